@@ -1,0 +1,353 @@
+#include "foundation/String.h"
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+
+namespace Korvel {
+
+namespace {
+
+// Decodes well-formed UTF-8 (no overlong forms, no encoded surrogates, nothing
+// above U+10FFFF, no sequence cut short). Returns false at the first fault so
+// the caller can read the bytes as ISO-8859-1 instead.
+bool decodeStrictUTF8(const unsigned char* bytes, size_t count, std::u16string& out)
+{
+    out.resize(count);
+    char16_t* dest = &out[0];
+    size_t i = 0;
+    while (i < count) {
+        unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            *dest++ = lead;
+            ++i;
+            continue;
+        }
+        unsigned extra;
+        char32_t code;
+        char32_t minimum;
+        if (lead >= 0xC2 && lead <= 0xDF) { extra = 1; code = lead & 0x1F; minimum = 0x80; }
+        else if (lead >= 0xE0 && lead <= 0xEF) { extra = 2; code = lead & 0x0F; minimum = 0x800; }
+        else if (lead >= 0xF0 && lead <= 0xF4) { extra = 3; code = lead & 0x07; minimum = 0x10000; }
+        else return false;
+        if (count - i <= extra) return false;
+        for (unsigned k = 1; k <= extra; ++k) {
+            unsigned char next = bytes[i + k];
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            *dest++ = char16_t(0xD800 + (code >> 10));
+            *dest++ = char16_t(0xDC00 + (code & 0x3FF));
+        } else {
+            *dest++ = char16_t(code);
+        }
+        i += extra + 1;
+    }
+    out.resize(size_t(dest - out.data()));
+    return true;
+}
+
+void decodeLatin1(const unsigned char* bytes, size_t count, std::u16string& out)
+{
+    out.resize(count);
+    for (size_t i = 0; i < count; ++i) out[i] = bytes[i];
+}
+
+void decodeBytes(const char* bytes, size_t count, std::u16string& out)
+{
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes);
+    if (!decodeStrictUTF8(data, count, out)) decodeLatin1(data, count, out);
+}
+
+// The units "0"-"9" as their value, anything else as -1.
+inline int digitValue(char16_t unit)
+{
+    return (unit >= u'0' && unit <= u'9') ? int(unit - u'0') : -1;
+}
+
+inline bool isWideSpace(char16_t unit)
+{
+    return unit == u' ' || (unit >= u'\t' && unit <= u'\r') || unit == 0x85 || unit == 0xA0 ||
+           unit == 0x1680 || (unit >= 0x2000 && unit <= 0x200A) || unit == 0x2028 ||
+           unit == 0x2029 || unit == 0x202F || unit == 0x205F || unit == 0x3000;
+}
+
+// Reads the longest decimal number at the start of the text (after white space),
+// in the "C" locale's manner: sign, digits with at most one ".", and an exponent
+// only when digits follow it. No hexadecimal, no "inf", no "nan".
+double readDecimalPrefix(const char16_t* text, size_t length)
+{
+    size_t i = 0;
+    while (i < length && isWideSpace(text[i])) ++i;
+    bool negative = false;
+    if (i < length && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    char buffer[128];
+    std::string longBuffer;
+    size_t used = 0;
+    auto put = [&](char c) {
+        if (used < sizeof buffer) buffer[used] = c;
+        else {
+            if (longBuffer.empty()) longBuffer.assign(buffer, sizeof buffer);
+            longBuffer.push_back(c);
+        }
+        ++used;
+    };
+    size_t digits = 0;
+    while (i < length && digitValue(text[i]) >= 0) { put(char(text[i++])); ++digits; }
+    if (i < length && text[i] == u'.') {
+        put('.');
+        ++i;
+        while (i < length && digitValue(text[i]) >= 0) { put(char(text[i++])); ++digits; }
+    }
+    if (digits == 0) return 0.0;
+    if (i < length && (text[i] == u'e' || text[i] == u'E')) {
+        size_t j = i + 1;
+        if (j < length && (text[j] == u'+' || text[j] == u'-')) ++j;
+        if (j < length && digitValue(text[j]) >= 0) {
+            put('e');
+            for (size_t k = i + 1; k < j; ++k) put(char(text[k]));
+            while (j < length && digitValue(text[j]) >= 0) put(char(text[j++]));
+        }
+    }
+    const char* begin = longBuffer.empty() ? buffer : longBuffer.data();
+    double value = 0.0;
+    auto result = std::from_chars(begin, begin + used, value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        // Let the C library decide between overflow and underflow, in the "C" locale.
+        static locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+        std::string copy(begin, used);
+        value = strtod_l(copy.c_str(), nullptr, cLocale);
+    }
+    return negative ? -value : value;
+}
+
+} // namespace
+
+String::String(const XMLCh* text)
+{
+    if (text) assign(text);
+}
+
+String::String(const char* utf8)
+{
+    if (utf8) decodeBytes(utf8, std::strlen(utf8), *this);
+}
+
+String::String(const char* bytes, size_t count)
+{
+    if (bytes) decodeBytes(bytes, count, *this);
+}
+
+String::String(const std::string& utf8)
+{
+    decodeBytes(utf8.data(), utf8.size(), *this);
+}
+
+String String::operator+(const String& other) const
+{
+    String result;
+    result.reserve(size() + other.size());
+    result.append(*this).append(other);
+    return result;
+}
+
+String String::operator+(const XMLCh* other) const
+{
+    String result(*this);
+    if (other) result.append(other);
+    return result;
+}
+
+String String::operator+(XMLCh unit) const
+{
+    String result(*this);
+    result.push_back(unit);
+    return result;
+}
+
+String operator+(const char* utf8, const String& text)
+{
+    return String(utf8) + text;
+}
+
+std::string String::toUTF8() const
+{
+    std::string out;
+    out.resize(4 * size() + 1);
+    char* dest = &out[0];
+    const size_t count = size();
+    for (size_t i = 0; i < count; ++i) {
+        char32_t code = (*this)[i];
+        if (code < 0x80) {
+            *dest++ = char(code);
+            continue;
+        }
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < count && (*this)[i + 1] >= 0xDC00 &&
+            (*this)[i + 1] <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + ((*this)[i + 1] - 0xDC00);
+            ++i;
+        } else if (code >= 0xD800 && code <= 0xDFFF) {
+            code = 0xFFFD; // an unpaired surrogate cannot be represented
+        }
+        if (code < 0x800) {
+            *dest++ = char(0xC0 | (code >> 6));
+            *dest++ = char(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            *dest++ = char(0xE0 | (code >> 12));
+            *dest++ = char(0x80 | ((code >> 6) & 0x3F));
+            *dest++ = char(0x80 | (code & 0x3F));
+        } else {
+            *dest++ = char(0xF0 | (code >> 18));
+            *dest++ = char(0x80 | ((code >> 12) & 0x3F));
+            *dest++ = char(0x80 | ((code >> 6) & 0x3F));
+            *dest++ = char(0x80 | (code & 0x3F));
+        }
+    }
+    out.resize(size_t(dest - out.data()));
+    return out;
+}
+
+std::string String::toNarrow() const
+{
+    std::string out(size(), '?');
+    for (size_t i = 0; i < size(); ++i) {
+        if ((*this)[i] <= 0xFF) out[i] = char((*this)[i]);
+    }
+    return out;
+}
+
+void String::removeCommas()
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < size(); ++i) {
+        if ((*this)[i] != u',') (*this)[kept++] = (*this)[i];
+    }
+    resize(kept);
+}
+
+long String::toLong() const
+{
+    String text(*this);
+    text.removeCommas();
+    size_t i = 0;
+    while (i < text.size() && isWideSpace(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    // Values are limited to the 32-bit range the records were written with.
+    const long long limit = negative ? -(long long)(INT32_MIN) : (long long)(INT32_MAX);
+    long long value = 0;
+    for (int digit; i < text.size() && (digit = digitValue(text[i])) >= 0; ++i) {
+        value = value * 10 + digit;
+        if (value > limit) value = limit + 1; // saturate, keep reading the digits
+    }
+    if (value > limit) value = limit;
+    return long(negative ? -value : value);
+}
+
+double String::toDouble() const
+{
+    if (find(u',') == npos) return readDecimalPrefix(data(), size());
+    String text(*this);
+    text.removeCommas();
+    return readDecimalPrefix(text.data(), text.size());
+}
+
+double String::toPercent() const
+{
+    if (empty()) return 0.0;
+    if (back() == u'%') return substr(0, size() - 1).toDouble();
+    return toDouble();
+}
+
+double String::toNumberLenient() const
+{
+    String kept;
+    kept.reserve(size());
+    for (char16_t unit : *this) {
+        if (digitValue(unit) >= 0 || unit == u'-' || unit == u'.' || unit == u'+') kept.push_back(unit);
+    }
+    return kept.toDouble();
+}
+
+String String::fromLong(long value)
+{
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return String(buffer, size_t(result.ptr - buffer));
+}
+
+String String::fromDouble(double value, int decimals)
+{
+    if (decimals < 0) decimals = 0;
+    if (std::isnan(value)) return String(u"nan");
+    if (std::isinf(value)) return String(value < 0 ? u"-inf" : u"inf");
+
+    // The magnitude as exactly 17 significant digits: d.dddddddddddddddde±X.
+    char scientific[40];
+    auto written = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
+                                 std::chars_format::scientific, 16);
+    const char* exponentMark = static_cast<const char*>(std::memchr(scientific, 'e', size_t(written.ptr - scientific)));
+    int exponent = std::atoi(exponentMark + 1);
+    char significant[17];
+    significant[0] = scientific[0];
+    std::memcpy(significant + 1, scientific + 2, 16);
+
+    // Digit k of the significant digits has decimal position exponent - k
+    // (0 = units). Keep the positions down to -decimals, round half up on the next.
+    const int lowestKept = -decimals;
+    const int integerDigits = exponent >= 0 ? exponent + 1 : 1;
+    const int total = integerDigits + decimals;
+    std::string digits(size_t(total) + 1, '0'); // one spare digit in front for the carry
+    auto digitAt = [&](int position) -> int {
+        int k = exponent - position;
+        return (k >= 0 && k < 17) ? significant[k] - '0' : 0;
+    };
+    for (int index = 0; index < total; ++index) {
+        int position = integerDigits - 1 - index;
+        digits[size_t(index) + 1] = char('0' + digitAt(position));
+    }
+    if (digitAt(lowestKept - 1) >= 5) {
+        size_t index = size_t(total);
+        while (digits[index] == '9') digits[index--] = '0';
+        ++digits[index];
+    }
+
+    std::string text;
+    text.reserve(digits.size() + 2);
+    if (std::signbit(value)) text.push_back('-');
+    size_t firstInteger = 0;
+    const size_t pointIndex = size_t(integerDigits) + 1;
+    while (firstInteger + 1 < pointIndex && digits[firstInteger] == '0') ++firstInteger;
+    text.append(digits, firstInteger, pointIndex - firstInteger);
+    if (decimals > 0) {
+        text.push_back('.');
+        text.append(digits, pointIndex, std::string::npos);
+    }
+    return String(text);
+}
+
+String String::fromPercent(double value)
+{
+    return appendPercent(fromDouble(value, 2));
+}
+
+String String::appendPercent(const String& text)
+{
+    return text + u'%';
+}
+
+} // namespace Korvel

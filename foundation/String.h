@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+
+namespace Korvel {
+
+// The character unit of the XML library (Xerces-C 3 uses char16_t).
+typedef char16_t XMLCh;
+
+// The text type of the whole system: a standard string of UTF-16 units that also
+// carries the system's one set of rules for numbers written into files and read
+// back. Value type: copy, compare and use as a map key like the standard string.
+class String : public std::u16string
+{
+public:
+    String() = default;
+    String(const std::u16string& text) : std::u16string(text) {}
+    String(std::u16string&& text) : std::u16string(std::move(text)) {}
+    String(const XMLCh* text);
+    String(const XMLCh* text, size_type count) : std::u16string(text, count) {}
+    String(size_type count, XMLCh unit) : std::u16string(count, unit) {}
+    // Decodes UTF-8; bytes that are not complete, well-formed UTF-8 are read as
+    // ISO-8859-1 instead, so 8-bit text of any origin arrives readable.
+    String(const char* utf8);
+    String(const char* bytes, size_t count);
+    String(const std::string& utf8);
+
+    String operator+(const String& other) const;
+    String operator+(const XMLCh* other) const;
+    String operator+(XMLCh unit) const;
+    String operator+(const char* utf8) const { return *this + String(utf8); }
+
+    std::string toUTF8() const;
+    // One byte per unit; units above 0xFF become "?".
+    std::string toNarrow() const;
+
+    long toLong() const;
+    double toDouble() const;
+    double toPercent() const;
+    double toNumberLenient() const;
+    void removeCommas();
+
+    static String fromLong(long value);
+    static String fromDouble(double value, int decimals);
+    static String fromPercent(double value);
+    static String appendPercent(const String& text);
+
+    String substr(size_type pos = 0, size_type count = npos) const
+    {
+        return String(std::u16string::substr(pos, count));
+    }
+};
+
+String operator+(const char* utf8, const String& text);
+
+} // namespace Korvel

@@ -1,0 +1,21 @@
+// The main of every test program: a private home folder, a pinned locale, then
+// GoogleTest.
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+
+int main(int argc, char** argv)
+{
+    const std::string& home = Korvel::Test::testHome();
+    std::filesystem::create_directories(home + "/.local/share");
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    std::setlocale(LC_ALL, "C.UTF-8");
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
