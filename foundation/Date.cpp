@@ -1,0 +1,158 @@
+#include "foundation/Date.h"
+
+#include "foundation/Exception.h"
+#include "foundation/Platform.h"
+
+namespace Korvel {
+
+namespace {
+
+constexpr int localShortDateFormat = 6;
+constexpr int middleDateFormat = 5;
+
+String twoDigits(int value)
+{
+    const int lastTwo = (value % 100 + 100) % 100;
+    return String(1, char16_t(u'0' + lastTwo / 10)) + char16_t(u'0' + lastTwo % 10);
+}
+
+} // namespace
+
+bool Date::s_viewDateSet = false;
+std::mutex Date::s_viewDateLock;
+Date Date::s_viewDate = Date::systemToday();
+
+Date::Date()
+{
+    std::lock_guard<std::mutex> guard(s_viewDateLock);
+    if (s_viewDateSet) setJulian(s_viewDate.julianDay());
+}
+
+Date::Date(const String& text, int format)
+{
+    fromString(text, format);
+}
+
+String Date::toString(int format) const
+{
+    if (format == localShortDateFormat) return Platform::Instance()->shortDateFormat(*this);
+    int y, m, d;
+    jul2greg(julianDay(), y, m, d);
+    const String day = String::fromLong(d);
+    const String month = String::fromLong(m);
+    const String year = String::fromLong(y);
+    switch (format) {
+    case 0:
+    case 1:
+        return day + u"/" + month + u"/" + year;
+    case 2:
+        return month + u"/" + day + u"/" + year;
+    case 3:
+        return year + u"/" + month + u"/" + day;
+    case middleDateFormat:
+        // Written in the layout format 5 reads, so that it round-trips.
+        return day + u"-" + shortMonthName(m) + u"-" + twoDigits(y);
+    default:
+        throw Exception(String(u"Date::toString - unknown format"));
+    }
+}
+
+void Date::fromString(const String& text, int format)
+{
+    if (format == localShortDateFormat) {
+        if (!Platform::Instance()->parseShortDate(text, *this))
+            throw Exception(u"Date::fromString - not in local format: " + text);
+        return;
+    }
+    readSeparatedFields(text, format);
+}
+
+// Every format but 6: three numbers between two separators. The checks come in
+// a fixed order, so a text without a separator reports that even for a format
+// that does not exist.
+void Date::readSeparatedFields(const String& text, int format)
+{
+    const char16_t separator = format == middleDateFormat ? u'-' : u'/';
+    const size_t first = text.find(separator);
+    if (first == String::npos) throw Exception(u"Date::fromString - no separator: " + text);
+    const size_t second = text.find(separator, first + 1);
+    if (second == String::npos) throw Exception(u"Date::fromString - no separator2: " + text);
+    const String piece1 = text.substr(0, first);
+    const String piece2 = text.substr(first + 1, second - first - 1);
+    const String piece3 = text.substr(second + 1);
+
+    if (format == 0 || format == 1) {
+        setDate(int(piece3.toLong()), int(piece2.toLong()), int(piece1.toLong()));
+    } else if (format == 2) {
+        setDate(int(piece3.toLong()), int(piece1.toLong()), int(piece2.toLong()));
+    } else if (format == 3) {
+        setDate(int(piece1.toLong()), int(piece2.toLong()), int(piece3.toLong()));
+    } else if (format == middleDateFormat) {
+        const int month = monthFromShortName(piece2.toNarrow());
+        if (month == -1) throw Exception(u"Date::fromString - DATE_DISPLAY_MIDDATE1 unknown month: " + text);
+        setDate(ShortYearToFullYear(int(piece3.toLong())), month, int(piece1.toLong()));
+    } else {
+        throw Exception(u"Date::fromString - bad format: " + text);
+    }
+}
+
+String Date::todayString(int format)
+{
+    return Date().toString(format);
+}
+
+Date Date::systemToday()
+{
+    return Date(JulianDate().julianDay());
+}
+
+Date Date::viewDate()
+{
+    std::lock_guard<std::mutex> guard(s_viewDateLock);
+    return s_viewDate;
+}
+
+bool Date::isViewDateSet()
+{
+    std::lock_guard<std::mutex> guard(s_viewDateLock);
+    return s_viewDateSet;
+}
+
+void Date::setViewDate(const Date& date)
+{
+    std::lock_guard<std::mutex> guard(s_viewDateLock);
+    s_viewDate = date;
+    s_viewDateSet = true;
+}
+
+void Date::resetViewDate()
+{
+    const Date today = systemToday();
+    std::lock_guard<std::mutex> guard(s_viewDateLock);
+    s_viewDate = today;
+    s_viewDateSet = false;
+}
+
+bool Date::isWeekend() const
+{
+    const int weekday = dayOfWeek();
+    return weekday == 0 || weekday == 6;
+}
+
+Date Date::previousWeekFriday()
+{
+    Date result;
+    const int weekday = result.dayOfWeek();
+    result.addDays(weekday == 0 ? -9 : -(2 + weekday));
+    return result;
+}
+
+Date Date::lastFriday()
+{
+    Date result;
+    const int weekday = result.dayOfWeek();
+    result.addDays(weekday == 6 ? -1 : -(2 + weekday));
+    return result;
+}
+
+} // namespace Korvel

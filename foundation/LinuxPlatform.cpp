@@ -1,0 +1,346 @@
+#include "foundation/LinuxPlatform.h"
+
+#include "foundation/Constants.h"
+#include "foundation/Date.h"
+#include "foundation/Exception.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <dirent.h>
+#include <langinfo.h>
+#include <monetary.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace Korvel {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The years a locale date can show: four digits, and none before the
+// Gregorian calendar was in general use.
+constexpr int firstShowableYear = 1601;
+constexpr int lastShowableYear = 9999;
+
+const char16_t* const fallbackPicture = u"dd/MM/yyyy";
+
+// How long shellOpen waits to hear whether xdg-open managed; a handler that
+// keeps it running longer (a browser started in the foreground) counts as opened.
+constexpr std::chrono::milliseconds shellOpenVerdictWait(2000);
+
+bool isFolder(const std::string& path)
+{
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
+bool makeFolder(const std::string& path)
+{
+    std::error_code error;
+    fs::create_directory(path, error);
+    return isFolder(path);
+}
+
+// The base of the user's data: $XDG_DATA_HOME when it is an absolute path (a
+// relative one is invalid and ignored), otherwise ~/.local/share.
+std::string userDataFolder()
+{
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && dataHome[0] == '/') return dataHome;
+    std::string home;
+    if (const char* homeVariable = std::getenv("HOME"); homeVariable && homeVariable[0] == '/') {
+        home = homeVariable;
+    } else {
+        struct passwd entry;
+        struct passwd* found = nullptr;
+        std::vector<char> buffer(16384);
+        if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+            home = found->pw_dir;
+    }
+    if (home.empty()) throw Exception(String(u"LinuxPlatform::userHomeDirectory - no home folder!"));
+    return home + "/.local/share";
+}
+
+bool startsWith(const String& text, size_t position, const char16_t* unit)
+{
+    return text.compare(position, std::char_traits<char16_t>::length(unit), unit) == 0;
+}
+
+String textFrom(const String& text, size_t position)
+{
+    return position < text.size() ? text.substr(position) : String();
+}
+
+String zeroPadded(long value, size_t width)
+{
+    String digits = String::fromLong(value);
+    if (digits.size() < width) digits.insert(0, width - digits.size(), u'0');
+    return digits;
+}
+
+String upperCase(const String& text)
+{
+    String result(text);
+    for (char16_t& unit : result) {
+        if (unit >= u'a' && unit <= u'z') unit = char16_t(unit - u'a' + u'A');
+    }
+    return result;
+}
+
+// The program file of a process, as /proc shows it; empty when it cannot be read
+// (another user's process, a kernel thread, a process that has just ended).
+std::string executableOf(const std::string& processFolder)
+{
+    std::vector<char> buffer(4096);
+    const ssize_t length = readlink((processFolder + "/exe").c_str(), buffer.data(), buffer.size() - 1);
+    if (length <= 0) return std::string();
+    std::string target(buffer.data(), size_t(length));
+    const std::string deleted = " (deleted)";
+    if (target.size() > deleted.size() && target.compare(target.size() - deleted.size(), deleted.size(), deleted) == 0)
+        target.resize(target.size() - deleted.size());
+    return target;
+}
+
+bool isNumber(const char* name)
+{
+    if (!*name) return false;
+    for (; *name; ++name) {
+        if (*name < '0' || *name > '9') return false;
+    }
+    return true;
+}
+
+// Whether the program's base name answers to the name asked for. The names the
+// system asks for carry the Windows suffix ("Korvel.exe"), which Linux programs
+// lack, so "Korvel.exe" also answers for a program called "Korvel".
+bool programAnswersTo(const String& baseName, const String& upperName)
+{
+    const String upperBase = upperCase(baseName);
+    return upperBase == upperName || upperBase + u".EXE" == upperName;
+}
+
+bool isProgramFile(const String& path)
+{
+    const fs::path file(path.toUTF8());
+    std::error_code error;
+    if (!fs::is_regular_file(file, error)) return false;
+    if (fs::equivalent(file, "/proc/self/exe", error)) return true;
+    return programAnswersTo(String(file.filename().string()), upperCase(programFileName));
+}
+
+// Runs xdg-open with the target as its one argument, never through a shell.
+// Returns the child's id, or -1 when it could not be started.
+pid_t spawnOpener(const std::string& target)
+{
+    std::string program = "xdg-open";
+    std::string argument = target;
+    // A target beginning with "-" would be taken as an option of xdg-open.
+    if (!argument.empty() && argument[0] == '-') argument.insert(0, "./");
+    char* arguments[] = {program.data(), argument.data(), nullptr};
+    pid_t child = -1;
+    if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, arguments, environ) != 0) return -1;
+    return child;
+}
+
+} // namespace
+
+LinuxPlatform::LinuxPlatform(const String& shortDatePicture) : m_shortDatePicture(shortDatePicture)
+{
+}
+
+String LinuxPlatform::userHomeDirectory(const String& productName) const
+{
+    const std::string makerFolder = userDataFolder() + "/" + makerName.toUTF8();
+    const std::string productFolder = makerFolder + "/" + productName.toUTF8();
+    if (!isFolder(makerFolder)) {
+        std::error_code error;
+        fs::create_directories(makerFolder, error);
+        if (!isFolder(makerFolder))
+            throw Exception(String(u"LinuxPlatform::userHomeDirectory - CreateDirectory(companyFolder) failed!"));
+    }
+    if (!isFolder(productFolder)) {
+        bool made = makeFolder(productFolder);
+        for (const char* sub : {"/Config", "/Cache", "/Data"}) made = made && makeFolder(productFolder + sub);
+        if (!made)
+            throw Exception(String(u"LinuxPlatform::userHomeDirectory - CreateDirectory(productFolder) failed!"));
+    }
+    return String(productFolder);
+}
+
+String LinuxPlatform::shortDatePicture() const
+{
+    if (!m_shortDatePicture.empty()) return m_shortDatePicture;
+    return pictureFromStrftime(nl_langinfo(D_FMT));
+}
+
+String LinuxPlatform::pictureFromStrftime(const std::string& format)
+{
+    String picture;
+    std::string literal; // kept whole until its end, as it may be multi-byte text
+    for (size_t i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        if (c != '%') {
+            // A literal letter of the picture's own would be read as a field.
+            if (c == 'd' || c == 'M' || c == 'y') return String(fallbackPicture);
+            literal += c;
+            continue;
+        }
+        picture += String(literal);
+        literal.clear();
+        if (++i >= format.size()) return String(fallbackPicture);
+        bool unpadded = false;
+        // Padding flags and the alternative-numeral modifiers change nothing a picture can show.
+        while (i < format.size() && (format[i] == '-' || format[i] == '_' || format[i] == '0' || format[i] == 'E' ||
+                                     format[i] == 'O')) {
+            unpadded = unpadded || format[i] == '-';
+            ++i;
+        }
+        if (i >= format.size()) return String(fallbackPicture);
+        switch (format[i]) {
+        case 'd': picture += unpadded ? u"d" : u"dd"; break;
+        case 'e': picture += u"d"; break;
+        case 'm': picture += unpadded ? u"M" : u"MM"; break;
+        case 'Y': picture += u"yyyy"; break;
+        case 'y': picture += u"yy"; break;
+        case 'F': picture += u"yyyy-MM-dd"; break;
+        case 'D': picture += u"MM/dd/yy"; break;
+        case '%': picture += u"%"; break;
+        default: return String(fallbackPicture);
+        }
+    }
+    return picture + String(literal);
+}
+
+String LinuxPlatform::shortDateFormat(const Date& date) const
+{
+    int year, month, day;
+    Date::jul2greg(date.julianDay(), year, month, day);
+    if (year < firstShowableYear || year > lastShowableYear)
+        throw Exception(u"LinuxPlatform::shortDateFormat - invalid date: " + date.toString(0));
+    const String picture = shortDatePicture();
+    String text;
+    size_t p = 0;
+    while (p < picture.size()) {
+        if (startsWith(picture, p, u"dd")) { text += zeroPadded(day, 2); p += 2; }
+        else if (startsWith(picture, p, u"d")) { text += String::fromLong(day); p += 1; }
+        else if (startsWith(picture, p, u"MM")) { text += zeroPadded(month, 2); p += 2; }
+        else if (startsWith(picture, p, u"M")) { text += String::fromLong(month); p += 1; }
+        else if (startsWith(picture, p, u"yyyy")) { text += zeroPadded(year, 4); p += 4; }
+        else if (startsWith(picture, p, u"yy")) { text += zeroPadded(year % 100, 2); p += 2; }
+        else { text += picture[p]; p += 1; }
+    }
+    return text;
+}
+
+// Walks the picture and the text side by side. Each field's number is read from
+// its place to the end of the text, and the text is then stepped by the width the
+// picture gives the field; the check that the date formats back to the very same
+// text is what refuses anything not in the locale's own form.
+bool LinuxPlatform::parseShortDate(const String& text, Date& out) const
+{
+    const String picture = shortDatePicture();
+    long year = 0, month = 0, day = 0;
+    size_t p = 0, t = 0;
+    while (p < picture.size()) {
+        const long number = textFrom(text, t).toLong();
+        if (startsWith(picture, p, u"dd")) { day = number; p += 2; t += 2; }
+        else if (startsWith(picture, p, u"d")) { day = number; p += 1; t += String::fromLong(day).size(); }
+        else if (startsWith(picture, p, u"MM")) { month = number; p += 2; t += 2; }
+        else if (startsWith(picture, p, u"M")) { month = number; p += 1; t += String::fromLong(month).size(); }
+        else if (startsWith(picture, p, u"yyyy")) { year = number; p += 4; t += 4; }
+        else if (startsWith(picture, p, u"yy")) { year = Date::ShortYearToFullYear(int(number)); p += 2; t += 2; }
+        else { p += 1; t += 1; }
+    }
+    out.setDate(int(year), int(month), int(day));
+    return shortDateFormat(out) == text;
+}
+
+String LinuxPlatform::currencyFormat(double value) const
+{
+    if (!std::isfinite(value)) return String();
+    // Rounded to cents the way every amount of the system is, half away from zero,
+    // before the locale applies its own number of digits.
+    const double cents = String::fromDouble(value, 2).toDouble();
+    char buffer[256];
+    const ssize_t length = strfmon(buffer, sizeof buffer, "%n", cents);
+    if (length < 0) return String();
+    return String(buffer, size_t(length));
+}
+
+bool LinuxPlatform::shellOpen(const String& target) const
+{
+    if (target.empty()) return false;
+    const pid_t child = spawnOpener(target.toUTF8());
+    if (child < 0) return false;
+    // The child is always reaped, also after this call has stopped waiting.
+    auto exitStatus = std::make_shared<std::promise<int>>();
+    std::future<int> verdict = exitStatus->get_future();
+    std::thread([child, exitStatus] {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        exitStatus->set_value(status);
+    }).detach();
+    if (verdict.wait_for(shellOpenVerdictWait) != std::future_status::ready) return true;
+    const int status = verdict.get();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::uint32_t LinuxPlatform::tickCount() const
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const unsigned long long milliseconds =
+        (unsigned long long)now.tv_sec * 1000ull + (unsigned long long)now.tv_nsec / 1000000ull;
+    return std::uint32_t(milliseconds);
+}
+
+// Linux programs carry no version record; the program's own version is compiled
+// in, and is the answer for the program's file.
+void LinuxPlatform::getFileVersion(const String& path, unsigned& major, unsigned& minor, unsigned& build,
+                                   unsigned& revision) const
+{
+    if (!isProgramFile(path))
+        throw Exception(u"LinuxPlatform::getFileVersion - GetFileVersionInfo failed for " + path);
+    major = programVersionMajor;
+    minor = programVersionMinor;
+    build = programVersionRelease;
+    revision = programVersionBuild;
+}
+
+int LinuxPlatform::processCount(const String& moduleName) const
+{
+    DIR* processes = opendir("/proc");
+    if (!processes) return 0;
+    const String upperName = upperCase(moduleName);
+    const uid_t user = getuid();
+    int count = 0;
+    while (const dirent* entry = readdir(processes)) {
+        if (!isNumber(entry->d_name)) continue;
+        const std::string folder = std::string("/proc/") + entry->d_name;
+        struct stat owner;
+        if (stat(folder.c_str(), &owner) != 0 || owner.st_uid != user) continue;
+        const std::string program = executableOf(folder);
+        if (program.empty()) continue;
+        if (programAnswersTo(String(fs::path(program).filename().string()), upperName)) ++count;
+    }
+    closedir(processes);
+    return count;
+}
+
+} // namespace Korvel

@@ -1,0 +1,81 @@
+#include "foundation/Platform.h"
+
+#include "foundation/Exception.h"
+#include "foundation/LinuxPlatform.h"
+
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+namespace Korvel {
+
+namespace {
+
+// The program's entry point makes the instance before any other thread exists;
+// the lock only keeps a test or a later caller from racing that first call.
+std::mutex instanceLock;
+Platform* instance = nullptr;
+
+} // namespace
+
+Platform* Platform::create()
+{
+    return new LinuxPlatform();
+}
+
+Platform* Platform::Instance()
+{
+    std::lock_guard<std::mutex> guard(instanceLock);
+    if (!instance) instance = create();
+    return instance;
+}
+
+bool Platform::hasInstance()
+{
+    std::lock_guard<std::mutex> guard(instanceLock);
+    return instance != nullptr;
+}
+
+void Platform::destroyInstance()
+{
+    std::lock_guard<std::mutex> guard(instanceLock);
+    delete instance;
+    instance = nullptr;
+}
+
+// A subfolder of the product folder, created when missing: a folder deleted
+// while the program was away must not make every later save into it fail.
+String Platform::subfolder(const String& productName, const char16_t* name, const char* operation) const
+{
+    const String folder = userHomeDirectory(productName) + u"/" + name;
+    const std::filesystem::path path(folder.toUTF8());
+    std::error_code error;
+    if (!std::filesystem::is_directory(path, error)) {
+        std::filesystem::create_directory(path, error);
+        if (!std::filesystem::is_directory(path, error))
+            throw Exception(String("Platform::") + operation + " - cannot create folder: " + folder);
+    }
+    return folder + u"/";
+}
+
+String Platform::dataDirectory(const String& productName) const
+{
+    return subfolder(productName, u"Data", "dataDirectory");
+}
+
+String Platform::configDirectory(const String& productName) const
+{
+    return subfolder(productName, u"Config", "configDirectory");
+}
+
+String Platform::cacheDirectory(const String& productName) const
+{
+    return subfolder(productName, u"Cache", "cacheDirectory");
+}
+
+String Platform::reportDirectory(const String& productName) const
+{
+    return subfolder(productName, u"Report", "reportDirectory");
+}
+
+} // namespace Korvel

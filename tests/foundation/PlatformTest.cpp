@@ -1,0 +1,415 @@
+#include "foundation/Date.h"
+#include "foundation/Exception.h"
+#include "foundation/LinuxPlatform.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using namespace Korvel;
+using Korvel::Test::TemporaryFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+String str(const char* text)
+{
+    return String(text);
+}
+
+// Sets (or, with nullptr, removes) an environment variable for the life of the object.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name)) m_old = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedVariable()
+    {
+        if (m_old) setenv(m_name.c_str(), m_old->c_str(), 1);
+        else unsetenv(m_name.c_str());
+    }
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
+
+class ScopedLocale
+{
+public:
+    ScopedLocale(int category, const char* name) : m_category(category), m_previous(std::setlocale(category, nullptr))
+    {
+        m_active = std::setlocale(category, name) != nullptr;
+    }
+    ~ScopedLocale() { std::setlocale(m_category, m_previous.c_str()); }
+    bool active() const { return m_active; }
+
+private:
+    int m_category;
+    std::string m_previous;
+    bool m_active;
+};
+
+String failureOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Exception& e) {
+        return e.message;
+    }
+    return String(u"(no failure)");
+}
+
+// A fresh data folder: XDG_DATA_HOME points into a new temporary folder.
+class PlatformFolders : public ::testing::Test
+{
+protected:
+    TemporaryFolder dataHome;
+    ScopedVariable variable{"XDG_DATA_HOME", dataHome.path().c_str()};
+    LinuxPlatform platform;
+
+    std::string makerFolder() const { return dataHome.path() + "/Brindlemoor"; }
+    std::string productFolder() const { return makerFolder() + "/Korvel"; }
+};
+
+} // namespace
+
+TEST_F(PlatformFolders, FirstUseBuildsTheTreeWithoutReport)
+{
+    EXPECT_EQ(platform.userHomeDirectory(str("Korvel")), String(productFolder()));
+    for (const char* sub : {"Config", "Cache", "Data"}) EXPECT_TRUE(fs::is_directory(productFolder() + "/" + sub)) << sub;
+    EXPECT_FALSE(fs::exists(productFolder() + "/Report"));
+
+    EXPECT_EQ(platform.configDirectory(str("Korvel")), String(productFolder() + "/Config/"));
+    EXPECT_EQ(platform.cacheDirectory(str("Korvel")), String(productFolder() + "/Cache/"));
+    EXPECT_EQ(platform.dataDirectory(str("Korvel")), String(productFolder() + "/Data/"));
+    EXPECT_FALSE(fs::exists(productFolder() + "/Report"));
+    // Report is made when it is asked for.
+    EXPECT_EQ(platform.reportDirectory(str("Korvel")), String(productFolder() + "/Report/"));
+    EXPECT_TRUE(fs::is_directory(productFolder() + "/Report"));
+}
+
+TEST_F(PlatformFolders, DeletedSubfolderIsCreatedAgainWhenAskedFor)
+{
+    platform.userHomeDirectory(str("Korvel"));
+    fs::remove_all(productFolder() + "/Data");
+    fs::remove_all(productFolder() + "/Cache");
+    Korvel::Test::writeFile(productFolder() + "/Config/kept.xml", "<kept/>");
+
+    EXPECT_EQ(platform.userHomeDirectory(str("Korvel")), String(productFolder()));
+    EXPECT_FALSE(fs::exists(productFolder() + "/Data")); // the home itself leaves an existing tree alone
+    EXPECT_EQ(platform.dataDirectory(str("Korvel")), String(productFolder() + "/Data/"));
+    EXPECT_TRUE(fs::is_directory(productFolder() + "/Data"));
+    EXPECT_EQ(platform.cacheDirectory(str("Korvel")), String(productFolder() + "/Cache/"));
+    EXPECT_TRUE(fs::is_directory(productFolder() + "/Cache"));
+    EXPECT_EQ(Korvel::Test::readFile(productFolder() + "/Config/kept.xml"), "<kept/>");
+}
+
+TEST_F(PlatformFolders, FallsBackToLocalShareBelowHome)
+{
+    TemporaryFolder home;
+    ScopedVariable homeVariable("HOME", home.path().c_str());
+    const std::string expected = home.path() + "/.local/share/Brindlemoor/Korvel";
+    for (const char* dataHomeValue : {static_cast<const char*>(nullptr), "", "relative/path"}) {
+        ScopedVariable unset("XDG_DATA_HOME", dataHomeValue);
+        EXPECT_EQ(platform.dataDirectory(str("Korvel")), String(expected + "/Data/"));
+    }
+    EXPECT_TRUE(fs::is_directory(expected + "/Data"));
+}
+
+TEST_F(PlatformFolders, ReportsFoldersThatCannotBeMade)
+{
+    Korvel::Test::writeFile(makerFolder(), "a file where the maker folder belongs");
+    EXPECT_EQ(failureOf([&] { platform.userHomeDirectory(str("Korvel")); }),
+              str("LinuxPlatform::userHomeDirectory - CreateDirectory(companyFolder) failed!"));
+    fs::remove(makerFolder());
+
+    fs::create_directory(makerFolder());
+    Korvel::Test::writeFile(productFolder(), "a file where the product folder belongs");
+    EXPECT_EQ(failureOf([&] { platform.dataDirectory(str("Korvel")); }),
+              str("LinuxPlatform::userHomeDirectory - CreateDirectory(productFolder) failed!"));
+    fs::remove(productFolder());
+
+    platform.userHomeDirectory(str("Korvel"));
+    fs::remove_all(productFolder() + "/Data");
+    Korvel::Test::writeFile(productFolder() + "/Data", "a file where the Data folder belongs");
+    EXPECT_EQ(failureOf([&] { platform.dataDirectory(str("Korvel")); }),
+              String("Platform::dataDirectory - cannot create folder: " + productFolder() + "/Data"));
+}
+
+TEST_F(PlatformFolders, ExistingReadOnlyFoldersCountAsExisting)
+{
+    platform.userHomeDirectory(str("Korvel"));
+    fs::permissions(makerFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(productFolder(), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(platform.configDirectory(str("Korvel")), String(productFolder() + "/Config/"));
+    if (geteuid() != 0) {
+        EXPECT_EQ(failureOf([&] { platform.reportDirectory(str("Korvel")); }),
+                  String("Platform::reportDirectory - cannot create folder: " + productFolder() + "/Report"));
+    }
+}
+
+TEST(PlatformInstance, IsOneObjectUntilDestroyed)
+{
+    Platform* first = Platform::Instance();
+    EXPECT_TRUE(Platform::hasInstance());
+    EXPECT_EQ(Platform::Instance(), first);
+    EXPECT_NE(dynamic_cast<LinuxPlatform*>(first), nullptr);
+    Platform::destroyInstance(); // deletes through the base
+    EXPECT_FALSE(Platform::hasInstance());
+    EXPECT_NE(Platform::Instance(), nullptr);
+}
+
+TEST(PlatformShortDate, PicturesFromTheLocaleFormat)
+{
+    const struct { const char* strftime; const char* picture; } cases[] = {
+        {"%d/%m/%Y", "dd/MM/yyyy"},   {"%m/%d/%y", "MM/dd/yy"},     {"%e.%m.%Y", "d.MM.yyyy"},
+        {"%Y-%m-%d", "yyyy-MM-dd"},   {"%F", "yyyy-MM-dd"},         {"%D", "MM/dd/yy"},
+        {"%-d/%-m/%Y", "d/M/yyyy"},   {"%Oy/%Om/%Od", "yy/MM/dd"},  {"%d/%m/%Ey", "dd/MM/yy"},
+        {"%Y年%m月%d日", "yyyy年MM月dd日"},
+        {"%d %b %Y", "dd/MM/yyyy"},   {"%a %d/%m", "dd/MM/yyyy"},   {"day %d", "dd/MM/yyyy"},
+        {"%d/%m/%", "dd/MM/yyyy"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LinuxPlatform::pictureFromStrftime(c.strftime), str(c.picture)) << c.strftime;
+
+    ScopedLocale german(LC_TIME, "de_DE.UTF-8");
+    if (!german.active()) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    EXPECT_EQ(LinuxPlatform().shortDatePicture(), str("dd.MM.yyyy"));
+    EXPECT_EQ(LinuxPlatform().shortDateFormat(Date(2007, 3, 5)), str("05.03.2007"));
+    EXPECT_EQ(LinuxPlatform(str("d/M/yyyy")).shortDatePicture(), str("d/M/yyyy")); // an injected picture wins
+}
+
+namespace {
+
+enum class Reading { Accepted, Refused, InvalidDate };
+
+// How a text fares with parseShortDate under a picture, and the date it was read as.
+Reading readLocal(const LinuxPlatform& platform, const char* text, Date& out)
+{
+    try {
+        return platform.parseShortDate(str(text), out) ? Reading::Accepted : Reading::Refused;
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message.substr(0, 45), str("LinuxPlatform::shortDateFormat - invalid date"));
+        return Reading::InvalidDate;
+    }
+}
+
+} // namespace
+
+TEST(PlatformShortDate, RoundTripsEachPicture)
+{
+    const Date march5(2007, 3, 5), christmas(2007, 12, 25);
+    const struct { const char* picture; Date date; const char* written; } writes[] = {
+        {"dd/MM/yyyy", march5, "05/03/2007"}, {"d/MM/yyyy", march5, "5/03/2007"},
+        {"M/d/yyyy", march5, "3/5/2007"},     {"M/d/yyyy", christmas, "12/25/2007"},
+        {"d/MM/yy", march5, "5/03/07"},       {"yyyy-MM-dd", march5, "2007-03-05"},
+    };
+    for (const auto& w : writes) {
+        const LinuxPlatform platform{str(w.picture)};
+        EXPECT_EQ(platform.shortDateFormat(w.date), str(w.written)) << w.picture;
+        Date read(0u);
+        EXPECT_EQ(readLocal(platform, w.written, read), Reading::Accepted) << w.picture << " " << w.written;
+        EXPECT_EQ(read, w.date) << w.picture << " " << w.written;
+    }
+
+    const struct { const char* picture; const char* text; Reading expected; } refusals[] = {
+        // Misread as month 0 of year 7, a date no locale form shows.
+        {"dd/MM/yyyy", "5/3/2007", Reading::InvalidDate},
+        {"d/MM/yyyy", "05/03/2007", Reading::InvalidDate},
+        {"M/d/yyyy", "03/05/2007", Reading::InvalidDate},
+        {"dd/MM/yyyy", "05/03/07", Reading::InvalidDate},
+        {"d/MM/yy", "5/03/2007", Reading::Refused},  // read right, but written back as 5/03/07
+        {"d/MM/yy", "5/3/07", Reading::Refused},     // 5 March 2007 is written 5/03/07
+        {"dd/MM/yyyy", "31/02/2007", Reading::Refused},  // read as 3 March, which is not this text
+        {"dd/MM/yyyy", "05/03/2007 ", Reading::Refused},
+        {"dd/MM/yyyy", "", Reading::InvalidDate},
+    };
+    for (const auto& r : refusals) {
+        Date read(0u);
+        EXPECT_EQ(readLocal(LinuxPlatform(str(r.picture)), r.text, read), r.expected) << r.picture << " " << r.text;
+    }
+}
+
+TEST(PlatformShortDate, RefusesDatesOutsideFourDigitYears)
+{
+    const LinuxPlatform platform(str("dd/MM/yyyy"));
+    EXPECT_EQ(failureOf([&] { platform.shortDateFormat(Date(1600, 12, 31)); }),
+              str("LinuxPlatform::shortDateFormat - invalid date: 31/12/1600"));
+    EXPECT_EQ(failureOf([&] { platform.shortDateFormat(Date(10000, 1, 1)); }),
+              str("LinuxPlatform::shortDateFormat - invalid date: 1/1/10000"));
+    EXPECT_EQ(platform.shortDateFormat(Date(1601, 1, 1)), str("01/01/1601"));
+    EXPECT_EQ(platform.shortDateFormat(Date(9999, 12, 31)), str("31/12/9999"));
+}
+
+TEST(PlatformCurrency, FollowsTheLocaleForNegativeAndZeroAmounts)
+{
+    const LinuxPlatform platform;
+    {
+        ScopedLocale plain(LC_MONETARY, "C.UTF-8");
+        EXPECT_EQ(platform.currencyFormat(-1234.5), str("-1234.50"));
+        EXPECT_EQ(platform.currencyFormat(0), str("0.00"));
+        EXPECT_EQ(platform.currencyFormat(0.125), str("0.13")); // cents rounded half away from zero
+        EXPECT_EQ(platform.currencyFormat(-0.125), str("-0.13"));
+        EXPECT_EQ(platform.currencyFormat(std::nan("")), String());
+    }
+    const struct { const char* locale; const char* negative; const char* zero; } cases[] = {
+        {"en_US.UTF-8", "-$1,234.50", "$0.00"},
+        {"en_AU.UTF-8", "-$1,234.50", "$0.00"},
+        {"de_DE.UTF-8", "-1.234,50 €", "0,00 €"},
+    };
+    for (const auto& c : cases) {
+        ScopedLocale money(LC_MONETARY, c.locale);
+        if (!money.active()) continue;
+        EXPECT_EQ(platform.currencyFormat(-1234.5), str(c.negative)) << c.locale;
+        EXPECT_EQ(platform.currencyFormat(0), str(c.zero)) << c.locale;
+    }
+}
+
+namespace {
+
+// A stand-in xdg-open first on PATH that writes the number of its arguments and
+// its first argument into its own folder, and exits with the status kept there.
+class StubOpener : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Korvel::Test::writeFile(folder.file("xdg-open"),
+                                "#!/bin/sh\n"
+                                "here=\"${0%/*}\"\n"
+                                "printf '%s' \"$#\" > \"$here/count\"\n"
+                                "printf '%s' \"$1\" > \"$here/argument\"\n"
+                                "[ -f \"$here/status\" ] && exit \"$(cat \"$here/status\")\"\n"
+                                "exit 0\n");
+        fs::permissions(folder.file("xdg-open"), fs::perms::owner_all);
+    }
+
+    std::string recorded(const char* name) const { return Korvel::Test::readFile(folder.file(name)); }
+
+    TemporaryFolder folder;
+    ScopedVariable path{"PATH", (folder.path() + ":" + std::getenv("PATH")).c_str()};
+    LinuxPlatform platform;
+};
+
+} // namespace
+
+TEST_F(StubOpener, PassesTheTargetAsOneArgument)
+{
+    const struct { const char* target; const char* arrives; } cases[] = {
+        {"https://example.invalid/help/", "https://example.invalid/help/"},
+        {"my file \"quoted\" it's; rm -rf x.txt $(id) `id`", "my file \"quoted\" it's; rm -rf x.txt $(id) `id`"},
+        {"mailto:feedback@example.invalid?subject=Korvel feedback", "mailto:feedback@example.invalid?subject=Korvel feedback"},
+        {"--help", "./--help"}, // never read as an option of xdg-open
+        {"caf\xC3\xA9.xml", "caf\xC3\xA9.xml"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(platform.shellOpen(str(c.target))) << c.target;
+        EXPECT_EQ(recorded("count"), "1") << c.target;
+        EXPECT_EQ(recorded("argument"), c.arrives);
+    }
+    EXPECT_FALSE(fs::exists(folder.file("x.txt")));
+}
+
+TEST_F(StubOpener, ReportsFailure)
+{
+    EXPECT_FALSE(platform.shellOpen(String()));
+    Korvel::Test::writeFile(folder.file("status"), "4");
+    EXPECT_FALSE(platform.shellOpen(str("/no/such/file.pdf")));
+    EXPECT_EQ(recorded("argument"), "/no/such/file.pdf");
+    ScopedVariable noOpener("PATH", folder.file("empty").c_str());
+    EXPECT_FALSE(platform.shellOpen(str("https://example.invalid/")));
+}
+
+TEST(PlatformTick, CountsMillisecondsForward)
+{
+    const LinuxPlatform platform;
+    const std::uint32_t before = platform.tickCount();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::uint32_t elapsed = platform.tickCount() - before; // wrap-safe difference
+    EXPECT_GE(elapsed, 20u);
+    EXPECT_LT(elapsed, 60000u);
+}
+
+TEST(PlatformFileVersion, AnswersTheProgramsOwnVersion)
+{
+    const LinuxPlatform platform;
+    TemporaryFolder folder;
+    Korvel::Test::writeFile(folder.file("Korvel"), "program");
+    Korvel::Test::writeFile(folder.file("KORVEL.EXE"), "program");
+    for (const std::string& path : {std::string("/proc/self/exe"), folder.file("Korvel"), folder.file("KORVEL.EXE")}) {
+        unsigned major = 0, minor = 0, build = 0, revision = 0;
+        platform.getFileVersion(String(path), major, minor, build, revision);
+        EXPECT_EQ(major, 1u) << path;
+        EXPECT_EQ(minor, 3u);
+        EXPECT_EQ(build, 1u);
+        EXPECT_EQ(revision, 510u);
+    }
+    for (const std::string& path : {std::string("/bin/sh"), folder.file("missing/Korvel"), folder.path()}) {
+        unsigned major, minor, build, revision;
+        EXPECT_EQ(failureOf([&] { platform.getFileVersion(String(path), major, minor, build, revision); }),
+                  String("LinuxPlatform::getFileVersion - GetFileVersionInfo failed for " + path));
+    }
+}
+
+namespace {
+
+pid_t startSleeper(const std::string& program)
+{
+    std::string name = program, seconds = "30";
+    char* arguments[] = {name.data(), seconds.data(), nullptr};
+    pid_t child = -1;
+    EXPECT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environ), 0);
+    return child;
+}
+
+void endSleeper(pid_t child)
+{
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
+
+} // namespace
+
+TEST(PlatformProcesses, CountsProgramsByNameInAnyCase)
+{
+    const LinuxPlatform platform;
+    TemporaryFolder folder;
+    const std::string probe = folder.file("KorvelProbe");
+    fs::copy_file("/bin/sleep", probe);
+    fs::permissions(probe, fs::perms::owner_all);
+
+    EXPECT_EQ(platform.processCount(str("KorvelProbe")), 0);
+    const pid_t first = startSleeper(probe);
+    const pid_t second = startSleeper(probe);
+    for (const char* name : {"KorvelProbe", "korvelprobe", "KORVELPROBE", "KorvelProbe.exe", "KORVELPROBE.EXE"})
+        EXPECT_EQ(platform.processCount(str(name)), 2) << name;
+    EXPECT_EQ(platform.processCount(str("KorvelProb")), 0);
+    endSleeper(first);
+    EXPECT_EQ(platform.processCount(str("KorvelProbe")), 1);
+    endSleeper(second);
+    EXPECT_EQ(platform.processCount(str("KorvelProbe")), 0);
+
+    const std::string self = fs::read_symlink("/proc/self/exe").filename().string();
+    EXPECT_GE(platform.processCount(String(self)), 1);
+}
