@@ -301,7 +301,10 @@ String String::fromDouble(double value, int decimals)
     auto written = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
                                  std::chars_format::scientific, 16);
     const char* exponentMark = static_cast<const char*>(std::memchr(scientific, 'e', size_t(written.ptr - scientific)));
-    int exponent = std::atoi(exponentMark + 1);
+    const char* exponentText = exponentMark + 1;
+    if (*exponentText == '+') ++exponentText; // from_chars takes no plus sign
+    int exponent = 0;
+    std::from_chars(exponentText, written.ptr, exponent);
     char significant[17];
     significant[0] = scientific[0];
     std::memcpy(significant + 1, scientific + 2, 16);
