@@ -1,15 +1,26 @@
+#include "app/KorvelWindow.h"
 #include "foundation/Constants.h"
 #include "foundation/XercesLibrary.h"
 
-#include <cstdio>
+#include <fx.h>
 
-int main()
+#include <csignal>
+
+int main(int argc, char** argv)
 {
-    Korvel::InitXerces();
-    std::printf("%s %d.%d.%d (build %d) is built. There is no application window yet.\n",
-                Korvel::productName.toUTF8().c_str(), Korvel::programVersionMajor,
-                Korvel::programVersionMinor, Korvel::programVersionRelease,
-                Korvel::programVersionBuild);
-    Korvel::TerminateXerces();
-    return 0;
+    using namespace Korvel;
+    InitXerces();
+    int result = 0;
+    {
+        FX::FXApp application(productName.toUTF8().c_str(), makerName.toUTF8().c_str());
+        application.init(argc, argv);
+        // A request to end (logging out, kill) ends the event loop cleanly.
+        application.addSignal(SIGTERM, &application, FX::FXApp::ID_QUIT);
+        application.addSignal(SIGINT, &application, FX::FXApp::ID_QUIT);
+        new KorvelWindow(&application);
+        application.create();
+        result = application.run();
+    }
+    TerminateXerces();
+    return result;
 }

@@ -1,5 +1,7 @@
 // The main of every test program: a private home folder, a pinned locale, then
-// GoogleTest.
+// GoogleTest. Programs with GUI tests get their toolkit application on first
+// use (support/GuiApplication.h); it is taken down here after the last test.
+#include "support/GuiApplication.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -17,5 +19,7 @@ int main(int argc, char** argv)
     setenv("LC_ALL", "C.UTF-8", 1);
     std::setlocale(LC_ALL, "C.UTF-8");
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    Korvel::Test::destroyApplication();
+    return result;
 }

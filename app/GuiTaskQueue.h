@@ -1,0 +1,54 @@
+#pragma once
+
+#include <fx.h>
+
+#include <deque>
+#include <functional>
+#include <mutex>
+
+namespace Korvel {
+
+class MainMutex;
+
+// Hands view work from any thread to the GUI thread. A posted task waits in
+// order; the toolkit's GUI signal wakes the GUI thread's event loop (modal
+// loops included), which runs every waiting task holding the main mutex.
+// Only one wake-up is outstanding at a time, so a busy worker can never fill
+// the signal's pipe and block.
+class GuiTaskQueue : public FX::FXObject
+{
+    FXDECLARE(GuiTaskQueue)
+
+public:
+    enum { ID_WAKE = 1, ID_LAST };
+
+    GuiTaskQueue(FX::FXApp* app, MainMutex& mainMutex);
+    ~GuiTaskQueue() override;
+
+    // Any thread. Tasks posted after close() are dropped.
+    void post(std::function<void()> task);
+    // GUI thread: runs what waits now, in order, holding the main mutex. A task
+    // that throws an Exception is reported and the later tasks still run.
+    void runPending();
+    // Drops what waits and refuses later posts (the window is going away).
+    void close();
+    size_t pendingCount() const;
+
+    long onWake(FX::FXObject* sender, FX::FXSelector sel, void* data);
+
+protected:
+    GuiTaskQueue() = default;
+
+private:
+    GuiTaskQueue(const GuiTaskQueue&) = delete;
+    GuiTaskQueue& operator=(const GuiTaskQueue&) = delete;
+
+    mutable std::mutex m_tasksMutex;
+    std::deque<std::function<void()>> m_tasks;
+    bool m_wakePending = false;
+    bool m_closed = false;
+    MainMutex* m_mainMutex = nullptr;
+    FX::FXGUISignal* m_signal = nullptr;
+};
+
+} // namespace Korvel

@@ -1,0 +1,243 @@
+#include "app/MainWindow.h"
+
+#include "app/GuiTaskQueue.h"
+#include "app/Handler.h"
+#include "foundation/Exception.h"
+
+#include <mutex>
+
+namespace Korvel {
+
+FXDEFMAP(MainWindow) MainWindowMap[] = {
+    FXMAPFUNC(FX::SEL_COMMAND, MainWindow::ID_SHUTDOWN, MainWindow::onShutdown),
+    FXMAPFUNC(FX::SEL_CONFIGURE, MainWindow::ID_MAINWINDOW, MainWindow::onConfigure),
+    FXMAPFUNC(FX::SEL_UPDATE, MainWindow::ID_MAINWINDOW, MainWindow::onUpdate),
+};
+
+FXIMPLEMENT(MainWindow, FX::FXMainWindow, MainWindowMap, ARRAYNUMBER(MainWindowMap))
+
+namespace {
+
+std::mutex instanceMutex;
+MainWindow* instance = nullptr;
+
+ToolkitMessageBoxes toolkitMessageBoxes;
+MessageBoxSink* messageBoxSink = &toolkitMessageBoxes;
+
+// Windows weights 400 and 700 in the toolkit's scale; the face is matched by
+// the font system to whatever is installed.
+const char* const fontFace = "Ariel";
+
+FX::FXFont* makeFont(FX::FXApp* app, unsigned points, unsigned weight)
+{
+    return new FX::FXFont(app, fontFace, points, weight, FX::FXFont::Straight, FX::FONTENCODING_DEFAULT, 0, 0);
+}
+
+} // namespace
+
+MainWindow::MainWindow(const String& title, FX::FXApp* app, FX::FXIcon* icon, FX::FXIcon* miniIcon)
+    : FX::FXMainWindow(app, title.toUTF8().c_str(), icon, miniIcon, FX::DECOR_ALL, 100, 100, 1000, 600,
+                       0, 0, 0, 0, 0, 0),
+      m_guiThread(std::this_thread::get_id())
+{
+    MainMutex::Lock lock(m_mutex);
+    {
+        std::lock_guard<std::mutex> guard(instanceMutex);
+        instance = this;
+    }
+    normalFont = makeFont(app, 9, FX::FXFont::Normal);
+    boldFont = makeFont(app, 10, FX::FXFont::Bold);
+    headingFont = makeFont(app, 12, FX::FXFont::Normal);
+    largeFont = makeFont(app, 15, FX::FXFont::Normal);
+    m_guiTasks = new GuiTaskQueue(app, m_mutex);
+    buildFrame();
+    getAccelTable()->addAccel(FX::parseAccel("Alt+F4"), this, FXSEL(FX::SEL_COMMAND, ID_SHUTDOWN));
+    setTarget(this);
+    setSelector(ID_MAINWINDOW);
+}
+
+void MainWindow::buildFrame()
+{
+    menuBar = new FX::FXMenuBar(this, FX::LAYOUT_FILL_X, 0, 0, 0, 0, 3, 3, 2, 2, 4, 4);
+    new FX::FXHorizontalSeparator(this, FX::SEPARATOR_GROOVE | FX::LAYOUT_FILL_X, 0, 0, 0, 0, 1, 1, 0, 0);
+    FX::FXVerticalFrame* body = new FX::FXVerticalFrame(this, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y,
+                                                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    contentFrame = new FX::FXVerticalFrame(body, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y, 0, 0, 0, 0,
+                                           4, 4, 4, 4, 4, 4);
+    bottomFrame = new FX::FXHorizontalFrame(body, FX::LAYOUT_SIDE_BOTTOM | FX::LAYOUT_FILL_X,
+                                            0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    normalFont->create();
+    const int statusHeight = normalFont->getTextHeight("H") + 10;
+    statusBar = new FX::FXStatusBar(bottomFrame, FX::LAYOUT_SIDE_BOTTOM | FX::LAYOUT_FILL_X | FX::LAYOUT_FIX_HEIGHT,
+                                    0, 0, 0, statusHeight, 3, 3, 2, 2, 4, 0);
+    m_previousNormalFont = getApp()->getNormalFont();
+    getApp()->setNormalFont(normalFont);
+}
+
+MainWindow::~MainWindow()
+{
+    {
+        MainMutex::Lock lock(m_mutex);
+        {
+            std::lock_guard<std::mutex> guard(instanceMutex);
+            instance = nullptr;
+        }
+        delete m_guiTasks;
+        m_guiTasks = nullptr;
+        if (getApp()->getNormalFont() == normalFont) getApp()->setNormalFont(m_previousNormalFont);
+        delete normalFont;
+        delete boldFont;
+        delete headingFont;
+        delete largeFont;
+        normalFont = boldFont = headingFont = largeFont = nullptr;
+    }
+}
+
+MainWindow* MainWindow::Instance()
+{
+    std::lock_guard<std::mutex> guard(instanceMutex);
+    if (!instance) throw L"MainWindow::Instance - no MainWindow yet!";
+    return instance;
+}
+
+MainMutex& MainWindow::mutex()
+{
+    return Instance()->m_mutex;
+}
+
+String MainWindow::windowTitle() const
+{
+    return String(getTitle().text());
+}
+
+long MainWindow::onSave(FX::FXObject*, FX::FXSelector, void*)
+{
+    return 1;
+}
+
+void MainWindow::showTrayBalloonOnce(const String&, const String&, const String&, int)
+{
+}
+
+void MainWindow::create()
+{
+    FX::FXMainWindow::create();
+    show();
+}
+
+FX::FXbool MainWindow::minimize(FX::FXbool notify)
+{
+    return FX::FXTopWindow::minimize(notify);
+}
+
+void MainWindow::setStatusText(const String& text)
+{
+    showStatus(text, false);
+}
+
+void MainWindow::setNormalStatusText(const String& text)
+{
+    showStatus(text, true);
+}
+
+void MainWindow::showStatus(const String& text, bool normal)
+{
+    if (shuttingDown) return;
+    if (!isGuiThread()) {
+        postToGuiThread([this, text, normal] { showStatus(text, normal); });
+        return;
+    }
+    FX::FXStatusLine* line = statusBar->getStatusLine();
+    const FX::FXString shown = text.toUTF8().c_str();
+    if (normal) line->setNormalText(shown);
+    else line->setText(shown);
+}
+
+void MainWindow::postToGuiThread(std::function<void()> task)
+{
+    m_guiTasks->post(std::move(task));
+}
+
+MessageBoxSink* MainWindow::setMessageBoxSink(MessageBoxSink* sink)
+{
+    MessageBoxSink* previous = messageBoxSink;
+    messageBoxSink = sink ? sink : &toolkitMessageBoxes;
+    return previous;
+}
+
+void MainWindow::showBox(MessageBoxSink::Kind kind, const String& text, FX::FXWindow* owner, bool& answer)
+{
+    MainWindow* window = Instance();
+    if (!owner) owner = window->getApp()->getActiveWindow();
+    if (!owner) owner = window;
+    answer = messageBoxSink->show(kind, window->windowTitle(), text, owner);
+}
+
+void MainWindow::information(const String& text, FX::FXWindow* owner)
+{
+    bool ignored = false;
+    showBox(MessageBoxSink::Kind::Information, text, owner, ignored);
+}
+
+bool MainWindow::question(const String& text, FX::FXWindow* owner)
+{
+    bool yes = false;
+    showBox(MessageBoxSink::Kind::Question, text, owner, yes);
+    return yes;
+}
+
+void MainWindow::warning(const String& text, FX::FXWindow* owner)
+{
+    bool ignored = false;
+    showBox(MessageBoxSink::Kind::Warning, text, owner, ignored);
+}
+
+void MainWindow::error(const String& text, FX::FXWindow* owner)
+{
+    bool ignored = false;
+    showBox(MessageBoxSink::Kind::Error, text, owner, ignored);
+}
+
+void MainWindow::showException(const String& context, const Exception& e, FX::FXWindow* owner)
+{
+    error(context + u" " + e.describe(), owner);
+}
+
+long MainWindow::onShutdown(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runHandler("MainWindow", "onShutdown", this, [this] {
+        shuttingDown = true;
+        shutdown();
+    });
+}
+
+long MainWindow::onConfigure(FX::FXObject*, FX::FXSelector, void* data)
+{
+    return runHandler("MainWindow", "onConfigure", this, [this, data] {
+        const FX::FXEvent* event = static_cast<const FX::FXEvent*>(data);
+        // The platform moves a minimised window to negative coordinates.
+        if (event && event->rect.x < 0 && event->rect.y < 0) minimiseToTray();
+    });
+}
+
+long MainWindow::onUpdate(FX::FXObject*, FX::FXSelector, void*)
+{
+    MainMutex::Lock lock(m_mutex);
+    try {
+        updateGui();
+    } catch (const Exception&) {
+        // Runs again on the next update pass; a box on every pass would bury the user.
+    }
+    return 1;
+}
+
+FX::FXColor tintColor(unsigned char r, unsigned char g, unsigned char b, unsigned alpha)
+{
+    const unsigned opacity = alpha % 256;
+    auto blend = [opacity](unsigned channel) {
+        return ((255 - opacity) * 255 + channel * opacity + 127) / 255;
+    };
+    return FXRGB(blend(r), blend(g), blend(b));
+}
+
+} // namespace Korvel

@@ -1,0 +1,7 @@
+#include "app/QuietMode.h"
+
+namespace Korvel {
+
+std::atomic<bool> quietMode{false};
+
+} // namespace Korvel

@@ -1,0 +1,273 @@
+#include "app/Settings.h"
+
+#include "app/MainWindow.h"
+
+#include <fx.h>
+
+#include <charconv>
+#include <cstring>
+
+namespace Korvel {
+
+const char* const Settings::operationSection = "Operation";
+const char* const Settings::guiSection = "Gui Settings";
+const char* const Settings::financeSection = "Finance";
+const char* const Settings::configSection = "Config";
+const char* const Settings::warningsSection = "Warnings";
+const char* const Settings::watchlistsSection = "Watchlists";
+const char* const Settings::upgradesSection = "Upgrades";
+const char* const Settings::watchlistPrefix = "Watchlist ";
+const char* const Settings::visibleColumnsPrefix = "Visible Columns ";
+const char* const Settings::watchlistExistsKey = "watchlist exists";
+
+const Setting<unsigned> Settings::currentPriceUpdateMins{"Operation", "CurrentPriceUpdateMins", 10};
+const Setting<unsigned> Settings::historicalPriceUpdateHours{"Operation", "HistoricalPriceUpdateHours", 8};
+const Setting<double> Settings::splitRatioDetect{"Operation", "SplitRatioDetect", 2.0};
+const Setting<double> Settings::reverseSplitRatioDetect{"Operation", "ReverseSplitRatioDetect", 2.0};
+const Setting<double> Settings::indexTrendShort{"Operation", "IndexTrendShort", 10.0};
+const Setting<double> Settings::indexTrendLong{"Operation", "IndexTrendLong", 30.0};
+const Setting<unsigned> Settings::autoMinMaxPrices{"Operation", "AutoMinMaxPrices", 0};
+const Setting<String> Settings::trayFormat{"Operation", "TrayFormat", String()};
+const Setting<unsigned> Settings::hideLastFYTransactions{"Operation", "HideLastFYTransactions", 0};
+
+const Setting<unsigned> Settings::mainWidth{"Gui Settings", "MainWidth", 800};
+const Setting<unsigned> Settings::mainHeight{"Gui Settings", "MainHeight", 600};
+const Setting<unsigned> Settings::mainX{"Gui Settings", "MainX", 100};
+const Setting<unsigned> Settings::mainY{"Gui Settings", "MainY", 100};
+const Setting<unsigned> Settings::portfoliosSplitter{"Gui Settings", "X Splitter Portfolios", 150};
+const Setting<unsigned> Settings::watchlistsSplitter{"Gui Settings", "X Splitter Watchlists", 150};
+const Setting<int> Settings::minimizeWarn{"Gui Settings", "MinimizeWarn", 0};
+
+const Setting<double> Settings::brokerage{"Finance", "Brokerage", 50.0};
+const Setting<String> Settings::country{"Config", "Country", String()};
+
+namespace {
+
+bool mustEncode(unsigned char byte)
+{
+    return byte < 0x20 || byte == 0x7F || std::strchr("%[]=#;!", byte) != nullptr;
+}
+
+bool isBlank(unsigned char byte)
+{
+    return byte == ' ';
+}
+
+void appendEscape(std::string& out, unsigned char byte)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    out += '%';
+    out += hex[byte >> 4];
+    out += hex[byte & 0x0F];
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+bool startsWith(const char* text, const char* prefix)
+{
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+} // namespace
+
+std::string Settings::encodeName(const String& name)
+{
+    const std::string bytes = name.toUTF8();
+    size_t first = 0;
+    while (first < bytes.size() && isBlank(bytes[first])) ++first;
+    size_t last = bytes.size();
+    while (last > first && isBlank(bytes[last - 1])) --last;
+
+    std::string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned char byte = static_cast<unsigned char>(bytes[i]);
+        const bool outerBlank = i < first || i >= last;
+        if (outerBlank || mustEncode(byte)) appendEscape(out, byte);
+        else out += char(byte);
+    }
+    return out;
+}
+
+String Settings::decodeName(const std::string& stored)
+{
+    std::string bytes;
+    bytes.reserve(stored.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        if (stored[i] == '%' && i + 2 < stored.size() && hexValue(stored[i + 1]) >= 0 &&
+            hexValue(stored[i + 2]) >= 0) {
+            bytes += char(hexValue(stored[i + 1]) * 16 + hexValue(stored[i + 2]));
+            i += 2;
+        } else {
+            // A stray "%" (written by hand) is kept as it stands.
+            bytes += stored[i];
+        }
+    }
+    return String(bytes);
+}
+
+Setting<int> Settings::warning(const String& noticeKey)
+{
+    return {warningsSection, encodeName(noticeKey), 0};
+}
+
+Setting<double> Settings::minValue(const String& code)
+{
+    return {watchlistsSection, "minvalue - " + encodeName(code), 0.0};
+}
+
+Setting<double> Settings::maxValue(const String& code)
+{
+    return {watchlistsSection, "maxvalue - " + encodeName(code), 0.0};
+}
+
+std::string Settings::watchlistSection(const String& watchlist)
+{
+    return watchlistPrefix + encodeName(watchlist);
+}
+
+std::string Settings::visibleColumnsSection(const String& table)
+{
+    return visibleColumnsPrefix + encodeName(table);
+}
+
+Setting<int> Settings::watchlistExists(const String& watchlist)
+{
+    return {watchlistSection(watchlist), watchlistExistsKey, 0};
+}
+
+Setting<int> Settings::watchlistCode(const String& watchlist, const String& code)
+{
+    return {watchlistSection(watchlist), encodeName(code), 0};
+}
+
+Setting<unsigned> Settings::visibleColumn(const String& table, const String& column, bool shownByDefault)
+{
+    return {visibleColumnsSection(table), encodeName(column), shownByDefault ? 1u : 0u};
+}
+
+Setting<unsigned> Settings::columnsReset(const String& table)
+{
+    return {upgradesSection, visibleColumnsSection(table), 0};
+}
+
+Settings Settings::application()
+{
+    return Settings(MainWindow::Instance()->getApp()->reg());
+}
+
+const char* Settings::rawValue(const std::string& section, const std::string& key) const
+{
+    return m_store->readStringEntry(section.c_str(), key.c_str(), nullptr);
+}
+
+unsigned Settings::read(const Setting<unsigned>& setting) const
+{
+    return m_store->readUnsignedEntry(setting.section.c_str(), setting.key.c_str(), setting.fallback);
+}
+
+int Settings::read(const Setting<int>& setting) const
+{
+    return m_store->readIntEntry(setting.section.c_str(), setting.key.c_str(), setting.fallback);
+}
+
+// Reals are written and read here rather than by the toolkit, which formats
+// and scans them in the process's numeric locale; the file always holds a
+// decimal point.
+double Settings::read(const Setting<double>& setting) const
+{
+    const char* text = rawValue(setting.section, setting.key);
+    if (!text) return setting.fallback;
+    while (*text == ' ' || *text == '\t') ++text;
+    if (*text == '+') ++text;
+    double value = 0.0;
+    const char* end = text + std::strlen(text);
+    const auto result = std::from_chars(text, end, value);
+    if (result.ec != std::errc() || result.ptr == text) return setting.fallback;
+    return value;
+}
+
+String Settings::read(const Setting<String>& setting) const
+{
+    const char* text = rawValue(setting.section, setting.key);
+    return text ? String(text) : setting.fallback;
+}
+
+void Settings::write(const Setting<unsigned>& setting, unsigned value)
+{
+    m_store->writeUnsignedEntry(setting.section.c_str(), setting.key.c_str(), value);
+}
+
+void Settings::write(const Setting<int>& setting, int value)
+{
+    m_store->writeIntEntry(setting.section.c_str(), setting.key.c_str(), value);
+}
+
+void Settings::write(const Setting<double>& setting, double value)
+{
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof(text) - 1, value);
+    *result.ptr = '\0';
+    m_store->writeStringEntry(setting.section.c_str(), setting.key.c_str(), text);
+}
+
+void Settings::write(const Setting<String>& setting, const String& value)
+{
+    m_store->writeStringEntry(setting.section.c_str(), setting.key.c_str(), value.toUTF8().c_str());
+}
+
+bool Settings::existingEntry(const std::string& section, const std::string& key) const
+{
+    return m_store->existingEntry(section.c_str(), key.c_str());
+}
+
+void Settings::deleteEntry(const std::string& section, const std::string& key)
+{
+    m_store->deleteEntry(section.c_str(), key.c_str());
+}
+
+void Settings::removeSection(const std::string& section)
+{
+    m_store->deleteSection(section.c_str());
+}
+
+bool Settings::sectionExists(const std::string& section) const
+{
+    return m_store->existingSection(section.c_str());
+}
+
+std::vector<String> Settings::watchlistNames() const
+{
+    std::vector<String> names;
+    const size_t prefixLength = std::strlen(watchlistPrefix);
+    for (FX::FXint pos = m_store->first(); pos < m_store->size(); pos = m_store->next(pos)) {
+        const char* section = m_store->key(pos);
+        if (section && startsWith(section, watchlistPrefix)) names.push_back(decodeName(section + prefixLength));
+    }
+    return names;
+}
+
+std::vector<String> Settings::watchlistCodes(const String& watchlist) const
+{
+    std::vector<String> codes;
+    const FX::FXStringDict* entries = m_store->find(watchlistSection(watchlist).c_str());
+    if (!entries) return codes;
+    for (FX::FXint pos = entries->first(); pos < entries->size(); pos = entries->next(pos)) {
+        const char* key = entries->key(pos);
+        if (key && std::strcmp(key, watchlistExistsKey) != 0) codes.push_back(decodeName(key));
+    }
+    return codes;
+}
+
+void Settings::writeOut()
+{
+    m_store->write();
+}
+
+} // namespace Korvel

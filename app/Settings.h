@@ -1,0 +1,130 @@
+#pragma once
+
+#include "foundation/String.h"
+
+#include <string>
+#include <vector>
+
+namespace FX {
+class FXRegistry;
+}
+
+namespace Korvel {
+
+// One key of the settings registry: its section, its key and the value a
+// missing entry reads as. Section and key are in their stored form (UTF-8,
+// with names from outside encoded), so a key can only be made here.
+template <typename T>
+struct Setting
+{
+    std::string section;
+    std::string key;
+    T fallback;
+};
+
+// The settings registry: the toolkit's registry of the application ("Korvel"
+// by "Brindlemoor"). This is the one place that knows every section and key
+// with its type and default; everyone else asks for a key by meaning.
+//
+// Names that come from outside (watchlists, portfolios, stock codes, tables,
+// notice keys) are encoded where they become part of a section or key: "%",
+// "[", "]", "=", "#", ";", "!", control characters (CR and LF among them) and
+// blanks at either end are written as "%" and two hex digits, so no name can
+// end a section, start a comment or write an entry of its own choosing, and
+// every name reads back exactly. Ordinary names are stored unchanged. Text is
+// UTF-8 in both directions.
+//
+// The registry has no lock of its own: use it with the main mutex held. It
+// reaches the disk only through writeOut().
+class Settings
+{
+public:
+    explicit Settings(FX::FXRegistry& store) : m_store(&store) {}
+    // The registry of the main window's application.
+    static Settings application();
+
+    // Fixed sections.
+    static const char* const operationSection;   // "Operation"
+    static const char* const guiSection;         // "Gui Settings"
+    static const char* const financeSection;     // "Finance"
+    static const char* const configSection;      // "Config"
+    static const char* const warningsSection;    // "Warnings"
+    static const char* const watchlistsSection;  // "Watchlists"
+    static const char* const upgradesSection;    // "Upgrades"
+    static const char* const watchlistPrefix;      // "Watchlist "
+    static const char* const visibleColumnsPrefix; // "Visible Columns "
+    static const char* const watchlistExistsKey;   // "watchlist exists"
+
+    // "Operation": the options.
+    static const Setting<unsigned> currentPriceUpdateMins;
+    static const Setting<unsigned> historicalPriceUpdateHours;
+    static const Setting<double> splitRatioDetect;
+    static const Setting<double> reverseSplitRatioDetect;
+    static const Setting<double> indexTrendShort;
+    static const Setting<double> indexTrendLong;
+    static const Setting<unsigned> autoMinMaxPrices;
+    static const Setting<String> trayFormat;
+    static const Setting<unsigned> hideLastFYTransactions;
+
+    // "Gui Settings".
+    static const Setting<unsigned> mainWidth;
+    static const Setting<unsigned> mainHeight;
+    static const Setting<unsigned> mainX;
+    static const Setting<unsigned> mainY;
+    static const Setting<unsigned> portfoliosSplitter;
+    static const Setting<unsigned> watchlistsSplitter;
+    static const Setting<int> minimizeWarn;
+
+    // "Finance" and "Config".
+    static const Setting<double> brokerage;
+    static const Setting<String> country;
+
+    // Keys built from outside names.
+    static Setting<int> warning(const String& noticeKey);
+    static Setting<double> minValue(const String& code);
+    static Setting<double> maxValue(const String& code);
+    static Setting<int> watchlistExists(const String& watchlist);
+    static Setting<int> watchlistCode(const String& watchlist, const String& code);
+    static Setting<unsigned> visibleColumn(const String& table, const String& column, bool shownByDefault);
+    static Setting<unsigned> columnsReset(const String& table);
+    static std::string watchlistSection(const String& watchlist);
+    static std::string visibleColumnsSection(const String& table);
+
+    unsigned read(const Setting<unsigned>& setting) const;
+    int read(const Setting<int>& setting) const;
+    double read(const Setting<double>& setting) const;
+    String read(const Setting<String>& setting) const;
+
+    void write(const Setting<unsigned>& setting, unsigned value);
+    void write(const Setting<int>& setting, int value);
+    void write(const Setting<double>& setting, double value);
+    void write(const Setting<String>& setting, const String& value);
+
+    template <typename T>
+    bool exists(const Setting<T>& setting) const { return existingEntry(setting.section, setting.key); }
+    template <typename T>
+    void remove(const Setting<T>& setting) { deleteEntry(setting.section, setting.key); }
+    void removeSection(const std::string& section);
+    bool sectionExists(const std::string& section) const;
+
+    // Every watchlist that has a section, in the registry's own order.
+    std::vector<String> watchlistNames() const;
+    // The codes of one watchlist, in the registry's own order.
+    std::vector<String> watchlistCodes(const String& watchlist) const;
+
+    // Writes the registry to its file; a failure is not reported, the values
+    // stay in force for the run.
+    void writeOut();
+
+    static std::string encodeName(const String& name);
+    static String decodeName(const std::string& stored);
+
+private:
+    bool existingEntry(const std::string& section, const std::string& key) const;
+    void deleteEntry(const std::string& section, const std::string& key);
+    const char* rawValue(const std::string& section, const std::string& key) const;
+
+    FX::FXRegistry* m_store;
+};
+
+} // namespace Korvel

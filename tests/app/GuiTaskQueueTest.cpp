@@ -1,0 +1,115 @@
+#include "app/MainWindow.h"
+#include "foundation/Exception.h"
+#include "support/GuiApplication.h"
+#include "support/TestMainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <thread>
+#include <vector>
+
+using namespace Korvel;
+using namespace Korvel::Test;
+
+namespace {
+
+FX::FXString statusLineText(MainWindow* window)
+{
+    return window->statusBar->getStatusLine()->getText();
+}
+
+// A worker sets the status text the way every worker does: holding the main mutex.
+void setStatusFromWorker(const String& text)
+{
+    std::thread worker([text] {
+        MainMutex::Lock lock(MainWindow::mutex());
+        MainWindow::Instance()->setStatusText(text);
+    });
+    worker.join();
+}
+
+} // namespace
+
+TEST_F(GuiTest, StatusTextFromAWorkerIsShownByTheGuiThread)
+{
+    setStatusFromWorker(String(u"updating current prices"));
+    EXPECT_NE(statusLineText(window), "updating current prices") << "the worker must not touch the widget";
+    EXPECT_TRUE(processEventsUntil([&] { return statusLineText(window) == "updating current prices"; }));
+}
+
+TEST_F(GuiTest, StatusTextFromAWorkerIsIgnoredOnceShutdownBegan)
+{
+    window->setStatusText(String(u"before"));
+    setStatusFromWorker(String(u"queued before the shutdown"));
+    window->handle(window, FXSEL(FX::SEL_COMMAND, MainWindow::ID_SHUTDOWN), nullptr);
+    setStatusFromWorker(String(u"sent after the shutdown"));
+    bool ranAfter = false;
+    window->postToGuiThread([&] { ranAfter = true; });
+    ASSERT_TRUE(processEventsUntil([&] { return ranAfter; }));
+    EXPECT_EQ(statusLineText(window), "before");
+}
+
+TEST_F(GuiTest, TasksFromManyThreadsRunInTheirOrderHoldingTheMainMutex)
+{
+    const int threads = 4;
+    const int tasksEach = 200;
+    std::map<int, std::vector<int>> seen;
+    bool alwaysHeld = true;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < tasksEach; ++i) {
+                window->postToGuiThread([&, t, i] {
+                    alwaysHeld = alwaysHeld && MainWindow::mutex().heldByCurrentThread();
+                    seen[t].push_back(i);
+                });
+            }
+        });
+    }
+    for (auto& worker : workers) worker.join();
+    ASSERT_TRUE(processEventsUntil([&] {
+        size_t total = 0;
+        for (const auto& entry : seen) total += entry.second.size();
+        return total == size_t(threads * tasksEach);
+    }));
+    EXPECT_TRUE(alwaysHeld);
+    for (int t = 0; t < threads; ++t) {
+        ASSERT_EQ(seen[t].size(), size_t(tasksEach));
+        for (int i = 0; i < tasksEach; ++i) ASSERT_EQ(seen[t][i], i) << "thread " << t;
+    }
+}
+
+TEST_F(GuiTest, AFailingTaskIsReportedAndTheTasksAfterItStillRun)
+{
+    std::vector<int> ran;
+    std::thread worker([&] {
+        window->postToGuiThread([&] { ran.push_back(1); });
+        window->postToGuiThread([&] { throw Exception(String(u"WatchlistTable::refill - no such watchlist")); });
+        window->postToGuiThread([&] { ran.push_back(3); });
+    });
+    worker.join();
+    ASSERT_TRUE(processEventsUntil([&] { return ran.size() == 2; }));
+    EXPECT_EQ(ran, (std::vector<int>{1, 3}));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().text,
+              String(u"GuiTaskQueue::runPending failed. Exception : WatchlistTable::refill - no such watchlist"));
+}
+
+// The GUI thread waits for a worker with the main mutex released; the worker
+// posts view work while it holds the mutex, and nothing hangs.
+TEST_F(GuiTest, AWorkerPostingUnderTheMutexCanBeJoinedFromAHandler)
+{
+    bool shown = false;
+    {
+        MainMutex::Lock handler(MainWindow::mutex());
+        MainMutex::Lock nested(MainWindow::mutex());
+        std::thread worker([&] {
+            MainMutex::Lock lock(MainWindow::mutex());
+            window->postToGuiThread([&] { shown = true; });
+        });
+        MainMutex::FullRelease release(MainWindow::mutex());
+        worker.join();
+    }
+    EXPECT_TRUE(processEventsUntil([&] { return shown; }));
+}

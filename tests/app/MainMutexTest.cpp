@@ -1,0 +1,89 @@
+#include "app/MainMutex.h"
+#include "app/QuietMode.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+using namespace Korvel;
+
+TEST(MainMutex, IsRecursiveAndKnowsItsDepth)
+{
+    MainMutex mutex;
+    EXPECT_FALSE(mutex.locked());
+    {
+        MainMutex::Lock outer(mutex);
+        MainMutex::Lock inner(mutex);
+        EXPECT_EQ(mutex.depthOfCurrentThread(), 2u);
+        EXPECT_TRUE(mutex.heldByCurrentThread());
+        std::thread other([&] {
+            EXPECT_FALSE(mutex.trylock());
+            EXPECT_EQ(mutex.depthOfCurrentThread(), 0u);
+            EXPECT_TRUE(mutex.locked());
+        });
+        other.join();
+    }
+    EXPECT_FALSE(mutex.locked());
+    EXPECT_EQ(mutex.depthOfCurrentThread(), 0u);
+}
+
+TEST(MainMutex, UnlockWithoutHoldingItIsRefused)
+{
+    MainMutex mutex;
+    EXPECT_THROW(mutex.unlock(), std::logic_error);
+    MainMutex::Lock held(mutex);
+    std::thread other([&] { EXPECT_THROW(mutex.unlock(), std::logic_error); });
+    other.join();
+    EXPECT_EQ(mutex.depthOfCurrentThread(), 1u);
+}
+
+// A worker that needs the lock to finish must be able to end while the thread
+// waiting for it holds the lock three deep.
+TEST(MainMutex, FullReleaseLetsAWorkerFinishWhileTheWaiterHoldsItThreeDeep)
+{
+    MainMutex mutex;
+    std::atomic<bool> workerHadLock{false};
+    MainMutex::Lock one(mutex);
+    MainMutex::Lock two(mutex);
+    MainMutex::Lock three(mutex);
+    std::thread worker([&] {
+        MainMutex::Lock lock(mutex);
+        workerHadLock = true;
+    });
+    {
+        MainMutex::FullRelease release(mutex);
+        EXPECT_EQ(mutex.depthOfCurrentThread(), 0u);
+        worker.join();
+    }
+    EXPECT_TRUE(workerHadLock);
+    EXPECT_EQ(mutex.depthOfCurrentThread(), 3u);
+}
+
+TEST(MainMutex, FullReleaseWithoutHoldingTheLockChangesNothing)
+{
+    MainMutex mutex;
+    {
+        MainMutex::FullRelease release(mutex);
+        EXPECT_FALSE(mutex.locked());
+    }
+    EXPECT_FALSE(mutex.locked());
+}
+
+TEST(QuietMode, GuardsSetItAndRestoreItEvenThroughAnException)
+{
+    ASSERT_FALSE(quietMode);
+    try {
+        QuietModeGuard outer;
+        EXPECT_TRUE(quietMode);
+        {
+            QuietModeGuard inner;
+            EXPECT_TRUE(quietMode);
+        }
+        EXPECT_TRUE(quietMode) << "an inner guard must not clear the outer one's setting";
+        throw std::runtime_error("failure while quiet");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(quietMode);
+}

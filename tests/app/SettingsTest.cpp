@@ -1,0 +1,215 @@
+#include "app/Settings.h"
+#include "support/GuiApplication.h"
+#include "support/TestEnvironment.h"
+#include "support/TestMainWindow.h"
+
+#include <fx.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <memory>
+
+using namespace Korvel;
+using namespace Korvel::Test;
+
+namespace {
+
+// Each test keeps its own registry file (application key = test name) in the
+// test home, so tests run in one process do not meet.
+class SettingsStore : public ::testing::Test
+{
+protected:
+    std::string appKey() const { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+    std::unique_ptr<FX::FXRegistry> open() const
+    {
+        auto registry = std::make_unique<FX::FXRegistry>(appKey().c_str(), "Brindlemoor");
+        registry->read();
+        return registry;
+    }
+
+    std::string fileText() const { return readFile(std::string(std::getenv("HOME")) + "/.foxrc/Brindlemoor/" + appKey()); }
+};
+
+std::vector<String> sorted(std::vector<String> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Names from users, imported files and the quote site, each of which could
+// break the store's file format if written raw.
+const std::vector<String>& awkwardNames()
+{
+    static const std::vector<String> names = {
+        String(u"Tech"),          String(u"[Tech]"),         String(u"a]b"),
+        String(u"x=y"),           String(u"line\nbreak"),    String(u"cr\rhere"),
+        String(u"  outer blanks  "), String(u"\u00dcn\u00efc\u00f8d\u00e9 \u20ac \u682a"),
+        String(u"#not a comment"), String(u"!bang"),         String(u";semi"),
+        String(u"100%"),          String(u"%41"),            String(u"tab\tin"),
+        String(u"q\"uote\\"),     String(u"BHP.AX"),
+    };
+    return names;
+}
+
+} // namespace
+
+TEST_F(SettingsStore, AnEmptyStoreGivesEveryDefault)
+{
+    auto registry = open();
+    Settings settings(*registry);
+    EXPECT_EQ(settings.read(Settings::currentPriceUpdateMins), 10u);
+    EXPECT_EQ(settings.read(Settings::historicalPriceUpdateHours), 8u);
+    EXPECT_EQ(settings.read(Settings::splitRatioDetect), 2.0);
+    EXPECT_EQ(settings.read(Settings::reverseSplitRatioDetect), 2.0);
+    EXPECT_EQ(settings.read(Settings::indexTrendShort), 10.0);
+    EXPECT_EQ(settings.read(Settings::indexTrendLong), 30.0);
+    EXPECT_EQ(settings.read(Settings::autoMinMaxPrices), 0u);
+    EXPECT_EQ(settings.read(Settings::trayFormat), String());
+    EXPECT_EQ(settings.read(Settings::hideLastFYTransactions), 0u);
+    EXPECT_EQ(settings.read(Settings::mainWidth), 800u);
+    EXPECT_EQ(settings.read(Settings::mainHeight), 600u);
+    EXPECT_EQ(settings.read(Settings::mainX), 100u);
+    EXPECT_EQ(settings.read(Settings::mainY), 100u);
+    EXPECT_EQ(settings.read(Settings::portfoliosSplitter), 150u);
+    EXPECT_EQ(settings.read(Settings::watchlistsSplitter), 150u);
+    EXPECT_EQ(settings.read(Settings::minimizeWarn), 0);
+    EXPECT_EQ(settings.read(Settings::brokerage), 50.0);
+    EXPECT_EQ(settings.read(Settings::country), String());
+    EXPECT_EQ(settings.read(Settings::warning(String(u"system tray notification"))), 0);
+    EXPECT_EQ(settings.read(Settings::minValue(String(u"BHP.AX"))), 0.0);
+    EXPECT_EQ(settings.read(Settings::maxValue(String(u"BHP.AX"))), 0.0);
+    EXPECT_EQ(settings.read(Settings::visibleColumn(String(u"Shares Held Table"), String(u"Code"), true)), 1u);
+    EXPECT_EQ(settings.read(Settings::visibleColumn(String(u"Shares Held Table"), String(u"Yield"), false)), 0u);
+    EXPECT_EQ(settings.read(Settings::columnsReset(String(u"Shares Held Table"))), 0u);
+    EXPECT_TRUE(settings.watchlistNames().empty());
+}
+
+TEST_F(SettingsStore, KeysHaveTheirFixedSectionsAndNames)
+{
+    EXPECT_EQ(Settings::portfoliosSplitter.section, "Gui Settings");
+    EXPECT_EQ(Settings::portfoliosSplitter.key, "X Splitter Portfolios");
+    EXPECT_EQ(Settings::watchlistExists(String(u"Tech")).section, "Watchlist Tech");
+    EXPECT_EQ(Settings::watchlistExists(String(u"Tech")).key, "watchlist exists");
+    EXPECT_EQ(Settings::minValue(String(u"BHP.AX")).key, "minvalue - BHP.AX");
+    EXPECT_EQ(Settings::maxValue(String(u"BHP.AX")).section, "Watchlists");
+    EXPECT_EQ(Settings::visibleColumn(String(u"Shares Held Table"), String(u"Code"), true).section,
+              "Visible Columns Shares Held Table");
+    const Setting<unsigned> reset = Settings::columnsReset(String(u"Shares Held Table"));
+    EXPECT_EQ(reset.section, "Upgrades");
+    EXPECT_EQ(reset.key, "Visible Columns Shares Held Table");
+    EXPECT_EQ(Settings::warning(String(u"BHPmin warning")).section, "Warnings");
+}
+
+TEST_F(SettingsStore, OutsideNamesRoundTripThroughTheFile)
+{
+    {
+        auto registry = open();
+        Settings settings(*registry);
+        for (const String& name : awkwardNames()) {
+            settings.write(Settings::watchlistExists(name), 1);
+            for (const String& code : awkwardNames()) settings.write(Settings::watchlistCode(name, code), 1);
+            settings.write(Settings::minValue(name), 1.25);
+            settings.write(Settings::visibleColumn(name, name, true), 0);
+            settings.write(Settings::warning(name), 1);
+        }
+        settings.write(Settings::trayFormat, String(u"  my \"super\"\nfund \u20ac "));
+        settings.writeOut();
+    }
+    auto registry = open();
+    Settings settings(*registry);
+    EXPECT_EQ(sorted(settings.watchlistNames()), sorted(awkwardNames()));
+    for (const String& name : awkwardNames()) {
+        SCOPED_TRACE(name.toUTF8());
+        EXPECT_EQ(sorted(settings.watchlistCodes(name)), sorted(awkwardNames()));
+        EXPECT_TRUE(settings.exists(Settings::watchlistExists(name)));
+        EXPECT_EQ(settings.read(Settings::minValue(name)), 1.25);
+        EXPECT_EQ(settings.read(Settings::visibleColumn(name, name, true)), 0u);
+        EXPECT_EQ(settings.read(Settings::warning(name)), 1);
+    }
+    EXPECT_EQ(settings.read(Settings::trayFormat), String(u"  my \"super\"\nfund \u20ac "));
+    EXPECT_NE(fileText().find("[Watchlist Tech]"), std::string::npos) << "an ordinary name is stored as it is";
+}
+
+TEST_F(SettingsStore, ANameCannotWriteASettingOfItsOwnChoosing)
+{
+    const String evil(u"x]\n[Operation]\nCurrentPriceUpdateMins=0\n[Watchlist y");
+    {
+        auto registry = open();
+        Settings settings(*registry);
+        settings.write(Settings::watchlistExists(evil), 1);
+        settings.write(Settings::watchlistCode(String(u"Tech"), evil), 1);
+        settings.write(Settings::warning(evil), 1);
+        settings.writeOut();
+    }
+    auto registry = open();
+    Settings settings(*registry);
+    EXPECT_FALSE(settings.exists(Settings::currentPriceUpdateMins));
+    EXPECT_FALSE(settings.sectionExists(Settings::operationSection));
+    EXPECT_EQ(sorted(settings.watchlistNames()), sorted({evil, String(u"Tech")}));
+    EXPECT_EQ(settings.watchlistCodes(String(u"Tech")), std::vector<String>{evil});
+}
+
+TEST_F(SettingsStore, ValuesOfEveryTypeAreWrittenReadAndRemoved)
+{
+    auto registry = open();
+    Settings settings(*registry);
+    settings.write(Settings::currentPriceUpdateMins, 71582u);
+    settings.write(Settings::minimizeWarn, -3);
+    settings.write(Settings::brokerage, 19.95);
+    settings.write(Settings::country, String(u"Australia"));
+    EXPECT_EQ(settings.read(Settings::currentPriceUpdateMins), 71582u);
+    EXPECT_EQ(settings.read(Settings::minimizeWarn), -3);
+    EXPECT_EQ(settings.read(Settings::brokerage), 19.95);
+    EXPECT_EQ(settings.read(Settings::country), String(u"Australia"));
+
+    settings.remove(Settings::brokerage);
+    EXPECT_FALSE(settings.exists(Settings::brokerage));
+    EXPECT_EQ(settings.read(Settings::brokerage), 50.0);
+
+    settings.write(Settings::warning(String(u"updates1")), 1);
+    settings.removeSection(Settings::warningsSection);
+    EXPECT_EQ(settings.read(Settings::warning(String(u"updates1"))), 0);
+
+    settings.write(Settings::watchlistExists(String(u"Tech")), 1);
+    settings.write(Settings::watchlistCode(String(u"Tech"), String(u"BHP.AX")), 1);
+    EXPECT_EQ(settings.watchlistCodes(String(u"Tech")), std::vector<String>{String(u"BHP.AX")})
+        << "\"watchlist exists\" is not a code";
+    EXPECT_EQ(settings.watchlistNames(), std::vector<String>{String(u"Tech")})
+        << "\"Watchlists\" is not a watchlist";
+}
+
+TEST_F(SettingsStore, RealsKeepTheirDecimalPointWhateverTheNumericLocale)
+{
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale installed";
+    {
+        auto registry = open();
+        Settings settings(*registry);
+        settings.write(Settings::splitRatioDetect, 2.5);
+        settings.writeOut();
+    }
+    auto registry = open();
+    const double value = Settings(*registry).read(Settings::splitRatioDetect);
+    std::setlocale(LC_NUMERIC, "C.UTF-8");
+    EXPECT_EQ(value, 2.5);
+    EXPECT_NE(fileText().find("SplitRatioDetect=2.5"), std::string::npos) << fileText();
+}
+
+TEST_F(SettingsStore, AnUnreadableRealGivesTheDefault)
+{
+    auto registry = open();
+    registry->writeStringEntry("Finance", "Brokerage", "lots");
+    EXPECT_EQ(Settings(*registry).read(Settings::brokerage), 50.0);
+}
+
+TEST_F(GuiTest, TheApplicationRegistryIsTheOneOfTheMainWindowsApplication)
+{
+    Settings settings = Settings::application();
+    settings.write(Settings::country, String(u"New Zealand"));
+    EXPECT_STREQ(app->reg().readStringEntry("Config", "Country", ""), "New Zealand");
+    EXPECT_EQ(app->reg().getAppKey(), "Korvel");
+    EXPECT_EQ(app->reg().getVendorKey(), "Brindlemoor");
+    settings.remove(Settings::country);
+}

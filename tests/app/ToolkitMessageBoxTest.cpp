@@ -1,0 +1,83 @@
+#include "app/MainWindow.h"
+#include "support/GuiApplication.h"
+#include "support/ModalDriver.h"
+#include "support/TestMainWindow.h"
+
+#include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
+
+using namespace Korvel;
+using namespace Korvel::Test;
+
+namespace {
+
+// The real toolkit boxes in place of the recorder for the length of a test.
+class ToolkitBoxes
+{
+public:
+    ToolkitBoxes() : m_previous(MainWindow::setMessageBoxSink(nullptr)) {}
+    ~ToolkitBoxes() { MainWindow::setMessageBoxSink(m_previous); }
+
+private:
+    MessageBoxSink* m_previous;
+};
+
+} // namespace
+
+TEST_F(GuiTest, TheToolkitQuestionBoxShowsTheTextLiterallyAndAnswers)
+{
+    ToolkitBoxes real;
+    const char* const text = "Remove %s %d %n from 100% of portfolios?";
+    FX::FXString caption;
+    bool textShown = false;
+    ModalDriver driver(app);
+    driver
+        .then([&](FX::FXTopWindow& box) {
+            caption = box.getTitle();
+            textShown = ModalDriver::hasLabel(box, text);
+            ModalDriver::press(box, "Yes");
+        })
+        .then([](FX::FXTopWindow& box) { ModalDriver::press(box, "No"); })
+        .then([](FX::FXTopWindow& box) { ModalDriver::press(box, "OK"); });
+
+    EXPECT_TRUE(MainWindow::question(String(text)));
+    EXPECT_FALSE(MainWindow::question(String(text)));
+    MainWindow::error(String(u"done"));
+    EXPECT_EQ(caption, "Korvel Test");
+    EXPECT_TRUE(textShown);
+    EXPECT_EQ(driver.remainingSteps(), 0u);
+}
+
+TEST_F(GuiTest, TheModalDriverWatchdogFailsTheTestInsteadOfHanging)
+{
+    ToolkitBoxes real;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ModalDriver driver(Korvel::Test::application(), 300);
+            driver.then([](FX::FXTopWindow&) { /* leaves the box open */ });
+            MainWindow::information(String(u"nobody closes this"));
+        },
+        "modal driver watchdog");
+}
+
+TEST_F(GuiTest, TheModalDriverReportsAMissingButtonAndStillClosesTheBox)
+{
+    ToolkitBoxes real;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ModalDriver driver(Korvel::Test::application());
+            driver.then([](FX::FXTopWindow& box) { ModalDriver::press(box, "Maybe"); });
+            MainWindow::warning(String(u"careful"));
+        },
+        "no button \"Maybe\"");
+}
+
+TEST_F(GuiTest, TheModalDriverReportsStepsThatNeverRan)
+{
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ModalDriver driver(Korvel::Test::application());
+            driver.then([](FX::FXTopWindow& box) { ModalDriver::close(box); });
+        },
+        "never ran");
+}

@@ -1,0 +1,59 @@
+#include "support/GuiApplication.h"
+
+#include "foundation/Constants.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+namespace Korvel::Test {
+
+namespace {
+
+FX::FXApp* theApplication = nullptr;
+
+} // namespace
+
+FX::FXApp* application()
+{
+    if (theApplication) return theApplication;
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        throw std::runtime_error("GUI tests need an X display: run them under xvfb-run");
+    static int argc = 1;
+    static char name[] = "korvel-tests";
+    static char* argv[] = {name, nullptr};
+    theApplication = new FX::FXApp(productName.toUTF8().c_str(), makerName.toUTF8().c_str());
+    theApplication->init(argc, argv);
+    theApplication->create();
+    return theApplication;
+}
+
+void destroyApplication()
+{
+    delete theApplication;
+    theApplication = nullptr;
+}
+
+bool processEventsUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    FX::FXApp* app = application();
+    for (;;) {
+        app->runWhileEvents();
+        if (condition()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void processPendingEvents()
+{
+    FX::FXApp* app = application();
+    app->runWhileEvents();
+    app->refresh();
+    app->runWhileEvents();
+}
+
+} // namespace Korvel::Test

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <fx.h>
+
+#include <functional>
+
+namespace Korvel::Test {
+
+// The one toolkit application of a test process ("Korvel" by "Brindlemoor"),
+// made and connected to the X display on first use, so test programs without
+// GUI tests never open one. Its registry lives in the test's temporary HOME.
+// Throws std::runtime_error when there is no display (run under xvfb-run).
+FX::FXApp* application();
+
+// Deletes the application if one was made; the test main calls it at the end.
+void destroyApplication();
+
+// Runs the event loop while events wait, until the condition holds or the
+// time is up; returns whether the condition holds.
+bool processEventsUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// Runs whatever events wait now, GUI updates included.
+void processPendingEvents();
+
+} // namespace Korvel::Test

@@ -1,0 +1,136 @@
+#include "support/ModalDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace Korvel::Test {
+
+FXDEFMAP(ModalDriver) ModalDriverMap[] = {
+    FXMAPFUNC(FX::SEL_TIMEOUT, ModalDriver::ID_TICK, ModalDriver::onTick),
+};
+
+FXIMPLEMENT(ModalDriver, FX::FXObject, ModalDriverMap, ARRAYNUMBER(ModalDriverMap))
+
+namespace {
+
+const unsigned tickMs = 10;
+// Beyond the in-loop watchdog: time for the event loop to notice before the
+// process is ended.
+const int stuckGraceMs = 5000;
+
+} // namespace
+
+ModalDriver::ModalDriver(FX::FXApp* app, int watchdogMs)
+    : m_app(app), m_deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(watchdogMs)),
+      m_watchdogMs(watchdogMs)
+{
+    arm();
+    m_watchdog = std::thread([this] { watch(stuckGraceMs); });
+}
+
+ModalDriver::~ModalDriver()
+{
+    m_app->removeTimeout(this, ID_TICK);
+    {
+        std::lock_guard<std::mutex> lock(m_watchMutex);
+        m_done = true;
+    }
+    m_watchWake.notify_all();
+    m_watchdog.join();
+    EXPECT_TRUE(m_steps.empty()) << m_steps.size() << " modal step(s) never ran: no modal loop opened for them";
+}
+
+ModalDriver& ModalDriver::then(Step step)
+{
+    m_steps.push_back(std::move(step));
+    return *this;
+}
+
+void ModalDriver::arm()
+{
+    m_app->addTimeout(this, ID_TICK, tickMs);
+}
+
+long ModalDriver::onTick(FX::FXObject*, FX::FXSelector, void*)
+{
+    FX::FXWindow* modal = m_app->getModalWindow();
+    // The loop of the window a step left open has ended some other way.
+    if (m_handled && modal != m_handled) m_handled = nullptr;
+    if (m_steps.empty() && !m_handled) return 1;
+    if (std::chrono::steady_clock::now() >= m_deadline) {
+        expire();
+        return 1;
+    }
+    FX::FXTopWindow* top = dynamic_cast<FX::FXTopWindow*>(modal);
+    if (!m_steps.empty() && top && top != m_handled && top->shown()) {
+        Step step = std::move(m_steps.front());
+        m_steps.pop_front();
+        step(*top);
+        // A closed window's loop ends as this tick returns; the next modal
+        // loop is a new one even when it shows the same window object again.
+        m_handled = top->shown() ? top : nullptr;
+    }
+    arm();
+    return 1;
+}
+
+void ModalDriver::expire()
+{
+    ADD_FAILURE() << "modal driver watchdog: after " << m_watchdogMs << " ms " << m_steps.size()
+                  << " step(s) had not run" << (m_handled ? " and a step left its modal window open" : "");
+    m_steps.clear();
+    if (FX::FXTopWindow* top = dynamic_cast<FX::FXTopWindow*>(m_app->getModalWindow())) close(*top);
+    m_handled = nullptr;
+}
+
+void ModalDriver::watch(int graceMs)
+{
+    std::unique_lock<std::mutex> lock(m_watchMutex);
+    const auto limit = m_deadline + std::chrono::milliseconds(graceMs);
+    if (m_watchWake.wait_until(lock, limit, [this] { return m_done; })) return;
+    std::fprintf(stderr, "modal driver watchdog: the test is stuck outside the event loop; ending it\n");
+    std::fflush(stderr);
+    std::abort();
+}
+
+FX::FXButton* ModalDriver::findButton(FX::FXWindow& root, const FX::FXString& text)
+{
+    for (FX::FXWindow* child = root.getFirst(); child; child = child->getNext()) {
+        FX::FXButton* button = dynamic_cast<FX::FXButton*>(child);
+        if (button && button->getText() == text) return button;
+        if (FX::FXButton* found = findButton(*child, text)) return found;
+    }
+    return nullptr;
+}
+
+bool ModalDriver::hasLabel(FX::FXWindow& root, const FX::FXString& text)
+{
+    for (FX::FXWindow* child = root.getFirst(); child; child = child->getNext()) {
+        FX::FXLabel* label = dynamic_cast<FX::FXLabel*>(child);
+        if (label && label->getText() == text) return true;
+        if (hasLabel(*child, text)) return true;
+    }
+    return false;
+}
+
+void ModalDriver::press(FX::FXTopWindow& modal, const FX::FXString& buttonText)
+{
+    FX::FXButton* button = findButton(modal, buttonText);
+    if (!button || !button->getTarget()) {
+        ADD_FAILURE() << "no button \"" << buttonText.text() << "\" in the modal window";
+        close(modal);
+        return;
+    }
+    button->getTarget()->handle(button, FXSEL(FX::SEL_COMMAND, button->getSelector()), nullptr);
+}
+
+void ModalDriver::close(FX::FXTopWindow& modal, int result)
+{
+    // As a dialog's own Cancel does: end its loop and take it off the screen.
+    modal.getApp()->stopModal(&modal, result);
+    modal.hide();
+}
+
+} // namespace Korvel::Test

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <fx.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace Korvel::Test {
+
+// Drives modal loops from a script. Steps are queued before the code under
+// test calls execute() (or shows a message box); each step runs inside the
+// next modal loop that opens, gets the modal window, acts on it and closes it.
+//
+//     ModalDriver driver(app);
+//     driver.then([](FXTopWindow& box) { ModalDriver::press(box, "Yes"); });
+//     EXPECT_TRUE(MainWindow::question("Go on?"));
+//
+// A watchdog fails the test instead of letting it hang: when the steps are not
+// all done in time it fails the test and breaks the modal loop; if even the
+// event loop is stuck, it ends the process with a message.
+class ModalDriver : public FX::FXObject
+{
+    FXDECLARE(ModalDriver)
+
+public:
+    using Step = std::function<void(FX::FXTopWindow& modal)>;
+    enum { ID_TICK = 1, ID_LAST };
+
+    explicit ModalDriver(FX::FXApp* app, int watchdogMs = 10000);
+    // Fails the test when steps were left unrun.
+    ~ModalDriver() override;
+
+    ModalDriver& then(Step step);
+    size_t remainingSteps() const { return m_steps.size(); }
+
+    // Helpers for steps. press() fails the test and closes the window when no
+    // button shows the text (hot-key marks are not part of a button's text).
+    static FX::FXButton* findButton(FX::FXWindow& root, const FX::FXString& text);
+    static bool hasLabel(FX::FXWindow& root, const FX::FXString& text);
+    static void press(FX::FXTopWindow& modal, const FX::FXString& buttonText);
+    static void close(FX::FXTopWindow& modal, int result = 0);
+
+    long onTick(FX::FXObject* sender, FX::FXSelector sel, void* data);
+
+protected:
+    ModalDriver() = default;
+
+private:
+    ModalDriver(const ModalDriver&) = delete;
+    ModalDriver& operator=(const ModalDriver&) = delete;
+
+    void arm();
+    void expire();
+    void watch(int graceMs);
+
+    FX::FXApp* m_app = nullptr;
+    std::deque<Step> m_steps;
+    FX::FXWindow* m_handled = nullptr;
+    std::chrono::steady_clock::time_point m_deadline;
+    int m_watchdogMs = 0;
+
+    std::mutex m_watchMutex;
+    std::condition_variable m_watchWake;
+    bool m_done = false;
+    std::thread m_watchdog;
+};
+
+} // namespace Korvel::Test

@@ -1,0 +1,38 @@
+#include "support/TestMainWindow.h"
+
+#include "support/GuiApplication.h"
+
+namespace Korvel::Test {
+
+TestMainWindow::TestMainWindow(FX::FXApp* app, const String& title) : MainWindow(title, app, nullptr, nullptr)
+{
+}
+
+void TestMainWindow::shutdown()
+{
+    ++shutdownCalls;
+    if (onShutdownWork) onShutdownWork();
+}
+
+void TestMainWindow::updateGui()
+{
+    ++updateCalls;
+    if (onUpdateWork) onUpdateWork();
+}
+
+void GuiTest::SetUp()
+{
+    app = application();
+    window = new TestMainWindow(app);
+    window->create();
+    processPendingEvents();
+}
+
+void GuiTest::TearDown()
+{
+    delete window;
+    window = nullptr;
+    processPendingEvents();
+}
+
+} // namespace Korvel::Test

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/MainWindow.h"
+#include "foundation/Exception.h"
+#include "support/RecordingMessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace Korvel::Test {
+
+// A main window for tests: it counts the calls of the operations a real
+// application window fills in, and can be told to fail in them.
+class TestMainWindow : public MainWindow
+{
+public:
+    explicit TestMainWindow(FX::FXApp* app, const String& title = String(u"Korvel Test"));
+
+    void shutdown() override;
+    void minimiseToTray() override { ++minimiseCalls; }
+    void updateGui() override;
+
+    int shutdownCalls = 0;
+    int minimiseCalls = 0;
+    int updateCalls = 0;
+    // Run by shutdown() and updateGui() when set; may throw.
+    std::function<void()> onShutdownWork;
+    std::function<void()> onUpdateWork;
+};
+
+// One shown test main window per test, with the message boxes recorded
+// instead of shown. The window goes at the end of each test.
+class GuiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    FX::FXApp* app = nullptr;
+    TestMainWindow* window = nullptr;
+    RecordingMessageBoxes boxes;
+};
+
+} // namespace Korvel::Test
