@@ -2,6 +2,7 @@
 #include "internet/CurlHTTPClient.h"
 #include "internet/HTTPClient.h"
 #include "support/FixtureWebServer.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,19 @@ TEST_F(HTTPClientTest, GetsTextAndBytes)
     std::vector<unsigned char> bytes;
     client->getPage(url("/quote"), bytes);
     EXPECT_EQ(bytes, bytesOf("<html>Price caf\xC3\xA9 12.50</html>"));
+}
+
+TEST_F(HTTPClientTest, GetsAFileWithEveryByteValueUnchanged)
+{
+    Korvel::Test::TemporaryFolder folder;
+    std::string image;
+    for (int round = 0; round < 40; ++round)
+        for (int value = 0; value < 256; ++value) image += char(value);
+    Korvel::Test::writeFile(folder.file("advert.gif"), image);
+    server.file("/adverts/image", folder.file("advert.gif"), "image/gif");
+    std::vector<unsigned char> bytes;
+    client->getPage(url("/adverts/image"), bytes);
+    EXPECT_EQ(bytes, bytesOf(image));
 }
 
 TEST_F(HTTPClientTest, SendsExactlyItsRequestHeaders)
