@@ -1,0 +1,306 @@
+#include "foundation/Exception.h"
+#include "internet/CurlHTTPClient.h"
+#include "internet/HTTPClient.h"
+#include "support/FixtureWebServer.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <thread>
+
+using namespace Korvel;
+using Korvel::Test::FixtureHeaders;
+using Korvel::Test::FixtureRequest;
+using Korvel::Test::FixtureWebServer;
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+
+std::unique_ptr<HTTPClient> onlineClient()
+{
+    std::unique_ptr<HTTPClient> client = HTTPClient::create();
+    client->goOnline();
+    return client;
+}
+
+std::vector<unsigned char> bytesOf(const std::string& text)
+{
+    return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+// The HTTPException that call throws; fails the test when it throws none.
+HTTPException failureOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const HTTPException& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no HTTPException";
+    return HTTPException(String(), -1);
+}
+
+bool startsWith(const String& text, const char* prefix)
+{
+    return text.toUTF8().rfind(prefix, 0) == 0;
+}
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+class HTTPClientTest : public testing::Test
+{
+protected:
+    URL url(const std::string& path) const { return URL(String(server.url(path))); }
+
+    FixtureWebServer server;
+    std::unique_ptr<HTTPClient> client = onlineClient();
+};
+
+} // namespace
+
+TEST_F(HTTPClientTest, GetsTextAndBytes)
+{
+    server.page("/quote", "<html>Price caf\xC3\xA9 12.50</html>");
+    EXPECT_EQ(client->getPage(url("/quote")), u"<html>Price caf\u00E9 12.50</html>");
+    std::vector<unsigned char> bytes;
+    client->getPage(url("/quote"), bytes);
+    EXPECT_EQ(bytes, bytesOf("<html>Price caf\xC3\xA9 12.50</html>"));
+}
+
+TEST_F(HTTPClientTest, GetsAFileWithEveryByteValueUnchanged)
+{
+    Korvel::Test::TemporaryFolder folder;
+    std::string image;
+    for (int round = 0; round < 40; ++round)
+        for (int value = 0; value < 256; ++value) image += char(value);
+    Korvel::Test::writeFile(folder.file("advert.gif"), image);
+    server.file("/adverts/image", folder.file("advert.gif"), "image/gif");
+    std::vector<unsigned char> bytes;
+    client->getPage(url("/adverts/image"), bytes);
+    EXPECT_EQ(bytes, bytesOf(image));
+}
+
+TEST_F(HTTPClientTest, SendsExactlyItsRequestHeaders)
+{
+    server.page("/q", "x");
+    client->getPage(url("/q?s=BHP.AX&f=sl1"));
+    std::vector<unsigned char> bytes;
+    client->getPage(url("/q"), bytes);
+
+    std::vector<FixtureRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    const FixtureHeaders textHeaders = {
+        {"Host", server.hostAndPort()}, {"User-Agent", "BM Win32HTTPClient"}, {"Accept", "text/html"}};
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].version, "HTTP/1.1");
+    EXPECT_EQ(requests[0].path, "/q");
+    EXPECT_EQ(requests[0].query, "s=BHP.AX&f=sl1");
+    EXPECT_EQ(requests[0].headers, textHeaders);
+    EXPECT_EQ(requests[1].header("Accept"), "ummm");
+    EXPECT_EQ(requests[1].headers.size(), 3u);
+}
+
+TEST_F(HTTPClientTest, FailsWithTheStatusOfAnyAnswerButOK)
+{
+    const struct { const char* path; int status; const char* reason; const char* message; } cases[] = {
+        {"/missing", 404, "Not Found", "Win32HTTPClient::getResponse - HTTP GET failed \nwith code: 404 and status: Not Found"},
+        {"/broken", 500, "Internal Server Error",
+         "Win32HTTPClient::getResponse - HTTP GET failed \nwith code: 500 and status: Internal Server Error"},
+        {"/empty", 204, "No Content", "Win32HTTPClient::getResponse - HTTP GET failed \nwith code: 204 and status: No Content"},
+        {"/terse", 503, "", "Win32HTTPClient::getResponse - HTTP GET failed \nwith code: 503"},
+        {"/odd", 299, "Strange But True", "Win32HTTPClient::getResponse - HTTP GET failed \nwith code: 299 and status: Strange But True"},
+    };
+    for (const auto& c : cases) {
+        // A large body that is never read; 204 carries none by definition.
+        server.status(c.path, c.status, c.reason, c.status == 204 ? "" : std::string(100000, 'b'));
+        for (bool asBytes : {false, true}) {
+            HTTPException e = failureOf([&] {
+                std::vector<unsigned char> bytes;
+                if (asBytes) client->getPage(url(c.path), bytes);
+                else client->getPage(url(c.path));
+            });
+            EXPECT_EQ(e.code, c.status);
+            EXPECT_EQ(e.message.toUTF8(), c.message);
+        }
+    }
+    // A failed request leaves the client usable.
+    server.page("/fine", "ok");
+    EXPECT_EQ(client->getPage(url("/fine")), u"ok");
+}
+
+TEST_F(HTTPClientTest, ReturnsAnEmptyBodyAsIs)
+{
+    server.page("/empty", "");
+    EXPECT_EQ(client->getPage(url("/empty")), String());
+    std::vector<unsigned char> bytes{1, 2, 3};
+    client->getPage(url("/empty"), bytes);
+    EXPECT_TRUE(bytes.empty());
+}
+
+TEST_F(HTTPClientTest, ReadsALatin1PageAsLatin1Text)
+{
+    server.page("/latin", "caf\xE9 \xA3" "5");
+    EXPECT_EQ(client->getPage(url("/latin")), u"caf\u00E9 \u00A35");
+    std::vector<unsigned char> bytes;
+    client->getPage(url("/latin"), bytes);
+    EXPECT_EQ(bytes, bytesOf("caf\xE9 \xA3" "5"));
+}
+
+TEST_F(HTTPClientTest, TextEndsAtTheFirstNulButBytesKeepIt)
+{
+    const std::string body("ab\0cd", 5);
+    server.page("/nul", body);
+    EXPECT_EQ(client->getPage(url("/nul")), u"ab");
+    std::vector<unsigned char> bytes;
+    client->getPage(url("/nul"), bytes);
+    EXPECT_EQ(bytes, bytesOf(body));
+}
+
+TEST_F(HTTPClientTest, ReusesOneConnectionPerHostAndPort)
+{
+    server.page("/a", "a");
+    server.page("/b", "b");
+    FixtureWebServer other;
+    other.page("/c", "c");
+
+    client->getPage(url("/a"));
+    client->getPage(url("/b"));
+    client->getPage(URL(String(other.url("/c"))));
+    client->getPage(url("/a"));
+
+    EXPECT_EQ(server.connectionCount(), 1);
+    EXPECT_EQ(other.connectionCount(), 1);
+    for (const FixtureRequest& request : server.requests()) EXPECT_EQ(request.connection, 1);
+}
+
+TEST_F(HTTPClientTest, ServesTwoThreadsAtOnce)
+{
+    // Each answer takes a moment, so the two threads' requests overlap.
+    server.trickle("/slow", "slow", std::chrono::milliseconds(20));
+    server.page("/fast", "fast");
+    auto fetchMany = [this](const char* path, const char16_t* expected, int& matches) {
+        for (int i = 0; i < 10; ++i)
+            if (client->getPage(url(path)) == expected) ++matches;
+    };
+    int slowMatches = 0, fastMatches = 0;
+    std::thread first(fetchMany, "/slow", u"slow", std::ref(slowMatches));
+    std::thread second(fetchMany, "/fast", u"fast", std::ref(fastMatches));
+    first.join();
+    second.join();
+    EXPECT_EQ(slowMatches, 10);
+    EXPECT_EQ(fastMatches, 10);
+    std::set<int> connections;
+    for (const FixtureRequest& request : server.requests()) connections.insert(request.connection);
+    EXPECT_EQ(connections.size(), 2u); // one per thread, each kept for its next request
+}
+
+TEST_F(HTTPClientTest, GivesUpOnAServerThatStalls)
+{
+    server.stall("/stall");
+    Clock::time_point start = Clock::now();
+    HTTPException e = failureOf([&] { client->getPage(url("/stall")); });
+    double seconds = secondsSince(start);
+    EXPECT_EQ(e.code, 0);
+    EXPECT_TRUE(startsWith(e.message, "Win32HTTPClient::sendHTTPRequest - HttpSendRequestEx ")) << e.message.toUTF8();
+    EXPECT_GE(seconds, 9.5);
+    EXPECT_LT(seconds, 13.0);
+}
+
+TEST_F(HTTPClientTest, WaitsForAServerThatTricklesSteadily)
+{
+    // Longer in total than the receive time-out, which counts only silence.
+    const std::string body = "<html>12</html>";
+    server.trickle("/trickle", body, std::chrono::milliseconds(800));
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(client->getPage(url("/trickle")), String(body));
+    EXPECT_GT(secondsSince(start), 10.5);
+}
+
+TEST_F(HTTPClientTest, FailsWhenTheConnectionClosesEarly)
+{
+    server.closeEarly("/cut", std::string(10000, 'x'));
+    HTTPException e = failureOf([&] { client->getPage(url("/cut")); });
+    EXPECT_EQ(e.code, 0);
+    EXPECT_TRUE(startsWith(e.message, "Win32HTTPClient::getResponse - InternetReadFile failed ")) << e.message.toUTF8();
+
+    server.raw("/hangup", "");
+    e = failureOf([&] { client->getPage(url("/hangup")); });
+    EXPECT_EQ(e.code, 0);
+    EXPECT_TRUE(startsWith(e.message, "Win32HTTPClient::sendHTTPRequest - HttpSendRequestEx ")) << e.message.toUTF8();
+}
+
+TEST_F(HTTPClientTest, FollowsUpToFiveRedirects)
+{
+    // /hop0 -> /hop1 -> ... -> /hop6, which answers.
+    for (int i = 0; i < 6; ++i) server.redirect("/hop" + std::to_string(i), "/hop" + std::to_string(i + 1));
+    server.page("/hop6", "arrived");
+    EXPECT_EQ(client->getPage(url("/hop1")), u"arrived");
+    EXPECT_EQ(server.requests().back().path, "/hop6");
+
+    HTTPException e = failureOf([&] { client->getPage(url("/hop0")); });
+    EXPECT_EQ(e.code, 0);
+
+    // Only to HTTP(S): anything else stops the request.
+    server.redirect("/elsewhere", "ftp://127.0.0.1/file");
+    EXPECT_EQ(failureOf([&] { client->getPage(url("/elsewhere")); }).code, 0);
+}
+
+TEST_F(HTTPClientTest, EncodesPathBytesCurlWouldRefuse)
+{
+    URL url(String(u"127.0.0.1:81/a b\u00E9\tc?q=x y%20z"));
+    EXPECT_EQ(CurlHTTPClient::curlAddress(url), "http://127.0.0.1:81/a%20b%C3%A9%09c?q=x%20y%20z");
+
+    server.page("/a%20b", "spaced"); // the server matches paths as sent
+    server.page("/dir\\file", "backslash");
+    EXPECT_EQ(client->getPage(URL(String(server.hostAndPort() + "/a b"))), u"spaced");
+    EXPECT_EQ(server.requests().back().target, "/a%20b");
+    // A '\' after the first separator goes out as it stands.
+    EXPECT_EQ(client->getPage(URL(String(server.hostAndPort() + "\\dir\\file"))), u"backslash");
+    EXPECT_EQ(server.requests().back().target, "/dir\\file");
+}
+
+TEST_F(HTTPClientTest, TakesTheProxyFromTheEnvironment)
+{
+    // The proxy is our server, so the made-up host is never looked up.
+    server.page("http://quotes.invalid/q", "via proxy");
+    setenv("http_proxy", server.url("").c_str(), 1);
+    String page;
+    try {
+        page = client->getPage(URL(String(u"http://quotes.invalid/q")));
+    } catch (const HTTPException& e) {
+        ADD_FAILURE() << e.message.toUTF8();
+    }
+    unsetenv("http_proxy");
+    EXPECT_EQ(page, u"via proxy");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].header("Host"), "quotes.invalid");
+}
+
+TEST(HTTPClient, RefusesRequestsBeforeGoingOnline)
+{
+    std::unique_ptr<HTTPClient> client = HTTPClient::create();
+    HTTPException e = failureOf([&] { client->getPage(URL(String(u"127.0.0.1:1/"))); });
+    EXPECT_EQ(e.code, 0);
+    EXPECT_TRUE(startsWith(e.message, "Win32HTTPClient::connect - InternetConnect failed : ")) << e.message.toUTF8();
+}
+
+TEST(HTTPClient, ReportsARefusedConnectionWithCodeZero)
+{
+    unsigned port;
+    {
+        FixtureWebServer gone;
+        port = gone.port();
+    }
+    std::unique_ptr<HTTPClient> client = onlineClient();
+    HTTPException e = failureOf([&] { client->getPage(URL(String("127.0.0.1:" + std::to_string(port) + "/"))); });
+    EXPECT_EQ(e.code, 0);
+    EXPECT_TRUE(startsWith(e.message, "Win32HTTPClient::sendHTTPRequest - HttpSendRequestEx 7")) << e.message.toUTF8();
+}
