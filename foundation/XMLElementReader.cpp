@@ -5,7 +5,11 @@
 #include "foundation/Exception.h"
 #include "foundation/KorvelXMLErrorHandler.h"
 
+#include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/internal/EndOfEntityException.hpp>
@@ -65,6 +69,12 @@ String textOf(const XMLCh* text)
 
 void XMLElement::decodeFile(const String& path)
 {
+    // The library would report a file it cannot open only as a problem at line 0.
+    const int descriptor = ::open(path.toUTF8().c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        throw XMLException(String(u"XMLElement::decode, parse exception in ") + m_name + u" : cannot open " + path +
+                           u" : " + String(std::strerror(errno)));
+    ::close(descriptor);
     decode(NativeFileInputSource(path));
 }
 

@@ -52,14 +52,14 @@ public:
 };
 
 // A root with an optional safe name, a required list of sales and a list of
-// split records, carrying the attribute "version".
+// split records, carrying the required attribute "version".
 class RecordsRoot : public XMLElement
 {
 public:
     RecordsRoot() : XMLElement(portfoliosTag)
     {
         registerSubElement(stringTag, u"Name", TextLeaf::create, true);
-        registerSubElementList(sellEventTag, u"Sales", SaleRecord::create, false);
+        registerSubElementList(sellEventTag, u"Sales", SaleRecord::create, true);
         registerSubElementList(splitAdjustmentTag, u"Splits", SplitRecord::create, false);
         registerAttribute(u"version");
     }
