@@ -31,7 +31,7 @@ XMLElement& XMLElement::operator=(const XMLElement& other)
     if (this == &other) return *this;
     // Everything is taken from the other before this element's children go,
     // since the other may be one of them.
-    std::vector<std::unique_ptr<SubElementRego>> registrations = copyRegistrations(other);
+    std::vector<SubElementRego> registrations = copyRegistrations(other);
     String name = other.m_name;
     String value = other.m_value;
     std::vector<AttributeRego> attributeRegistrations = other.m_registeredAttributes;
@@ -41,7 +41,7 @@ XMLElement& XMLElement::operator=(const XMLElement& other)
     releaseRegistrations();
     m_registeredSubElements = std::move(registrations);
     for (auto& slot : m_registeredSubElements)
-        for (XMLElement* child : slot->instances) child->m_parent = this;
+        for (XMLElement* child : slot.instances) child->m_parent = this;
     m_name = std::move(name);
     m_value = std::move(value);
     m_registeredAttributes = std::move(attributeRegistrations);
@@ -50,26 +50,21 @@ XMLElement& XMLElement::operator=(const XMLElement& other)
     return *this;
 }
 
-std::vector<std::unique_ptr<SubElementRego>> XMLElement::copyRegistrations(const XMLElement& other)
+std::vector<SubElementRego> XMLElement::copyRegistrations(const XMLElement& other)
 {
-    std::vector<std::unique_ptr<SubElementRego>> copies;
+    std::vector<SubElementRego> copies;
+    copies.reserve(other.m_registeredSubElements.size());
     try {
         for (const auto& slot : other.m_registeredSubElements) {
-            copies.push_back(std::make_unique<SubElementRego>());
-            SubElementRego& copy = *copies.back();
-            copy.factory = slot->factory;
-            copy.required = slot->required;
-            copy.isList = slot->isList;
-            copy.seen = slot->seen;
-            copy.contentSafe = slot->contentSafe;
-            copy.typeName = slot->typeName;
-            copy.referenceName = slot->referenceName;
-            copy.instances.reserve(slot->instances.size());
-            for (const XMLElement* child : slot->instances) copy.instances.push_back(child->clone(slot->factory));
+            copies.push_back(SubElementRego{slot.factory, slot.required, slot.isList, slot.seen, slot.contentSafe,
+                                            slot.typeName, slot.referenceName, {}});
+            SubElementRego& copy = copies.back();
+            copy.instances.reserve(slot.instances.size());
+            for (const XMLElement* child : slot.instances) copy.instances.push_back(child->clone(slot.factory));
         }
     } catch (...) {
         for (auto& slot : copies)
-            for (XMLElement* child : slot->instances) child->release();
+            for (XMLElement* child : slot.instances) child->release();
         throw;
     }
     return copies;
@@ -78,8 +73,8 @@ std::vector<std::unique_ptr<SubElementRego>> XMLElement::copyRegistrations(const
 void XMLElement::releaseRegistrations()
 {
     for (auto& slot : m_registeredSubElements) {
-        for (XMLElement* child : slot->instances) child->release();
-        slot->instances.clear();
+        for (XMLElement* child : slot.instances) child->release();
+        slot.instances.clear();
     }
     m_registeredSubElements.clear();
 }
@@ -112,25 +107,33 @@ void XMLElement::checkAttributes() const
 void XMLElement::checkSubElements() const
 {
     for (const auto& slot : m_registeredSubElements)
-        if (slot->required && slot->instances.empty())
+        if (slot.required && slot.instances.empty())
             throw XMLException(String(u"XMLElement::checkSubElements - required at least one ") +
-                               slot->referenceName + u" in " + m_name);
+                               slot.referenceName + u" in " + m_name);
 }
 
 // ---------------------------------------------------------------- registration
 
+// Records have a few slots each and many records are read at once: room for
+// four from the start saves the first reallocations.
+void XMLElement::reserveRegistration()
+{
+    if (m_registeredSubElements.capacity() == 0) m_registeredSubElements.reserve(4);
+}
+
 void XMLElement::registerSubElement(const String& typeName, const String& referenceName, ElementFactory factory,
                                     bool optional)
 {
-    m_registeredSubElements.push_back(std::unique_ptr<SubElementRego>(
-        new SubElementRego{factory, !optional, false, false, true, typeName, referenceName, {}}));
+    reserveRegistration();
+    m_registeredSubElements.push_back(
+        SubElementRego{factory, !optional, false, false, true, typeName, referenceName, {}});
 }
 
 void XMLElement::registerSubElementList(const String& typeName, const String& referenceName,
                                         ElementFactory factory, bool required)
 {
-    m_registeredSubElements.push_back(std::unique_ptr<SubElementRego>(
-        new SubElementRego{factory, required, true, false, true, typeName, referenceName, {}}));
+    reserveRegistration();
+    m_registeredSubElements.push_back(SubElementRego{factory, required, true, false, true, typeName, referenceName, {}});
 }
 
 void XMLElement::registerAttribute(const String& name)
@@ -176,14 +179,14 @@ bool XMLElement::isAttributeRequired(const String& name) const
 SubElementRego* XMLElement::findSlot(const String& referenceName)
 {
     for (auto& slot : m_registeredSubElements)
-        if (slot->referenceName == referenceName) return slot.get();
+        if (slot.referenceName == referenceName) return &slot;
     return nullptr;
 }
 
 const SubElementRego* XMLElement::findSlot(const String& referenceName) const
 {
     for (const auto& slot : m_registeredSubElements)
-        if (slot->referenceName == referenceName) return slot.get();
+        if (slot.referenceName == referenceName) return &slot;
     return nullptr;
 }
 
@@ -317,14 +320,14 @@ void XMLElement::reset()
     m_attributes.clear();
     m_value.clear();
     for (auto& slot : m_registeredSubElements) {
-        if (slot->isList || !slot->required) {
+        if (slot.isList || !slot.required) {
             std::vector<XMLElement*> children;
-            children.swap(slot->instances);
+            children.swap(slot.instances);
             for (XMLElement* child : children) child->release();
         } else {
-            for (XMLElement* child : slot->instances) child->reset();
+            for (XMLElement* child : slot.instances) child->reset();
         }
-        slot->seen = false;
+        slot.seen = false;
     }
 }
 

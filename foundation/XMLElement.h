@@ -143,8 +143,9 @@ private:
     SubElementRego* findSlot(const String& referenceName);
     const SubElementRego* findSlot(const String& referenceName) const;
     void attachChild(SubElementRego& slot, XMLElement* child);
+    void reserveRegistration();
     void releaseRegistrations();
-    std::vector<std::unique_ptr<SubElementRego>> copyRegistrations(const XMLElement& other);
+    std::vector<SubElementRego> copyRegistrations(const XMLElement& other);
 
     SubElementRego* matchChildSlot(const XMLCh* localname);
     void storeOwnAttributes(const xercesc::Attributes& attrs);
@@ -154,7 +155,7 @@ private:
     void writeChildren(std::ostream& out);
 
     String m_name;
-    std::vector<std::unique_ptr<SubElementRego>> m_registeredSubElements;
+    std::vector<SubElementRego> m_registeredSubElements;
     String m_cursor;
     std::vector<AttributeRego> m_registeredAttributes;
     std::map<String, String> m_attributes;

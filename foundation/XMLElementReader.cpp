@@ -189,9 +189,9 @@ SubElementRego* XMLElement::matchChildSlot(const XMLCh* localname)
 {
     bool eligible = m_cursor.empty();
     for (auto& slot : m_registeredSubElements) {
-        const bool isCursor = slot->referenceName == m_cursor;
-        if (isCursor && (slot->isList || !slot->seen)) eligible = true;
-        if (eligible && sameText(slot->typeName, localname)) return slot.get();
+        const bool isCursor = slot.referenceName == m_cursor;
+        if (isCursor && (slot.isList || !slot.seen)) eligible = true;
+        if (eligible && sameText(slot.typeName, localname)) return &slot;
         if (isCursor) eligible = true;
     }
     return nullptr;

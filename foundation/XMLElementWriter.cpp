@@ -189,8 +189,8 @@ void XMLElement::writeAttributes(std::string& out) const
 void XMLElement::writeChildren(std::ostream& out)
 {
     for (auto& slot : m_registeredSubElements) {
-        for (XMLElement* child : slot->instances) {
-            if (!m_contentSafe || !slot->contentSafe) child->setContentUnsafe();
+        for (XMLElement* child : slot.instances) {
+            if (!m_contentSafe || !slot.contentSafe) child->setContentUnsafe();
             child->writeElement(out);
         }
     }

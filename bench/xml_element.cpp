@@ -1,0 +1,178 @@
+// Reading and writing a large file of small records, as the price cache holds:
+// decoding into element trees against a bare SAX2 parse of the same file with a
+// handler that does nothing, and encoding the tree back.
+//
+//     bench_xml_element --benchmark_min_time=2
+//
+// The ratio of BM_Decode to BM_BareSAX2Parse is the framework's own cost; the
+// counter bytes_per_element is the heap the decoded tree holds per element.
+#include "foundation/Constants.h"
+#include "foundation/SafeFileWriter.h"
+#include "foundation/XMLElement.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <malloc.h>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+using namespace Korvel;
+
+namespace {
+
+const size_t fileSize = 20 * 1024 * 1024;
+
+template <const String& Tag>
+class Leaf : public XMLElement
+{
+public:
+    Leaf() : XMLElement(Tag) {}
+    static XMLElement* create() { return new Leaf; }
+};
+
+// One day's price of one code: the date, the closing price and the volume.
+class PriceRecord : public XMLElement
+{
+public:
+    PriceRecord() : XMLElement(shareValueTag)
+    {
+        registerSubElement(dateTag, u"Date", Leaf<dateTag>::create, false);
+        addSubElement(Leaf<dateTag>::create(), u"Date");
+        registerSubElement(constantTag, u"Price", Leaf<constantTag>::create, false);
+        addSubElement(Leaf<constantTag>::create(), u"Price");
+        registerSubElement(constantTag, u"Volume", Leaf<constantTag>::create, false);
+        addSubElement(Leaf<constantTag>::create(), u"Volume");
+    }
+    static XMLElement* create() { return new PriceRecord; }
+};
+
+class PriceFile : public XMLElement
+{
+public:
+    PriceFile() : XMLElement(shareValuesTag)
+    {
+        registerSubElementList(shareValueTag, u"ShareValues", PriceRecord::create, false);
+    }
+};
+
+const unsigned leavesPerRecord = 3;
+
+std::unique_ptr<PriceFile> generatedTree(size_t approximateBytes)
+{
+    auto file = std::make_unique<PriceFile>();
+    const size_t bytesPerRecord = 100;
+    for (size_t i = 0; i < approximateBytes / bytesPerRecord; ++i) {
+        XMLElement* record = file->addSubElement(PriceRecord::create(), u"ShareValues");
+        record->subElement(u"Date", 0)->setValue(String::fromLong(long(1 + i % 28)) + u"/" +
+                                                 String::fromLong(long(1 + i % 12)) + u"/" +
+                                                 String::fromLong(long(1990 + i % 30)));
+        record->subElement(u"Price", 0)->setValue(String::fromDouble(double(i % 10000) / 100.0 + 0.005, 4));
+        record->subElement(u"Volume", 0)->setValue(String::fromLong(long(i * 37 % 9000000)));
+    }
+    return file;
+}
+
+// The generated file, written once per run.
+const std::string& generatedFile()
+{
+    static const std::string path = [] {
+        std::string name = "/tmp/korvel-bench-prices-" + std::to_string(::getpid()) + ".xml";
+        auto tree = generatedTree(fileSize);
+        SafeFileWriter::write(String(name), [&](std::ostream& out) { tree->encode(shareCacheDtdName, out); });
+        std::atexit([] { std::remove(generatedFile().c_str()); });
+        return name;
+    }();
+    return path;
+}
+
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+void BM_BareSAX2Parse(benchmark::State& state)
+{
+    const std::string& path = generatedFile();
+    std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
+    xercesc::DefaultHandler handler;
+    reader->setContentHandler(&handler);
+    reader->setErrorHandler(&handler);
+    // The settings decode gives its reader, so only the handler differs.
+    xercesc::SecurityManager security;
+    security.setEntityExpansionLimit(1000);
+    reader->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
+    reader->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
+    reader->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    reader->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
+    reader->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &security);
+    const String systemId(path);
+    for (auto _ : state) {
+        xercesc::LocalFileInputSource source(systemId.c_str());
+        reader->parse(source);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fileSize));
+}
+BENCHMARK(BM_BareSAX2Parse)->Unit(benchmark::kMillisecond);
+
+void BM_Decode(benchmark::State& state)
+{
+    const String path(generatedFile());
+    size_t elements = 0;
+    size_t bytesHeld = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const size_t before = heapInUse();
+        auto file = std::make_unique<PriceFile>();
+        state.ResumeTiming();
+        file->decodeFile(path);
+        state.PauseTiming();
+        elements = 1 + file->subElementCount(u"ShareValues") * (1 + leavesPerRecord);
+        bytesHeld = heapInUse() - before;
+        file.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fileSize));
+    state.counters["elements"] = double(elements);
+    state.counters["bytes_per_element"] = double(bytesHeld) / double(elements);
+}
+BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
+
+void BM_Encode(benchmark::State& state)
+{
+    auto tree = generatedTree(fileSize);
+    std::string document;
+    for (auto _ : state) {
+        std::ostringstream out;
+        tree->encode(shareCacheDtdName, out);
+        state.PauseTiming();
+        document = out.str();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(document.size()));
+}
+BENCHMARK(BM_Encode)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeToFile(benchmark::State& state)
+{
+    auto tree = generatedTree(fileSize);
+    const String path(generatedFile() + ".out");
+    for (auto _ : state) {
+        SafeFileWriter::write(path, [&](std::ostream& out) { tree->encode(shareCacheDtdName, out); });
+    }
+    std::remove(path.toUTF8().c_str());
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fileSize));
+}
+BENCHMARK(BM_EncodeToFile)->Unit(benchmark::kMillisecond);
+
+} // namespace
