@@ -4,7 +4,8 @@
 //
 //     bench_xml_element --benchmark_min_time=2
 //
-// The ratio of BM_Decode to BM_BareSAX2Parse is the framework's own cost; the
+// The ratio of BM_Decode to BM_BareSAX2Parse is the framework's own cost
+// (BM_DecodeAgainstBareParse measures it with both reads interleaved); the
 // counter bytes_per_element is the heap the decoded tree holds per element.
 #include "foundation/Constants.h"
 #include "foundation/SafeFileWriter.h"
@@ -12,7 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <malloc.h>
 #include <memory>
 #include <sstream>
@@ -101,26 +104,39 @@ size_t heapInUse()
     return mallinfo2().uordblks;
 }
 
+// A reader with the settings decode gives its own, so that only the handler differs.
+class BareReader
+{
+public:
+    BareReader() : m_reader(xercesc::XMLReaderFactory::createXMLReader())
+    {
+        m_security.setEntityExpansionLimit(1000);
+        m_reader->setContentHandler(&m_handler);
+        m_reader->setErrorHandler(&m_handler);
+        m_reader->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
+        m_reader->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
+        m_reader->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+        m_reader->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
+        m_reader->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &m_security);
+    }
+
+    void parse(const String& path)
+    {
+        xercesc::LocalFileInputSource source(path.c_str());
+        m_reader->parse(source);
+    }
+
+private:
+    std::unique_ptr<xercesc::SAX2XMLReader> m_reader;
+    xercesc::DefaultHandler m_handler;
+    xercesc::SecurityManager m_security;
+};
+
 void BM_BareSAX2Parse(benchmark::State& state)
 {
-    const std::string& path = generatedFile();
-    std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
-    xercesc::DefaultHandler handler;
-    reader->setContentHandler(&handler);
-    reader->setErrorHandler(&handler);
-    // The settings decode gives its reader, so only the handler differs.
-    xercesc::SecurityManager security;
-    security.setEntityExpansionLimit(1000);
-    reader->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
-    reader->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
-    reader->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
-    reader->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
-    reader->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &security);
-    const String systemId(path);
-    for (auto _ : state) {
-        xercesc::LocalFileInputSource source(systemId.c_str());
-        reader->parse(source);
-    }
+    const String path(generatedFile());
+    BareReader reader;
+    for (auto _ : state) reader.parse(path);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fileSize));
 }
 BENCHMARK(BM_BareSAX2Parse)->Unit(benchmark::kMillisecond);
@@ -147,6 +163,33 @@ void BM_Decode(benchmark::State& state)
     state.counters["bytes_per_element"] = double(bytesHeld) / double(elements);
 }
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
+
+double secondsOf(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The two reads one after the other in each iteration, so that a busy machine
+// slows both alike; the counter decode_over_bare is the ratio of their sums.
+void BM_DecodeAgainstBareParse(benchmark::State& state)
+{
+    const String path(generatedFile());
+    BareReader reader;
+    double bareSeconds = 0;
+    double decodeSeconds = 0;
+    for (auto _ : state) {
+        bareSeconds += secondsOf([&] { reader.parse(path); });
+        auto file = std::make_unique<PriceFile>();
+        decodeSeconds += secondsOf([&] { file->decodeFile(path); });
+        state.PauseTiming();
+        file.reset();
+        state.ResumeTiming();
+    }
+    state.counters["decode_over_bare"] = decodeSeconds / bareSeconds;
+}
+BENCHMARK(BM_DecodeAgainstBareParse)->Unit(benchmark::kMillisecond);
 
 void BM_Encode(benchmark::State& state)
 {

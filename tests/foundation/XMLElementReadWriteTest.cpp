@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <functional>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 using namespace Korvel;
 using namespace Korvel::Test;
@@ -445,4 +447,25 @@ TEST(XMLElementRoundTrip, EveryTextReadsBack)
         EXPECT_EQ(textOf(copy, u"Name"), c.readBack);
         EXPECT_EQ(textOf(*copy.subElement(u"Sales", 0), u"Note"), c.readBack);
     }
+}
+
+TEST(XMLElementRoundTrip, DifferentTreesReadAndWriteOnDifferentThreadsAtOnce)
+{
+    std::vector<std::string> results(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < results.size(); ++t) {
+        threads.emplace_back([t, &results] {
+            const std::string document = "<SplitAdjustment><Date>" + std::to_string(t) +
+                                         "/3/2007</Date><Constant>2</Constant></SplitAdjustment>";
+            for (int i = 0; i < 50; ++i) {
+                SplitRecord split;
+                split.decodeBuffer(document.c_str());
+                results[t] = written(split);
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (size_t t = 0; t < results.size(); ++t)
+        EXPECT_EQ(results[t], "<SplitAdjustment><Date>" + std::to_string(t) +
+                                  "/3/2007</Date><Constant>2</Constant></SplitAdjustment>");
 }
