@@ -104,6 +104,7 @@ public:
     unsigned subElementCount(const String& referenceName) const;
     void removeSubElement(const String& referenceName, unsigned index);
     unsigned removeSubElements(const String& referenceName);
+    // The first slot of that reference name; the reference holds until another slot is registered.
     SubElementRego& findRego(const String& referenceName);
     const SubElementRego& findRego(const String& referenceName) const;
 
