@@ -303,6 +303,11 @@ std::string XMLElement::valueUTF8() const
     return m_value.toUTF8();
 }
 
+Date XMLElement::dateValue() const
+{
+    return Date(m_value, 0);
+}
+
 long XMLElement::longValue() const
 {
     return m_value.empty() ? 0 : m_value.toLong();

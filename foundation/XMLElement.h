@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Date.h"
 #include "foundation/String.h"
 #include "foundation/XMLElementTags.h"
 
@@ -119,6 +120,8 @@ public:
     const String& value() const { return m_value; }
     void setValue(const String& text);
     std::string valueUTF8() const;
+    // The text as a date in format 0; throws what Date throws for a text that is no date.
+    Date dateValue() const;
     long longValue() const;
     double doubleValue() const;
 

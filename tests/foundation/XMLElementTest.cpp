@@ -169,6 +169,11 @@ TEST(XMLElementModel, LeafTextAndNumbers)
     }
     leaf.setValue(u"caf\u00e9");
     EXPECT_EQ(leaf.valueUTF8(), "caf\xc3\xa9");
+
+    leaf.setValue(u"1/3/2006");
+    EXPECT_EQ(leaf.dateValue(), Date(2006, 3, 1));
+    leaf.setValue(u"");
+    EXPECT_THROW(leaf.dateValue(), Exception);
 }
 
 TEST(XMLElementModel, Attributes)
