@@ -1,6 +1,8 @@
 #include "foundation/Date.h"
 #include "foundation/Exception.h"
 
+#include "support/ScopedLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -81,21 +83,11 @@ public:
     ~ViewDate() { Date::resetViewDate(); }
 };
 
-// Pins LC_TIME for the life of the object; the locale's short date picture
-// follows it.
-class TimeLocale
+// Pins LC_TIME; the locale's short date picture follows it.
+class TimeLocale : public Korvel::Test::ScopedLocale
 {
 public:
-    explicit TimeLocale(const char* name) : m_previous(std::setlocale(LC_TIME, nullptr))
-    {
-        m_active = std::setlocale(LC_TIME, name) != nullptr;
-    }
-    ~TimeLocale() { std::setlocale(LC_TIME, m_previous.c_str()); }
-    bool active() const { return m_active; }
-
-private:
-    std::string m_previous;
-    bool m_active = false;
+    explicit TimeLocale(const char* name) : ScopedLocale(LC_TIME, name) {}
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "foundation/String.h"
 
+#include "support/ScopedLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -16,19 +18,10 @@ namespace {
 
 // Switches the process into a decimal-comma locale for the length of a test,
 // the way FOX does when it sets the user's locale.
-class DecimalCommaLocale
+class DecimalCommaLocale : public Korvel::Test::ScopedLocale
 {
 public:
-    DecimalCommaLocale() : m_previous(std::setlocale(LC_ALL, nullptr))
-    {
-        m_active = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-    }
-    ~DecimalCommaLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
-    bool active() const { return m_active; }
-
-private:
-    std::string m_previous;
-    bool m_active = false;
+    DecimalCommaLocale() : ScopedLocale(LC_ALL, "de_DE.UTF-8") {}
 };
 
 } // namespace
