@@ -28,6 +28,13 @@ GetStringDialog::GetStringDialog(FX::FXWindow* owner, const String& title, const
                                          0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
     textField = new FX::FXTextField(fieldRow, fieldColumns, &valueTarget, FX::FXDataTarget::ID_VALUE,
                                     FX::FRAME_SUNKEN | FX::FRAME_THICK, 0, 0, 0, 0, 2, 2, 2, 2);
+}
+
+// The field takes the keyboard only once it exists on the display: a text
+// field sets up its input method when it gets the focus.
+void GetStringDialog::create()
+{
+    Dialog::create();
     textField->setFocus();
 }
 

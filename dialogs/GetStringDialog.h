@@ -31,6 +31,7 @@ public:
     void addButton(const String& text, FX::FXIcon* icon, ButtonCallback callback);
 
     bool validate() override;
+    void create() override;
 
     long onCmdButton(FX::FXObject* sender, FX::FXSelector sel, void* data);
 
