@@ -34,8 +34,8 @@ public:
         ID_LAST_DAY = ID_DAY + 41,
         ID_LAST
     };
-    static const int weeks = 6;
-    static const int cells = 7 * weeks;
+    static constexpr int weeks = 6;
+    static constexpr int cells = 7 * weeks;
 
     // Opens on today.
     CalendarWidget(FX::FXComposite* parent, FX::FXObject* target = nullptr, FX::FXSelector sel = 0,

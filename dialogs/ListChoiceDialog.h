@@ -35,7 +35,7 @@ public:
         ID_LAST
     };
     static_assert(int(ID_ENTRY) > int(Dialog::ID_LAST), "entry ids must follow the dialog's own");
-    static const size_t maxEntries = 100;
+    static constexpr size_t maxEntries = 100;
 
     ListChoiceDialog(FX::FXWindow* owner, const String& title, const String& prompt, bool multiSelect);
 
