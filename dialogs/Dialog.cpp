@@ -1,0 +1,95 @@
+#include "dialogs/Dialog.h"
+
+#include "app/Handler.h"
+#include "app/MainWindow.h"
+
+#include <fxkeys.h>
+
+namespace Korvel {
+
+FXDEFMAP(Dialog) DialogMap[] = {
+    FXMAPFUNC(FX::SEL_COMMAND, FX::FXDialogBox::ID_ACCEPT, Dialog::onOK),
+};
+
+FXIMPLEMENT(Dialog, FX::FXDialogBox, DialogMap, ARRAYNUMBER(DialogMap))
+
+namespace {
+
+const FX::FXColor white = FXRGB(255, 255, 255);
+const FX::FXColor black = FXRGB(0, 0, 0);
+const int buttonWidth = 95;
+const int buttonHeight = 31;
+
+} // namespace
+
+Dialog::Dialog(FX::FXWindow* owner, const String& title, const String& heading)
+    : FX::FXDialogBox(owner, title.toUTF8().c_str(), FX::DECOR_TITLE | FX::DECOR_BORDER, 0, 0, 0, 0,
+                      0, 0, 0, 0, 4, 4)
+{
+    FX::FXVerticalFrame* outer = new FX::FXVerticalFrame(this, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y,
+                                                         0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
+    buildHeading(outer, title, heading.empty() ? title : heading);
+    FX::FXVerticalFrame* sunken = new FX::FXVerticalFrame(outer, FX::FRAME_SUNKEN | FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y,
+                                                          0, 0, 0, 0, 10, 10, 10, 10, 10, 10);
+    contentFrame = new FX::FXVerticalFrame(sunken, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y,
+                                           0, 0, 0, 0, 10, 10, 10, 10, 10, 10);
+    buildButtons(outer);
+    getAccelTable()->addAccel(MKUINT(FX::KEY_Escape, 0), this, FXSEL(FX::SEL_COMMAND, FX::FXDialogBox::ID_CANCEL));
+}
+
+void Dialog::buildHeading(FX::FXComposite* parent, const String& title, const String& text)
+{
+    FX::FXFont* font = MainWindow::Instance()->headingFont;
+    font->create();
+    // Twice the height of the title's text, whatever the content below wants.
+    const FX::FXString titleText = title.toUTF8().c_str();
+    const int height = 2 * font->getTextHeight(titleText);
+    headingBand = new FX::FXVerticalFrame(parent, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y | FX::LAYOUT_FIX_HEIGHT,
+                                          0, 0, 0, height, 0, 0, 0, 0, 4, 4);
+    headingBand->setBackColor(white);
+    headingLabel = new FX::FXLabel(headingBand, literalLabelText(text), nullptr,
+                                   FX::LAYOUT_CENTER_X | FX::LAYOUT_CENTER_Y | FX::ICON_BEFORE_TEXT,
+                                   0, 0, 0, 0, 0, 0, 0, 2);
+    headingLabel->setFont(font);
+    headingLabel->setBackColor(white);
+    headingLabel->setTextColor(black);
+}
+
+void Dialog::buildButtons(FX::FXComposite* parent)
+{
+    buttonFrame = new FX::FXHorizontalFrame(parent, FX::PACK_UNIFORM_WIDTH | FX::LAYOUT_FILL_X,
+                                            0, 0, 0, 0, 10, 10, 10, 10, 10, 10);
+    const FX::FXuint options = FX::BUTTON_NORMAL | FX::LAYOUT_RIGHT | FX::LAYOUT_FIX_WIDTH | FX::LAYOUT_FIX_HEIGHT;
+    // Both packed from the right edge: Cancel outermost, OK to its left.
+    cancelButton = new FX::FXButton(buttonFrame, "Cancel", nullptr, this, FX::FXDialogBox::ID_CANCEL, options,
+                                    0, 0, buttonWidth, buttonHeight);
+    okButton = new FX::FXButton(buttonFrame, "OK", nullptr, this, FX::FXDialogBox::ID_ACCEPT, options,
+                                0, 0, buttonWidth, buttonHeight);
+    okButton->setFocus();
+    okButton->setDefault(TRUE);
+}
+
+long Dialog::onOK(FX::FXObject* sender, FX::FXSelector sel, void* data)
+{
+    return runHandler("Dialog", "onOK", this, [&] {
+        if (validate()) FX::FXDialogBox::onCmdAccept(sender, sel, data);
+    });
+}
+
+bool Dialog::validate()
+{
+    return true;
+}
+
+FX::FXString literalLabelText(const String& text)
+{
+    std::string shown;
+    for (char c : text.toUTF8()) {
+        if (c == '&') shown += "&&";
+        else if (c == '\t') shown += ' ';
+        else shown += c;
+    }
+    return FX::FXString(shown.c_str(), static_cast<FX::FXint>(shown.size()));
+}
+
+} // namespace Korvel

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "foundation/String.h"
+
+#include <fx.h>
+
+namespace Korvel {
+
+// The base of every modal dialog: a white heading band, a sunken content area
+// that the subclass fills (contentFrame), and OK and Cancel at the bottom
+// right; Esc cancels. OK closes the dialog only when validate() accepts the
+// input, and validate() always runs on the GUI thread under the main mutex, so
+// it may read and change the shared model, show boxes and run further dialogs.
+//
+// Callers build a dialog on their stack, run execute() (the dialog opens at the
+// mouse pointer) and read its public members when execute() returned 1.
+class Dialog : public FX::FXDialogBox
+{
+    FXDECLARE(Dialog)
+
+public:
+    // An empty heading shows the title in the heading band.
+    Dialog(FX::FXWindow* owner, const String& title, const String& heading = String());
+
+    long onOK(FX::FXObject* sender, FX::FXSelector sel, void* data);
+
+    // Checks the input in a fixed order; at the first problem shows one box
+    // (owner: the dialog) and answers false, which keeps the dialog open with
+    // the user's input. Otherwise stores the accepted values and answers true.
+    virtual bool validate();
+
+    FX::FXVerticalFrame* headingBand = nullptr;
+    FX::FXLabel* headingLabel = nullptr;
+    FX::FXVerticalFrame* contentFrame = nullptr;
+    FX::FXHorizontalFrame* buttonFrame = nullptr;
+    FX::FXButton* okButton = nullptr;
+    FX::FXButton* cancelButton = nullptr;
+
+protected:
+    Dialog() = default;
+
+private:
+    Dialog(const Dialog&) = delete;
+    Dialog& operator=(const Dialog&) = delete;
+
+    void buildHeading(FX::FXComposite* parent, const String& title, const String& text);
+    void buildButtons(FX::FXComposite* parent);
+};
+
+// The text for a label, check button or other FXLabel that shows it exactly as
+// it stands. The toolkit reads "&" as a hot-key mark and a tab as the start of
+// a tool tip; names and descriptions from data ("R&D") must show unchanged, so
+// "&" is doubled and a tab becomes a blank.
+FX::FXString literalLabelText(const String& text);
+
+} // namespace Korvel

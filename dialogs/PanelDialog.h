@@ -1,0 +1,26 @@
+#pragma once
+
+#include "dialogs/Dialog.h"
+#include "dialogs/GUIPanel.h"
+
+namespace Korvel {
+
+// A dialog whose whole body is one entry panel. The subclass builds its panel
+// in contentFrame and keeps it in `panel`; the panel is a child widget of the
+// dialog and goes with it. OK accepts exactly when the panel accepts.
+// Uses Dialog's message map; it adds no messages of its own.
+template <class Panel>
+class PanelDialog : public Dialog
+{
+public:
+    PanelDialog(FX::FXWindow* owner, const String& title, const String& heading = String())
+        : Dialog(owner, title, heading)
+    {
+    }
+
+    bool validate() override { return !panel || panel->validate(); }
+
+    Panel* panel = nullptr;
+};
+
+} // namespace Korvel

@@ -1,0 +1,151 @@
+#include "dialogs/CalendarWidget.h"
+#include "dialogs/DialogTestSupport.h"
+#include "support/TestMainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <locale.h>
+#include <string>
+
+using namespace Korvel;
+using namespace Korvel::Test;
+
+namespace {
+
+class Calendar : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        GuiTest::SetUp();
+        calendar = new CalendarWidget(window->contentFrame);
+        calendar->create();
+    }
+
+    void expectDate(int year, int month, int day)
+    {
+        int y = 0, m = 0, d = 0;
+        calendar->getDate(y, m, d);
+        EXPECT_EQ(y, year);
+        EXPECT_EQ(m, month);
+        EXPECT_EQ(d, day);
+    }
+
+    CalendarWidget* calendar = nullptr;
+};
+
+// The C library's own calendar, as the oracle: the date the given day of a
+// month really is, and its weekday (0 Sunday).
+std::tm civil(int year, int month, int day)
+{
+    std::tm date{};
+    date.tm_year = year - 1900;
+    date.tm_mon = month - 1;
+    date.tm_mday = day;
+    date.tm_hour = 12;
+    timegm(&date);
+    return date;
+}
+
+bool installed(const char* localeName)
+{
+    locale_t locale = newlocale(LC_TIME_MASK, localeName, static_cast<locale_t>(nullptr));
+    if (locale) freelocale(locale);
+    return locale != static_cast<locale_t>(nullptr);
+}
+
+struct Month
+{
+    int year;
+    int month;
+    int firstWeekday;
+};
+
+} // namespace
+
+TEST_F(Calendar, TheGridMatchesTheCLibrarysCalendar)
+{
+    const Month months[] = {
+        {2024, 2, 0}, {2023, 2, 0}, {2021, 2, 1}, {2000, 1, 0}, {2026, 3, 1}, {1999, 12, 6}, {2100, 2, 0},
+    };
+    const char* const names[] = {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
+    for (const Month& shown : months) {
+        SCOPED_TRACE(std::to_string(shown.year) + "-" + std::to_string(shown.month) + " weeks from " +
+                     names[shown.firstWeekday]);
+        calendar->setFirstWeekday(shown.firstWeekday);
+        calendar->setDate(shown.year, shown.month, 1);
+        const std::tm first = civil(shown.year, shown.month, 1);
+        const int lead = (first.tm_wday - shown.firstWeekday + 7) % 7;
+        ASSERT_LT(lead, 7);
+        for (int column = 0; column < 7; ++column)
+            EXPECT_EQ(calendar->weekdayTitle(column), names[(shown.firstWeekday + column) % 7]);
+        for (int cell = 0; cell < CalendarWidget::cells; ++cell) {
+            const std::tm expected = civil(shown.year, shown.month, 1 - lead + cell);
+            EXPECT_EQ(calendar->dayButton(cell)->getText(), FX::FXStringVal(expected.tm_mday)) << "cell " << cell;
+            const JulianDate day = calendar->dayAt(cell);
+            EXPECT_EQ(day.month(), expected.tm_mon + 1) << "cell " << cell;
+            EXPECT_EQ(day.year(), expected.tm_year + 1900) << "cell " << cell;
+            EXPECT_EQ(expected.tm_wday, (shown.firstWeekday + cell % 7) % 7) << "cell " << cell << " sits in its weekday's column";
+        }
+        EXPECT_EQ(calendar->chosenCell(), lead);
+    }
+}
+
+TEST_F(Calendar, TheTitleNamesTheMonthAndNavigationKeepsTheDayWithinTheMonth)
+{
+    calendar->setDate(2024, 1, 31);
+    EXPECT_EQ(calendar->monthTitle(), "January 2024");
+    calendar->handle(nullptr, FXSEL(FX::SEL_COMMAND, CalendarWidget::ID_NEXT_MONTH), nullptr);
+    expectDate(2024, 2, 29);
+    EXPECT_EQ(calendar->monthTitle(), "February 2024");
+    calendar->handle(nullptr, FXSEL(FX::SEL_COMMAND, CalendarWidget::ID_NEXT_YEAR), nullptr);
+    expectDate(2025, 2, 28);
+    calendar->handle(nullptr, FXSEL(FX::SEL_COMMAND, CalendarWidget::ID_PREVIOUS_MONTH), nullptr);
+    calendar->handle(nullptr, FXSEL(FX::SEL_COMMAND, CalendarWidget::ID_PREVIOUS_MONTH), nullptr);
+    expectDate(2024, 12, 28);
+    calendar->handle(nullptr, FXSEL(FX::SEL_COMMAND, CalendarWidget::ID_PREVIOUS_YEAR), nullptr);
+    expectDate(2023, 12, 28);
+    EXPECT_EQ(calendar->monthTitle(), "December 2023");
+}
+
+TEST_F(Calendar, TodayIsMarkedOnlyInItsOwnGrid)
+{
+    const JulianDate today;
+    calendar->setDate(today);
+    const int cell = calendar->todayCell();
+    ASSERT_GE(cell, 0);
+    EXPECT_EQ(calendar->dayAt(cell).julianDay(), today.julianDay());
+    // Another day chosen in the same month, so today shows its own mark, not the chosen one's.
+    calendar->setDate(today.year(), today.month(), today.day() == 1 ? 2 : 1);
+    const FX::FXColor todayText = calendar->dayButton(calendar->todayCell())->getTextColor();
+    for (int other = 0; other < CalendarWidget::cells; ++other) {
+        if (other != calendar->todayCell()) {
+            EXPECT_NE(calendar->dayButton(other)->getTextColor(), todayText) << "cell " << other;
+        }
+    }
+    calendar->setDate(today.year() - 3, 1, 1);
+    EXPECT_EQ(calendar->todayCell(), -1);
+}
+
+TEST_F(Calendar, ClickingADayChoosesItAndMovesToItsMonth)
+{
+    calendar->setFirstWeekday(1);
+    calendar->setDate(2024, 3, 10);
+    // March 2024 begins on a Friday: from Monday 26 February.
+    click(calendar->dayButton(2));
+    expectDate(2024, 2, 28);
+    EXPECT_EQ(calendar->monthTitle(), "February 2024");
+    EXPECT_EQ(calendar->dayButton(calendar->chosenCell())->getState(), FX::STATE_ENGAGED);
+    EXPECT_EQ(calendar->dayButton(calendar->chosenCell())->getBackColor(), app->getSelbackColor());
+}
+
+TEST(CalendarLocale, TheWeekStartsWhereTheLocaleSaysAndOnSundayOtherwise)
+{
+    EXPECT_EQ(CalendarWidget::localeFirstWeekday("C.UTF-8"), 0);
+    EXPECT_EQ(CalendarWidget::localeFirstWeekday("no_SUCH.locale"), 0);
+    EXPECT_EQ(CalendarWidget::localeFirstWeekday(""), 0) << "the tests run in C.UTF-8";
+    if (!installed("de_DE.UTF-8") || !installed("en_US.UTF-8")) GTEST_SKIP() << "de_DE and en_US are not installed";
+    EXPECT_EQ(CalendarWidget::localeFirstWeekday("de_DE.UTF-8"), 1);
+    EXPECT_EQ(CalendarWidget::localeFirstWeekday("en_US.UTF-8"), 0);
+}
