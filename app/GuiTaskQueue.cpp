@@ -11,18 +11,20 @@ namespace Korvel {
 
 FXDEFMAP(GuiTaskQueue) GuiTaskQueueMap[] = {
     FXMAPFUNC(FX::SEL_IO_READ, GuiTaskQueue::ID_WAKE, GuiTaskQueue::onWake),
+    FXMAPFUNC(FX::SEL_TIMEOUT, GuiTaskQueue::ID_RETRY, GuiTaskQueue::onRetry),
 };
 
 FXIMPLEMENT(GuiTaskQueue, FX::FXObject, GuiTaskQueueMap, ARRAYNUMBER(GuiTaskQueueMap))
 
 GuiTaskQueue::GuiTaskQueue(FX::FXApp* app, MainMutex& mainMutex)
-    : m_mainMutex(&mainMutex), m_signal(new FX::FXGUISignal(app, this, ID_WAKE))
+    : m_mainMutex(&mainMutex), m_app(app), m_signal(new FX::FXGUISignal(app, this, ID_WAKE))
 {
 }
 
 GuiTaskQueue::~GuiTaskQueue()
 {
     close();
+    if (m_retryScheduled) m_app->removeTimeout(this, ID_RETRY);
     delete m_signal;
 }
 
@@ -41,6 +43,14 @@ void GuiTaskQueue::post(std::function<void()> task)
 
 void GuiTaskQueue::runPending()
 {
+    if (m_mainMutex->heldByCurrentThread()) {
+        // A command is still at work on the records; run these after it.
+        if (!m_retryScheduled) {
+            m_retryScheduled = true;
+            m_app->addTimeout(this, ID_RETRY, retryMilliseconds);
+        }
+        return;
+    }
     std::deque<std::function<void()>> due;
     {
         std::lock_guard<std::mutex> lock(m_tasksMutex);
@@ -83,6 +93,13 @@ size_t GuiTaskQueue::pendingCount() const
 
 long GuiTaskQueue::onWake(FX::FXObject*, FX::FXSelector, void*)
 {
+    runPending();
+    return 1;
+}
+
+long GuiTaskQueue::onRetry(FX::FXObject*, FX::FXSelector, void*)
+{
+    m_retryScheduled = false;
     runPending();
     return 1;
 }

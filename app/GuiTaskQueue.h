@@ -15,12 +15,15 @@ class MainMutex;
 // loops included), which runs every waiting task holding the main mutex.
 // Only one wake-up is outstanding at a time, so a busy worker can never fill
 // the signal's pipe and block.
+// Tasks never run inside a command that is still working on the records: when
+// the GUI thread already holds the main mutex (a handler's message box, a
+// progress dialog's lengthy function) they wait and are tried again shortly.
 class GuiTaskQueue : public FX::FXObject
 {
     FXDECLARE(GuiTaskQueue)
 
 public:
-    enum { ID_WAKE = 1, ID_LAST };
+    enum { ID_WAKE = 1, ID_RETRY, ID_LAST };
 
     GuiTaskQueue(FX::FXApp* app, MainMutex& mainMutex);
     ~GuiTaskQueue() override;
@@ -35,6 +38,10 @@ public:
     size_t pendingCount() const;
 
     long onWake(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onRetry(FX::FXObject* sender, FX::FXSelector sel, void* data);
+
+    // How long deferred tasks wait before they are tried again.
+    static constexpr unsigned retryMilliseconds = 50;
 
 protected:
     GuiTaskQueue() = default;
@@ -47,7 +54,9 @@ private:
     std::deque<std::function<void()>> m_tasks;
     bool m_wakePending = false;
     bool m_closed = false;
+    bool m_retryScheduled = false;
     MainMutex* m_mainMutex = nullptr;
+    FX::FXApp* m_app = nullptr;
     FX::FXGUISignal* m_signal = nullptr;
 };
 

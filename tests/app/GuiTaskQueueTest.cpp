@@ -113,3 +113,16 @@ TEST_F(GuiTest, AWorkerPostingUnderTheMutexCanBeJoinedFromAHandler)
     }
     EXPECT_TRUE(processEventsUntil([&] { return shown; }));
 }
+
+TEST_F(GuiTest, TasksWaitWhileTheGuiThreadIsInsideACommand)
+{
+    bool ran = false;
+    {
+        // A command holds the lock and opens a modal loop (a question, a progress
+        // dialog): the worker's task must not run in the middle of its work.
+        MainMutex::Lock command(MainWindow::mutex());
+        window->postToGuiThread([&] { ran = true; });
+        EXPECT_FALSE(processEventsUntil([&] { return ran; }, 200));
+    }
+    EXPECT_TRUE(processEventsUntil([&] { return ran; }));
+}
