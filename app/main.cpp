@@ -1,10 +1,13 @@
 #include "app/KorvelWindow.h"
 #include "foundation/Constants.h"
+#include "foundation/Exception.h"
+#include "foundation/ShippedConfiguration.h"
 #include "foundation/XercesLibrary.h"
 
 #include <fx.h>
 
 #include <csignal>
+#include <iostream>
 
 int main(int argc, char** argv)
 {
@@ -17,6 +20,12 @@ int main(int argc, char** argv)
         // A request to end (logging out, kill) ends the event loop cleanly.
         application.addSignal(SIGTERM, &application, FX::FXApp::ID_QUIT);
         application.addSignal(SIGINT, &application, FX::FXApp::ID_QUIT);
+        // A missing shipped file is reported by whatever needs it later; the start goes on.
+        try {
+            ShippedConfiguration::installMissingFiles();
+        } catch (const Exception& e) {
+            std::cerr << e.describe().toUTF8() << std::endl;
+        }
         new KorvelWindow(&application);
         application.create();
         result = application.run();

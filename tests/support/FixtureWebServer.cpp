@@ -119,6 +119,15 @@ void FixtureWebServer::respond(const std::string& path, const FixtureResponse& r
     std::lock_guard<std::mutex> lock(m_mutex);
     m_responses[path] = response;
     m_files.erase(path);
+    m_handlers.erase(path);
+}
+
+void FixtureWebServer::handle(const std::string& path, FixtureHandler handler)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_handlers[path] = std::move(handler);
+    m_responses.erase(path);
+    m_files.erase(path);
 }
 
 void FixtureWebServer::page(const std::string& path, const std::string& body, const std::string& contentType)
@@ -219,7 +228,7 @@ void FixtureWebServer::serveConnection(int socket, int connection)
             std::lock_guard<std::mutex> lock(m_mutex);
             m_requests.push_back(request);
         }
-        bool keepOpen = answer(socket, responseFor(request.path));
+        bool keepOpen = answer(socket, responseFor(request));
         if (!keepOpen || strcasecmp(request.header("Connection").c_str(), "close") == 0) break;
         request = FixtureRequest();
     }
@@ -251,9 +260,17 @@ bool FixtureWebServer::readRequest(int socket, std::string& pending, FixtureRequ
     return true;
 }
 
-FixtureResponse FixtureWebServer::responseFor(const std::string& path) const
+FixtureResponse FixtureWebServer::responseFor(const FixtureRequest& request) const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::string& path = request.path;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    auto handler = m_handlers.find(path);
+    if (handler != m_handlers.end()) {
+        // Called without the lock, so a handler may set answers of its own.
+        const FixtureHandler call = handler->second;
+        lock.unlock();
+        return call(request);
+    }
     auto found = m_responses.find(path);
     if (found == m_responses.end()) {
         FixtureResponse notFound;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -48,6 +49,9 @@ struct FixtureResponse
     std::chrono::milliseconds interval{1000};
 };
 
+// Makes the answer to one request from the request itself (its query, say).
+typedef std::function<FixtureResponse(const FixtureRequest&)> FixtureHandler;
+
 // A small web server for tests, on 127.0.0.1 at a free port, running on threads of
 // its own from construction to destruction. Answers are set per path (the query
 // is not part of the match); any other path gets "404 Not Found". Every request is
@@ -82,6 +86,9 @@ public:
     void trickle(const std::string& path, const std::string& body,
                  std::chrono::milliseconds interval = std::chrono::milliseconds(1000));
     void raw(const std::string& path, const std::string& bytes);
+    // Every request for the path is answered by the handler, called on the
+    // server's own thread; replaces any answer set for the path before.
+    void handle(const std::string& path, FixtureHandler handler);
 
     std::vector<FixtureRequest> requests() const;
     // The number of connections accepted so far.
@@ -91,7 +98,7 @@ private:
     void acceptLoop();
     void serveConnection(int socket, int connection);
     bool readRequest(int socket, std::string& pending, FixtureRequest& request);
-    FixtureResponse responseFor(const std::string& path) const;
+    FixtureResponse responseFor(const FixtureRequest& request) const;
     bool answer(int socket, const FixtureResponse& response);
     bool sendAll(int socket, const std::string& bytes);
     // Waits up to timeout (forever when negative) for the socket to become readable
@@ -108,6 +115,7 @@ private:
     mutable std::mutex m_mutex;
     std::map<std::string, FixtureResponse> m_responses;
     std::map<std::string, std::string> m_files;
+    std::map<std::string, FixtureHandler> m_handlers;
     std::vector<FixtureRequest> m_requests;
     std::vector<std::thread> m_connections;
     int m_connectionCount = 0;

@@ -1,0 +1,85 @@
+#include "foundation/Constants.h"
+#include "foundation/Exception.h"
+#include "foundation/ShippedConfiguration.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace Korvel;
+using Korvel::Test::readFile;
+using Korvel::Test::TemporaryFolder;
+using Korvel::Test::writeFile;
+
+namespace {
+
+// A fresh user data folder for one test: XDG_DATA_HOME points into it until the end.
+class FreshDataFolder : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* old = std::getenv("XDG_DATA_HOME");
+        m_oldDataHome = old ? old : "";
+        setenv("XDG_DATA_HOME", m_folder.path().c_str(), 1);
+    }
+    void TearDown() override { setenv("XDG_DATA_HOME", m_oldDataHome.c_str(), 1); }
+
+    std::string configFile(const String& name) const
+    {
+        return m_folder.path() + "/" + makerName.toUTF8() + "/" + productName.toUTF8() + "/Config/" + name.toUTF8();
+    }
+    static std::string shippedFile(const String& name)
+    {
+        return std::string(KORVEL_SOURCE_DATA_DIR) + "/" + name.toUTF8();
+    }
+
+    TemporaryFolder m_folder;
+    std::string m_oldDataHome;
+};
+
+} // namespace
+
+TEST_F(FreshDataFolder, FirstStartInstallsTheThreeLocatorFiles)
+{
+    const std::vector<String> installed = ShippedConfiguration::installMissingFiles();
+    EXPECT_EQ(installed, (std::vector<String>{currentPriceLocatorsFileName, codeSearchLocatorsFileName,
+                                              historicalPricesLocatorsFileName}));
+    for (const String& name : installed) EXPECT_EQ(readFile(configFile(name)), readFile(shippedFile(name)));
+    // The next start finds them all and copies nothing.
+    EXPECT_TRUE(ShippedConfiguration::installMissingFiles().empty());
+}
+
+TEST_F(FreshDataFolder, AnEditedFileIsLeftAsItWas)
+{
+    ShippedConfiguration::installMissingFiles();
+    writeFile(configFile(codeSearchLocatorsFileName), "<CodeSearchLocators active=\"mine\"/>");
+    std::filesystem::remove(configFile(historicalPricesLocatorsFileName));
+    EXPECT_EQ(ShippedConfiguration::installMissingFiles(), std::vector<String>{historicalPricesLocatorsFileName});
+    EXPECT_EQ(readFile(configFile(codeSearchLocatorsFileName)), "<CodeSearchLocators active=\"mine\"/>");
+    EXPECT_EQ(readFile(configFile(historicalPricesLocatorsFileName)),
+              readFile(shippedFile(historicalPricesLocatorsFileName)));
+}
+
+TEST(ShippedConfiguration, InstallsWhatItHasAndNamesWhatNoDataFolderHolds)
+{
+    TemporaryFolder data, config;
+    writeFile(data.file(codeSearchLocatorsFileName.toUTF8()), "shipped");
+    try {
+        ShippedConfiguration::installMissingFiles({"/nonexistent", data.path()}, String(config.path()));
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message, u"ShippedConfiguration::installMissingFiles - no shipped copy of " +
+                                 currentPriceLocatorsFileName + u", " + historicalPricesLocatorsFileName);
+    }
+    EXPECT_EQ(readFile(config.file(codeSearchLocatorsFileName.toUTF8())), "shipped");
+}
+
+TEST(ShippedConfiguration, TheSourceTreesDataFolderIsTheLastResort)
+{
+    const std::vector<std::string> folders = ShippedConfiguration::dataDirectories();
+    ASSERT_FALSE(folders.empty());
+    EXPECT_EQ(std::filesystem::path(folders.back()), std::filesystem::path(KORVEL_SOURCE_DATA_DIR).lexically_normal());
+}
