@@ -7,11 +7,29 @@
 #include <stdexcept>
 #include <thread>
 
+#include <X11/Xlib.h>
+
 namespace Korvel::Test {
 
 namespace {
 
 FX::FXApp* theApplication = nullptr;
+
+// Many test programs start at once on one Xvfb server, which now and then
+// refuses a connection for a moment; wait for it rather than fail the test.
+void waitForDisplay(const char* display)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+        if (Display* probe = XOpenDisplay(display)) {
+            XCloseDisplay(probe);
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw std::runtime_error(std::string("cannot open the X display ") + display);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
 
 } // namespace
 
@@ -21,6 +39,7 @@ FX::FXApp* application()
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
         throw std::runtime_error("GUI tests need an X display: run them under xvfb-run");
+    waitForDisplay(display);
     static int argc = 1;
     static char name[] = "korvel-tests";
     static char* argv[] = {name, nullptr};
