@@ -44,7 +44,7 @@ TEST(LeafElements, DateReadsFormatZeroAndRefusesOthers)
     date.setValue(Date(2006, 7, 3).toString(0));
     EXPECT_EQ(date.value(), String(u"3/7/2006"));
     EXPECT_EQ(date.dateValue(), Date(2006, 7, 3));
-    for (const char16_t* bad : {u"", u"2006-07-03", u"a/b/c"}) {
+    for (const char16_t* bad : {u"", u"2006-07-03", u"3/7"}) {
         date.setValue(bad);
         EXPECT_THROW(date.dateValue(), Exception) << String(bad).toUTF8();
     }
