@@ -43,9 +43,13 @@ void adjustedBuyEvent(const XMLBuyEvent* parcel, const Date& date, double& numbe
 {
     number = parcel->numHeld()->doubleValue();
     double parcelPrice = numberOnly ? 0.0 : parcel->buyPrice()->doubleValue();
-    if (parcel->buyDate()->dateValue() < date) {
-        for (unsigned i = 0; i < parcel->adjustmentCount(); ++i)
-            applyAdjustment(parcel->adjustment(i), date, number, parcelPrice);
+    const Date bought = parcel->buyDate()->dateValue();
+    if (bought < date) {
+        // A parcel bought on a split's day or later was bought in the new terms already.
+        for (unsigned i = 0; i < parcel->adjustmentCount(); ++i) {
+            const XMLSplitAdjustment* adjustment = parcel->adjustment(i);
+            if (adjustment->startDate()->dateValue() > bought) applyAdjustment(adjustment, date, number, parcelPrice);
+        }
     }
     if (!numberOnly) price = parcelPrice;
 }

@@ -19,7 +19,8 @@ void applyAdjustment(const XMLSplitAdjustment* adjustment, const Date& date, dou
 
 // A held parcel is stored in the terms of its purchase: on a day after its
 // BuyDate every adjustment in effect is applied in list order; on the BuyDate
-// or before, none. With numberOnly the price is left as the caller had it.
+// or before, none. An adjustment that starts on the BuyDate or earlier never
+// applies: the parcel was bought in the split's new terms. With numberOnly the price is left as the caller had it.
 void adjustedBuyEvent(const XMLBuyEvent* parcel, const Date& date, double& number, double& price,
                       bool numberOnly);
 
