@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 namespace Korvel {
@@ -41,7 +43,7 @@ public:
         if (m_freeList.empty()) addBlock();
         Element* element = m_freeList.back();
         m_freeList.pop_back();
-        m_inUse.insert(element);
+        setInUse(element, true);
         return element;
     }
 
@@ -50,7 +52,7 @@ public:
     // is left alone, so it is neither destroyed nor handed out twice.
     void giveBack(Element* element)
     {
-        if (m_inUse.erase(element) == 0) return;
+        if (!setInUse(element, false)) return;
         m_freeList.push_back(element);
     }
 
@@ -59,32 +61,78 @@ public:
     // kept (the process's end reclaims them) and false is answered.
     bool freePool()
     {
-        if (!m_inUse.empty()) return false;
+        if (m_inUseCount != 0) return false;
         m_freeList.clear();
         m_freeList.shrink_to_fit();
+        m_blockStarts.clear();
         m_blocks.clear();
         return true;
     }
 
     size_t blockCount() const { return m_blocks.size(); }
     size_t freeCount() const { return m_freeList.size(); }
-    size_t inUseCount() const { return m_inUse.size(); }
-    bool isInUse(const Element* element) const { return m_inUse.count(const_cast<Element*>(element)) != 0; }
-
-private:
-    void addBlock()
+    size_t inUseCount() const { return m_inUseCount; }
+    bool isInUse(const Element* element) const
     {
-        m_blocks.push_back(std::unique_ptr<Element[]>(new Element[blockSize]));
-        Element* block = m_blocks.back().get();
-        m_freeList.reserve(m_freeList.size() + blockSize);
-        // Stacked in array order, so the block's last object is handed out first.
-        for (size_t i = 0; i < blockSize; ++i) m_freeList.push_back(&block[i]);
-        m_inUse.reserve(m_blocks.size() * blockSize);
+        size_t offset = 0;
+        const Block* block = blockOf(element, offset);
+        return block && block->inUse[offset];
     }
 
-    std::vector<std::unique_ptr<Element[]>> m_blocks;
-    std::vector<Element*> m_freeList; // the back is handed out next
-    std::unordered_set<Element*> m_inUse;
+private:
+    using BlockStart = std::pair<std::uintptr_t, size_t>; // a block's first address and its index
+
+    struct Block
+    {
+        std::unique_ptr<Element[]> objects;
+        std::bitset<blockSize> inUse;
+    };
+
+    void addBlock()
+    {
+        m_blocks.push_back(Block{std::unique_ptr<Element[]>(new Element[blockSize]), {}});
+        Element* objects = m_blocks.back().objects.get();
+        const auto start = std::make_pair(address(objects), m_blocks.size() - 1);
+        m_blockStarts.insert(std::upper_bound(m_blockStarts.begin(), m_blockStarts.end(), start), start);
+        m_freeList.reserve(m_freeList.size() + blockSize);
+        // Stacked in array order, so the block's last object is handed out first.
+        for (size_t i = 0; i < blockSize; ++i) m_freeList.push_back(&objects[i]);
+    }
+
+    static std::uintptr_t address(const Element* element) { return reinterpret_cast<std::uintptr_t>(element); }
+
+    // The block an element lies in, and its place there; null when no block holds it.
+    const Block* blockOf(const Element* element, size_t& offset) const
+    {
+        const std::uintptr_t at = address(element);
+        auto next = std::upper_bound(m_blockStarts.begin(), m_blockStarts.end(), at,
+                                     [](std::uintptr_t a, const BlockStart& start) { return a < start.first; });
+        if (next == m_blockStarts.begin()) return nullptr;
+        const BlockStart& start = *--next;
+        const std::uintptr_t distance = at - start.first;
+        if (distance % sizeof(Element) != 0 || distance / sizeof(Element) >= blockSize) return nullptr;
+        offset = size_t(distance / sizeof(Element));
+        return &m_blocks[start.second];
+    }
+
+    // Changes the element's flag; false when it is no element of this pool or already had that flag.
+    bool setInUse(const Element* element, bool inUse)
+    {
+        size_t offset = 0;
+        Block* block = const_cast<Block*>(blockOf(element, offset));
+        if (!block || block->inUse[offset] == inUse) return false;
+        block->inUse[offset] = inUse;
+        if (inUse)
+            ++m_inUseCount;
+        else
+            --m_inUseCount;
+        return true;
+    }
+
+    std::vector<Block> m_blocks;
+    std::vector<BlockStart> m_blockStarts; // in address order, for finding an element's block
+    std::vector<Element*> m_freeList;      // the back is handed out next
+    size_t m_inUseCount = 0;
 };
 
 } // namespace Korvel
