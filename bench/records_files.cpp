@@ -153,29 +153,31 @@ std::string writeOnce(const char* name, const std::function<void(std::ostream&)>
     return path;
 }
 
+// A generated file, removed again when the program ends.
+struct GeneratedFile
+{
+    std::string path;
+    ~GeneratedFile() { std::remove(path.c_str()); }
+};
+
 const std::string& portfoliosFile()
 {
-    static const std::string path = [] {
+    static const GeneratedFile file{[] {
         XMLPortfolios root;
         for (int p = 0; p < portfolios; ++p) fillPortfolio(root.addPortfolio(), p);
-        std::string written = writeOnce("portfolios", [&](std::ostream& out) { root.encode(recordsDtdName, out); });
-        std::atexit([] { std::remove(portfoliosFile().c_str()); });
-        return written;
-    }();
-    return path;
+        return writeOnce("portfolios", [&](std::ostream& out) { root.encode(recordsDtdName, out); });
+    }()};
+    return file.path;
 }
 
 const std::string& capitalRecordFile()
 {
-    static const std::string path = [] {
+    static const GeneratedFile file{[] {
         XMLSharePortfolioCapitalRecord record;
         fillCapitalRecord(record);
-        std::string written =
-            writeOnce("caprecord", [&](std::ostream& out) { record.encode(recordsDtdName, out); });
-        std::atexit([] { std::remove(capitalRecordFile().c_str()); });
-        return written;
-    }();
-    return path;
+        return writeOnce("caprecord", [&](std::ostream& out) { record.encode(recordsDtdName, out); });
+    }()};
+    return file.path;
 }
 
 // ---------------------------------------------------------------- measuring
