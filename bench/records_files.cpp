@@ -1,0 +1,309 @@
+// Loading and saving the two records files at the sizes a heavy user reaches,
+// each against a bare SAX2 parse of the same file:
+//   - "Portfolios.xml" of 20 portfolios with 100,000 events in all (parcels
+//     held, parcels sold, dividends, cash movements, some with comments and
+//     split adjustments);
+//   - a capital records file of 10 years of days with 50 holdings each day
+//     (3,650 days, 182,500 share values), whose records come from the pools.
+//
+//     bench_records_files --benchmark_min_time=2
+//
+// The counters load_over_bare come from the two reads interleaved in every
+// iteration, so a busy machine slows both alike. tree_heap_MB is the heap the
+// loaded tree holds, pool blocks included (mallinfo2 before and after the
+// first load); peak_rss_MB is the process's peak resident size so far, which
+// includes the generation of the file.
+#include "foundation/Constants.h"
+#include "foundation/SafeFileWriter.h"
+#include "records/CashEventType.h"
+#include "records/RecordSlots.h"
+#include "records/XMLBuyEvent.h"
+#include "records/XMLCashEvent.h"
+#include "records/XMLCashReserve.h"
+#include "records/XMLDayCap.h"
+#include "records/XMLDividendEvent.h"
+#include "records/XMLDividends.h"
+#include "records/XMLHeldShare.h"
+#include "records/XMLHeldShares.h"
+#include "records/XMLPortfolios.h"
+#include "records/XMLSellEvent.h"
+#include "records/XMLShareVal.h"
+#include "records/XMLSharePortfolio.h"
+#include "records/XMLSharePortfolioCapitalRecord.h"
+#include "records/XMLSoldShare.h"
+#include "records/XMLSoldShares.h"
+#include "records/XMLSplitAdjustment.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <malloc.h>
+#include <memory>
+#include <string>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+using namespace Korvel;
+
+namespace {
+
+// ---------------------------------------------------------------- generated files
+
+const int portfolios = 20;
+const int eventsPerPortfolio = 5000; // 100,000 in all
+const int years = 10;
+const int holdings = 50;
+
+String day(int n)
+{
+    return Date(Date(2000, 1, 1).julianDay() + unsigned(n)).toString(0);
+}
+
+String codeOf(int n)
+{
+    return String(u"C") + String::fromLong(n) + u".AX";
+}
+
+// Per portfolio: 50 codes held in 40 parcels each (2,000), 20 codes sold in 50
+// parcels each (1,000), 1,000 dividends and 1,000 cash movements.
+void fillPortfolio(XMLSharePortfolio* portfolio, int p)
+{
+    portfolio->name()->setValue(String(u"Portfolio ") + String::fromLong(p));
+    for (int h = 0; h < 50; ++h) {
+        XMLHeldShare* holding = portfolio->heldShares()->addHeldShare();
+        holding->code()->setValue(codeOf(h));
+        for (int b = 0; b < 40; ++b) {
+            XMLBuyEvent* parcel = holding->addBuyEvent();
+            parcel->buyDate()->setValue(day(b * 60 + h));
+            parcel->numHeld()->setValue(String::fromDouble(100 + b * 10, 2));
+            parcel->buyPrice()->setValue(String::fromDouble(1.2345 + h * 0.01, 4));
+            parcel->brokerage()->setValue(String::fromDouble(29.95, 2));
+            if (b % 10 == 0) {
+                appendChild<XMLElement>(*parcel, u"Comment")->setValue(u"bought on advice & research");
+                XMLSplitAdjustment* split = parcel->addAdjustment();
+                split->startDate()->setValue(day(b * 60 + h + 30));
+                split->factor()->setValue(String::fromLong(2));
+            }
+        }
+    }
+    for (int s = 0; s < 20; ++s) {
+        XMLSoldShare* sold = portfolio->soldShares()->addSoldShare();
+        sold->code()->setValue(codeOf(100 + s));
+        for (int e = 0; e < 50; ++e) {
+            XMLSellEvent* sale = sold->addSellEvent();
+            sale->buyDate()->setValue(day(e * 30));
+            sale->sellDate()->setValue(day(e * 30 + 200));
+            sale->numHeld()->setValue(String::fromDouble(500, 2));
+            sale->buyPrice()->setValue(String::fromDouble(2.5, 4));
+            sale->sellPrice()->setValue(String::fromDouble(3.75, 4));
+            sale->buyBrokerage()->setValue(String::fromDouble(19.95, 2));
+            sale->sellBrokerage()->setValue(String::fromDouble(19.95, 2));
+        }
+    }
+    for (int d = 0; d < 1000; ++d) {
+        XMLDividendEvent* dividend = portfolio->dividends()->addDividendEvent();
+        dividend->code()->setValue(codeOf(d % 50));
+        dividend->receiveDate()->setValue(day(d * 3));
+        dividend->numHeld()->setValue(String::fromDouble(1000, 2));
+        dividend->rate()->setValue(String::fromDouble(0.125, 6));
+        dividend->percentFranked()->setValue(String::fromLong(100));
+        dividend->drpShares()->setValue(String::fromDouble(0, 2));
+        dividend->drpRate()->setValue(String::fromDouble(0, 4));
+    }
+    for (int c = 0; c < 1000; ++c) {
+        XMLCashEvent* cash = portfolio->cashReserve()->addCashEvent();
+        cash->date()->setValue(day(c * 3));
+        cash->subElement(u"Value", 0)->setValue(String::fromDouble(1234.56, 2));
+        cash->setType(1 + c % 5);
+        cash->description()->setValue(String(u"DIVIDEND ") + codeOf(c % 50) + u" 1000.00 @ 0.125000");
+    }
+}
+
+void fillCapitalRecord(XMLSharePortfolioCapitalRecord& record)
+{
+    record.name()->setValue(u"Portfolio 0");
+    for (int d = 0; d < years * 365; ++d) {
+        XMLDayCap* dayCap = record.addDayCap();
+        dayCap->date()->setValue(day(d));
+        dayCap->cashTotal()->setValue(String::fromDouble(10000 + d * 1.5, 2));
+        for (int h = 0; h < holdings; ++h) {
+            XMLShareVal* value = dayCap->addShareVal();
+            value->code()->setValue(codeOf(h));
+            value->number()->setValue(String::fromDouble(1000 + h, 2));
+            value->price()->setValue(String::fromDouble(1.25 + (d % 100) * 0.01, 2));
+        }
+        if (d % 30 == 0) appendChild<XMLElement>(*dayCap, u"CashInjected")->setValue(String::fromDouble(500, 2));
+    }
+}
+
+std::string writeOnce(const char* name, const std::function<void(std::ostream&)>& writer)
+{
+    const std::string path = std::string("/tmp/korvel-bench-") + name + "-" + std::to_string(::getpid()) + ".xml";
+    SafeFileWriter::write(String(path), writer);
+    return path;
+}
+
+// A generated file, removed again when the program ends.
+struct GeneratedFile
+{
+    std::string path;
+    ~GeneratedFile() { std::remove(path.c_str()); }
+};
+
+const std::string& portfoliosFile()
+{
+    static const GeneratedFile file{[] {
+        XMLPortfolios root;
+        for (int p = 0; p < portfolios; ++p) fillPortfolio(root.addPortfolio(), p);
+        return writeOnce("portfolios", [&](std::ostream& out) { root.encode(recordsDtdName, out); });
+    }()};
+    return file.path;
+}
+
+const std::string& capitalRecordFile()
+{
+    static const GeneratedFile file{[] {
+        XMLSharePortfolioCapitalRecord record;
+        fillCapitalRecord(record);
+        return writeOnce("caprecord", [&](std::ostream& out) { record.encode(recordsDtdName, out); });
+    }()};
+    return file.path;
+}
+
+// ---------------------------------------------------------------- measuring
+
+// A reader with the settings decode gives its own, so that only the handler differs.
+class BareReader
+{
+public:
+    BareReader() : m_reader(xercesc::XMLReaderFactory::createXMLReader())
+    {
+        m_security.setEntityExpansionLimit(1000);
+        m_reader->setContentHandler(&m_handler);
+        m_reader->setErrorHandler(&m_handler);
+        m_reader->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
+        m_reader->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
+        m_reader->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+        m_reader->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
+        m_reader->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &m_security);
+    }
+
+    void parse(const String& path)
+    {
+        xercesc::LocalFileInputSource source(path.c_str());
+        m_reader->parse(source);
+    }
+
+private:
+    std::unique_ptr<xercesc::SAX2XMLReader> m_reader;
+    xercesc::DefaultHandler m_handler;
+    xercesc::SecurityManager m_security;
+};
+
+double secondsOf(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double heapMB()
+{
+    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
+}
+
+double peakRssMB()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+double fileMB(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    std::fseek(file, 0, SEEK_END);
+    const double size = double(std::ftell(file)) / (1024.0 * 1024.0);
+    std::fclose(file);
+    return size;
+}
+
+// Loads the file into a fresh Root, interleaved with a bare parse, each iteration.
+template <class Root>
+void loadAgainstBareParse(benchmark::State& state, const std::string& file)
+{
+    const String path(file);
+    BareReader reader;
+    // Empty pools, so that the first load's heap counts the pool blocks it fills; later
+    // loads reuse the objects the previous one released, as the program's reloads do.
+    XMLShareVal::freePool();
+    XMLDayCap::freePool();
+    double bareSeconds = 0;
+    double loadSeconds = 0;
+    double treeMB = 0;
+    for (auto _ : state) {
+        bareSeconds += secondsOf([&] { reader.parse(path); });
+        auto root = std::make_unique<Root>();
+        const double before = heapMB();
+        loadSeconds += secondsOf([&] { root->decodeFile(path); });
+        state.PauseTiming();
+        if (treeMB == 0) treeMB = heapMB() - before;
+        root.reset();
+        state.ResumeTiming();
+    }
+    state.counters["load_over_bare"] = loadSeconds / bareSeconds;
+    state.counters["bare_ms"] = 1000 * bareSeconds / double(state.iterations());
+    state.counters["load_ms"] = 1000 * loadSeconds / double(state.iterations());
+    state.counters["file_MB"] = fileMB(file);
+    state.counters["tree_heap_MB"] = treeMB;
+    state.counters["peak_rss_MB"] = peakRssMB();
+}
+
+template <class Root>
+void save(benchmark::State& state, const std::string& file)
+{
+    Root root;
+    root.decodeFile(String(file));
+    const String path(file + ".out");
+    for (auto _ : state)
+        SafeFileWriter::write(path, [&](std::ostream& out) { root.encode(recordsDtdName, out); });
+    std::remove(path.toUTF8().c_str());
+    state.counters["file_MB"] = fileMB(file);
+    state.counters["peak_rss_MB"] = peakRssMB();
+}
+
+void BM_PortfoliosLoadAgainstBareParse(benchmark::State& state)
+{
+    loadAgainstBareParse<XMLPortfolios>(state, portfoliosFile());
+}
+BENCHMARK(BM_PortfoliosLoadAgainstBareParse)->Unit(benchmark::kMillisecond);
+
+void BM_PortfoliosSave(benchmark::State& state)
+{
+    save<XMLPortfolios>(state, portfoliosFile());
+}
+BENCHMARK(BM_PortfoliosSave)->Unit(benchmark::kMillisecond);
+
+void BM_CapitalRecordLoadAgainstBareParse(benchmark::State& state)
+{
+    loadAgainstBareParse<XMLSharePortfolioCapitalRecord>(state, capitalRecordFile());
+}
+BENCHMARK(BM_CapitalRecordLoadAgainstBareParse)->Unit(benchmark::kMillisecond);
+
+void BM_CapitalRecordSave(benchmark::State& state)
+{
+    save<XMLSharePortfolioCapitalRecord>(state, capitalRecordFile());
+}
+BENCHMARK(BM_CapitalRecordSave)->Unit(benchmark::kMillisecond);
+
+} // namespace
