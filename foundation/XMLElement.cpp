@@ -32,7 +32,7 @@ XMLElement& XMLElement::operator=(const XMLElement& other)
     // Everything is taken from the other before this element's children go,
     // since the other may be one of them.
     std::vector<SubElementRego> registrations = copyRegistrations(other);
-    String name = other.m_name;
+    ElementName name = other.m_name;
     String value = other.m_value;
     std::vector<AttributeRego> attributeRegistrations = other.m_registeredAttributes;
     std::map<String, String> attributes = other.m_attributes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Date.h"
+#include "foundation/ElementName.h"
 #include "foundation/String.h"
 #include "foundation/XMLElementTags.h"
 
@@ -35,8 +36,8 @@ struct SubElementRego
     bool isList;
     bool seen;        // matched by the reader since the last reset
     bool contentSafe; // false: the slot's children are always written escaped
-    String typeName;
-    String referenceName;
+    ElementName typeName;
+    ElementName referenceName;
     std::vector<XMLElement*> instances;
 };
 
@@ -116,7 +117,7 @@ public:
     void removeAttribute(const String& name);
 
     // Text.
-    const String& name() const { return m_name; }
+    const String& name() const { return m_name.text(); }
     const String& value() const { return m_value; }
     void setValue(const String& text);
     std::string valueUTF8() const;
@@ -158,9 +159,9 @@ private:
     void writeAttributes(std::string& out) const;
     void writeChildren(std::ostream& out);
 
-    String m_name;
+    ElementName m_name;
     std::vector<SubElementRego> m_registeredSubElements;
-    String m_cursor;
+    ElementName m_cursor; // the slot the last child read went to; empty before the first
     std::vector<AttributeRego> m_registeredAttributes;
     std::map<String, String> m_attributes;
     String m_value;

@@ -162,7 +162,7 @@ void XMLElement::startElement(const XMLCh* const uri, const XMLCh* const localna
 {
     if (sameText(m_name, localname)) {
         storeOwnAttributes(attrs);
-        m_cursor.clear();
+        m_cursor = ElementName();
         return;
     }
     SubElementRego* slot = matchChildSlot(localname);
