@@ -86,17 +86,18 @@ std::unique_ptr<PriceFile> generatedTree(size_t approximateBytes)
     return file;
 }
 
-// The generated file, written once per run.
+// The generated file, written once per run and removed when the run ends. The
+// name is never destroyed, so the clean-up at exit can still read it.
 const std::string& generatedFile()
 {
-    static const std::string path = [] {
-        std::string name = "/tmp/korvel-bench-prices-" + std::to_string(::getpid()) + ".xml";
+    static const std::string* const path = [] {
+        auto* name = new std::string("/tmp/korvel-bench-prices-" + std::to_string(::getpid()) + ".xml");
         auto tree = generatedTree(fileSize);
-        SafeFileWriter::write(String(name), [&](std::ostream& out) { tree->encode(shareCacheDtdName, out); });
+        SafeFileWriter::write(String(*name), [&](std::ostream& out) { tree->encode(shareCacheDtdName, out); });
         std::atexit([] { std::remove(generatedFile().c_str()); });
         return name;
     }();
-    return path;
+    return *path;
 }
 
 size_t heapInUse()
