@@ -13,6 +13,7 @@
 // loaded tree holds, pool blocks included (mallinfo2 before and after the
 // first load); peak_rss_MB is the process's peak resident size so far, which
 // includes the generation of the file.
+#include "foundation/SafeXMLReader.h"
 #include "foundation/Constants.h"
 #include "foundation/SafeFileWriter.h"
 #include "records/CashEventType.h"
@@ -188,14 +189,9 @@ class BareReader
 public:
     BareReader() : m_reader(xercesc::XMLReaderFactory::createXMLReader())
     {
-        m_security.setEntityExpansionLimit(1000);
         m_reader->setContentHandler(&m_handler);
         m_reader->setErrorHandler(&m_handler);
-        m_reader->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
-        m_reader->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
-        m_reader->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
-        m_reader->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
-        m_reader->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &m_security);
+        configureSafeReader(*m_reader, m_security);
     }
 
     void parse(const String& path)

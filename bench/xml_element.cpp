@@ -7,6 +7,7 @@
 // The ratio of BM_Decode to BM_BareSAX2Parse is the framework's own cost
 // (BM_DecodeAgainstBareParse measures it with both reads interleaved); the
 // counter bytes_per_element is the heap the decoded tree holds per element.
+#include "foundation/SafeXMLReader.h"
 #include "foundation/Constants.h"
 #include "foundation/SafeFileWriter.h"
 #include "foundation/XMLElement.h"
@@ -111,14 +112,9 @@ class BareReader
 public:
     BareReader() : m_reader(xercesc::XMLReaderFactory::createXMLReader())
     {
-        m_security.setEntityExpansionLimit(1000);
         m_reader->setContentHandler(&m_handler);
         m_reader->setErrorHandler(&m_handler);
-        m_reader->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
-        m_reader->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
-        m_reader->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
-        m_reader->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
-        m_reader->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &m_security);
+        configureSafeReader(*m_reader, m_security);
     }
 
     void parse(const String& path)

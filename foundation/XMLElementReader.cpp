@@ -4,6 +4,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/KorvelXMLErrorHandler.h"
+#include "foundation/SafeXMLReader.h"
 
 #include <cerrno>
 #include <cstring>
@@ -28,9 +29,6 @@ namespace Korvel {
 
 namespace {
 
-// Our files declare no entities of their own; a document that expands more than
-// this many is refused rather than allowed to grow without bound.
-const XMLSize_t entityExpansionLimit = 1000;
 
 // A local file opened by its UTF-8 path as it stands, so a file name holding
 // non-ASCII characters opens whatever the process's locale.
@@ -102,17 +100,10 @@ void XMLElement::decode(const xercesc::InputSource& source)
     if (!m_ownedReader) m_ownedReader.reset(xercesc::XMLReaderFactory::createXMLReader());
     m_reader = m_ownedReader.get();
     KorvelXMLErrorHandler errors;
-    // Nothing the document names is ever fetched: no DTD, no external entity,
-    // and entity expansion is bounded.
     xercesc::SecurityManager security;
-    security.setEntityExpansionLimit(entityExpansionLimit);
     m_reader->setContentHandler(this);
     m_reader->setErrorHandler(&errors);
-    m_reader->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
-    m_reader->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
-    m_reader->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
-    m_reader->setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
-    m_reader->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &security);
+    configureSafeReader(*m_reader, security);
 
     struct DetachOnExit
     {

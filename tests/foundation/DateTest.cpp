@@ -1,6 +1,7 @@
 #include "foundation/Date.h"
 #include "foundation/Exception.h"
 
+#include "support/FailureText.h"
 #include "support/ScopedLocale.h"
 
 #include <gtest/gtest.h>
@@ -57,22 +58,12 @@ String str(const char* text)
 
 String fromStringFailure(const String& text, int format)
 {
-    try {
-        Date date(text, format);
-    } catch (const Exception& e) {
-        return e.message;
-    }
-    return String(u"(no failure)");
+    return Korvel::Test::messageOf([&] { Date date(text, format); });
 }
 
 String toStringFailure(const Date& date, int format)
 {
-    try {
-        date.toString(format);
-    } catch (const Exception& e) {
-        return e.message;
-    }
-    return String(u"(no failure)");
+    return Korvel::Test::messageOf([&] { date.toString(format); });
 }
 
 // Sets a view date for the life of the object.

@@ -3,6 +3,9 @@
 #include "foundation/LinuxPlatform.h"
 #include "support/TestEnvironment.h"
 
+#include "support/FailureText.h"
+#include "support/ScopedLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,6 +27,8 @@
 extern char** environ;
 
 using namespace Korvel;
+using Korvel::Test::messageOf;
+using Korvel::Test::ScopedLocale;
 using Korvel::Test::TemporaryFolder;
 namespace fs = std::filesystem;
 
@@ -55,31 +60,6 @@ private:
     std::optional<std::string> m_old;
 };
 
-class ScopedLocale
-{
-public:
-    ScopedLocale(int category, const char* name) : m_category(category), m_previous(std::setlocale(category, nullptr))
-    {
-        m_active = std::setlocale(category, name) != nullptr;
-    }
-    ~ScopedLocale() { std::setlocale(m_category, m_previous.c_str()); }
-    bool active() const { return m_active; }
-
-private:
-    int m_category;
-    std::string m_previous;
-    bool m_active;
-};
-
-String failureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Exception& e) {
-        return e.message;
-    }
-    return String(u"(no failure)");
-}
 
 // A fresh data folder: XDG_DATA_HOME points into a new temporary folder.
 class PlatformFolders : public ::testing::Test
@@ -141,20 +121,20 @@ TEST_F(PlatformFolders, FallsBackToLocalShareBelowHome)
 TEST_F(PlatformFolders, ReportsFoldersThatCannotBeMade)
 {
     Korvel::Test::writeFile(makerFolder(), "a file where the maker folder belongs");
-    EXPECT_EQ(failureOf([&] { platform.userHomeDirectory(str("Korvel")); }),
+    EXPECT_EQ(messageOf([&] { platform.userHomeDirectory(str("Korvel")); }),
               str("LinuxPlatform::userHomeDirectory - CreateDirectory(companyFolder) failed!"));
     fs::remove(makerFolder());
 
     fs::create_directory(makerFolder());
     Korvel::Test::writeFile(productFolder(), "a file where the product folder belongs");
-    EXPECT_EQ(failureOf([&] { platform.dataDirectory(str("Korvel")); }),
+    EXPECT_EQ(messageOf([&] { platform.dataDirectory(str("Korvel")); }),
               str("LinuxPlatform::userHomeDirectory - CreateDirectory(productFolder) failed!"));
     fs::remove(productFolder());
 
     platform.userHomeDirectory(str("Korvel"));
     fs::remove_all(productFolder() + "/Data");
     Korvel::Test::writeFile(productFolder() + "/Data", "a file where the Data folder belongs");
-    EXPECT_EQ(failureOf([&] { platform.dataDirectory(str("Korvel")); }),
+    EXPECT_EQ(messageOf([&] { platform.dataDirectory(str("Korvel")); }),
               String("Platform::dataDirectory - cannot create folder: " + productFolder() + "/Data"));
 }
 
@@ -165,7 +145,7 @@ TEST_F(PlatformFolders, ExistingReadOnlyFoldersCountAsExisting)
     fs::permissions(productFolder(), fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_EQ(platform.configDirectory(str("Korvel")), String(productFolder() + "/Config/"));
     if (geteuid() != 0) {
-        EXPECT_EQ(failureOf([&] { platform.reportDirectory(str("Korvel")); }),
+        EXPECT_EQ(messageOf([&] { platform.reportDirectory(str("Korvel")); }),
                   String("Platform::reportDirectory - cannot create folder: " + productFolder() + "/Report"));
     }
 }
@@ -254,9 +234,9 @@ TEST(PlatformShortDate, RoundTripsEachPicture)
 TEST(PlatformShortDate, RefusesDatesOutsideFourDigitYears)
 {
     const LinuxPlatform platform(str("dd/MM/yyyy"));
-    EXPECT_EQ(failureOf([&] { platform.shortDateFormat(Date(1600, 12, 31)); }),
+    EXPECT_EQ(messageOf([&] { platform.shortDateFormat(Date(1600, 12, 31)); }),
               str("LinuxPlatform::shortDateFormat - invalid date: 31/12/1600"));
-    EXPECT_EQ(failureOf([&] { platform.shortDateFormat(Date(10000, 1, 1)); }),
+    EXPECT_EQ(messageOf([&] { platform.shortDateFormat(Date(10000, 1, 1)); }),
               str("LinuxPlatform::shortDateFormat - invalid date: 1/1/10000"));
     EXPECT_EQ(platform.shortDateFormat(Date(1601, 1, 1)), str("01/01/1601"));
     EXPECT_EQ(platform.shortDateFormat(Date(9999, 12, 31)), str("31/12/9999"));
@@ -367,7 +347,7 @@ TEST(PlatformFileVersion, AnswersTheProgramsOwnVersion)
     }
     for (const std::string& path : {std::string("/bin/sh"), folder.file("missing/Korvel"), folder.path()}) {
         unsigned major, minor, build, revision;
-        EXPECT_EQ(failureOf([&] { platform.getFileVersion(String(path), major, minor, build, revision); }),
+        EXPECT_EQ(messageOf([&] { platform.getFileVersion(String(path), major, minor, build, revision); }),
                   String("LinuxPlatform::getFileVersion - GetFileVersionInfo failed for " + path));
     }
 }

@@ -19,26 +19,18 @@
 #include "internet/XMLURLLocator.h"
 #include "internet/XMLURLPart.h"
 
+#include "support/FailureText.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <sstream>
 
 using namespace Korvel;
+using Korvel::Test::messageOf;
 
 namespace {
 
-template <class E>
-String messageOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const E& e) {
-        return e.message;
-    }
-    ADD_FAILURE() << "no exception of the expected kind";
-    return String();
-}
 
 std::string shipped(const String& name)
 {

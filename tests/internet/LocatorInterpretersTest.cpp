@@ -15,27 +15,19 @@
 #include "internet/XMLURLLocator.h"
 #include "support/FixtureQuoteSite.h"
 
+#include "support/FailureText.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 using namespace Korvel;
+using Korvel::Test::messageOf;
 using Korvel::Test::FixtureQuote;
 using Korvel::Test::FixtureQuoteSite;
 
 namespace {
 
-template <class E>
-String messageOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const E& e) {
-        return e.message;
-    }
-    ADD_FAILURE() << "no exception of the expected kind";
-    return String();
-}
 
 URLVariables codeOnly(const String& code)
 {
