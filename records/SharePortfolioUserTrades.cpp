@@ -17,6 +17,7 @@
 #include "records/XMLSoldShares.h"
 #include "records/XMLSplitAdjustment.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Korvel {
@@ -114,7 +115,7 @@ void SharePortfolioUser::sellShares(const String& code, const Date& date, double
     // Recorded order, not the order of the purchase dates.
     std::vector<XMLBuyEvent*> parcels;
     for (unsigned i = 0; i < holding->buyEventCount(); ++i) parcels.push_back(holding->buyEvent(i));
-    if (!forward) parcels.assign(parcels.rbegin(), parcels.rend());
+    if (!forward) std::reverse(parcels.begin(), parcels.end());
 
     double sold = 0.0;
     double brokerageToCharge = brokerage;
