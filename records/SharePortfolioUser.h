@@ -31,6 +31,9 @@ class XMLSoldShare;
 //   SharePortfolioUserTrades.cpp       purchases and first-recorded-first sales
 //   SharePortfolioUserCash.cpp         cash events, their paired search, and plain cash corrections
 //   SharePortfolioUserCorrections.cpp  deleting and correcting purchases, sales and dividends
+//   SharePortfolioUserRules.h/.cpp     how values are written and recognised again (shared by the above)
+// Dividends, valuation prices, splits, returns and the daily-record rebuild
+// join as further files of the same kind.
 //
 // Callers hold the main-window mutex; the object has no lock of its own.
 class SharePortfolioUser
