@@ -20,6 +20,13 @@ void TestMainWindow::updateGui()
     if (onUpdateWork) onUpdateWork();
 }
 
+long TestMainWindow::onSave(FX::FXObject*, FX::FXSelector, void*)
+{
+    ++saveCalls;
+    if (onSaveWork) onSaveWork();
+    return 1;
+}
+
 void GuiTest::SetUp()
 {
     app = application();

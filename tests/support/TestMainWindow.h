@@ -20,13 +20,17 @@ public:
     void shutdown() override;
     void minimiseToTray() override { ++minimiseCalls; }
     void updateGui() override;
+    // Counts the save requests instead of writing anything.
+    long onSave(FX::FXObject* sender, FX::FXSelector sel, void* data) override;
 
     int shutdownCalls = 0;
+    int saveCalls = 0;
     int minimiseCalls = 0;
     int updateCalls = 0;
-    // Run by shutdown() and updateGui() when set; may throw.
+    // Run by shutdown(), updateGui() and onSave() when set; may throw.
     std::function<void()> onShutdownWork;
     std::function<void()> onUpdateWork;
+    std::function<void()> onSaveWork;
 };
 
 // One shown test main window per test, with the message boxes recorded

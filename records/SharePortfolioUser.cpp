@@ -1,0 +1,130 @@
+#include "records/SharePortfolioUser.h"
+
+#include "foundation/Exception.h"
+#include "records/SharePortfolioUserRules.h"
+#include "records/SplitAdjustments.h"
+#include "records/XMLBuyEvent.h"
+#include "records/XMLCashEvent.h"
+#include "records/XMLCashReserve.h"
+#include "records/XMLDayCap.h"
+#include "records/XMLHeldShare.h"
+#include "records/XMLHeldShares.h"
+#include "records/XMLSellEvent.h"
+#include "records/XMLShareVal.h"
+#include "records/XMLSharePortfolio.h"
+#include "records/XMLSoldShare.h"
+#include "records/XMLSoldShares.h"
+
+namespace Korvel {
+
+using namespace PortfolioRules;
+
+SharePortfolioUser::SharePortfolioUser(XMLSharePortfolio* portfolio)
+    : m_portfolio(portfolio), m_capitalRecord(portfolio->name()->value())
+{
+    m_capitalRecord.load();
+}
+
+SharePortfolioUser::~SharePortfolioUser()
+{
+    try {
+        m_capitalRecord.save();
+    } catch (const Exception&) {
+        // The daily records are derived data, rebuilt from the portfolio
+        // records at the next start; nothing the user entered is lost, and a
+        // destructor has no one left to report to.
+    }
+    m_indexTrendCache.clear();
+}
+
+double SharePortfolioUser::shareValueToday() const
+{
+    const Date today;
+    if (!m_capitalRecord.hasDayCapFor(today)) return 0.0;
+    const XMLDayCap* dayCap = m_capitalRecord.dayCapFor(today);
+    double value = 0.0;
+    for (unsigned i = 0; i < dayCap->shareValCount(); ++i) {
+        const XMLShareVal* share = dayCap->shareVal(i);
+        value += share->number()->doubleValue() * share->price()->doubleValue();
+    }
+    return value;
+}
+
+double SharePortfolioUser::cashTotalToday() const
+{
+    const Date today;
+    if (!m_capitalRecord.hasDayCapFor(today)) return 0.0;
+    return m_capitalRecord.dayCapFor(today)->cashTotal()->doubleValue();
+}
+
+double SharePortfolioUser::numberHeld(const String& code) const
+{
+    unsigned index = 0;
+    const XMLHeldShare* holding = findHeldShare(code, index);
+    if (!holding) return 0.0;
+    const Date today;
+    double total = 0.0;
+    for (unsigned i = 0; i < holding->buyEventCount(); ++i) {
+        double number = 0.0;
+        double unusedPrice = 0.0;
+        adjustedBuyEvent(holding->buyEvent(i), today, number, unusedPrice, true);
+        total += number;
+    }
+    return total;
+}
+
+Date SharePortfolioUser::earliestEventDate() const
+{
+    Date earliest;
+    auto consider = [&earliest](const XMLElement* dateChild) {
+        const Date date = dateChild->dateValue();
+        if (date < earliest) earliest = date;
+    };
+    const XMLHeldShares* held = m_portfolio->heldShares();
+    for (unsigned h = 0; h < held->heldShareCount(); ++h) {
+        const XMLHeldShare* holding = held->heldShare(h);
+        for (unsigned i = 0; i < holding->buyEventCount(); ++i) consider(holding->buyEvent(i)->buyDate());
+    }
+    const XMLSoldShares* sold = m_portfolio->soldShares();
+    for (unsigned s = 0; s < sold->soldShareCount(); ++s) {
+        const XMLSoldShare* sales = sold->soldShare(s);
+        for (unsigned i = 0; i < sales->sellEventCount(); ++i) consider(sales->sellEvent(i)->buyDate());
+    }
+    const XMLCashReserve* cash = m_portfolio->cashReserve();
+    for (unsigned i = 0; i < cash->cashEventCount(); ++i) consider(cash->cashEvent(i)->date());
+    return earliest;
+}
+
+const XMLHeldShare* SharePortfolioUser::findHeldShare(const String& code, unsigned& index) const
+{
+    const XMLHeldShares* held = m_portfolio->heldShares();
+    for (unsigned i = 0; i < held->heldShareCount(); ++i) {
+        if (held->heldShare(i)->code()->value() != code) continue;
+        index = i;
+        return held->heldShare(i);
+    }
+    return nullptr;
+}
+
+XMLHeldShare* SharePortfolioUser::findHeldShare(const String& code, unsigned& index)
+{
+    return const_cast<XMLHeldShare*>(static_cast<const SharePortfolioUser*>(this)->findHeldShare(code, index));
+}
+
+const XMLSoldShare* SharePortfolioUser::findSoldShare(const String& code, unsigned& index) const
+{
+    const XMLSoldShares* sold = m_portfolio->soldShares();
+    for (unsigned i = 0; i < sold->soldShareCount(); ++i) {
+        if (sold->soldShare(i)->code()->value() != code) continue;
+        index = i;
+        return sold->soldShare(i);
+    }
+    return nullptr;
+}
+
+XMLSoldShare* SharePortfolioUser::findSoldShare(const String& code, unsigned& index)
+{
+    return const_cast<XMLSoldShare*>(static_cast<const SharePortfolioUser*>(this)->findSoldShare(code, index));
+}
+
+} // namespace Korvel

@@ -1,0 +1,166 @@
+#pragma once
+
+#include "foundation/Date.h"
+#include "foundation/String.h"
+#include "records/SharePortfolioCapitalRecordUser.h"
+
+#include <map>
+
+namespace Korvel {
+
+class XMLBuyEvent;
+class XMLCashEvent;
+class XMLDividendEvent;
+class XMLHeldShare;
+class XMLSellEvent;
+class XMLSharePortfolio;
+class XMLSoldShare;
+
+// The bookkeeping of one portfolio. It keeps no records of its own: every
+// operation reads and changes the portfolio's element in the records tree,
+// and erases the portfolio's daily capital records from the earliest day a
+// change touches, so that the next refresh builds them again from there.
+//
+// Texts written into the records follow one set of rules: dates in format 0,
+// NumHeld with 2 decimals, prices with 4, brokerage and cash values with 2.
+// Two numbers are "equal at N decimals" when their texts with N decimals are
+// the same. Codes match exactly; of several matches the first recorded wins.
+//
+// The class is large and split by concern across files named after it:
+//   SharePortfolioUser.cpp             construction and the queries of the current date
+//   SharePortfolioUserTrades.cpp       purchases and first-recorded-first sales
+//   SharePortfolioUserCash.cpp         cash events, their paired search, and plain cash corrections
+//   SharePortfolioUserCorrections.cpp  deleting and correcting purchases, sales and dividends
+//   SharePortfolioUserRules.h/.cpp     how values are written and recognised again (shared by the above)
+// Dividends, valuation prices, splits, returns and the daily-record rebuild
+// join as further files of the same kind.
+//
+// Callers hold the main-window mutex; the object has no lock of its own.
+class SharePortfolioUser
+{
+public:
+    // Loads the portfolio's daily capital records; a missing or unreadable
+    // file leaves them empty, to be rebuilt.
+    explicit SharePortfolioUser(XMLSharePortfolio* portfolio);
+    // Writes the daily capital records back when they changed. The element
+    // stays in the records tree.
+    ~SharePortfolioUser();
+    SharePortfolioUser(const SharePortfolioUser&) = delete;
+    SharePortfolioUser& operator=(const SharePortfolioUser&) = delete;
+
+    XMLSharePortfolio* portfolio() { return m_portfolio; }
+    const XMLSharePortfolio* portfolio() const { return m_portfolio; }
+    // The views and the tree read the daily records directly.
+    SharePortfolioCapitalRecordUser& capitalRecord() { return m_capitalRecord; }
+    const SharePortfolioCapitalRecordUser& capitalRecord() const { return m_capitalRecord; }
+
+    // ---- Queries of the current date, Date() (today or the view date)
+    // Number x Price over the shares of the current date's daily record; 0 without one.
+    double shareValueToday() const;
+    // The cash of the current date's daily record; 0 without one.
+    double cashTotalToday() const;
+    // The split-adjusted number of the code held on the current date; 0 when not held.
+    double numberHeld(const String& code) const;
+    // The earliest of the current date, the BuyDate of every parcel held or
+    // sold and the Date of every cash event: where a rebuild of the daily
+    // records starts when there are none.
+    Date earliestEventDate() const;
+    // The first holding of the code and its position in the HeldShares list;
+    // null, index untouched, when the code is not held.
+    XMLHeldShare* findHeldShare(const String& code, unsigned& index);
+    const XMLHeldShare* findHeldShare(const String& code, unsigned& index) const;
+    // The same over the SoldShares list.
+    XMLSoldShare* findSoldShare(const String& code, unsigned& index);
+    const XMLSoldShare* findSoldShare(const String& code, unsigned& index) const;
+
+    // ---- Purchases and sales
+    // Records a parcel and debits its cost. When the code's market differs
+    // from that of the first holding the user is asked first; No records nothing.
+    void buyShares(const String& code, const Date& date, double number, double price, double brokerage,
+                   const String& comment);
+    // Records a parcel at the end of the code's holding, without any cash movement.
+    XMLBuyEvent* addBuyEvent(const String& code, const Date& date, double number, double price, double brokerage,
+                             const String& comment);
+    // Sells from the code's parcels in the order they were recorded (forward),
+    // or the reverse; the sale's brokerage is charged once, on the first parcel.
+    // A request beyond the holding sells every parcel. Throws, changing
+    // nothing, when the code is not held or the number is not above 0.
+    void sellShares(const String& code, const Date& date, double number, double price, double brokerage,
+                    bool forward, const String& comment);
+    // Sells up to remaining shares (split-adjusted at the date) from one parcel,
+    // with its own SellEvent and cash credit; returns the number sold.
+    double sellFromBuyEvent(XMLHeldShare* holding, XMLBuyEvent* parcel, double remaining, const Date& date,
+                            double price, double brokerage, const String& comment);
+    // Removes the code's holding with every parcel; nothing when not held.
+    void removeHeldShare(const String& code);
+    // Removes the code's sales with every SellEvent; nothing when there are none.
+    void removeSoldShare(const String& code);
+
+    // ---- Cash events
+    // Appends a cash event, erases the daily records from its date and asks
+    // the main window to save. The value is the amount moved, as given; the
+    // type gives its direction. The two names are one operation.
+    void addCashCredit(const Date& date, double value, long type, const String& description);
+    void addCashDebit(const Date& date, double value, long type, const String& description);
+    // The first cash event, in recorded order, of that date, value text (2
+    // decimals), type and with the code within its description; null when none.
+    XMLCashEvent* findCashEvent(const Date& date, double value, long type, const String& code);
+
+    // ---- Deletions: a paired cash event or parcel that is not found is
+    // reported by the result alone; a target that is not found changes nothing.
+    // True when the purchase's debit was found (and removed with the parcel).
+    bool deleteBuyEvent(const String& code, const Date& buyDate, double number);
+    // True when both the sale's credit and its purchase debit were found.
+    bool deleteSellEvent(const String& code, const Date& sellDate, double number);
+    // True when the cash credit or the reinvested parcel was found.
+    bool deleteDividend(XMLDividendEvent* event);
+    // Removes the cash event and asks the main window to save.
+    void deleteCashEvent(XMLCashEvent* event);
+
+    // ---- Corrections: the target is always rewritten; its paired cash event
+    // or parcel is changed with it when found, which the result reports.
+    // A target that is not one of this portfolio's throws and changes nothing.
+    bool editBuyEvent(XMLBuyEvent* parcel, double number, double price, double brokerage, const String& comment,
+                      const Date& newDate, double oldCashValue, const Date& oldDate);
+    bool editSellEvent(XMLSellEvent* sale, double number, double buyPrice, double sellPrice, double buyBrokerage,
+                       double sellBrokerage, const String& comment, const Date& newBuyDate, const Date& newSellDate,
+                       double oldDebitValue, const Date& oldBuyDate, double oldCreditValue, const Date& oldSellDate);
+    bool editDividend(XMLDividendEvent* event, double number, double rate, long percentFranked, const Date& newDate,
+                      double drpShares, double drpRate, const String& foreignDividend, double withholdingTax,
+                      double oldCashValue, double oldDrpShares, double oldDrpRate, const Date& oldDate);
+    // Rewrites the event's date, value and description (never its type) and asks the main window to save.
+    void editCashEvent(XMLCashEvent* event, const Date& oldDate, const Date& newDate, double value,
+                       const String& description);
+
+    // ---- The texts of the cash events the bookkeeping writes and finds again
+    static String purchaseDescription(double number, const String& code, double price);
+    static String saleDescription(double number, const String& code, double price);
+    static String dividendDescription(const String& code, double rate, double number);
+
+private:
+    // Appends the event without asking for a save.
+    void appendCashEvent(const Date& date, double value, long type, const String& description);
+    void requestSave();
+    // Removes the cash event found by identity; false when it is not in the list.
+    bool removeCashEvent(const XMLCashEvent* event);
+    // Removes the parcel found by identity, and the holding with it when it
+    // was the holding's last parcel; true when the holding went. The daily
+    // records are left to the caller.
+    bool removeParcel(XMLHeldShare* holding, const XMLBuyEvent* parcel);
+    // The parcel a dividend was reinvested in: same day, number at 4 decimals,
+    // price at 4 decimals, no brokerage, "DIVIDEND" in its comment.
+    XMLBuyEvent* findReinvestedParcel(XMLHeldShare* holding, const Date& date, double drpShares, double drpRate);
+    // The holding, sold-share entry or position of an element of this
+    // portfolio; throws naming the operation when it is not one of ours.
+    XMLHeldShare* holdingOf(const XMLBuyEvent* parcel, const char* operation);
+    XMLSoldShare* soldShareOf(const XMLSellEvent* sale, const char* operation);
+    void checkOwnDividend(const XMLDividendEvent* event, const char* operation) const;
+    void checkOwnCashEvent(const XMLCashEvent* event, const char* operation) const;
+
+    XMLSharePortfolio* m_portfolio; // not owned: the records tree owns it and outlives this object
+    SharePortfolioCapitalRecordUser m_capitalRecord;
+    // Index-trend values already computed, per number of weekdays and per day.
+    std::map<unsigned, std::map<Date, double>> m_indexTrendCache;
+};
+
+} // namespace Korvel

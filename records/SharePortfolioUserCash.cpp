@@ -1,0 +1,105 @@
+// Cash events of SharePortfolioUser: appending them, finding the one paired
+// with a purchase, sale or dividend again, and deleting or correcting plain ones.
+#include "records/SharePortfolioUser.h"
+
+#include "app/MainWindow.h"
+#include "foundation/Exception.h"
+#include "records/SharePortfolioUserRules.h"
+#include "records/XMLCashEvent.h"
+#include "records/XMLCashReserve.h"
+#include "records/XMLSharePortfolio.h"
+
+namespace Korvel {
+
+using namespace PortfolioRules;
+
+namespace {
+
+bool isPairedEvent(const XMLCashEvent* event, const Date& date, const String& valueText, long type,
+                   const String& code)
+{
+    return isOnDate(event->date(), date) && cashValueText(event) == valueText &&
+           event->type() == type && event->description()->value().find(code) != String::npos;
+}
+
+} // namespace
+
+void SharePortfolioUser::addCashCredit(const Date& date, double value, long type, const String& description)
+{
+    appendCashEvent(date, value, type, description);
+    requestSave();
+}
+
+void SharePortfolioUser::addCashDebit(const Date& date, double value, long type, const String& description)
+{
+    addCashCredit(date, value, type, description);
+}
+
+void SharePortfolioUser::appendCashEvent(const Date& date, double value, long type, const String& description)
+{
+    XMLCashEvent* event = m_portfolio->cashReserve()->addCashEvent();
+    writeCashEvent(event, date, value, description);
+    event->setType(type);
+    m_capitalRecord.removeDayCapsFrom(date);
+}
+
+// Every cash change is saved at once; the main window writes the records, the
+// changed daily records, the price cache and the settings, and shows a failure itself.
+void SharePortfolioUser::requestSave()
+{
+    MainWindow::Instance()->onSave(nullptr, 0, nullptr);
+}
+
+XMLCashEvent* SharePortfolioUser::findCashEvent(const Date& date, double value, long type, const String& code)
+{
+    const String valueText = numberText(value, MoneyDecimals);
+    XMLCashReserve* cash = m_portfolio->cashReserve();
+    for (unsigned i = 0; i < cash->cashEventCount(); ++i) {
+        XMLCashEvent* event = cash->cashEvent(i);
+        if (isPairedEvent(event, date, valueText, type, code)) return event;
+    }
+    return nullptr;
+}
+
+bool SharePortfolioUser::removeCashEvent(const XMLCashEvent* event)
+{
+    XMLCashReserve* cash = m_portfolio->cashReserve();
+    for (unsigned i = 0; i < cash->cashEventCount(); ++i) {
+        if (cash->cashEvent(i) != event) continue;
+        cash->removeCashEvent(i);
+        return true;
+    }
+    return false;
+}
+
+void SharePortfolioUser::checkOwnCashEvent(const XMLCashEvent* event, const char* operation) const
+{
+    const XMLCashReserve* cash = m_portfolio->cashReserve();
+    for (unsigned i = 0; i < cash->cashEventCount(); ++i)
+        if (cash->cashEvent(i) == event) return;
+    throw Exception(String("SharePortfolioUser::") + operation + " - the cash event is not one of this portfolio's");
+}
+
+void SharePortfolioUser::deleteCashEvent(XMLCashEvent* event)
+{
+    XMLCashReserve* cash = m_portfolio->cashReserve();
+    for (unsigned i = 0; i < cash->cashEventCount(); ++i) {
+        if (cash->cashEvent(i) != event) continue;
+        // A date that cannot be read erases the daily records whole.
+        m_capitalRecord.removeDayCapsFrom(readableDateOr(event->date(), m_capitalRecord.firstDayCapDate()));
+        cash->removeCashEvent(i);
+        requestSave();
+        return;
+    }
+}
+
+void SharePortfolioUser::editCashEvent(XMLCashEvent* event, const Date& oldDate, const Date& newDate, double value,
+                                       const String& description)
+{
+    checkOwnCashEvent(event, "editCashEvent");
+    writeCashEvent(event, newDate, value, description);
+    m_capitalRecord.removeDayCapsFrom(earlier(oldDate, newDate));
+    requestSave();
+}
+
+} // namespace Korvel

@@ -1,0 +1,89 @@
+#include "records/SharePortfolioUserRules.h"
+
+#include "foundation/Exception.h"
+#include "foundation/XMLElement.h"
+#include "records/XMLCashEvent.h"
+
+namespace Korvel::PortfolioRules {
+
+namespace {
+
+const String commentRef(u"Comment");
+const String valueRef(u"Value");
+
+} // namespace
+
+String numberText(double value, int decimals)
+{
+    return String::fromDouble(value, decimals);
+}
+
+bool equalAt(double a, double b, int decimals)
+{
+    return numberText(a, decimals) == numberText(b, decimals);
+}
+
+double rounded(double value, int decimals)
+{
+    return numberText(value, decimals).toDouble();
+}
+
+String dateText(const Date& date)
+{
+    return date.toString(0);
+}
+
+std::optional<Date> readDate(const XMLElement* dateChild)
+{
+    try {
+        return dateChild->dateValue();
+    } catch (const Exception&) {
+        return std::nullopt;
+    }
+}
+
+bool isOnDate(const XMLElement* dateChild, const Date& date)
+{
+    const std::optional<Date> day = readDate(dateChild);
+    return day && *day == date;
+}
+
+Date readableDateOr(const XMLElement* dateChild, const Date& fallback)
+{
+    return readDate(dateChild).value_or(fallback);
+}
+
+const Date& earlier(const Date& a, const Date& b)
+{
+    return b < a ? b : a;
+}
+
+String commentOf(const XMLElement* element)
+{
+    if (element->subElementCount(commentRef) == 0) return String();
+    return element->subElement(commentRef, 0)->value();
+}
+
+void setOptionalTextIfGiven(XMLElement* element, const String& referenceName, const String& text)
+{
+    if (text.empty()) return;
+    if (element->subElementCount(referenceName) == 0) {
+        const SubElementRego& slot = element->findRego(referenceName);
+        element->addSubElement(slot.factory(), referenceName);
+    }
+    element->subElement(referenceName, 0)->setValue(text);
+}
+
+void writeCashEvent(XMLCashEvent* event, const Date& date, double value, const String& description)
+{
+    event->date()->setValue(dateText(date));
+    event->subElement(valueRef, 0)->setValue(numberText(value, MoneyDecimals));
+    event->description()->setValue(description);
+}
+
+const String& cashValueText(const XMLCashEvent* event)
+{
+    return event->subElement(valueRef, 0)->value();
+}
+
+} // namespace Korvel::PortfolioRules

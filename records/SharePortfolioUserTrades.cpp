@@ -1,0 +1,231 @@
+// Purchases and sales of SharePortfolioUser: parcels recorded in the order
+// they are entered, and sold first-recorded-first.
+#include "records/SharePortfolioUser.h"
+
+#include "app/MainWindow.h"
+#include "foundation/Exception.h"
+#include "records/CashEventType.h"
+#include "records/SharePortfolioUserRules.h"
+#include "records/SplitAdjustments.h"
+#include "records/StockCode.h"
+#include "records/XMLBuyEvent.h"
+#include "records/XMLHeldShare.h"
+#include "records/XMLHeldShares.h"
+#include "records/XMLSellEvent.h"
+#include "records/XMLSharePortfolio.h"
+#include "records/XMLSoldShare.h"
+#include "records/XMLSoldShares.h"
+#include "records/XMLSplitAdjustment.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Korvel {
+
+using namespace PortfolioRules;
+
+namespace {
+
+const String commentRef(u"Comment");
+
+const String differentMarketQuestion(
+    u"You are about to buy stock from a different market to\n"
+    u"existing stock held in this portfolio. If you continue,\n"
+    u"the portfolio tracking will be inconsistent due to currency differences.\n"
+    u"We recommend you do NOT continue, and then buy this stock from a\n"
+    u"different portfolio. Do you want to continue?");
+
+// A portfolio's values are in one currency, that of its first holding's
+// market; a code of another market is bought only when the user insists.
+// Later holdings are not compared: the first one sets the market.
+bool userAcceptsMarket(const XMLSharePortfolio* portfolio, const String& code)
+{
+    const XMLHeldShares* held = portfolio->heldShares();
+    if (held->heldShareCount() == 0) return true;
+    const StockCode first(held->heldShare(0)->code()->value());
+    if (StockCode(code).market() == first.market()) return true;
+    return MainWindow::question(differentMarketQuestion);
+}
+
+void checkParcelOf(const XMLHeldShare* holding, const XMLBuyEvent* parcel)
+{
+    for (unsigned i = 0; i < holding->buyEventCount(); ++i)
+        if (holding->buyEvent(i) == parcel) return;
+    throw Exception(String(u"SharePortfolioUser::sellFromBuyEvent - the parcel is not one of the holding's, code ") +
+                    holding->code()->value());
+}
+
+// A sale keeps the splits of its parcel that fell after the purchase, up to
+// and including the sale day: its numbers are in sale-day terms, and these
+// adjustments let the daily records go back to the parcel as it stood on each
+// earlier day, and tell a rebuild that the split was already answered.
+std::vector<const XMLSplitAdjustment*> splitsUpToSale(const XMLBuyEvent* parcel, const Date& bought,
+                                                      const Date& sold)
+{
+    std::vector<const XMLSplitAdjustment*> splits;
+    for (unsigned i = 0; i < parcel->adjustmentCount(); ++i) {
+        const XMLSplitAdjustment* split = parcel->adjustment(i);
+        const Date start = split->startDate()->dateValue();
+        if (start > bought && start <= sold) splits.push_back(split);
+    }
+    return splits;
+}
+
+} // namespace
+
+void SharePortfolioUser::buyShares(const String& code, const Date& date, double number, double price,
+                                   double brokerage, const String& comment)
+{
+    if (!userAcceptsMarket(m_portfolio, code)) return;
+    const XMLBuyEvent* parcel = addBuyEvent(code, date, number, price, brokerage, comment);
+    // The brokerage as stored, so the debit is what the parcel's own numbers say.
+    const double cost = price * number + parcel->brokerage()->doubleValue();
+    addCashDebit(date, cost, CashEventType::Debit, purchaseDescription(number, code, price));
+}
+
+XMLBuyEvent* SharePortfolioUser::addBuyEvent(const String& code, const Date& date, double number, double price,
+                                             double brokerage, const String& comment)
+{
+    unsigned index = 0;
+    XMLHeldShare* holding = findHeldShare(code, index);
+    if (!holding) {
+        holding = m_portfolio->heldShares()->addHeldShare();
+        holding->code()->setValue(code);
+    }
+    XMLBuyEvent* parcel = holding->addBuyEvent();
+    parcel->buyDate()->setValue(dateText(date));
+    parcel->numHeld()->setValue(numberText(number, NumberDecimals));
+    parcel->buyPrice()->setValue(numberText(price, PriceDecimals));
+    parcel->brokerage()->setValue(numberText(brokerage, MoneyDecimals));
+    setOptionalTextIfGiven(parcel, commentRef, comment);
+    m_capitalRecord.removeDayCapsFrom(date);
+    return parcel;
+}
+
+void SharePortfolioUser::sellShares(const String& code, const Date& date, double number, double price,
+                                    double brokerage, bool forward, const String& comment)
+{
+    unsigned index = 0;
+    XMLHeldShare* holding = findHeldShare(code, index);
+    if (!holding) throw Exception(String(u"SharePortfolioUser::sellShares - cant find held shares to sell"));
+    if (!(number > 0))
+        throw Exception(String(u"SharePortfolioUser::sellShares - the number to sell must be more than 0: ") +
+                        numberText(number, NumberDecimals));
+
+    // Recorded order, not the order of the purchase dates.
+    std::vector<XMLBuyEvent*> parcels;
+    for (unsigned i = 0; i < holding->buyEventCount(); ++i) parcels.push_back(holding->buyEvent(i));
+    if (!forward) std::reverse(parcels.begin(), parcels.end());
+
+    double sold = 0.0;
+    double brokerageToCharge = brokerage;
+    for (XMLBuyEvent* parcel : parcels) {
+        // When this sells the holding's last parcel whole, the holding goes
+        // with it; it is also the last one visited.
+        sold += sellFromBuyEvent(holding, parcel, number - sold, date, price, brokerageToCharge, comment);
+        brokerageToCharge = 0.0;
+        if (equalAt(number, sold, ComparisonDecimals)) break;
+    }
+}
+
+double SharePortfolioUser::sellFromBuyEvent(XMLHeldShare* holding, XMLBuyEvent* parcel, double remaining,
+                                            const Date& date, double price, double brokerage,
+                                            const String& comment)
+{
+    if (!(remaining > 0))
+        throw Exception(String(u"SharePortfolioUser::sellFromBuyEvent - the number to sell must be more than 0: ") +
+                        numberText(remaining, NumberDecimals));
+    checkParcelOf(holding, parcel);
+    // Copied first: a parcel sold whole is removed before the sale is complete.
+    // Everything is read before anything is written, so a damaged parcel fails the sale unchanged.
+    const String code = holding->code()->value();
+    const String buyDate = parcel->buyDate()->value();
+    const double parcelBrokerage = parcel->brokerage()->doubleValue();
+    const std::vector<const XMLSplitAdjustment*> splits =
+        splitsUpToSale(parcel, parcel->buyDate()->dateValue(), date);
+
+    double adjustedNumber = 0.0;
+    double adjustedPrice = 0.0;
+    adjustedBuyEvent(parcel, date, adjustedNumber, adjustedPrice, false);
+    const bool wholeParcel = remaining >= adjustedNumber;
+    const double numberSold = wholeParcel ? adjustedNumber : remaining;
+
+    unsigned soldIndex = 0;
+    XMLSoldShare* sales = findSoldShare(code, soldIndex);
+    if (!sales) {
+        sales = m_portfolio->soldShares()->addSoldShare();
+        sales->code()->setValue(code);
+    }
+    XMLSellEvent* sale = sales->addSellEvent();
+    sale->buyDate()->setValue(buyDate);
+    sale->sellDate()->setValue(dateText(date));
+    sale->numHeld()->setValue(numberText(numberSold, NumberDecimals));
+    sale->buyPrice()->setValue(numberText(adjustedPrice, PriceDecimals));
+    sale->sellPrice()->setValue(numberText(price, PriceDecimals));
+    // The purchase brokerage goes with the last of the parcel.
+    sale->buyBrokerage()->setValue(numberText(wholeParcel ? parcelBrokerage : 0.0, MoneyDecimals));
+    sale->sellBrokerage()->setValue(numberText(brokerage, MoneyDecimals));
+    setOptionalTextIfGiven(sale, commentRef, comment);
+    for (const XMLSplitAdjustment* split : splits) *sale->addAdjustment() = *split;
+
+    if (wholeParcel) {
+        // A holding emptied by the sale no longer counts from today on.
+        if (removeParcel(holding, parcel)) m_capitalRecord.removeDayCapsFrom(Date());
+    } else {
+        // The rest stays in the parcel's bought terms; its splits still apply on reading.
+        const double stored = parcel->numHeld()->doubleValue();
+        parcel->numHeld()->setValue(
+            numberText(stored * (adjustedNumber - remaining) / adjustedNumber, NumberDecimals));
+    }
+
+    addCashCredit(date, price * numberSold - brokerage, CashEventType::Credit,
+                  saleDescription(numberSold, code, price));
+    return numberSold;
+}
+
+void SharePortfolioUser::removeHeldShare(const String& code)
+{
+    unsigned index = 0;
+    const XMLHeldShare* holding = findHeldShare(code, index);
+    if (!holding) return;
+    // An unreadable purchase date erases the daily records whole.
+    const Date whole = m_capitalRecord.firstDayCapDate();
+    Date from;
+    for (unsigned i = 0; i < holding->buyEventCount(); ++i)
+        from = earlier(from, readableDateOr(holding->buyEvent(i)->buyDate(), whole));
+    m_capitalRecord.removeDayCapsFrom(from);
+    m_portfolio->heldShares()->removeHeldShare(index);
+}
+
+void SharePortfolioUser::removeSoldShare(const String& code)
+{
+    unsigned index = 0;
+    const XMLSoldShare* sales = findSoldShare(code, index);
+    if (!sales) return;
+    const Date whole = m_capitalRecord.firstDayCapDate();
+    Date from;
+    for (unsigned i = 0; i < sales->sellEventCount(); ++i)
+        from = earlier(from, readableDateOr(sales->sellEvent(i)->buyDate(), whole));
+    m_capitalRecord.removeDayCapsFrom(from);
+    m_portfolio->soldShares()->removeSoldShare(index);
+}
+
+String SharePortfolioUser::purchaseDescription(double number, const String& code, double price)
+{
+    return String(u"BUY ") + numberText(number, NumberDecimals) + u" of " + code + u" @ " +
+           numberText(price, PriceDecimals);
+}
+
+String SharePortfolioUser::saleDescription(double number, const String& code, double price)
+{
+    return String(u"SELL ") + numberText(number, NumberDecimals) + u" of " + code + u" @ " +
+           numberText(price, PriceDecimals);
+}
+
+String SharePortfolioUser::dividendDescription(const String& code, double rate, double number)
+{
+    return String(u"DIVIDEND ") + code + u" @ " + numberText(rate, RateDecimals) + u" x " +
+           numberText(number, NumberDecimals);
+}
+
+} // namespace Korvel

@@ -1,0 +1,186 @@
+#include "PortfolioBook.h"
+
+#include "RecordsBuilders.h"
+
+#include "foundation/Platform.h"
+#include "records/XMLBuyEvent.h"
+#include "records/XMLCashEvent.h"
+#include "records/XMLCashReserve.h"
+#include "records/XMLDayCap.h"
+#include "records/XMLDividendEvent.h"
+#include "records/XMLDividends.h"
+#include "records/XMLHeldShare.h"
+#include "records/XMLSellEvent.h"
+#include "records/XMLSharePortfolio.h"
+#include "records/XMLSoldShare.h"
+#include "records/XMLSplitAdjustment.h"
+
+#include <filesystem>
+
+namespace Korvel::Test {
+
+const Date PortfolioBook::firstRecordedDay(2006, 1, 1);
+const Date PortfolioBook::lastRecordedDay(2006, 7, 31);
+const Date PortfolioBook::today(2006, 6, 30);
+
+Date day(int dayOfMonth, int month, int year)
+{
+    return Date(year, month, dayOfMonth);
+}
+
+namespace {
+
+std::string text(const XMLElement* element)
+{
+    return element->value().toUTF8();
+}
+
+std::string commentAndSplits(const XMLElement* event, unsigned splitCount,
+                             const XMLSplitAdjustment* (*split)(const XMLElement*, unsigned))
+{
+    std::string line;
+    if (event->subElementCount(u"Comment") > 0) line += " [" + text(event->subElement(u"Comment", 0)) + "]";
+    for (unsigned i = 0; i < splitCount; ++i) {
+        const XMLSplitAdjustment* adjustment = split(event, i);
+        line += " split " + text(adjustment->startDate()) + " x" + text(adjustment->factor());
+    }
+    return line;
+}
+
+const XMLSplitAdjustment* buySplit(const XMLElement* event, unsigned i)
+{
+    return static_cast<const XMLBuyEvent*>(event)->adjustment(i);
+}
+
+const XMLSplitAdjustment* sellSplit(const XMLElement* event, unsigned i)
+{
+    return static_cast<const XMLSellEvent*>(event)->adjustment(i);
+}
+
+} // namespace
+
+void PortfolioBook::SetUp()
+{
+    GuiTest::SetUp();
+    const std::string dataFolder = Platform::Instance()->dataDirectory(window->windowTitle()).toUTF8();
+    for (const auto& entry : std::filesystem::directory_iterator(dataFolder)) std::filesystem::remove_all(entry.path());
+    Date::setViewDate(today);
+    portfolio = addPortfolio(root, u"Main");
+    user = std::make_unique<SharePortfolioUser>(portfolio);
+    for (Date d = firstRecordedDay; d <= lastRecordedDay; d = Date(d.julianDay() + 1))
+        setDayCash(user->capitalRecord().dayCapForCreate(d), 0, 0);
+    startWatching();
+}
+
+void PortfolioBook::TearDown()
+{
+    user.reset();
+    Date::resetViewDate();
+    GuiTest::TearDown();
+}
+
+std::vector<std::string> PortfolioBook::lots(const String& code) const
+{
+    std::vector<std::string> result;
+    unsigned index = 0;
+    const XMLHeldShare* holding = user->findHeldShare(code, index);
+    if (!holding) return result;
+    for (unsigned i = 0; i < holding->buyEventCount(); ++i) {
+        const XMLBuyEvent* lot = holding->buyEvent(i);
+        result.push_back(text(lot->buyDate()) + " " + text(lot->numHeld()) + " @ " + text(lot->buyPrice()) + " + " +
+                         text(lot->brokerage()) + commentAndSplits(lot, lot->adjustmentCount(), buySplit));
+    }
+    return result;
+}
+
+std::vector<std::string> PortfolioBook::sales(const String& code) const
+{
+    std::vector<std::string> result;
+    unsigned index = 0;
+    const XMLSoldShare* sold = user->findSoldShare(code, index);
+    if (!sold) return result;
+    for (unsigned i = 0; i < sold->sellEventCount(); ++i) {
+        const XMLSellEvent* sale = sold->sellEvent(i);
+        result.push_back(text(sale->buyDate()) + ".." + text(sale->sellDate()) + " " + text(sale->numHeld()) + " @ " +
+                         text(sale->buyPrice()) + " + " + text(sale->buyBrokerage()) + " sold @ " +
+                         text(sale->sellPrice()) + " - " + text(sale->sellBrokerage()) +
+                         commentAndSplits(sale, sale->adjustmentCount(), sellSplit));
+    }
+    return result;
+}
+
+std::vector<std::string> PortfolioBook::cash() const
+{
+    std::vector<std::string> result;
+    const XMLCashReserve* reserve = portfolio->cashReserve();
+    for (unsigned i = 0; i < reserve->cashEventCount(); ++i) {
+        const XMLCashEvent* event = reserve->cashEvent(i);
+        result.push_back(text(event->date()) + " " + text(event->typeElement()) + " " +
+                         text(event->subElement(u"Value", 0)) + " " + text(event->description()));
+    }
+    return result;
+}
+
+double PortfolioBook::cashBalance() const
+{
+    double balance = 0;
+    const XMLCashReserve* reserve = portfolio->cashReserve();
+    for (unsigned i = 0; i < reserve->cashEventCount(); ++i) {
+        const XMLCashEvent* event = reserve->cashEvent(i);
+        const double value = event->subElement(u"Value", 0)->doubleValue();
+        balance += event->isCredit() ? value : -value;
+    }
+    return balance;
+}
+
+std::string PortfolioBook::erasedFrom() const
+{
+    for (Date d = firstRecordedDay; d <= lastRecordedDay; d = Date(d.julianDay() + 1))
+        if (!user->capitalRecord().hasDayCapFor(d)) return d.toString(0).toUTF8();
+    return "none";
+}
+
+void PortfolioBook::startWatching()
+{
+    // Whatever the setup erased is built again, as a refresh would.
+    for (Date d = firstRecordedDay; d <= lastRecordedDay; d = Date(d.julianDay() + 1))
+        user->capitalRecord().dayCapForCreate(d);
+    window->saveCalls = 0;
+    boxes.clear();
+}
+
+XMLBuyEvent* PortfolioBook::parcel(const String& code, const Date& bought, double number, double price,
+                                   double brokerage, const String& comment)
+{
+    XMLBuyEvent* lot = addParcel(portfolio, code, bought, number, price, brokerage);
+    if (!comment.empty()) setOptionalText(lot, u"Comment", comment);
+    return lot;
+}
+
+XMLCashEvent* PortfolioBook::purchaseDebit(const String& code, const Date& bought, double number, double price,
+                                           double brokerage)
+{
+    return cashEvent(bought, price * number + brokerage, 2,
+                     SharePortfolioUser::purchaseDescription(number, code, price));
+}
+
+XMLCashEvent* PortfolioBook::cashEvent(const Date& date, double value, long type, const String& description)
+{
+    return addCash(portfolio, date, value, type, description);
+}
+
+XMLDividendEvent* PortfolioBook::dividend(const String& code, const Date& received, double number, double rate,
+                                          double drpShares, double drpRate)
+{
+    XMLDividendEvent* event = portfolio->dividends()->addDividendEvent();
+    event->code()->setValue(code);
+    event->receiveDate()->setValue(received.toString(0));
+    event->numHeld()->setValue(String::fromDouble(number, 2));
+    event->rate()->setValue(String::fromDouble(rate, 6));
+    event->percentFranked()->setValue(String::fromLong(100));
+    event->drpShares()->setValue(String::fromDouble(drpShares, 2));
+    event->drpRate()->setValue(String::fromDouble(drpRate, 4));
+    return event;
+}
+
+} // namespace Korvel::Test

@@ -1,0 +1,67 @@
+#pragma once
+
+// A portfolio "Main" with its bookkeeping object, for the tests of purchases,
+// sales, cash events, corrections and deletions. The current date is fixed at
+// 30/6/2006 through the view date, and the daily records hold every day from
+// 1/1/2006 to 31/7/2006, so that each test can see from which day an
+// operation erased them.
+#include "foundation/Date.h"
+#include "foundation/String.h"
+#include "records/SharePortfolioUser.h"
+#include "records/XMLPortfolios.h"
+#include "support/TestMainWindow.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Korvel::Test {
+
+// A day of 2006 unless the year is given.
+Date day(int dayOfMonth, int month, int year = 2006);
+
+class PortfolioBook : public GuiTest
+{
+public:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The parcels of the code, in recorded order, one text each:
+    // "BuyDate NumHeld @ BuyPrice + Brokerage", with " [Comment]" and " split StartDate xFactor" when present.
+    std::vector<std::string> lots(const String& code) const;
+    // The sold parcels of the code, in recorded order:
+    // "BuyDate..SellDate NumHeld @ BuyPrice + BuyBrokerage sold @ SellPrice - SellBrokerage", splits as for lots.
+    std::vector<std::string> sales(const String& code) const;
+    // Every cash event in recorded order: "Date Type Value Description".
+    std::vector<std::string> cash() const;
+    // The cash reserve: credits, interest and deposits less debits and withdrawals.
+    double cashBalance() const;
+
+    // The first day, from 1/1/2006 on, that has no daily record any more; "none" when none was erased.
+    std::string erasedFrom() const;
+    // The daily records erased, the save requests counted and the boxes
+    // recorded so far are forgotten: what follows is the operation under test.
+    void startWatching();
+
+    // A parcel as a purchase records it, without its debit.
+    XMLBuyEvent* parcel(const String& code, const Date& bought, double number, double price, double brokerage,
+                        const String& comment = String());
+    // The cash event of a purchase, as buyShares records it.
+    XMLCashEvent* purchaseDebit(const String& code, const Date& bought, double number, double price,
+                                double brokerage);
+    XMLCashEvent* cashEvent(const Date& date, double value, long type, const String& description);
+    XMLDividendEvent* dividend(const String& code, const Date& received, double number, double rate,
+                               double drpShares, double drpRate);
+
+    // What the user is asked and how many saves were requested since startWatching.
+    int saves() const { return window->saveCalls; }
+
+    XMLPortfolios root;
+    XMLSharePortfolio* portfolio = nullptr;
+    std::unique_ptr<SharePortfolioUser> user;
+    static const Date firstRecordedDay; // 1/1/2006
+    static const Date lastRecordedDay;  // 31/7/2006
+    static const Date today;            // 30/6/2006
+};
+
+} // namespace Korvel::Test
