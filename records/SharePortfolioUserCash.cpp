@@ -19,7 +19,7 @@ bool isPairedEvent(const XMLCashEvent* event, const Date& date, const String& va
                    const String& code)
 {
     return isOnDate(event->date(), date) && cashValueText(event) == valueText &&
-           event->type() == type && event->description()->value().find(code) != String::npos;
+           event->type() == type && descriptionNamesCode(event->description()->value(), code);
 }
 
 } // namespace

@@ -86,4 +86,28 @@ const String& cashValueText(const XMLCashEvent* event)
     return event->subElement(valueRef, 0)->value();
 }
 
+namespace {
+
+// Units that can be part of a stock code, as the quote site writes them
+// ("BHP.AX", "BRK-B", "^AXJO", "AUDUSD=X"); anything beyond ASCII counts too.
+bool isCodeUnit(XMLCh unit)
+{
+    return (unit >= u'0' && unit <= u'9') || (unit >= u'A' && unit <= u'Z') || (unit >= u'a' && unit <= u'z') ||
+           unit == u'.' || unit == u'-' || unit == u'^' || unit == u'_' || unit == u'=' || unit > 0x7F;
+}
+
+} // namespace
+
+bool descriptionNamesCode(const String& description, const String& code)
+{
+    if (code.empty()) return true;
+    for (size_t at = description.find(code); at != String::npos; at = description.find(code, at + 1)) {
+        const size_t end = at + code.size();
+        const bool startsAlone = at == 0 || !isCodeUnit(description[at - 1]);
+        const bool endsAlone = end == description.size() || !isCodeUnit(description[end]);
+        if (startsAlone && endsAlone) return true;
+    }
+    return false;
+}
+
 } // namespace Korvel::PortfolioRules

@@ -47,6 +47,11 @@ String commentOf(const XMLElement* element);
 // does not erase what was recorded.
 void setOptionalTextIfGiven(XMLElement* element, const String& referenceName, const String& text);
 
+// Whether a cash event's description names the code: the code stands in it as a
+// whole, not as part of a longer code ("ABC" is not named by "... of ABCD @ ..."
+// nor by "... of ABC.AX @ ..."). An empty code is named by every description.
+bool descriptionNamesCode(const String& description, const String& code);
+
 // Rewrites a cash event's date, value and description; its type stays.
 void writeCashEvent(XMLCashEvent* event, const Date& date, double value, const String& description);
 // The amount of a cash event as its text; the event has no accessor for it,

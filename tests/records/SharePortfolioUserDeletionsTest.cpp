@@ -122,6 +122,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {unrelated, "3/4/2006 2 270.00 BUY 100.00 of DEF @ 2.5000",
                     "4/4/2006 2 270.00 BUY 100.00 of ABC @ 2.5000", "3/4/2006 5 270.00 BUY 100.00 of ABC @ 2.5000"},
                    "3/4/2006"},
+        // A longer code that begins with the same letters is another share's debit.
+        DeleteCase{"DebitOfALongerCodeIsPassedOver",
+                   [](PortfolioBook& b) {
+                       b.cashEvent(apr3, 270, CashEventType::Debit, u"BUY 100.00 of ABCD @ 2.5000");
+                       b.cashEvent(apr3, 270, CashEventType::Debit, u"BUY 100.00 of ABC.AX @ 2.5000");
+                       purchaseOf100(b);
+                   },
+                   delete100, true, {},
+                   {unrelated, "3/4/2006 2 270.00 BUY 100.00 of ABCD @ 2.5000",
+                    "3/4/2006 2 270.00 BUY 100.00 of ABC.AX @ 2.5000"},
+                   "3/4/2006"},
         DeleteCase{"CodeNotHeld", purchaseOf100,
                    [](PortfolioBook& b) { return b.user->deleteBuyEvent(u"DEF", apr3, 100); }, false,
                    {"3/4/2006 100.00 @ 2.5000 + 20.00"}, {unrelated, debit270}, "none"},
