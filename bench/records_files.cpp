@@ -13,7 +13,7 @@
 // loaded tree holds, pool blocks included (mallinfo2 before and after the
 // first load); peak_rss_MB is the process's peak resident size so far, which
 // includes the generation of the file.
-#include "foundation/SafeXMLReader.h"
+#include "BareSAX2Reader.h"
 #include "foundation/Constants.h"
 #include "foundation/SafeFileWriter.h"
 #include "records/CashEventType.h"
@@ -183,29 +183,6 @@ const std::string& capitalRecordFile()
 
 // ---------------------------------------------------------------- measuring
 
-// A reader with the settings decode gives its own, so that only the handler differs.
-class BareReader
-{
-public:
-    BareReader() : m_reader(xercesc::XMLReaderFactory::createXMLReader())
-    {
-        m_reader->setContentHandler(&m_handler);
-        m_reader->setErrorHandler(&m_handler);
-        configureSafeReader(*m_reader, m_security);
-    }
-
-    void parse(const String& path)
-    {
-        xercesc::LocalFileInputSource source(path.c_str());
-        m_reader->parse(source);
-    }
-
-private:
-    std::unique_ptr<xercesc::SAX2XMLReader> m_reader;
-    xercesc::DefaultHandler m_handler;
-    xercesc::SecurityManager m_security;
-};
-
 double secondsOf(const std::function<void()>& work)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -239,7 +216,7 @@ template <class Root>
 void loadAgainstBareParse(benchmark::State& state, const std::string& file)
 {
     const String path(file);
-    BareReader reader;
+    Korvel::Bench::BareSAX2Reader reader;
     // Empty pools, so that the first load's heap counts the pool blocks it fills; later
     // loads reuse the objects the previous one released, as the program's reloads do.
     XMLShareVal::freePool();

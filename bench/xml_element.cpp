@@ -7,7 +7,7 @@
 // The ratio of BM_Decode to BM_BareSAX2Parse is the framework's own cost
 // (BM_DecodeAgainstBareParse measures it with both reads interleaved); the
 // counter bytes_per_element is the heap the decoded tree holds per element.
-#include "foundation/SafeXMLReader.h"
+#include "BareSAX2Reader.h"
 #include "foundation/Constants.h"
 #include "foundation/SafeFileWriter.h"
 #include "foundation/XMLElement.h"
@@ -106,33 +106,10 @@ size_t heapInUse()
     return mallinfo2().uordblks;
 }
 
-// A reader with the settings decode gives its own, so that only the handler differs.
-class BareReader
-{
-public:
-    BareReader() : m_reader(xercesc::XMLReaderFactory::createXMLReader())
-    {
-        m_reader->setContentHandler(&m_handler);
-        m_reader->setErrorHandler(&m_handler);
-        configureSafeReader(*m_reader, m_security);
-    }
-
-    void parse(const String& path)
-    {
-        xercesc::LocalFileInputSource source(path.c_str());
-        m_reader->parse(source);
-    }
-
-private:
-    std::unique_ptr<xercesc::SAX2XMLReader> m_reader;
-    xercesc::DefaultHandler m_handler;
-    xercesc::SecurityManager m_security;
-};
-
 void BM_BareSAX2Parse(benchmark::State& state)
 {
     const String path(generatedFile());
-    BareReader reader;
+    Korvel::Bench::BareSAX2Reader reader;
     for (auto _ : state) reader.parse(path);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(fileSize));
 }
@@ -173,7 +150,7 @@ double secondsOf(const std::function<void()>& work)
 void BM_DecodeAgainstBareParse(benchmark::State& state)
 {
     const String path(generatedFile());
-    BareReader reader;
+    Korvel::Bench::BareSAX2Reader reader;
     double bareSeconds = 0;
     double decodeSeconds = 0;
     for (auto _ : state) {
