@@ -1,17 +1,23 @@
 #include "app/KorvelWindow.h"
 #include "foundation/Constants.h"
 #include "foundation/Exception.h"
+#include "foundation/Platform.h"
 #include "foundation/ShippedConfiguration.h"
 #include "foundation/XercesLibrary.h"
 
 #include <fx.h>
 
+#include <clocale>
 #include <csignal>
 #include <iostream>
 
 int main(int argc, char** argv)
 {
     using namespace Korvel;
+    // The user's locale gives the short date and currency formats; numbers in
+    // files never depend on it.
+    std::setlocale(LC_ALL, "");
+    Platform::Instance();
     InitXerces();
     int result = 0;
     {
