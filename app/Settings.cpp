@@ -1,6 +1,7 @@
 #include "app/Settings.h"
 
 #include "app/MainWindow.h"
+#include "foundation/PercentEncoding.h"
 
 #include <fx.h>
 
@@ -53,14 +54,6 @@ bool isBlank(unsigned char byte)
     return byte == ' ';
 }
 
-void appendEscape(std::string& out, unsigned char byte)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    out += '%';
-    out += hex[byte >> 4];
-    out += hex[byte & 0x0F];
-}
-
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
@@ -89,7 +82,7 @@ std::string Settings::encodeName(const String& name)
     for (size_t i = 0; i < bytes.size(); ++i) {
         const unsigned char byte = static_cast<unsigned char>(bytes[i]);
         const bool outerBlank = i < first || i >= last;
-        if (outerBlank || mustEncode(byte)) appendEscape(out, byte);
+        if (outerBlank || mustEncode(byte)) appendPercentEscape(out, byte);
         else out += char(byte);
     }
     return out;

@@ -1,6 +1,7 @@
 #include "internet/CurlHTTPClient.h"
 
 #include "foundation/Exception.h"
+#include "foundation/PercentEncoding.h"
 
 #include <curl/curl.h>
 
@@ -276,16 +277,13 @@ void CurlHTTPClient::getResponse(const Transfer& transfer, int result)
 
 std::string CurlHTTPClient::curlAddress(const URL& url)
 {
-    static const char hexDigits[] = "0123456789ABCDEF";
     std::string address = url.isSecure() ? "https://" : "http://";
     address += url.host().toUTF8() + ":" + std::to_string(url.port);
     for (unsigned char byte : url.path().toUTF8()) {
         if (byte > 0x20 && byte < 0x7F) {
             address += char(byte);
         } else {
-            address += '%';
-            address += hexDigits[byte >> 4];
-            address += hexDigits[byte & 0x0F];
+            appendPercentEscape(address, byte);
         }
     }
     return address;

@@ -1,6 +1,7 @@
 #include "internet/URLResolver.h"
 
 #include "foundation/Exception.h"
+#include "foundation/PercentEncoding.h"
 #include "internet/XMLURLLocator.h"
 #include "internet/XMLURLPart.h"
 
@@ -29,13 +30,10 @@ URLResolver::URLResolver(const XMLURLLocator* locator) : m_locator(locator) {}
 
 String URLResolver::escape(const String& value)
 {
-    static const char hexDigits[] = "0123456789ABCDEF";
     std::string escaped;
     for (unsigned char byte : value.toNarrow()) {
         if (needsEscape(byte)) {
-            escaped += '%';
-            escaped += hexDigits[byte >> 4];
-            escaped += hexDigits[byte & 0x0F];
+            appendPercentEscape(escaped, byte);
         } else {
             escaped += char(byte);
         }
