@@ -3,7 +3,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Platform.h"
 #include "foundation/ShippedConfiguration.h"
-#include "foundation/XercesLibrary.h"
+#include "foundation/xml/XercesLibrary.h"
 
 #include <fx.h>
 

@@ -3,7 +3,7 @@
 // The yardstick of the XML benchmarks: a SAX2 parse with an empty handler and
 // the reader settings the element framework gives its own reader, so that only
 // the handler differs between the two.
-#include "foundation/SafeXMLReader.h"
+#include "foundation/xml/SafeXMLReader.h"
 #include "foundation/String.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // HTMLParser::Parse against libxml2's HTML parser on the same generated 2 MB page,
 // shaped like the quote site's historical-price pages: a head with scripts and
 // styles, navigation, then a long table of daily prices.
-#include "internet/HTMLParser.h"
+#include "internet/html/HTMLParser.h"
 
 #include <benchmark/benchmark.h>
 #include <libxml/HTMLparser.h>

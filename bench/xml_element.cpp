@@ -10,7 +10,7 @@
 #include "BareSAX2Reader.h"
 #include "foundation/Constants.h"
 #include "foundation/SafeFileWriter.h"
-#include "foundation/XMLElement.h"
+#include "foundation/xml/XMLElement.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // decodes a page, must parse or fail with an HTMLException, never crash, leak or
 // run away. Built by fuzz/run, not by the normal build.
 #include "foundation/Exception.h"
-#include "internet/HTMLParser.h"
+#include "internet/html/HTMLParser.h"
 
 #include <cstddef>
 #include <cstdint>

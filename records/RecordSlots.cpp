@@ -1,6 +1,6 @@
 #include "records/RecordSlots.h"
 
-#include "records/XMLString.h"
+#include "records/elements/XMLString.h"
 
 namespace Korvel {
 

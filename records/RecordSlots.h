@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/XMLElement.h"
+#include "foundation/xml/XMLElement.h"
 
 namespace Korvel {
 

@@ -2,7 +2,7 @@
 
 #include "foundation/Date.h"
 #include "foundation/String.h"
-#include "records/SharePortfolioCapitalRecordUser.h"
+#include "records/capital/SharePortfolioCapitalRecordUser.h"
 
 #include <map>
 

@@ -5,9 +5,9 @@
 #include "app/MainWindow.h"
 #include "foundation/Exception.h"
 #include "records/SharePortfolioUserRules.h"
-#include "records/XMLCashEvent.h"
-#include "records/XMLCashReserve.h"
-#include "records/XMLSharePortfolio.h"
+#include "records/elements/XMLCashEvent.h"
+#include "records/elements/XMLCashReserve.h"
+#include "records/elements/XMLSharePortfolio.h"
 
 namespace Korvel {
 

@@ -1,8 +1,8 @@
 #include "records/SharePortfolioUserRules.h"
 
 #include "foundation/Exception.h"
-#include "foundation/XMLElement.h"
-#include "records/XMLCashEvent.h"
+#include "foundation/xml/XMLElement.h"
+#include "records/elements/XMLCashEvent.h"
 
 namespace Korvel::PortfolioRules {
 

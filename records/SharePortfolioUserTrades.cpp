@@ -8,14 +8,14 @@
 #include "records/SharePortfolioUserRules.h"
 #include "records/SplitAdjustments.h"
 #include "records/StockCode.h"
-#include "records/XMLBuyEvent.h"
-#include "records/XMLHeldShare.h"
-#include "records/XMLHeldShares.h"
-#include "records/XMLSellEvent.h"
-#include "records/XMLSharePortfolio.h"
-#include "records/XMLSoldShare.h"
-#include "records/XMLSoldShares.h"
-#include "records/XMLSplitAdjustment.h"
+#include "records/elements/XMLBuyEvent.h"
+#include "records/elements/XMLHeldShare.h"
+#include "records/elements/XMLHeldShares.h"
+#include "records/elements/XMLSellEvent.h"
+#include "records/elements/XMLSharePortfolio.h"
+#include "records/elements/XMLSoldShare.h"
+#include "records/elements/XMLSoldShares.h"
+#include "records/elements/XMLSplitAdjustment.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "records/SplitAdjustments.h"
 
 #include "foundation/Date.h"
-#include "records/XMLBuyEvent.h"
-#include "records/XMLSellEvent.h"
-#include "records/XMLSplitAdjustment.h"
+#include "records/elements/XMLBuyEvent.h"
+#include "records/elements/XMLSellEvent.h"
+#include "records/elements/XMLSplitAdjustment.h"
 
 #include <cmath>
 

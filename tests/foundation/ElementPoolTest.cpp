@@ -1,6 +1,6 @@
 // The pool that hands out element objects a block at a time.
-#include "foundation/ElementPool.h"
-#include "foundation/XMLElement.h"
+#include "foundation/xml/ElementPool.h"
+#include "foundation/xml/XMLElement.h"
 
 #include <gtest/gtest.h>
 

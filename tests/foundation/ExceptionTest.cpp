@@ -1,5 +1,5 @@
 #include "foundation/Exception.h"
-#include "foundation/XercesLibrary.h"
+#include "foundation/xml/XercesLibrary.h"
 
 #include <gtest/gtest.h>
 

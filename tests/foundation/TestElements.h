@@ -2,7 +2,7 @@
 
 // Small element classes shaped like the system's record files, for the tests of
 // the element framework.
-#include "foundation/XMLElement.h"
+#include "foundation/xml/XMLElement.h"
 
 namespace Korvel::Test {
 

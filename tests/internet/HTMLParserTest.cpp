@@ -1,5 +1,5 @@
 #include "foundation/Exception.h"
-#include "internet/HTMLParser.h"
+#include "internet/html/HTMLParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "foundation/Exception.h"
-#include "internet/CurlHTTPClient.h"
-#include "internet/HTTPClient.h"
+#include "internet/http/CurlHTTPClient.h"
+#include "internet/http/HTTPClient.h"
 #include "support/FixtureWebServer.h"
 #include "support/TestEnvironment.h"
 

@@ -1,5 +1,5 @@
 #include "foundation/Exception.h"
-#include "internet/HTTPClient.h"
+#include "internet/http/HTTPClient.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

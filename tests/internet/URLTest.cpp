@@ -1,5 +1,5 @@
 #include "foundation/Exception.h"
-#include "internet/URL.h"
+#include "internet/http/URL.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The capital records file and the pools its day and share records come from.
 #include "RecordsBuilders.h"
 
-#include "foundation/ElementPool.h"
+#include "foundation/xml/ElementPool.h"
 #include "foundation/Exception.h"
-#include "records/XMLDayCap.h"
-#include "records/XMLShareVal.h"
-#include "records/XMLSharePortfolioCapitalRecord.h"
+#include "records/capital/XMLDayCap.h"
+#include "records/capital/XMLShareVal.h"
+#include "records/capital/XMLSharePortfolioCapitalRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 #include "foundation/Exception.h"
 #include "records/CashEventType.h"
 #include "records/StockCode.h"
-#include "records/XMLCashEvent.h"
-#include "records/XMLConstant.h"
-#include "records/XMLDate.h"
-#include "records/XMLString.h"
+#include "records/elements/XMLCashEvent.h"
+#include "records/elements/XMLConstant.h"
+#include "records/elements/XMLDate.h"
+#include "records/elements/XMLString.h"
 
 #include <gtest/gtest.h>
 

@@ -3,17 +3,17 @@
 #include "RecordsBuilders.h"
 
 #include "foundation/Platform.h"
-#include "records/XMLBuyEvent.h"
-#include "records/XMLCashEvent.h"
-#include "records/XMLCashReserve.h"
-#include "records/XMLDayCap.h"
-#include "records/XMLDividendEvent.h"
-#include "records/XMLDividends.h"
-#include "records/XMLHeldShare.h"
-#include "records/XMLSellEvent.h"
-#include "records/XMLSharePortfolio.h"
-#include "records/XMLSoldShare.h"
-#include "records/XMLSplitAdjustment.h"
+#include "records/elements/XMLBuyEvent.h"
+#include "records/elements/XMLCashEvent.h"
+#include "records/elements/XMLCashReserve.h"
+#include "records/capital/XMLDayCap.h"
+#include "records/elements/XMLDividendEvent.h"
+#include "records/elements/XMLDividends.h"
+#include "records/elements/XMLHeldShare.h"
+#include "records/elements/XMLSellEvent.h"
+#include "records/elements/XMLSharePortfolio.h"
+#include "records/elements/XMLSoldShare.h"
+#include "records/elements/XMLSplitAdjustment.h"
 
 #include <filesystem>
 

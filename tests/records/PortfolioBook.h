@@ -8,7 +8,7 @@
 #include "foundation/Date.h"
 #include "foundation/String.h"
 #include "records/SharePortfolioUser.h"
-#include "records/XMLPortfolios.h"
+#include "records/elements/XMLPortfolios.h"
 #include "support/TestMainWindow.h"
 
 #include <memory>

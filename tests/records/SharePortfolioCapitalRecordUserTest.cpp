@@ -2,13 +2,13 @@
 // renaming, erasing and the queries.
 #include "RecordsBuilders.h"
 
-#include "foundation/ElementPool.h"
+#include "foundation/xml/ElementPool.h"
 #include "foundation/Exception.h"
 #include "foundation/Platform.h"
 #include "foundation/SafeFileWriter.h"
-#include "records/SharePortfolioCapitalRecordUser.h"
-#include "records/XMLDayCap.h"
-#include "records/XMLShareVal.h"
+#include "records/capital/SharePortfolioCapitalRecordUser.h"
+#include "records/capital/XMLDayCap.h"
+#include "records/capital/XMLShareVal.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMainWindow.h"
 

@@ -5,13 +5,13 @@
 #include "RecordsBuilders.h"
 
 #include "records/CashEventType.h"
-#include "records/XMLBuyEvent.h"
-#include "records/XMLCashEvent.h"
-#include "records/XMLCashReserve.h"
-#include "records/XMLDividendEvent.h"
-#include "records/XMLDividends.h"
-#include "records/XMLSharePortfolio.h"
-#include "records/XMLSoldShares.h"
+#include "records/elements/XMLBuyEvent.h"
+#include "records/elements/XMLCashEvent.h"
+#include "records/elements/XMLCashReserve.h"
+#include "records/elements/XMLDividendEvent.h"
+#include "records/elements/XMLDividends.h"
+#include "records/elements/XMLSharePortfolio.h"
+#include "records/elements/XMLSoldShares.h"
 
 #include <gtest/gtest.h>
 

@@ -5,16 +5,16 @@
 
 #include "foundation/Exception.h"
 #include "records/CashEventType.h"
-#include "records/XMLBuyEvent.h"
-#include "records/XMLCashEvent.h"
-#include "records/XMLCashReserve.h"
-#include "records/XMLDividendEvent.h"
-#include "records/XMLDividends.h"
-#include "records/XMLHeldShares.h"
-#include "records/XMLSoldShares.h"
-#include "records/XMLSellEvent.h"
-#include "records/XMLSharePortfolio.h"
-#include "records/XMLSoldShare.h"
+#include "records/elements/XMLBuyEvent.h"
+#include "records/elements/XMLCashEvent.h"
+#include "records/elements/XMLCashReserve.h"
+#include "records/elements/XMLDividendEvent.h"
+#include "records/elements/XMLDividends.h"
+#include "records/elements/XMLHeldShares.h"
+#include "records/elements/XMLSoldShares.h"
+#include "records/elements/XMLSellEvent.h"
+#include "records/elements/XMLSharePortfolio.h"
+#include "records/elements/XMLSoldShare.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 #include "RecordsBuilders.h"
 
 #include "records/CashEventType.h"
-#include "records/XMLBuyEvent.h"
-#include "records/XMLCashReserve.h"
-#include "records/XMLDividends.h"
-#include "records/XMLHeldShare.h"
-#include "records/XMLSellEvent.h"
-#include "records/XMLSoldShare.h"
-#include "records/XMLSharePortfolio.h"
+#include "records/elements/XMLBuyEvent.h"
+#include "records/elements/XMLCashReserve.h"
+#include "records/elements/XMLDividends.h"
+#include "records/elements/XMLHeldShare.h"
+#include "records/elements/XMLSellEvent.h"
+#include "records/elements/XMLSoldShare.h"
+#include "records/elements/XMLSharePortfolio.h"
 
 #include <gtest/gtest.h>
 

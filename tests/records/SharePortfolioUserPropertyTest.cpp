@@ -5,12 +5,12 @@
 #include "PortfolioBook.h"
 
 #include "records/CashEventType.h"
-#include "records/XMLCashReserve.h"
-#include "records/XMLHeldShares.h"
-#include "records/XMLSellEvent.h"
-#include "records/XMLSharePortfolio.h"
-#include "records/XMLSoldShare.h"
-#include "records/XMLSoldShares.h"
+#include "records/elements/XMLCashReserve.h"
+#include "records/elements/XMLHeldShares.h"
+#include "records/elements/XMLSellEvent.h"
+#include "records/elements/XMLSharePortfolio.h"
+#include "records/elements/XMLSoldShare.h"
+#include "records/elements/XMLSoldShares.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 
 #include "foundation/Platform.h"
 #include "records/CashEventType.h"
-#include "records/XMLDayCap.h"
-#include "records/XMLDividendEvent.h"
-#include "records/XMLDividends.h"
+#include "records/capital/XMLDayCap.h"
+#include "records/elements/XMLDividendEvent.h"
+#include "records/elements/XMLDividends.h"
 
 #include <gtest/gtest.h>
 

@@ -6,14 +6,14 @@
 #include "foundation/Exception.h"
 #include "records/CashEventType.h"
 #include "records/SplitAdjustments.h"
-#include "records/XMLBuyEvent.h"
-#include "records/XMLCashReserve.h"
-#include "records/XMLHeldShares.h"
-#include "records/XMLSharePortfolio.h"
-#include "records/XMLSoldShares.h"
-#include "records/XMLHeldShare.h"
-#include "records/XMLSellEvent.h"
-#include "records/XMLSoldShare.h"
+#include "records/elements/XMLBuyEvent.h"
+#include "records/elements/XMLCashReserve.h"
+#include "records/elements/XMLHeldShares.h"
+#include "records/elements/XMLSharePortfolio.h"
+#include "records/elements/XMLSoldShares.h"
+#include "records/elements/XMLHeldShare.h"
+#include "records/elements/XMLSellEvent.h"
+#include "records/elements/XMLSoldShare.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 #include "RecordsBuilders.h"
 
 #include "records/SplitAdjustments.h"
-#include "records/XMLBuyEvent.h"
-#include "records/XMLPortfolios.h"
-#include "records/XMLSellEvent.h"
-#include "records/XMLSharePortfolio.h"
-#include "records/XMLSplitAdjustment.h"
+#include "records/elements/XMLBuyEvent.h"
+#include "records/elements/XMLPortfolios.h"
+#include "records/elements/XMLSellEvent.h"
+#include "records/elements/XMLSharePortfolio.h"
+#include "records/elements/XMLSplitAdjustment.h"
 
 #include <gtest/gtest.h>
 

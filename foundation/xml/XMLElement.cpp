@@ -1,0 +1,339 @@
+// The in-memory element model: registrations, children, attributes, text,
+// reset, copy and the write-time checks. Reading and writing live in
+// XMLElementReader.cpp and XMLElementWriter.cpp.
+#include "foundation/xml/XMLElement.h"
+
+#include "foundation/Exception.h"
+#include "foundation/xml/XercesLibrary.h"
+
+#include <algorithm>
+
+
+namespace Korvel {
+
+XMLElement::XMLElement(const String& name) : m_name(name)
+{
+    InitXerces();
+}
+
+XMLElement::XMLElement(const XMLElement& other) : xercesc::ContentHandler()
+{
+    *this = other;
+}
+
+XMLElement::~XMLElement()
+{
+    releaseRegistrations();
+}
+
+XMLElement& XMLElement::operator=(const XMLElement& other)
+{
+    if (this == &other) return *this;
+    // Everything is taken from the other before this element's children go,
+    // since the other may be one of them.
+    std::vector<SubElementRego> registrations = copyRegistrations(other);
+    ElementName name = other.m_name;
+    String value = other.m_value;
+    std::vector<AttributeRego> attributeRegistrations = other.m_registeredAttributes;
+    std::map<String, String> attributes = other.m_attributes;
+    const bool contentSafe = other.m_contentSafe;
+
+    releaseRegistrations();
+    m_registeredSubElements = std::move(registrations);
+    for (auto& slot : m_registeredSubElements)
+        for (XMLElement* child : slot.instances) child->m_parent = this;
+    m_name = std::move(name);
+    m_value = std::move(value);
+    m_registeredAttributes = std::move(attributeRegistrations);
+    m_attributes = std::move(attributes);
+    m_contentSafe = contentSafe;
+    return *this;
+}
+
+std::vector<SubElementRego> XMLElement::copyRegistrations(const XMLElement& other)
+{
+    std::vector<SubElementRego> copies;
+    copies.reserve(other.m_registeredSubElements.size());
+    try {
+        for (const auto& slot : other.m_registeredSubElements) {
+            copies.push_back(SubElementRego{slot.factory, slot.required, slot.isList, slot.seen, slot.contentSafe,
+                                            slot.typeName, slot.referenceName, {}});
+            SubElementRego& copy = copies.back();
+            copy.instances.reserve(slot.instances.size());
+            for (const XMLElement* child : slot.instances) copy.instances.push_back(child->clone(slot.factory));
+        }
+    } catch (...) {
+        for (auto& slot : copies)
+            for (XMLElement* child : slot.instances) child->release();
+        throw;
+    }
+    return copies;
+}
+
+void XMLElement::releaseRegistrations()
+{
+    for (auto& slot : m_registeredSubElements) {
+        for (XMLElement* child : slot.instances) child->release();
+        slot.instances.clear();
+    }
+    m_registeredSubElements.clear();
+}
+
+XMLElement* XMLElement::clone(ElementFactory factory) const
+{
+    XMLElement* copy = factory();
+    try {
+        *copy = *this;
+    } catch (...) {
+        copy->release();
+        throw;
+    }
+    return copy;
+}
+
+void XMLElement::release()
+{
+    delete this;
+}
+
+void XMLElement::checkAttributes() const
+{
+    for (const AttributeRego& rego : m_registeredAttributes)
+        if (rego.required && !hasAttribute(rego.name))
+            throw XMLException(String(u"XMLElement::checkAttributes, missing attribute ") + rego.name + u" in " +
+                               m_name);
+}
+
+void XMLElement::checkSubElements() const
+{
+    for (const auto& slot : m_registeredSubElements)
+        if (slot.required && slot.instances.empty())
+            throw XMLException(String(u"XMLElement::checkSubElements - required at least one ") +
+                               slot.referenceName + u" in " + m_name);
+}
+
+// ---------------------------------------------------------------- registration
+
+// Records have a few slots each and many records are read at once: room for
+// four from the start saves the first reallocations.
+void XMLElement::reserveRegistration()
+{
+    if (m_registeredSubElements.capacity() == 0) m_registeredSubElements.reserve(4);
+}
+
+void XMLElement::registerSubElement(const String& typeName, const String& referenceName, ElementFactory factory,
+                                    bool optional)
+{
+    reserveRegistration();
+    m_registeredSubElements.push_back(
+        SubElementRego{factory, !optional, false, false, true, typeName, referenceName, {}});
+}
+
+void XMLElement::registerSubElementList(const String& typeName, const String& referenceName,
+                                        ElementFactory factory, bool required)
+{
+    reserveRegistration();
+    m_registeredSubElements.push_back(SubElementRego{factory, required, true, false, true, typeName, referenceName, {}});
+}
+
+void XMLElement::registerAttribute(const String& name)
+{
+    m_registeredAttributes.push_back(AttributeRego{name, true, true});
+}
+
+void XMLElement::markContentUnsafe(const String& referenceName)
+{
+    SubElementRego* slot = findSlot(referenceName);
+    if (!slot)
+        throw XMLException(String(u"XMLElement::markContentUnsafe - cant find referenceName ") + referenceName);
+    slot->contentSafe = false;
+}
+
+void XMLElement::markAttributeUnsafe(const String& name)
+{
+    for (AttributeRego& rego : m_registeredAttributes) {
+        if (rego.name == name) {
+            rego.safe = false;
+            return;
+        }
+    }
+    m_registeredAttributes.push_back(AttributeRego{name, false, false});
+}
+
+bool XMLElement::isAttributeSafe(const String& name) const
+{
+    for (const AttributeRego& rego : m_registeredAttributes)
+        if (rego.name == name) return rego.safe;
+    return true;
+}
+
+bool XMLElement::isAttributeRequired(const String& name) const
+{
+    for (const AttributeRego& rego : m_registeredAttributes)
+        if (rego.name == name) return rego.required;
+    return false;
+}
+
+// ---------------------------------------------------------------- children
+
+SubElementRego* XMLElement::findSlot(const String& referenceName)
+{
+    for (auto& slot : m_registeredSubElements)
+        if (slot.referenceName == referenceName) return &slot;
+    return nullptr;
+}
+
+const SubElementRego* XMLElement::findSlot(const String& referenceName) const
+{
+    for (const auto& slot : m_registeredSubElements)
+        if (slot.referenceName == referenceName) return &slot;
+    return nullptr;
+}
+
+SubElementRego& XMLElement::findRego(const String& referenceName)
+{
+    SubElementRego* slot = findSlot(referenceName);
+    if (!slot) throw XMLException(String(u"XMLElement::findRego: ") + referenceName);
+    return *slot;
+}
+
+const SubElementRego& XMLElement::findRego(const String& referenceName) const
+{
+    const SubElementRego* slot = findSlot(referenceName);
+    if (!slot) throw XMLException(String(u"XMLElement::findRego(2): ") + referenceName);
+    return *slot;
+}
+
+void XMLElement::attachChild(SubElementRego& slot, XMLElement* child)
+{
+    // A single slot holds one child: the one it held is given up first.
+    if (!slot.isList && !slot.instances.empty()) {
+        if (slot.instances.size() == 1 && slot.instances.front() == child) return;
+        for (XMLElement* old : slot.instances) old->release();
+        slot.instances.clear();
+    }
+    child->m_parent = this;
+    slot.instances.push_back(child);
+}
+
+XMLElement* XMLElement::addSubElement(XMLElement* child, const String& referenceName)
+{
+    attachChild(findRego(referenceName), child);
+    return child;
+}
+
+XMLElement* XMLElement::subElement(const String& referenceName, unsigned index)
+{
+    SubElementRego& slot = findRego(referenceName);
+    if (index >= slot.instances.size())
+        throw XMLException(String(u"XMLElement::subElement(2) :") + referenceName + String::fromLong(long(index)));
+    return slot.instances[index];
+}
+
+const XMLElement* XMLElement::subElement(const String& referenceName, unsigned index) const
+{
+    const SubElementRego& slot = findRego(referenceName);
+    if (index >= slot.instances.size())
+        throw XMLException(String(u"XMLElement::subElement :") + referenceName + String::fromLong(long(index)));
+    return slot.instances[index];
+}
+
+unsigned XMLElement::subElementCount(const String& referenceName) const
+{
+    return unsigned(findRego(referenceName).instances.size());
+}
+
+void XMLElement::removeSubElement(const String& referenceName, unsigned index)
+{
+    SubElementRego& slot = findRego(referenceName);
+    if (index >= slot.instances.size())
+        throw XMLException(String(u"XMLElement::removeSubElement: ") + referenceName +
+                           String::fromLong(long(index)));
+    XMLElement* child = slot.instances[index];
+    slot.instances.erase(slot.instances.begin() + index);
+    child->release();
+}
+
+unsigned XMLElement::removeSubElements(const String& referenceName)
+{
+    SubElementRego& slot = findRego(referenceName);
+    std::vector<XMLElement*> children;
+    children.swap(slot.instances);
+    for (XMLElement* child : children) child->release();
+    return unsigned(children.size());
+}
+
+// ---------------------------------------------------------------- attributes
+
+String XMLElement::attribute(const String& name) const
+{
+    auto found = m_attributes.find(name);
+    if (found == m_attributes.end())
+        throw XMLException(String(u"XMLElement::attribute :") + name + u" in " + m_name);
+    return found->second;
+}
+
+bool XMLElement::hasAttribute(const String& name) const
+{
+    return m_attributes.count(name) != 0;
+}
+
+void XMLElement::setAttribute(const String& name, const String& value)
+{
+    m_attributes[name] = value;
+}
+
+void XMLElement::removeAttribute(const String& name)
+{
+    m_attributes.erase(name);
+}
+
+// ---------------------------------------------------------------- text
+
+void XMLElement::setValue(const String& text)
+{
+    if (!m_registeredSubElements.empty())
+        throw XMLException(String(u"XMLElement::setValue: m_registeredSubElements.size() > 0 :") + m_name +
+                           u" with value: " + text);
+    m_value = text;
+}
+
+std::string XMLElement::valueUTF8() const
+{
+    return m_value.toUTF8();
+}
+
+Date XMLElement::dateValue() const
+{
+    return Date(m_value, 0);
+}
+
+long XMLElement::longValue() const
+{
+    return m_value.empty() ? 0 : m_value.toLong();
+}
+
+double XMLElement::doubleValue() const
+{
+    return m_value.empty() ? 0.0 : m_value.toDouble();
+}
+
+// ---------------------------------------------------------------- reset
+
+void XMLElement::reset()
+{
+    m_attributes.clear();
+    m_value.clear();
+    for (auto& slot : m_registeredSubElements) {
+        if (slot.isList || !slot.required) {
+            std::vector<XMLElement*> children;
+            children.swap(slot.instances);
+            for (XMLElement* child : children) child->release();
+        } else {
+            for (XMLElement* child : slot.instances) child->reset();
+        }
+        slot.seen = false;
+    }
+}
+
+} // namespace Korvel

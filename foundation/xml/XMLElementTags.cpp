@@ -1,0 +1,62 @@
+#include "foundation/xml/XMLElementTags.h"
+
+namespace Korvel {
+
+const String stringTag(u"String");
+const String dateTag(u"Date");
+const String constantTag(u"Constant");
+const String portfoliosTag(u"Portfolios");
+const String sharePortfolioTag(u"SharePortfolio");
+const String heldSharesTag(u"HeldShares");
+const String heldShareTag(u"HeldShare");
+const String buyEventTag(u"BuyEvent");
+const String soldSharesTag(u"SoldShares");
+const String soldShareTag(u"SoldShare");
+const String sellEventTag(u"SellEvent");
+const String dividendsTag(u"Dividends");
+const String dividendEventTag(u"DividendEvent");
+const String cashReserveTag(u"CashReserve");
+const String cashEventTag(u"CashEvent");
+const String splitAdjustmentTag(u"SplitAdjustment");
+const String sharePortfolioCapitalRecordTag(u"SharePortfolioCapitalRecord");
+const String dayCapTag(u"DayCap");
+const String shareValTag(u"ShareVal");
+const String shareValuesTag(u"ShareValues");
+const String shareValueTag(u"ShareValue");
+const String currentPriceLocatorsTag(u"CurrentPriceLocators");
+const String currentPriceTag(u"CurrentPrice");
+const String codeSearchLocatorsTag(u"CodeSearchLocators");
+const String codeSearchTag(u"CodeSearch");
+const String codeSearchDetailTag(u"CodeSearchDetail");
+const String historicalPricesLocatorsTag(u"HistoricalPricesLocators");
+const String historicalPricesTag(u"HistoricalPrices");
+const String urlLocatorTag(u"URLLocator");
+const String urlPartTag(u"URLPart");
+const String tagLocatorTag(u"TagLocator");
+const String tagFindTag(u"TagFind");
+const String tagSearchTag(u"TagSearch");
+const String tagMoveTag(u"TagMove");
+const String tableLocatorTag(u"TableLocator");
+const String countryOptionsTag(u"CountryOptions");
+const String countryOptionTag(u"CountryOption");
+const String versionsAvailableTag(u"VersionsAvailable");
+const String componentTag(u"Component");
+const String advertisementTag(u"Advertisement");
+const String stylesheetTag(u"stylesheet");
+const String reportTag(u"Report");
+const String salesReportTag(u"SalesReport");
+const String dividendsReportTag(u"DividendsReport");
+const String interestsReportTag(u"InterestsReport");
+const String performanceReportTag(u"PerformanceReport");
+const String sharesHeldAtTotalsTag(u"SharesHeldAtTotals");
+const String sharesHeldAtTag(u"SharesHeldAt");
+const String shareHeldAtTag(u"ShareHeldAt");
+const String saleReportTag(u"SaleReport");
+const String dividendReportTag(u"DividendReport");
+const String totalSalesTag(u"TotalSales");
+const String totalDividendsTag(u"TotalDividends");
+const String interestReportTag(u"InterestReport");
+const String totalInterestTag(u"TotalInterest");
+const String expressionTag(u"Expression");
+
+} // namespace Korvel

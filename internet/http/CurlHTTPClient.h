@@ -1,0 +1,62 @@
+#pragma once
+
+#include "internet/http/HTTPClient.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace Korvel {
+
+// The HTTP client on libcurl. "http://" is spoken as HTTP and "https://" as HTTPS
+// with the server's certificate verified; up to five redirects within HTTP(S)
+// are followed; the proxy comes from the environment (http_proxy, https_proxy,
+// no_proxy). Failure texts keep the names the rest of the system and its users
+// know ("Win32HTTPClient::...").
+//
+// One client serves several threads at once. Each thread gets curl handles of its
+// own, one per host and port, kept for the client's life so that its connection
+// to that host is reused; no handle is ever used by two threads.
+class CurlHTTPClient : public HTTPClient
+{
+public:
+    static const char* const UserAgent;
+    static const long ConnectTimeoutMs = 10000;
+    // A request fails after this long without any data arriving; a slow but
+    // steady answer may take as long as it needs.
+    static const long ReceiveTimeoutMs = 10000;
+    static const long MaxRedirects = 5;
+
+    CurlHTTPClient();
+    ~CurlHTTPClient() override;
+    CurlHTTPClient(const CurlHTTPClient&) = delete;
+    CurlHTTPClient& operator=(const CurlHTTPClient&) = delete;
+
+    void goOnline() override;
+    String getPage(const URL& url) override;
+    void getPage(const URL& url, std::vector<unsigned char>& bytes) override;
+
+    // The address handed to curl: scheme, host, port and the path with every byte
+    // curl would refuse (blanks, control bytes, bytes above 0x7E) percent-encoded.
+    static std::string curlAddress(const URL& url);
+
+private:
+    class Connection;
+    struct Transfer;
+
+    void fetch(const URL& url, const char* accept, std::vector<unsigned char>& body);
+    Connection& connect(const URL& url);
+    void openRequest(Connection& connection, const URL& url, Transfer& transfer);
+    void setTimeouts(Connection& connection);
+    int sendHTTPRequest(Connection& connection);
+    void getResponse(const Transfer& transfer, int result);
+
+    std::atomic<bool> m_online{false};
+    std::mutex m_connectionsMutex;
+    // Key: the calling thread, then host ":" port and the scheme.
+    std::map<std::string, std::unique_ptr<Connection>> m_connections;
+};
+
+} // namespace Korvel

@@ -1,0 +1,53 @@
+#include "internet/locators/ActiveLocators.h"
+
+#include "foundation/Exception.h"
+#include "internet/locators/XMLCodeSearch.h"
+#include "internet/locators/XMLCodeSearchLocators.h"
+#include "internet/locators/XMLCurrentPrice.h"
+#include "internet/locators/XMLCurrentPriceLocators.h"
+#include "internet/locators/XMLHistoricalPrices.h"
+#include "internet/locators/XMLHistoricalPricesLocators.h"
+
+namespace Korvel {
+
+namespace {
+
+// The first entry of the root whose domain is the active one; null when none.
+template <class Root, class Entry>
+const Entry* firstOfDomain(const Root& root, const String& active)
+{
+    for (unsigned i = 0; i < root.entryCount(); ++i) {
+        const Entry* entry = root.entry(i);
+        if (entry->attribute(u"domain") == active) return entry;
+    }
+    return nullptr;
+}
+
+void requireEntry(const void* entry, const char* what)
+{
+    if (!entry)
+        throw HTMLException(String(u"KorvelInternet::KorvelInternet - failed to find a ") + String(what) +
+                            u" locator");
+}
+
+} // namespace
+
+ActiveLocators::ActiveLocators(const XMLCurrentPriceLocators& currentPrices,
+                               const XMLCodeSearchLocators& codeSearches,
+                               const XMLHistoricalPricesLocators& historicalPricesRoot)
+{
+    const String activePrice = currentPrices.attribute(u"active");
+    const String activeSearch = codeSearches.attribute(u"active");
+    const String activeHistory = historicalPricesRoot.attribute(u"active");
+
+    currentPrice = firstOfDomain<XMLCurrentPriceLocators, XMLCurrentPrice>(currentPrices, activePrice);
+    codeSearch = firstOfDomain<XMLCodeSearchLocators, XMLCodeSearch>(codeSearches, activeSearch);
+    historicalPrices =
+        firstOfDomain<XMLHistoricalPricesLocators, XMLHistoricalPrices>(historicalPricesRoot, activeHistory);
+
+    requireEntry(codeSearch, "code search");
+    requireEntry(currentPrice, "price");
+    requireEntry(historicalPrices, "historical prices");
+}
+
+} // namespace Korvel

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "foundation/Date.h"
+#include "foundation/String.h"
+#include "records/capital/XMLSharePortfolioCapitalRecord.h"
+
+#include <map>
+
+namespace Korvel {
+
+class XMLDayCap;
+
+// The daily capital record of one portfolio, kept in its own file in the Data
+// folder: one day record for every calendar day from the portfolio's first
+// event on, indexed by day. It is derived data: a change to the portfolio's
+// records erases the days from the earliest date the change touches, and the
+// next refresh builds them again.
+//
+// The file is the portfolio's name, made safe for a file name, followed by
+// "CapRecord.xml"; no name can place it outside the Data folder.
+class SharePortfolioCapitalRecordUser
+{
+public:
+    explicit SharePortfolioCapitalRecordUser(const String& portfolioName);
+    // Does not save: the portfolio's owner decides when to.
+    virtual ~SharePortfolioCapitalRecordUser();
+    SharePortfolioCapitalRecordUser(const SharePortfolioCapitalRecordUser&) = delete;
+    SharePortfolioCapitalRecordUser& operator=(const SharePortfolioCapitalRecordUser&) = delete;
+
+    // Reads the file. A missing, unreadable or malformed file, or one that
+    // belongs to another portfolio, leaves an empty record, rebuilt later.
+    void load();
+    // Writes the file when the record has changed since it was loaded or saved.
+    // A failed write throws an Exception, leaves the old file as it was and
+    // keeps the record changed, so the next save tries again.
+    void save();
+    // Moves the record to the file of the new name: the new file is written
+    // first, then the old one deleted. The same name changes nothing.
+    void rename(const String& newName);
+
+    // Erases the day records from the date on; the record counts as changed
+    // whenever it had any day, even when nothing lay on or after the date.
+    void removeDayCapsFrom(const Date& date);
+    bool hasDayCapFor(const Date& date) const;
+    // Throws an Exception when the day has no record.
+    XMLDayCap* dayCapFor(const Date& date) const;
+    // The first day with a record; Date() when there is none.
+    Date firstDayCapDate() const;
+    // The day's cash plus Number x Price of each of its shares; throws as dayCapFor.
+    double totalCapitalOn(const Date& date) const;
+    // The cash paid in less the cash taken out on the days after from, up to and including to.
+    double cashInjectedBetween(const Date& from, const Date& to) const;
+    // The day's record, made (empty but for its Date) and appended when absent.
+    XMLDayCap* dayCapForCreate(const Date& date);
+    void removeDayCap(const Date& date);
+
+    bool isDirty() const { return m_dirty; }
+    const String& path() const { return m_path; }
+    const String& portfolioName() const { return m_portfolioName; }
+    const XMLSharePortfolioCapitalRecord& record() const { return m_record; }
+
+    // The file name of a portfolio's record within the Data folder.
+    static String fileNameFor(const String& portfolioName);
+
+private:
+    String pathFor(const String& portfolioName) const;
+    void indexDayCaps();
+    void clearDayCaps();
+
+    XMLSharePortfolioCapitalRecord m_record;
+    std::map<Date, XMLDayCap*> m_dayCaps; // not owning: m_record owns the day records
+    String m_path;
+    String m_portfolioName;
+    bool m_dirty = false;
+    // The main window's title names the product folder; taken once, so that a
+    // save late in shutdown does not need the window any more.
+    String m_productName;
+};
+
+} // namespace Korvel

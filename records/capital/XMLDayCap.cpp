@@ -1,0 +1,101 @@
+#include "records/capital/XMLDayCap.h"
+
+#include "foundation/xml/ElementPool.h"
+#include "records/RecordSlots.h"
+#include "records/elements/XMLConstant.h"
+#include "records/elements/XMLDate.h"
+#include "records/capital/XMLShareVal.h"
+
+namespace Korvel {
+
+namespace {
+
+const String dateRef(u"Date");
+const String cashTotalRef(u"CashTotal");
+const String shareValsRef(u"ShareVals");
+const String cashInjectedRef(u"CashInjected");
+
+} // namespace
+
+XMLDayCap::XMLDayCap() : XMLElement(dayCapTag)
+{
+    registerRequiredChild(*this, dateTag, dateRef, XMLDate::create);
+    registerRequiredChild(*this, constantTag, cashTotalRef, XMLConstant::create);
+    registerChildList(*this, shareValTag, shareValsRef, XMLShareVal::create, false);
+    registerOptionalChild(*this, constantTag, cashInjectedRef, XMLConstant::create);
+}
+
+XMLDayCap::~XMLDayCap() = default;
+
+XMLElement* XMLDayCap::create()
+{
+    return ElementPool<XMLDayCap>::instance().create();
+}
+
+void XMLDayCap::release()
+{
+    reset();
+    ElementPool<XMLDayCap>::instance().giveBack(this);
+}
+
+void XMLDayCap::freePool()
+{
+    ElementPool<XMLDayCap>::instance().freePool();
+}
+
+XMLElement* XMLDayCap::date()
+{
+    return subElement(dateRef, 0);
+}
+
+const XMLElement* XMLDayCap::date() const
+{
+    return subElement(dateRef, 0);
+}
+
+XMLElement* XMLDayCap::cashTotal()
+{
+    return subElement(cashTotalRef, 0);
+}
+
+const XMLElement* XMLDayCap::cashTotal() const
+{
+    return subElement(cashTotalRef, 0);
+}
+
+unsigned XMLDayCap::shareValCount() const
+{
+    return subElementCount(shareValsRef);
+}
+
+XMLShareVal* XMLDayCap::shareVal(unsigned index)
+{
+    return childAs<XMLShareVal>(*this, shareValsRef, index);
+}
+
+const XMLShareVal* XMLDayCap::shareVal(unsigned index) const
+{
+    return childAs<XMLShareVal>(*this, shareValsRef, index);
+}
+
+XMLShareVal* XMLDayCap::addShareVal()
+{
+    return appendChild<XMLShareVal>(*this, shareValsRef);
+}
+
+bool XMLDayCap::hasCashInjected() const
+{
+    return subElementCount(cashInjectedRef) != 0;
+}
+
+XMLElement* XMLDayCap::cashInjected()
+{
+    return subElement(cashInjectedRef, 0);
+}
+
+const XMLElement* XMLDayCap::cashInjected() const
+{
+    return subElement(cashInjectedRef, 0);
+}
+
+} // namespace Korvel

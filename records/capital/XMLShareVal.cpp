@@ -1,0 +1,73 @@
+#include "records/capital/XMLShareVal.h"
+
+#include "foundation/xml/ElementPool.h"
+#include "records/RecordSlots.h"
+#include "records/elements/XMLConstant.h"
+#include "records/elements/XMLString.h"
+
+namespace Korvel {
+
+namespace {
+
+const String codeRef(u"Code");
+const String numberRef(u"Number");
+const String priceRef(u"Price");
+
+} // namespace
+
+XMLShareVal::XMLShareVal() : XMLElement(shareValTag)
+{
+    registerRequiredText(*this, codeRef);
+    registerRequiredChild(*this, constantTag, numberRef, XMLConstant::create);
+    registerRequiredChild(*this, constantTag, priceRef, XMLConstant::create);
+}
+
+XMLShareVal::~XMLShareVal() = default;
+
+XMLElement* XMLShareVal::create()
+{
+    return ElementPool<XMLShareVal>::instance().create();
+}
+
+void XMLShareVal::release()
+{
+    reset();
+    ElementPool<XMLShareVal>::instance().giveBack(this);
+}
+
+void XMLShareVal::freePool()
+{
+    ElementPool<XMLShareVal>::instance().freePool();
+}
+
+XMLElement* XMLShareVal::code()
+{
+    return subElement(codeRef, 0);
+}
+
+const XMLElement* XMLShareVal::code() const
+{
+    return subElement(codeRef, 0);
+}
+
+XMLElement* XMLShareVal::number()
+{
+    return subElement(numberRef, 0);
+}
+
+const XMLElement* XMLShareVal::number() const
+{
+    return subElement(numberRef, 0);
+}
+
+XMLElement* XMLShareVal::price()
+{
+    return subElement(priceRef, 0);
+}
+
+const XMLElement* XMLShareVal::price() const
+{
+    return subElement(priceRef, 0);
+}
+
+} // namespace Korvel

@@ -1,0 +1,85 @@
+#include "records/elements/XMLCashEvent.h"
+
+#include "records/CashEventType.h"
+#include "records/RecordSlots.h"
+#include "records/elements/XMLConstant.h"
+#include "records/elements/XMLDate.h"
+#include "records/elements/XMLString.h"
+
+namespace Korvel {
+
+namespace {
+
+const String dateRef(u"Date");
+const String valueRef(u"Value");
+const String typeRef(u"Type");
+const String descriptionRef(u"Description");
+
+} // namespace
+
+XMLCashEvent::XMLCashEvent() : XMLElement(cashEventTag)
+{
+    registerRequiredChild(*this, dateTag, dateRef, XMLDate::create);
+    registerRequiredChild(*this, constantTag, valueRef, XMLConstant::create);
+    registerRequiredChild(*this, constantTag, typeRef, XMLConstant::create);
+    registerRequiredText(*this, descriptionRef);
+}
+
+XMLCashEvent::~XMLCashEvent() = default;
+
+XMLElement* XMLCashEvent::create()
+{
+    return new XMLCashEvent;
+}
+
+XMLElement* XMLCashEvent::date()
+{
+    return subElement(dateRef, 0);
+}
+
+const XMLElement* XMLCashEvent::date() const
+{
+    return subElement(dateRef, 0);
+}
+
+XMLElement* XMLCashEvent::description()
+{
+    return subElement(descriptionRef, 0);
+}
+
+const XMLElement* XMLCashEvent::description() const
+{
+    return subElement(descriptionRef, 0);
+}
+
+XMLElement* XMLCashEvent::typeElement()
+{
+    return subElement(typeRef, 0);
+}
+
+const XMLElement* XMLCashEvent::typeElement() const
+{
+    return subElement(typeRef, 0);
+}
+
+long XMLCashEvent::type() const
+{
+    return typeElement()->longValue();
+}
+
+void XMLCashEvent::setType(long value)
+{
+    typeElement()->setValue(String::fromLong(value));
+}
+
+bool XMLCashEvent::isCredit() const
+{
+    return CashEventType::isCredit(type());
+}
+
+bool XMLCashEvent::isExternalFlow() const
+{
+    return CashEventType::isExternalFlow(type());
+}
+
+} // namespace Korvel

@@ -1,0 +1,14 @@
+#include "records/elements/XMLConstant.h"
+
+namespace Korvel {
+
+XMLConstant::XMLConstant() : XMLElement(constantTag) {}
+
+XMLConstant::~XMLConstant() = default;
+
+XMLElement* XMLConstant::create()
+{
+    return new XMLConstant;
+}
+
+} // namespace Korvel

@@ -1,0 +1,14 @@
+#include "records/elements/XMLDate.h"
+
+namespace Korvel {
+
+XMLDate::XMLDate() : XMLElement(dateTag) {}
+
+XMLDate::~XMLDate() = default;
+
+XMLElement* XMLDate::create()
+{
+    return new XMLDate;
+}
+
+} // namespace Korvel

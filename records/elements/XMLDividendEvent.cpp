@@ -1,0 +1,114 @@
+#include "records/elements/XMLDividendEvent.h"
+
+#include "records/RecordSlots.h"
+#include "records/elements/XMLConstant.h"
+#include "records/elements/XMLDate.h"
+#include "records/elements/XMLString.h"
+
+namespace Korvel {
+
+namespace {
+
+const String codeRef(u"Code");
+const String receiveDateRef(u"ReceiveDate");
+const String numHeldRef(u"NumHeld");
+const String rateRef(u"Rate");
+const String percentFrankedRef(u"PercentFranked");
+const String dRPSharesRef(u"DRPShares");
+const String dRPRateRef(u"DRPRate");
+const String foreignDividendRef(u"ForeignDividend");
+const String withholdingTaxRef(u"WithholdingTax");
+
+} // namespace
+
+XMLDividendEvent::XMLDividendEvent() : XMLElement(dividendEventTag)
+{
+    registerRequiredText(*this, codeRef);
+    registerRequiredChild(*this, dateTag, receiveDateRef, XMLDate::create);
+    registerRequiredChild(*this, constantTag, numHeldRef, XMLConstant::create);
+    registerRequiredChild(*this, constantTag, rateRef, XMLConstant::create);
+    registerRequiredChild(*this, constantTag, percentFrankedRef, XMLConstant::create);
+    registerRequiredChild(*this, constantTag, dRPSharesRef, XMLConstant::create);
+    registerRequiredChild(*this, constantTag, dRPRateRef, XMLConstant::create);
+    registerOptionalText(*this, foreignDividendRef);
+    registerOptionalChild(*this, constantTag, withholdingTaxRef, XMLConstant::create);
+}
+
+XMLDividendEvent::~XMLDividendEvent() = default;
+
+XMLElement* XMLDividendEvent::create()
+{
+    return new XMLDividendEvent;
+}
+
+XMLElement* XMLDividendEvent::code()
+{
+    return subElement(codeRef, 0);
+}
+
+const XMLElement* XMLDividendEvent::code() const
+{
+    return subElement(codeRef, 0);
+}
+
+XMLElement* XMLDividendEvent::receiveDate()
+{
+    return subElement(receiveDateRef, 0);
+}
+
+const XMLElement* XMLDividendEvent::receiveDate() const
+{
+    return subElement(receiveDateRef, 0);
+}
+
+XMLElement* XMLDividendEvent::numHeld()
+{
+    return subElement(numHeldRef, 0);
+}
+
+const XMLElement* XMLDividendEvent::numHeld() const
+{
+    return subElement(numHeldRef, 0);
+}
+
+XMLElement* XMLDividendEvent::rate()
+{
+    return subElement(rateRef, 0);
+}
+
+const XMLElement* XMLDividendEvent::rate() const
+{
+    return subElement(rateRef, 0);
+}
+
+XMLElement* XMLDividendEvent::percentFranked()
+{
+    return subElement(percentFrankedRef, 0);
+}
+
+const XMLElement* XMLDividendEvent::percentFranked() const
+{
+    return subElement(percentFrankedRef, 0);
+}
+
+XMLElement* XMLDividendEvent::drpShares()
+{
+    return subElement(dRPSharesRef, 0);
+}
+
+const XMLElement* XMLDividendEvent::drpShares() const
+{
+    return subElement(dRPSharesRef, 0);
+}
+
+XMLElement* XMLDividendEvent::drpRate()
+{
+    return subElement(dRPRateRef, 0);
+}
+
+const XMLElement* XMLDividendEvent::drpRate() const
+{
+    return subElement(dRPRateRef, 0);
+}
+
+} // namespace Korvel

@@ -1,0 +1,91 @@
+#include "records/elements/XMLHeldShare.h"
+
+#include "records/RecordSlots.h"
+#include "records/elements/XMLBuyEvent.h"
+#include "records/elements/XMLConstant.h"
+#include "records/elements/XMLString.h"
+
+namespace Korvel {
+
+namespace {
+
+const String codeRef(u"Code");
+const String buyEventsRef(u"BuyEvents");
+const String minPriceRef(u"MinPrice");
+const String maxPriceRef(u"MaxPrice");
+const String portfolioMaxRef(u"PortfolioMax");
+
+} // namespace
+
+XMLHeldShare::XMLHeldShare() : XMLElement(heldShareTag)
+{
+    registerRequiredText(*this, codeRef);
+    registerChildList(*this, buyEventTag, buyEventsRef, XMLBuyEvent::create, true);
+    registerRequiredChild(*this, constantTag, minPriceRef, XMLConstant::create);
+    registerRequiredChild(*this, constantTag, maxPriceRef, XMLConstant::create);
+    registerRequiredChild(*this, constantTag, portfolioMaxRef, XMLConstant::create);
+}
+
+XMLHeldShare::~XMLHeldShare() = default;
+
+XMLElement* XMLHeldShare::create()
+{
+    return new XMLHeldShare;
+}
+
+XMLElement* XMLHeldShare::code()
+{
+    return subElement(codeRef, 0);
+}
+
+const XMLElement* XMLHeldShare::code() const
+{
+    return subElement(codeRef, 0);
+}
+
+unsigned XMLHeldShare::buyEventCount() const
+{
+    return subElementCount(buyEventsRef);
+}
+
+XMLBuyEvent* XMLHeldShare::buyEvent(unsigned index)
+{
+    return childAs<XMLBuyEvent>(*this, buyEventsRef, index);
+}
+
+const XMLBuyEvent* XMLHeldShare::buyEvent(unsigned index) const
+{
+    return childAs<XMLBuyEvent>(*this, buyEventsRef, index);
+}
+
+void XMLHeldShare::removeBuyEvent(unsigned index)
+{
+    removeSubElement(buyEventsRef, index);
+}
+
+XMLBuyEvent* XMLHeldShare::addBuyEvent()
+{
+    return appendChild<XMLBuyEvent>(*this, buyEventsRef);
+}
+
+XMLElement* XMLHeldShare::minPrice()
+{
+    return subElement(minPriceRef, 0);
+}
+
+const XMLElement* XMLHeldShare::minPrice() const
+{
+    return subElement(minPriceRef, 0);
+}
+
+XMLElement* XMLHeldShare::maxPrice()
+{
+    return subElement(maxPriceRef, 0);
+}
+
+const XMLElement* XMLHeldShare::maxPrice() const
+{
+    return subElement(maxPriceRef, 0);
+}
+
+} // namespace Korvel

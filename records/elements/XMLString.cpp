@@ -1,0 +1,14 @@
+#include "records/elements/XMLString.h"
+
+namespace Korvel {
+
+XMLString::XMLString() : XMLElement(stringTag) {}
+
+XMLString::~XMLString() = default;
+
+XMLElement* XMLString::create()
+{
+    return new XMLString;
+}
+
+} // namespace Korvel
