@@ -1,6 +1,6 @@
 #include "app/GuiTaskQueue.h"
 
-#include "app/MainMutex.h"
+#include "foundation/MainMutex.h"
 #include "app/MainWindow.h"
 #include "foundation/Exception.h"
 

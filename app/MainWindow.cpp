@@ -2,6 +2,7 @@
 
 #include "app/GuiTaskQueue.h"
 #include "app/Handler.h"
+#include "app/WindowInteraction.h"
 #include "foundation/Exception.h"
 
 #include <mutex>
@@ -40,7 +41,7 @@ MainWindow::MainWindow(const String& title, FX::FXApp* app, FX::FXIcon* icon, FX
                        0, 0, 0, 0, 0, 0),
       m_guiThread(std::this_thread::get_id())
 {
-    MainMutex::Lock lock(m_mutex);
+    MainMutex::Lock lock(mainMutex());
     {
         std::lock_guard<std::mutex> guard(instanceMutex);
         instance = this;
@@ -49,11 +50,13 @@ MainWindow::MainWindow(const String& title, FX::FXApp* app, FX::FXIcon* icon, FX
     boldFont = makeFont(app, 10, FX::FXFont::Bold);
     headingFont = makeFont(app, 12, FX::FXFont::Normal);
     largeFont = makeFont(app, 15, FX::FXFont::Normal);
-    m_guiTasks = new GuiTaskQueue(app, m_mutex);
+    m_guiTasks = new GuiTaskQueue(app, mainMutex());
     buildFrame();
     getAccelTable()->addAccel(FX::parseAccel("Alt+F4"), this, FXSEL(FX::SEL_COMMAND, ID_SHUTDOWN));
     setTarget(this);
     setSelector(ID_MAINWINDOW);
+    m_interaction = new WindowInteraction(*this);
+    m_previousInteraction = UserInteraction::install(m_interaction);
 }
 
 void MainWindow::buildFrame()
@@ -77,11 +80,14 @@ void MainWindow::buildFrame()
 MainWindow::~MainWindow()
 {
     {
-        MainMutex::Lock lock(m_mutex);
+        MainMutex::Lock lock(mainMutex());
         {
             std::lock_guard<std::mutex> guard(instanceMutex);
             instance = nullptr;
         }
+        if (&UserInteraction::current() == m_interaction) UserInteraction::install(m_previousInteraction);
+        delete m_interaction;
+        m_interaction = nullptr;
         delete m_guiTasks;
         m_guiTasks = nullptr;
         if (getApp()->getNormalFont() == normalFont) getApp()->setNormalFont(m_previousNormalFont);
@@ -100,9 +106,12 @@ MainWindow* MainWindow::Instance()
     return instance;
 }
 
+// The mutex is the process's own; asking the window for it keeps the rule
+// that there is no window's lock before there is a window.
 MainMutex& MainWindow::mutex()
 {
-    return Instance()->m_mutex;
+    Instance();
+    return mainMutex();
 }
 
 String MainWindow::windowTitle() const
@@ -222,7 +231,7 @@ long MainWindow::onConfigure(FX::FXObject*, FX::FXSelector, void* data)
 
 long MainWindow::onUpdate(FX::FXObject*, FX::FXSelector, void*)
 {
-    MainMutex::Lock lock(m_mutex);
+    MainMutex::Lock lock(mainMutex());
     try {
         updateGui();
     } catch (const Exception&) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MainMutex.h"
+#include "foundation/MainMutex.h"
 #include "app/MessageBoxSink.h"
 #include "foundation/String.h"
 
@@ -14,6 +14,8 @@ namespace Korvel {
 
 class Exception;
 class GuiTaskQueue;
+class WindowInteraction;
+class UserInteraction;
 
 // The base of the one application window. It owns what the rest of the
 // program reaches through it: the frame with menu bar, content frame and
@@ -109,9 +111,11 @@ private:
     void showStatus(const String& text, bool normal);
     static void showBox(MessageBoxSink::Kind kind, const String& text, FX::FXWindow* owner, bool& answer);
 
-    MainMutex m_mutex;
     std::thread::id m_guiThread;
     GuiTaskQueue* m_guiTasks = nullptr;
+    // How the engine reaches this window; installed while the window exists.
+    WindowInteraction* m_interaction = nullptr;
+    UserInteraction* m_previousInteraction = nullptr;
     // The application's normal font before this window put its own in place;
     // put back when the window goes, so the application never keeps a deleted font.
     FX::FXFont* m_previousNormalFont = nullptr;

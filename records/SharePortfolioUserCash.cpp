@@ -2,8 +2,8 @@
 // with a purchase, sale or dividend again, and deleting or correcting plain ones.
 #include "records/SharePortfolioUser.h"
 
-#include "app/MainWindow.h"
 #include "foundation/Exception.h"
+#include "foundation/UserInteraction.h"
 #include "records/SharePortfolioUserRules.h"
 #include "records/elements/XMLCashEvent.h"
 #include "records/elements/XMLCashReserve.h"
@@ -47,7 +47,7 @@ void SharePortfolioUser::appendCashEvent(const Date& date, double value, long ty
 // changed daily records, the price cache and the settings, and shows a failure itself.
 void SharePortfolioUser::requestSave()
 {
-    MainWindow::Instance()->onSave(nullptr, 0, nullptr);
+    UserInteraction::current().requestSave();
 }
 
 XMLCashEvent* SharePortfolioUser::findCashEvent(const Date& date, double value, long type, const String& code)

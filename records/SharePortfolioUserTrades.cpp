@@ -2,8 +2,8 @@
 // they are entered, and sold first-recorded-first.
 #include "records/SharePortfolioUser.h"
 
-#include "app/MainWindow.h"
 #include "foundation/Exception.h"
+#include "foundation/UserInteraction.h"
 #include "records/CashEventType.h"
 #include "records/SharePortfolioUserRules.h"
 #include "records/SplitAdjustments.h"
@@ -44,7 +44,7 @@ bool userAcceptsMarket(const XMLSharePortfolio* portfolio, const String& code)
     if (held->heldShareCount() == 0) return true;
     const StockCode first(held->heldShare(0)->code()->value());
     if (StockCode(code).market() == first.market()) return true;
-    return MainWindow::question(differentMarketQuestion);
+    return UserInteraction::current().question(differentMarketQuestion);
 }
 
 void checkParcelOf(const XMLHeldShare* holding, const XMLBuyEvent* parcel)

@@ -1,11 +1,11 @@
 #include "records/capital/SharePortfolioCapitalRecordUser.h"
 
-#include "app/MainWindow.h"
 #include "foundation/Constants.h"
 #include "foundation/Exception.h"
 #include "foundation/Platform.h"
 #include "foundation/SafeFileName.h"
 #include "foundation/SafeFileWriter.h"
+#include "foundation/UserInteraction.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
 
@@ -16,7 +16,7 @@
 namespace Korvel {
 
 SharePortfolioCapitalRecordUser::SharePortfolioCapitalRecordUser(const String& portfolioName)
-    : m_portfolioName(portfolioName), m_productName(MainWindow::Instance()->windowTitle())
+    : m_portfolioName(portfolioName), m_productName(UserInteraction::current().productName())
 {
     m_path = pathFor(m_portfolioName);
 }

@@ -61,8 +61,7 @@ const XMLSplitAdjustment* sellSplit(const XMLElement* event, unsigned i)
 
 void PortfolioBook::SetUp()
 {
-    GuiTest::SetUp();
-    const std::string dataFolder = Platform::Instance()->dataDirectory(window->windowTitle()).toUTF8();
+    const std::string dataFolder = Platform::Instance()->dataDirectory(ui.productName()).toUTF8();
     for (const auto& entry : std::filesystem::directory_iterator(dataFolder)) std::filesystem::remove_all(entry.path());
     Date::setViewDate(today);
     portfolio = addPortfolio(root, u"Main");
@@ -76,7 +75,6 @@ void PortfolioBook::TearDown()
 {
     user.reset();
     Date::resetViewDate();
-    GuiTest::TearDown();
 }
 
 std::vector<std::string> PortfolioBook::lots(const String& code) const
@@ -145,8 +143,7 @@ void PortfolioBook::startWatching()
     // Whatever the setup erased is built again, as a refresh would.
     for (Date d = firstRecordedDay; d <= lastRecordedDay; d = Date(d.julianDay() + 1))
         user->capitalRecord().dayCapForCreate(d);
-    window->saveCalls = 0;
-    boxes.clear();
+    ui.clear();
 }
 
 XMLBuyEvent* PortfolioBook::parcel(const String& code, const Date& bought, double number, double price,

@@ -9,7 +9,9 @@
 #include "foundation/String.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLPortfolios.h"
-#include "support/TestMainWindow.h"
+#include "support/RecordingUserInteraction.h"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -20,7 +22,7 @@ namespace Korvel::Test {
 // A day of 2006 unless the year is given.
 Date day(int dayOfMonth, int month, int year = 2006);
 
-class PortfolioBook : public GuiTest
+class PortfolioBook : public ::testing::Test
 {
 public:
     void SetUp() override;
@@ -39,7 +41,7 @@ public:
 
     // The first day, from 1/1/2006 on, that has no daily record any more; "none" when none was erased.
     std::string erasedFrom() const;
-    // The daily records erased, the save requests counted and the boxes
+    // The daily records erased, the save requests counted and what was shown
     // recorded so far are forgotten: what follows is the operation under test.
     void startWatching();
 
@@ -54,8 +56,9 @@ public:
                                double drpShares, double drpRate);
 
     // What the user is asked and how many saves were requested since startWatching.
-    int saves() const { return window->saveCalls; }
+    int saves() const { return ui.saves; }
 
+    RecordingUserInteraction ui;
     XMLPortfolios root;
     XMLSharePortfolio* portfolio = nullptr;
     std::unique_ptr<SharePortfolioUser> user;

@@ -10,7 +10,7 @@
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
 #include "support/TestEnvironment.h"
-#include "support/TestMainWindow.h"
+#include "support/RecordingUserInteraction.h"
 
 #include <gtest/gtest.h>
 
@@ -50,13 +50,12 @@ void markChanged(SharePortfolioCapitalRecordUser& store)
     store.removeDayCapsFrom(Date(2100, 1, 1));
 }
 
-class CapitalRecordStore : public GuiTest
+class CapitalRecordStore : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        GuiTest::SetUp();
-        dataFolder = Platform::Instance()->dataDirectory(window->windowTitle()).toUTF8();
+        dataFolder = Platform::Instance()->dataDirectory(ui.productName()).toUTF8();
         for (const auto& entry : fs::directory_iterator(dataFolder)) fs::remove_all(entry.path());
         dayCapsInUse = ElementPool<XMLDayCap>::instance().inUseCount();
     }
@@ -70,7 +69,6 @@ protected:
             fs::rename(asideFolder(), dataFolder.substr(0, dataFolder.size() - 1));
         }
         EXPECT_EQ(ElementPool<XMLDayCap>::instance().inUseCount(), dayCapsInUse);
-        GuiTest::TearDown();
     }
 
     std::string recordFile(const std::string& name) const { return dataFolder + name + "CapRecord.xml"; }
@@ -87,6 +85,7 @@ protected:
         return store;
     }
 
+    RecordingUserInteraction ui;
     std::string dataFolder; // with a trailing "/"
     size_t dayCapsInUse = 0;
 };

@@ -20,7 +20,7 @@ TEST_F(PortfolioBook, DailyRecordsAreSavedByTheDestructorAndLoadedByTheConstruct
 {
     user->addBuyEvent(u"ABC", day(10, 5), 1, 1, 0, u""); // erases from 10/5/2006
     user.reset();
-    const String file = Platform::Instance()->dataDirectory(window->windowTitle()) + u"MainCapRecord.xml";
+    const String file = Platform::Instance()->dataDirectory(ui.productName()) + u"MainCapRecord.xml";
     ASSERT_TRUE(std::filesystem::exists(file.toUTF8()));
 
     user = std::make_unique<SharePortfolioUser>(portfolio);

@@ -62,7 +62,7 @@ TEST_F(PortfolioBook, BuySharesRecordsTheParcelItsDebitAndASave)
         EXPECT_EQ(cash(), c.cash);
         EXPECT_EQ(saves(), 1);
         EXPECT_EQ(erasedFrom(), "3/4/2006");
-        EXPECT_TRUE(boxes.shown().empty());
+        EXPECT_TRUE(ui.shown().empty());
     }
 }
 
@@ -120,15 +120,14 @@ TEST_F(PortfolioBook, OnlyTheFirstHoldingsMarketIsComparedAndNoRecordsNothing)
         while (portfolio->cashReserve()->cashEventCount() > 0) portfolio->cashReserve()->removeCashEvent(0);
         for (const char16_t* code : c.held) parcel(code, day(1, 2), 10, 1, 0);
         startWatching();
-        if (c.asked) boxes.answer(c.answer);
+        if (c.asked) ui.answer(c.answer);
 
         user->buyShares(c.code, day(3, 4), 100, 2, 10, String());
 
-        ASSERT_EQ(boxes.shown().size(), c.asked ? 1u : 0u);
+        ASSERT_EQ(ui.shown().size(), c.asked ? 1u : 0u);
         if (c.asked) {
-            EXPECT_EQ(boxes.last().kind, MessageBoxSink::Kind::Question);
-            EXPECT_EQ(boxes.last().text, marketQuestion);
-            EXPECT_EQ(boxes.last().caption, window->windowTitle());
+            EXPECT_EQ(ui.last().kind, RecordingUserInteraction::Kind::Question);
+            EXPECT_EQ(ui.last().text, marketQuestion);
         }
         const bool recorded = !c.asked || c.answer;
         EXPECT_EQ(lots(c.code).size(), recorded ? 1u : 0u);

@@ -1,4 +1,4 @@
-#include "app/QuietMode.h"
+#include "foundation/QuietMode.h"
 
 namespace Korvel {
 

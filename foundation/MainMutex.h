@@ -71,4 +71,9 @@ private:
     unsigned m_depth = 0;
 };
 
+// The one main mutex of the process. It exists before any window and outlives
+// every one, so the engine and its tests lock the same mutex the window's
+// command handlers hold.
+MainMutex& mainMutex();
+
 } // namespace Korvel

@@ -1,8 +1,14 @@
-#include "app/MainMutex.h"
+#include "foundation/MainMutex.h"
 
 #include <stdexcept>
 
 namespace Korvel {
+
+MainMutex& mainMutex()
+{
+    static MainMutex mutex;
+    return mutex;
+}
 
 void MainMutex::lock()
 {

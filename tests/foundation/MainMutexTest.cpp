@@ -1,5 +1,5 @@
-#include "app/MainMutex.h"
-#include "app/QuietMode.h"
+#include "foundation/MainMutex.h"
+#include "foundation/QuietMode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,107 @@
+#include "app/WindowInteraction.h"
+
+#include "app/MainWindow.h"
+#include "dialogs/GetLongDialog.h"
+#include "dialogs/ProgressDialog.h"
+
+namespace Korvel {
+
+namespace {
+
+// Carries the work into the progress dialog's lengthy-function form and
+// reports its steps on the dialog.
+class ProgressWork : public ProgressDialog::HasLengthyFunctions, public ProgressReporter
+{
+public:
+    explicit ProgressWork(const std::function<void(ProgressReporter&)>& work) : m_work(work) {}
+
+    static void run(HasLengthyFunctions* owner, void*, ProgressDialog* dialog)
+    {
+        ProgressWork* self = static_cast<ProgressWork*>(owner);
+        self->m_dialog = dialog;
+        self->m_work(*self);
+    }
+
+    void increment(unsigned steps, const String& logLine) override { m_dialog->increment(steps, logLine); }
+    void finish() override { m_dialog->finish(); }
+
+private:
+    const std::function<void(ProgressReporter&)>& m_work;
+    ProgressDialog* m_dialog = nullptr;
+};
+
+} // namespace
+
+String WindowInteraction::productName() const
+{
+    return m_window.windowTitle();
+}
+
+bool WindowInteraction::question(const String& text)
+{
+    return MainWindow::question(text);
+}
+
+void WindowInteraction::information(const String& text)
+{
+    MainWindow::information(text);
+}
+
+void WindowInteraction::warning(const String& text)
+{
+    MainWindow::warning(text);
+}
+
+void WindowInteraction::error(const String& text)
+{
+    MainWindow::error(text);
+}
+
+void WindowInteraction::showException(const String& context, const Exception& e)
+{
+    MainWindow::showException(context, e);
+}
+
+void WindowInteraction::showNoticeOnce(const String& text, const String& title, const String& key, NoticeKind kind)
+{
+    m_window.showTrayBalloonOnce(text, title, key, static_cast<int>(kind));
+}
+
+void WindowInteraction::setStatusText(const String& text)
+{
+    m_window.setStatusText(text);
+}
+
+void WindowInteraction::beginWaitCursor()
+{
+    m_window.getApp()->beginWaitCursor();
+}
+
+void WindowInteraction::endWaitCursor()
+{
+    m_window.getApp()->endWaitCursor();
+}
+
+void WindowInteraction::runWithProgress(const String& caption, const String& label, unsigned total,
+                                        const std::function<void(ProgressReporter&)>& work)
+{
+    ProgressWork progressWork(work);
+    ProgressDialog dialog(&m_window, caption, label, total, true, nullptr);
+    dialog.runLengthyFunction(&progressWork, &ProgressWork::run, nullptr, FX::PLACEMENT_OWNER);
+}
+
+bool WindowInteraction::askWholeNumber(const String& title, const String& prompt, long& value, int increment)
+{
+    GetLongDialog dialog(&m_window, title, prompt, value, increment);
+    if (!dialog.execute(FX::PLACEMENT_CURSOR)) return false;
+    value = dialog.spinner->getValue();
+    return true;
+}
+
+// The window's save command locks, saves and reports a failure itself.
+void WindowInteraction::requestSave()
+{
+    m_window.onSave(nullptr, 0, nullptr);
+}
+
+} // namespace Korvel

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "foundation/UserInteraction.h"
+
+namespace Korvel {
+
+class MainWindow;
+
+// The main window's side of the engine's user interaction: questions and boxes
+// go to the window's message boxes, notices to its once-only notices, progress
+// to a ProgressDialog and the split question to a GetLongDialog, all owned by
+// the window. The window installs one for as long as it exists.
+class WindowInteraction : public UserInteraction
+{
+public:
+    explicit WindowInteraction(MainWindow& window) : m_window(window) {}
+
+    String productName() const override;
+    bool question(const String& text) override;
+    void information(const String& text) override;
+    void warning(const String& text) override;
+    void error(const String& text) override;
+    void showException(const String& context, const Exception& e) override;
+    void showNoticeOnce(const String& text, const String& title, const String& key, NoticeKind kind) override;
+    void setStatusText(const String& text) override;
+    void beginWaitCursor() override;
+    void endWaitCursor() override;
+    void runWithProgress(const String& caption, const String& label, unsigned total,
+                         const std::function<void(ProgressReporter&)>& work) override;
+    bool askWholeNumber(const String& title, const String& prompt, long& value, int increment) override;
+    void requestSave() override;
+
+private:
+    MainWindow& m_window;
+};
+
+} // namespace Korvel

@@ -1,0 +1,112 @@
+#include "support/RecordingUserInteraction.h"
+
+#include "foundation/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace Korvel::Test {
+
+namespace {
+
+class RecordingProgress : public ProgressReporter
+{
+public:
+    RecordingProgress(std::vector<String>& log, unsigned& steps) : m_log(log), m_steps(steps) {}
+    void increment(unsigned steps, const String& logLine) override
+    {
+        m_steps += steps;
+        if (!logLine.empty()) m_log.push_back(logLine);
+    }
+    void finish() override {}
+
+private:
+    std::vector<String>& m_log;
+    unsigned& m_steps;
+};
+
+} // namespace
+
+RecordingUserInteraction::RecordingUserInteraction(const String& productName)
+    : m_productName(productName), m_previous(UserInteraction::install(this))
+{
+}
+
+RecordingUserInteraction::~RecordingUserInteraction()
+{
+    UserInteraction::install(m_previous);
+}
+
+const RecordingUserInteraction::Shown& RecordingUserInteraction::last() const
+{
+    static const Shown none{Kind::Information, String(u"<nothing shown>"), String(), String()};
+    return m_shown.empty() ? none : m_shown.back();
+}
+
+void RecordingUserInteraction::clear()
+{
+    m_shown.clear();
+    saves = 0;
+    statusTexts.clear();
+    progressRuns.clear();
+    progressSteps = 0;
+}
+
+void RecordingUserInteraction::record(Kind kind, const String& text, const String& title, const String& key)
+{
+    m_shown.push_back(Shown{kind, text, title, key});
+}
+
+bool RecordingUserInteraction::question(const String& text)
+{
+    record(Kind::Question, text);
+    if (m_answers.empty()) {
+        ADD_FAILURE() << "unexpected question: " << text.toUTF8();
+        return false;
+    }
+    const bool yes = m_answers.front();
+    m_answers.pop_front();
+    return yes;
+}
+
+void RecordingUserInteraction::showException(const String& context, const Exception& e)
+{
+    record(Kind::Exception, context + u" " + e.describe());
+}
+
+void RecordingUserInteraction::showNoticeOnce(const String& text, const String& title, const String& key,
+                                              NoticeKind)
+{
+    record(Kind::Notice, text, title, key);
+}
+
+void RecordingUserInteraction::beginWaitCursor()
+{
+    ++waitCursorLevel;
+    maxWaitCursorLevel = std::max(maxWaitCursorLevel, waitCursorLevel);
+}
+
+void RecordingUserInteraction::runWithProgress(const String& caption, const String&, unsigned,
+                                               const std::function<void(ProgressReporter&)>& work)
+{
+    progressRuns.push_back({caption});
+    RecordingProgress progress(progressRuns.back(), progressSteps);
+    work(progress);
+}
+
+bool RecordingUserInteraction::askWholeNumber(const String& title, const String& prompt, long& value, int)
+{
+    record(Kind::NumberRequest, prompt, title);
+    if (m_numbers.empty()) {
+        ADD_FAILURE() << "unexpected number request: " << title.toUTF8();
+        return false;
+    }
+    const std::optional<long> answer = m_numbers.front();
+    m_numbers.pop_front();
+    if (!answer) return false;
+    value = *answer;
+    return true;
+}
+
+} // namespace Korvel::Test
