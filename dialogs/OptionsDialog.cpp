@@ -1,6 +1,6 @@
 #include "dialogs/OptionsDialog.h"
 
-#include "app/Settings.h"
+#include "foundation/Settings.h"
 #include "foundation/Constants.h"
 
 namespace Korvel {

@@ -1,5 +1,5 @@
 #include "app/KorvelWindow.h"
-#include "app/Settings.h"
+#include "foundation/Settings.h"
 #include "dialogs/OptionsDialog.h"
 #include "support/GuiApplication.h"
 #include "support/RecordingMessageBoxes.h"

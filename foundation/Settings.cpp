@@ -1,6 +1,6 @@
-#include "app/Settings.h"
+#include "foundation/Settings.h"
 
-#include "app/MainWindow.h"
+#include "foundation/Exception.h"
 #include "foundation/PercentEncoding.h"
 
 #include <fx.h>
@@ -150,9 +150,12 @@ Setting<unsigned> Settings::columnsReset(const String& table)
     return {upgradesSection, visibleColumnsSection(table), 0};
 }
 
+// The toolkit keeps one application per process; its registry is ours.
 Settings Settings::application()
 {
-    return Settings(MainWindow::Instance()->getApp()->reg());
+    FX::FXApp* app = FX::FXApp::instance();
+    if (!app) throw Exception(String(u"Settings::application - no application yet"));
+    return Settings(app->reg());
 }
 
 const char* Settings::rawValue(const std::string& section, const std::string& key) const

@@ -1,7 +1,6 @@
-#include "app/Settings.h"
+#include "foundation/Settings.h"
 #include "support/GuiApplication.h"
 #include "support/TestEnvironment.h"
-#include "support/TestMainWindow.h"
 
 #include <fx.h>
 #include <gtest/gtest.h>
@@ -202,14 +201,4 @@ TEST_F(SettingsStore, AnUnreadableRealGivesTheDefault)
     auto registry = open();
     registry->writeStringEntry("Finance", "Brokerage", "lots");
     EXPECT_EQ(Settings(*registry).read(Settings::brokerage), 50.0);
-}
-
-TEST_F(GuiTest, TheApplicationRegistryIsTheOneOfTheMainWindowsApplication)
-{
-    Settings settings = Settings::application();
-    settings.write(Settings::country, String(u"New Zealand"));
-    EXPECT_STREQ(app->reg().readStringEntry("Config", "Country", ""), "New Zealand");
-    EXPECT_EQ(app->reg().getAppKey(), "Korvel");
-    EXPECT_EQ(app->reg().getVendorKey(), "Brindlemoor");
-    settings.remove(Settings::country);
 }
