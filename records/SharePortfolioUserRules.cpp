@@ -1,7 +1,7 @@
 #include "records/SharePortfolioUserRules.h"
 
 #include "foundation/Exception.h"
-#include "foundation/xml/XMLElement.h"
+#include "foundation/xml/ElementSlots.h"
 #include "records/elements/XMLCashEvent.h"
 
 namespace Korvel::PortfolioRules {
@@ -64,13 +64,15 @@ String commentOf(const XMLElement* element)
     return element->subElement(commentRef, 0)->value();
 }
 
+void setCommentIfGiven(XMLElement* element, const String& comment)
+{
+    setOptionalTextIfGiven(element, commentRef, comment);
+}
+
 void setOptionalTextIfGiven(XMLElement* element, const String& referenceName, const String& text)
 {
     if (text.empty()) return;
-    if (element->subElementCount(referenceName) == 0) {
-        const SubElementRego& slot = element->findRego(referenceName);
-        element->addSubElement(slot.factory(), referenceName);
-    }
+    if (element->subElementCount(referenceName) == 0) appendChild<XMLElement>(*element, referenceName);
     element->subElement(referenceName, 0)->setValue(text);
 }
 

@@ -42,6 +42,9 @@ Date readableDateOr(const XMLElement* dateChild, const Date& fallback);
 
 // The element's optional "Comment" text; empty when it has none.
 String commentOf(const XMLElement* element);
+// Stores a non-empty comment in the element's optional "Comment" child, as
+// setOptionalTextIfGiven does.
+void setCommentIfGiven(XMLElement* element, const String& comment);
 // Stores a non-empty text in an optional child, adding it when absent. An
 // empty text leaves whatever the child held: a correction that clears a field
 // does not erase what was recorded.
