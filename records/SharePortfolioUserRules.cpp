@@ -23,11 +23,6 @@ bool equalAt(double a, double b, int decimals)
     return numberText(a, decimals) == numberText(b, decimals);
 }
 
-double rounded(double value, int decimals)
-{
-    return numberText(value, decimals).toDouble();
-}
-
 String dateText(const Date& date)
 {
     return date.toString(0);

@@ -26,8 +26,6 @@ enum Decimals : int {
 String numberText(double value, int decimals);
 // Two numbers are equal at N decimals when their texts with N decimals are the same.
 bool equalAt(double a, double b, int decimals);
-// The value as it stands once written with the decimals.
-double rounded(double value, int decimals);
 
 String dateText(const Date& date);
 // The day a Date child holds; none when its text cannot be read as a date.

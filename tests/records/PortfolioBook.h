@@ -76,4 +76,10 @@ public:
     static const Date today;            // 30/6/2006
 };
 
+// A PortfolioBook run once for each row of a table of cases.
+template <class Row>
+class PortfolioBookTable : public PortfolioBook, public ::testing::WithParamInterface<Row>
+{
+};
+
 } // namespace Korvel::Test

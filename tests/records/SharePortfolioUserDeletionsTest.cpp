@@ -56,9 +56,7 @@ struct DeleteCase : NamedCase
     const char* erasedFrom;
 };
 
-class Deletions : public PortfolioBook, public ::testing::WithParamInterface<DeleteCase>
-{
-};
+using Deletions = PortfolioBookTable<DeleteCase>;
 
 TEST_P(Deletions, RecordsBeforeDeletionRecordsAfter)
 {

@@ -138,9 +138,7 @@ struct DividendEditCase : NamedCase
     const char* erasedFrom;
 };
 
-class DividendEdits : public PortfolioBook, public ::testing::WithParamInterface<DividendEditCase>
-{
-};
+using DividendEdits = PortfolioBookTable<DividendEditCase>;
 
 // Before: 1000 ABC at 0.05 on 15/5/2006, either paid in cash (credit 50.00) or
 // reinvested as 20 at 2.5. After: 1200 at 0.06 on 20/5/2006, paid as the case says.

@@ -157,9 +157,7 @@ struct SaleCase : NamedCase
     double numberHeld;
 };
 
-class Sales : public PortfolioBook, public ::testing::WithParamInterface<SaleCase>
-{
-};
+using Sales = PortfolioBookTable<SaleCase>;
 
 TEST_P(Sales, LotsBeforeSaleLotsAfter)
 {
