@@ -85,12 +85,6 @@ void GuiTaskQueue::close()
     m_tasks.clear();
 }
 
-size_t GuiTaskQueue::pendingCount() const
-{
-    std::lock_guard<std::mutex> lock(m_tasksMutex);
-    return m_tasks.size();
-}
-
 long GuiTaskQueue::onWake(FX::FXObject*, FX::FXSelector, void*)
 {
     runPending();

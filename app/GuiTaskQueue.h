@@ -35,7 +35,6 @@ public:
     void runPending();
     // Drops what waits and refuses later posts (the window is going away).
     void close();
-    size_t pendingCount() const;
 
     long onWake(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onRetry(FX::FXObject* sender, FX::FXSelector sel, void* data);

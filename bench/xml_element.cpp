@@ -10,7 +10,9 @@
 #include "BareSAX2Reader.h"
 #include "foundation/Constants.h"
 #include "foundation/SafeFileWriter.h"
-#include "foundation/xml/XMLElement.h"
+#include "foundation/xml/ElementSlots.h"
+#include "foundation/xml/XMLConstant.h"
+#include "foundation/xml/XMLDate.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,26 +39,15 @@ namespace {
 
 const size_t fileSize = 20 * 1024 * 1024;
 
-template <const String& Tag>
-class Leaf : public XMLElement
-{
-public:
-    Leaf() : XMLElement(Tag) {}
-    static XMLElement* create() { return new Leaf; }
-};
-
 // One day's price of one code: the date, the closing price and the volume.
 class PriceRecord : public XMLElement
 {
 public:
     PriceRecord() : XMLElement(shareValueTag)
     {
-        registerSubElement(dateTag, u"Date", Leaf<dateTag>::create, false);
-        addSubElement(Leaf<dateTag>::create(), u"Date");
-        registerSubElement(constantTag, u"Price", Leaf<constantTag>::create, false);
-        addSubElement(Leaf<constantTag>::create(), u"Price");
-        registerSubElement(constantTag, u"Volume", Leaf<constantTag>::create, false);
-        addSubElement(Leaf<constantTag>::create(), u"Volume");
+        registerRequiredChild(*this, dateTag, u"Date", XMLDate::create);
+        registerRequiredChild(*this, constantTag, u"Price", XMLConstant::create);
+        registerRequiredChild(*this, constantTag, u"Volume", XMLConstant::create);
     }
     static XMLElement* create() { return new PriceRecord; }
 };
@@ -66,7 +57,7 @@ class PriceFile : public XMLElement
 public:
     PriceFile() : XMLElement(shareValuesTag)
     {
-        registerSubElementList(shareValueTag, u"ShareValues", PriceRecord::create, false);
+        registerChildList(*this, shareValueTag, u"ShareValues", PriceRecord::create, false);
     }
 };
 

@@ -51,7 +51,6 @@ public:
     const Choice* firstChoice() const { return m_choices.empty() ? nullptr : &m_choices.front(); }
 
     bool validate() override;
-    bool isMultiSelect() const { return m_multiSelect; }
 
     long onCheck(FX::FXObject* sender, FX::FXSelector sel, void* data);
 

@@ -3,14 +3,14 @@
 #include "foundation/Exception.h"
 #include "records/SharePortfolioUserRules.h"
 #include "records/SplitAdjustments.h"
+#include "records/capital/XMLDayCap.h"
+#include "records/capital/XMLShareVal.h"
 #include "records/elements/XMLBuyEvent.h"
 #include "records/elements/XMLCashEvent.h"
 #include "records/elements/XMLCashReserve.h"
-#include "records/capital/XMLDayCap.h"
 #include "records/elements/XMLHeldShare.h"
 #include "records/elements/XMLHeldShares.h"
 #include "records/elements/XMLSellEvent.h"
-#include "records/capital/XMLShareVal.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "records/elements/XMLSoldShare.h"
 #include "records/elements/XMLSoldShares.h"
@@ -34,7 +34,6 @@ SharePortfolioUser::~SharePortfolioUser()
         // records at the next start; nothing the user entered is lost, and a
         // destructor has no one left to report to.
     }
-    m_indexTrendCache.clear();
 }
 
 double SharePortfolioUser::shareValueToday() const

@@ -4,8 +4,6 @@
 #include "foundation/String.h"
 #include "records/capital/SharePortfolioCapitalRecordUser.h"
 
-#include <map>
-
 namespace Korvel {
 
 class XMLBuyEvent;
@@ -32,8 +30,6 @@ class XMLSoldShare;
 //   SharePortfolioUserCash.cpp         cash events, their paired search, and plain cash corrections
 //   SharePortfolioUserCorrections.cpp  deleting and correcting purchases, sales and dividends
 //   SharePortfolioUserRules.h/.cpp     how values are written and recognised again (shared by the above)
-// Dividends, valuation prices, splits, returns and the daily-record rebuild
-// join as further files of the same kind.
 //
 // Callers hold the main-window mutex; the object has no lock of its own.
 class SharePortfolioUser
@@ -159,8 +155,6 @@ private:
 
     XMLSharePortfolio* m_portfolio; // not owned: the records tree owns it and outlives this object
     SharePortfolioCapitalRecordUser m_capitalRecord;
-    // Index-trend values already computed, per number of weekdays and per day.
-    std::map<unsigned, std::map<Date, double>> m_indexTrendCache;
 };
 
 } // namespace Korvel

@@ -9,6 +9,8 @@
 #include "records/elements/XMLCashReserve.h"
 #include "records/elements/XMLSharePortfolio.h"
 
+#include <optional>
+
 namespace Korvel {
 
 using namespace PortfolioRules;
@@ -64,33 +66,27 @@ XMLCashEvent* SharePortfolioUser::findCashEvent(const Date& date, double value, 
 bool SharePortfolioUser::removeCashEvent(const XMLCashEvent* event)
 {
     XMLCashReserve* cash = m_portfolio->cashReserve();
-    for (unsigned i = 0; i < cash->cashEventCount(); ++i) {
-        if (cash->cashEvent(i) != event) continue;
-        cash->removeCashEvent(i);
-        return true;
-    }
-    return false;
+    const std::optional<unsigned> position = cash->positionOf(event);
+    if (!position) return false;
+    cash->removeCashEvent(*position);
+    return true;
 }
 
 void SharePortfolioUser::checkOwnCashEvent(const XMLCashEvent* event, const char* operation) const
 {
-    const XMLCashReserve* cash = m_portfolio->cashReserve();
-    for (unsigned i = 0; i < cash->cashEventCount(); ++i)
-        if (cash->cashEvent(i) == event) return;
+    if (m_portfolio->cashReserve()->positionOf(event)) return;
     throw Exception(String("SharePortfolioUser::") + operation + " - the cash event is not one of this portfolio's");
 }
 
 void SharePortfolioUser::deleteCashEvent(XMLCashEvent* event)
 {
     XMLCashReserve* cash = m_portfolio->cashReserve();
-    for (unsigned i = 0; i < cash->cashEventCount(); ++i) {
-        if (cash->cashEvent(i) != event) continue;
-        // A date that cannot be read erases the daily records whole.
-        m_capitalRecord.removeDayCapsFrom(readableDateOr(event->date(), m_capitalRecord.firstDayCapDate()));
-        cash->removeCashEvent(i);
-        requestSave();
-        return;
-    }
+    const std::optional<unsigned> position = cash->positionOf(event);
+    if (!position) return;
+    // A date that cannot be read erases the daily records whole.
+    m_capitalRecord.removeDayCapsFrom(readableDateOr(event->date(), m_capitalRecord.firstDayCapDate()));
+    cash->removeCashEvent(*position);
+    requestSave();
 }
 
 void SharePortfolioUser::editCashEvent(XMLCashEvent* event, const Date& oldDate, const Date& newDate, double value,

@@ -25,7 +25,6 @@ using namespace PortfolioRules;
 
 namespace {
 
-const String commentRef(u"Comment");
 const String foreignDividendRef(u"ForeignDividend");
 const String withholdingTaxRef(u"WithholdingTax");
 const String reinvestmentMark(u"DIVIDEND");
@@ -54,20 +53,14 @@ void writeParcel(XMLBuyEvent* parcel, const Date& date, double number, double pr
 
 bool SharePortfolioUser::removeParcel(XMLHeldShare* holding, const XMLBuyEvent* parcel)
 {
-    for (unsigned i = 0; i < holding->buyEventCount(); ++i) {
-        if (holding->buyEvent(i) != parcel) continue;
-        holding->removeBuyEvent(i);
-        break;
-    }
+    if (const std::optional<unsigned> position = holding->positionOf(parcel)) holding->removeBuyEvent(*position);
     if (holding->buyEventCount() != 0) return false;
     // A holding without parcels cannot be written; it goes with its last one.
     XMLHeldShares* held = m_portfolio->heldShares();
-    for (unsigned i = 0; i < held->heldShareCount(); ++i) {
-        if (held->heldShare(i) != holding) continue;
-        held->removeHeldShare(i);
-        return true;
-    }
-    return false;
+    const std::optional<unsigned> position = held->positionOf(holding);
+    if (!position) return false;
+    held->removeHeldShare(*position);
+    return true;
 }
 
 XMLBuyEvent* SharePortfolioUser::findReinvestedParcel(XMLHeldShare* holding, const Date& date, double drpShares,
@@ -89,8 +82,7 @@ XMLHeldShare* SharePortfolioUser::holdingOf(const XMLBuyEvent* parcel, const cha
     XMLHeldShares* held = m_portfolio->heldShares();
     for (unsigned h = 0; h < held->heldShareCount(); ++h) {
         XMLHeldShare* holding = held->heldShare(h);
-        for (unsigned i = 0; i < holding->buyEventCount(); ++i)
-            if (holding->buyEvent(i) == parcel) return holding;
+        if (holding->positionOf(parcel)) return holding;
     }
     throw notOurs(operation, "parcel");
 }
@@ -100,18 +92,14 @@ XMLSoldShare* SharePortfolioUser::soldShareOf(const XMLSellEvent* sale, const ch
     XMLSoldShares* sold = m_portfolio->soldShares();
     for (unsigned s = 0; s < sold->soldShareCount(); ++s) {
         XMLSoldShare* sales = sold->soldShare(s);
-        for (unsigned i = 0; i < sales->sellEventCount(); ++i)
-            if (sales->sellEvent(i) == sale) return sales;
+        if (sales->positionOf(sale)) return sales;
     }
     throw notOurs(operation, "sale");
 }
 
 void SharePortfolioUser::checkOwnDividend(const XMLDividendEvent* event, const char* operation) const
 {
-    const XMLDividends* dividends = m_portfolio->dividends();
-    for (unsigned i = 0; i < dividends->dividendEventCount(); ++i)
-        if (dividends->dividendEvent(i) == event) return;
-    throw notOurs(operation, "dividend");
+    if (!m_portfolio->dividends()->positionOf(event)) throw notOurs(operation, "dividend");
 }
 
 // ---------------------------------------------------------------- deletions
@@ -183,9 +171,8 @@ bool SharePortfolioUser::deleteSellEvent(const String& code, const Date& sellDat
 bool SharePortfolioUser::deleteDividend(XMLDividendEvent* event)
 {
     XMLDividends* dividends = m_portfolio->dividends();
-    unsigned position = 0;
-    while (position < dividends->dividendEventCount() && dividends->dividendEvent(position) != event) ++position;
-    if (position == dividends->dividendEventCount()) return false;
+    const std::optional<unsigned> position = dividends->positionOf(event);
+    if (!position) return false;
 
     const String code = event->code()->value();
     const std::optional<Date> received = readDate(event->receiveDate());
@@ -207,7 +194,7 @@ bool SharePortfolioUser::deleteDividend(XMLDividendEvent* event)
         found = parcel != nullptr;
     }
     m_capitalRecord.removeDayCapsFrom(received.value_or(m_capitalRecord.firstDayCapDate()));
-    dividends->removeDividendEvent(position);
+    dividends->removeDividendEvent(*position);
     return found;
 }
 
@@ -220,7 +207,7 @@ bool SharePortfolioUser::editBuyEvent(XMLBuyEvent* parcel, double number, double
     const String code = holdingOf(parcel, "editBuyEvent")->code()->value();
     writeParcel(parcel, newDate, number, price);
     parcel->brokerage()->setValue(numberText(brokerage, MoneyDecimals));
-    setOptionalTextIfGiven(parcel, commentRef, comment);
+    setCommentIfGiven(parcel, comment);
 
     XMLCashEvent* debit = nullptr;
     // The purchases table passes 0 when the cost did not change.
@@ -243,7 +230,7 @@ bool SharePortfolioUser::editSellEvent(XMLSellEvent* sale, double number, double
     sale->sellPrice()->setValue(numberText(sellPrice, PriceDecimals));
     sale->buyBrokerage()->setValue(numberText(buyBrokerage, MoneyDecimals));
     sale->sellBrokerage()->setValue(numberText(sellBrokerage, MoneyDecimals));
-    setOptionalTextIfGiven(sale, commentRef, comment);
+    setCommentIfGiven(sale, comment);
 
     XMLCashEvent* debit = findCashEvent(oldBuyDate, oldDebitValue, CashEventType::Debit, code);
     XMLCashEvent* credit = findCashEvent(oldSellDate, oldCreditValue, CashEventType::Credit, code);

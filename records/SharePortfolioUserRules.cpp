@@ -1,7 +1,7 @@
 #include "records/SharePortfolioUserRules.h"
 
 #include "foundation/Exception.h"
-#include "foundation/xml/XMLElement.h"
+#include "foundation/xml/ElementSlots.h"
 #include "records/elements/XMLCashEvent.h"
 
 namespace Korvel::PortfolioRules {
@@ -21,11 +21,6 @@ String numberText(double value, int decimals)
 bool equalAt(double a, double b, int decimals)
 {
     return numberText(a, decimals) == numberText(b, decimals);
-}
-
-double rounded(double value, int decimals)
-{
-    return numberText(value, decimals).toDouble();
 }
 
 String dateText(const Date& date)
@@ -64,13 +59,15 @@ String commentOf(const XMLElement* element)
     return element->subElement(commentRef, 0)->value();
 }
 
+void setCommentIfGiven(XMLElement* element, const String& comment)
+{
+    setOptionalTextIfGiven(element, commentRef, comment);
+}
+
 void setOptionalTextIfGiven(XMLElement* element, const String& referenceName, const String& text)
 {
     if (text.empty()) return;
-    if (element->subElementCount(referenceName) == 0) {
-        const SubElementRego& slot = element->findRego(referenceName);
-        element->addSubElement(slot.factory(), referenceName);
-    }
+    if (element->subElementCount(referenceName) == 0) appendChild<XMLElement>(*element, referenceName);
     element->subElement(referenceName, 0)->setValue(text);
 }
 

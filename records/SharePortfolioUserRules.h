@@ -26,8 +26,6 @@ enum Decimals : int {
 String numberText(double value, int decimals);
 // Two numbers are equal at N decimals when their texts with N decimals are the same.
 bool equalAt(double a, double b, int decimals);
-// The value as it stands once written with the decimals.
-double rounded(double value, int decimals);
 
 String dateText(const Date& date);
 // The day a Date child holds; none when its text cannot be read as a date.
@@ -42,6 +40,9 @@ Date readableDateOr(const XMLElement* dateChild, const Date& fallback);
 
 // The element's optional "Comment" text; empty when it has none.
 String commentOf(const XMLElement* element);
+// Stores a non-empty comment in the element's optional "Comment" child, as
+// setOptionalTextIfGiven does.
+void setCommentIfGiven(XMLElement* element, const String& comment);
 // Stores a non-empty text in an optional child, adding it when absent. An
 // empty text leaves whatever the child held: a correction that clears a field
 // does not erase what was recorded.

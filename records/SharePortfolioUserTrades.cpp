@@ -26,8 +26,6 @@ using namespace PortfolioRules;
 
 namespace {
 
-const String commentRef(u"Comment");
-
 const String differentMarketQuestion(
     u"You are about to buy stock from a different market to\n"
     u"existing stock held in this portfolio. If you continue,\n"
@@ -49,8 +47,7 @@ bool userAcceptsMarket(const XMLSharePortfolio* portfolio, const String& code)
 
 void checkParcelOf(const XMLHeldShare* holding, const XMLBuyEvent* parcel)
 {
-    for (unsigned i = 0; i < holding->buyEventCount(); ++i)
-        if (holding->buyEvent(i) == parcel) return;
+    if (holding->positionOf(parcel)) return;
     throw Exception(String(u"SharePortfolioUser::sellFromBuyEvent - the parcel is not one of the holding's, code ") +
                     holding->code()->value());
 }
@@ -69,6 +66,13 @@ std::vector<const XMLSplitAdjustment*> splitsUpToSale(const XMLBuyEvent* parcel,
         if (start > bought && start <= sold) splits.push_back(split);
     }
     return splits;
+}
+
+// "BUY 100.00 of ABC @ 2.5000": the text by which a trade's cash event is found again.
+String tradeDescription(const char16_t* verb, double number, const String& code, double price)
+{
+    return String(verb) + numberText(number, NumberDecimals) + u" of " + code + u" @ " +
+           numberText(price, PriceDecimals);
 }
 
 } // namespace
@@ -97,7 +101,7 @@ XMLBuyEvent* SharePortfolioUser::addBuyEvent(const String& code, const Date& dat
     parcel->numHeld()->setValue(numberText(number, NumberDecimals));
     parcel->buyPrice()->setValue(numberText(price, PriceDecimals));
     parcel->brokerage()->setValue(numberText(brokerage, MoneyDecimals));
-    setOptionalTextIfGiven(parcel, commentRef, comment);
+    setCommentIfGiven(parcel, comment);
     m_capitalRecord.removeDayCapsFrom(date);
     return parcel;
 }
@@ -165,7 +169,7 @@ double SharePortfolioUser::sellFromBuyEvent(XMLHeldShare* holding, XMLBuyEvent* 
     // The purchase brokerage goes with the last of the parcel.
     sale->buyBrokerage()->setValue(numberText(wholeParcel ? parcelBrokerage : 0.0, MoneyDecimals));
     sale->sellBrokerage()->setValue(numberText(brokerage, MoneyDecimals));
-    setOptionalTextIfGiven(sale, commentRef, comment);
+    setCommentIfGiven(sale, comment);
     for (const XMLSplitAdjustment* split : splits) *sale->addAdjustment() = *split;
 
     if (wholeParcel) {
@@ -212,14 +216,12 @@ void SharePortfolioUser::removeSoldShare(const String& code)
 
 String SharePortfolioUser::purchaseDescription(double number, const String& code, double price)
 {
-    return String(u"BUY ") + numberText(number, NumberDecimals) + u" of " + code + u" @ " +
-           numberText(price, PriceDecimals);
+    return tradeDescription(u"BUY ", number, code, price);
 }
 
 String SharePortfolioUser::saleDescription(double number, const String& code, double price)
 {
-    return String(u"SELL ") + numberText(number, NumberDecimals) + u" of " + code + u" @ " +
-           numberText(price, PriceDecimals);
+    return tradeDescription(u"SELL ", number, code, price);
 }
 
 String SharePortfolioUser::dividendDescription(const String& code, double rate, double number)

@@ -263,6 +263,15 @@ unsigned XMLElement::removeSubElements(const String& referenceName)
     return unsigned(children.size());
 }
 
+std::optional<unsigned> XMLElement::positionOf(const XMLElement* child) const
+{
+    for (const auto& slot : m_registeredSubElements) {
+        const auto found = std::find(slot.instances.begin(), slot.instances.end(), child);
+        if (found != slot.instances.end()) return unsigned(found - slot.instances.begin());
+    }
+    return std::nullopt;
+}
+
 // ---------------------------------------------------------------- attributes
 
 String XMLElement::attribute(const String& name) const

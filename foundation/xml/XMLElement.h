@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -106,6 +107,10 @@ public:
     unsigned subElementCount(const String& referenceName) const;
     void removeSubElement(const String& referenceName, unsigned index);
     unsigned removeSubElements(const String& referenceName);
+    // The index of the child, found by identity, within the slot that holds
+    // it; none when this element does not hold it. The pointer is only
+    // compared, never followed, so a stale one is safe to ask about.
+    std::optional<unsigned> positionOf(const XMLElement* child) const;
     // The first slot of that reference name; the reference holds until another slot is registered.
     SubElementRego& findRego(const String& referenceName);
     const SubElementRego& findRego(const String& referenceName) const;

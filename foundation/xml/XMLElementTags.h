@@ -79,7 +79,7 @@ extern const String totalDividendsTag;
 extern const String interestReportTag;
 extern const String totalInterestTag;
 
-// Defined for the expression element type, which no element class uses yet.
+// The expression element type, which no element class holds.
 extern const String expressionTag;
 
 } // namespace Korvel

@@ -13,8 +13,8 @@ namespace Korvel {
 namespace {
 
 // The first entry of the root whose domain is the active one; null when none.
-template <class Root, class Entry>
-const Entry* firstOfDomain(const Root& root, const String& active)
+template <class Entry>
+const Entry* firstOfDomain(const XMLLocatorFile<Entry>& root, const String& active)
 {
     for (unsigned i = 0; i < root.entryCount(); ++i) {
         const Entry* entry = root.entry(i);
@@ -40,10 +40,9 @@ ActiveLocators::ActiveLocators(const XMLCurrentPriceLocators& currentPrices,
     const String activeSearch = codeSearches.attribute(u"active");
     const String activeHistory = historicalPricesRoot.attribute(u"active");
 
-    currentPrice = firstOfDomain<XMLCurrentPriceLocators, XMLCurrentPrice>(currentPrices, activePrice);
-    codeSearch = firstOfDomain<XMLCodeSearchLocators, XMLCodeSearch>(codeSearches, activeSearch);
-    historicalPrices =
-        firstOfDomain<XMLHistoricalPricesLocators, XMLHistoricalPrices>(historicalPricesRoot, activeHistory);
+    currentPrice = firstOfDomain(currentPrices, activePrice);
+    codeSearch = firstOfDomain(codeSearches, activeSearch);
+    historicalPrices = firstOfDomain(historicalPricesRoot, activeHistory);
 
     requireEntry(codeSearch, "code search");
     requireEntry(currentPrice, "price");

@@ -1,12 +1,19 @@
 #include "internet/locators/XMLCodeSearch.h"
 
+#include "foundation/xml/ElementSlots.h"
 #include "internet/locators/XMLCodeSearchDetail.h"
 
 namespace Korvel {
 
+namespace {
+
+const String detailsRef(u"Details");
+
+} // namespace
+
 XMLCodeSearch::XMLCodeSearch() : XMLElement(codeSearchTag)
 {
-    registerSubElementList(codeSearchDetailTag, u"Details", XMLCodeSearchDetail::create, true);
+    registerChildList(*this, codeSearchDetailTag, detailsRef, XMLCodeSearchDetail::create, true);
     registerAttribute(u"domain");
 }
 
@@ -17,12 +24,12 @@ XMLElement* XMLCodeSearch::create()
 
 unsigned XMLCodeSearch::detailCount() const
 {
-    return subElementCount(u"Details");
+    return subElementCount(detailsRef);
 }
 
 const XMLCodeSearchDetail* XMLCodeSearch::detail(unsigned index) const
 {
-    return static_cast<const XMLCodeSearchDetail*>(subElement(u"Details", index));
+    return childAs<XMLCodeSearchDetail>(*this, detailsRef, index);
 }
 
 } // namespace Korvel

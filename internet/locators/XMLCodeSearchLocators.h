@@ -1,21 +1,18 @@
 #pragma once
 
-#include "foundation/xml/XMLElement.h"
+#include "internet/locators/XMLLocatorFile.h"
 
 namespace Korvel {
 
 class XMLCodeSearch;
 
-// The root of "CodeSearchLocators.xml": the descriptions of the pages that list the codes matching a search text, one per domain.
-// The root names the domain in use ("active") and the file's "version".
-class XMLCodeSearchLocators : public XMLElement
+// The root of "CodeSearchLocators.xml": the descriptions of the pages that
+// list the codes matching a search text, one per domain.
+class XMLCodeSearchLocators : public XMLLocatorFile<XMLCodeSearch>
 {
 public:
     XMLCodeSearchLocators();
     static XMLElement* create();
-
-    unsigned entryCount() const;
-    const XMLCodeSearch* entry(unsigned index) const;
 };
 
 } // namespace Korvel

@@ -1,16 +1,22 @@
 #include "internet/locators/XMLCurrentPrice.h"
 
+#include "foundation/xml/ElementSlots.h"
 #include "internet/locators/XMLTagLocator.h"
 #include "internet/locators/XMLURLLocator.h"
 
 namespace Korvel {
 
+namespace {
+
+const String urlLocatorRef(u"URLLocator");
+const String tagLocatorRef(u"TagLocator");
+
+} // namespace
+
 XMLCurrentPrice::XMLCurrentPrice() : XMLElement(currentPriceTag)
 {
-    registerSubElement(urlLocatorTag, u"URLLocator", XMLURLLocator::create, false);
-    addSubElement(XMLURLLocator::create(), u"URLLocator");
-    registerSubElement(tagLocatorTag, u"TagLocator", XMLTagLocator::create, false);
-    addSubElement(XMLTagLocator::create(), u"TagLocator");
+    registerRequiredChild(*this, urlLocatorTag, urlLocatorRef, XMLURLLocator::create);
+    registerRequiredChild(*this, tagLocatorTag, tagLocatorRef, XMLTagLocator::create);
     registerAttribute(u"domain");
 }
 
@@ -21,12 +27,12 @@ XMLElement* XMLCurrentPrice::create()
 
 const XMLURLLocator* XMLCurrentPrice::urlLocator() const
 {
-    return static_cast<const XMLURLLocator*>(subElement(u"URLLocator", 0));
+    return childAs<XMLURLLocator>(*this, urlLocatorRef);
 }
 
 const XMLTagLocator* XMLCurrentPrice::tagLocator() const
 {
-    return static_cast<const XMLTagLocator*>(subElement(u"TagLocator", 0));
+    return childAs<XMLTagLocator>(*this, tagLocatorRef);
 }
 
 } // namespace Korvel

@@ -4,26 +4,14 @@
 
 namespace Korvel {
 
-XMLCurrentPriceLocators::XMLCurrentPriceLocators() : XMLElement(currentPriceLocatorsTag)
+XMLCurrentPriceLocators::XMLCurrentPriceLocators()
+    : XMLLocatorFile(currentPriceLocatorsTag, currentPriceTag, u"CurrentPrices")
 {
-    registerSubElementList(currentPriceTag, u"CurrentPrices", XMLCurrentPrice::create, false);
-    registerAttribute(u"active");
-    registerAttribute(u"version");
 }
 
 XMLElement* XMLCurrentPriceLocators::create()
 {
     return new XMLCurrentPriceLocators;
-}
-
-unsigned XMLCurrentPriceLocators::entryCount() const
-{
-    return subElementCount(u"CurrentPrices");
-}
-
-const XMLCurrentPrice* XMLCurrentPriceLocators::entry(unsigned index) const
-{
-    return static_cast<const XMLCurrentPrice*>(subElement(u"CurrentPrices", index));
 }
 
 } // namespace Korvel

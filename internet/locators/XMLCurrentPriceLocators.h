@@ -1,21 +1,18 @@
 #pragma once
 
-#include "foundation/xml/XMLElement.h"
+#include "internet/locators/XMLLocatorFile.h"
 
 namespace Korvel {
 
 class XMLCurrentPrice;
 
-// The root of "CurrentPriceLocators.xml": the descriptions of the page that shows a code's current price, one per domain.
-// The root names the domain in use ("active") and the file's "version".
-class XMLCurrentPriceLocators : public XMLElement
+// The root of "CurrentPriceLocators.xml": the descriptions of the page that
+// shows a code's current price, one per domain.
+class XMLCurrentPriceLocators : public XMLLocatorFile<XMLCurrentPrice>
 {
 public:
     XMLCurrentPriceLocators();
     static XMLElement* create();
-
-    unsigned entryCount() const;
-    const XMLCurrentPrice* entry(unsigned index) const;
 };
 
 } // namespace Korvel

@@ -1,16 +1,22 @@
 #include "internet/locators/XMLHistoricalPrices.h"
 
+#include "foundation/xml/ElementSlots.h"
 #include "internet/locators/XMLTableLocator.h"
 #include "internet/locators/XMLURLLocator.h"
 
 namespace Korvel {
 
+namespace {
+
+const String urlLocatorRef(u"URLLocator");
+const String tableLocatorRef(u"TableLocator");
+
+} // namespace
+
 XMLHistoricalPrices::XMLHistoricalPrices() : XMLElement(historicalPricesTag)
 {
-    registerSubElement(urlLocatorTag, u"URLLocator", XMLURLLocator::create, false);
-    addSubElement(XMLURLLocator::create(), u"URLLocator");
-    registerSubElement(tableLocatorTag, u"TableLocator", XMLTableLocator::create, false);
-    addSubElement(XMLTableLocator::create(), u"TableLocator");
+    registerRequiredChild(*this, urlLocatorTag, urlLocatorRef, XMLURLLocator::create);
+    registerRequiredChild(*this, tableLocatorTag, tableLocatorRef, XMLTableLocator::create);
     registerAttribute(u"domain");
     registerAttribute(u"maxEntries");
 }
@@ -32,12 +38,12 @@ String XMLHistoricalPrices::maxEntries() const
 
 const XMLURLLocator* XMLHistoricalPrices::urlLocator() const
 {
-    return static_cast<const XMLURLLocator*>(subElement(u"URLLocator", 0));
+    return childAs<XMLURLLocator>(*this, urlLocatorRef);
 }
 
 const XMLTableLocator* XMLHistoricalPrices::tableLocator() const
 {
-    return static_cast<const XMLTableLocator*>(subElement(u"TableLocator", 0));
+    return childAs<XMLTableLocator>(*this, tableLocatorRef);
 }
 
 } // namespace Korvel

@@ -4,11 +4,9 @@
 
 namespace Korvel {
 
-XMLHistoricalPricesLocators::XMLHistoricalPricesLocators() : XMLElement(historicalPricesLocatorsTag)
+XMLHistoricalPricesLocators::XMLHistoricalPricesLocators()
+    : XMLLocatorFile(historicalPricesLocatorsTag, historicalPricesTag, u"HistPrices")
 {
-    registerSubElementList(historicalPricesTag, u"HistPrices", XMLHistoricalPrices::create, false);
-    registerAttribute(u"active");
-    registerAttribute(u"version");
 }
 
 XMLElement* XMLHistoricalPricesLocators::create()
@@ -16,14 +14,9 @@ XMLElement* XMLHistoricalPricesLocators::create()
     return new XMLHistoricalPricesLocators;
 }
 
-unsigned XMLHistoricalPricesLocators::entryCount() const
+const XMLHistoricalPrices* XMLHistoricalPricesLocators::histPrices(unsigned index) const
 {
-    return subElementCount(u"HistPrices");
-}
-
-const XMLHistoricalPrices* XMLHistoricalPricesLocators::entry(unsigned index) const
-{
-    return static_cast<const XMLHistoricalPrices*>(subElement(u"HistPrices", index));
+    return entry(index);
 }
 
 } // namespace Korvel

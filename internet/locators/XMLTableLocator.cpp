@@ -1,16 +1,23 @@
 #include "internet/locators/XMLTableLocator.h"
 
+#include "foundation/xml/ElementSlots.h"
 #include "internet/locators/XMLTagLocator.h"
 
 namespace Korvel {
 
+namespace {
+
+const String tableRootRef(u"TableRoot");
+const String rowRef(u"Row");
+const String columnsRef(u"Columns");
+
+} // namespace
+
 XMLTableLocator::XMLTableLocator() : XMLElement(tableLocatorTag)
 {
-    registerSubElement(tagLocatorTag, u"TableRoot", XMLTagLocator::create, false);
-    addSubElement(XMLTagLocator::create(), u"TableRoot");
-    registerSubElement(tagLocatorTag, u"Row", XMLTagLocator::create, false);
-    addSubElement(XMLTagLocator::create(), u"Row");
-    registerSubElementList(tagLocatorTag, u"Columns", XMLTagLocator::create, true);
+    registerRequiredChild(*this, tagLocatorTag, tableRootRef, XMLTagLocator::create);
+    registerRequiredChild(*this, tagLocatorTag, rowRef, XMLTagLocator::create);
+    registerChildList(*this, tagLocatorTag, columnsRef, XMLTagLocator::create, true);
 }
 
 XMLElement* XMLTableLocator::create()
@@ -20,22 +27,22 @@ XMLElement* XMLTableLocator::create()
 
 const XMLTagLocator* XMLTableLocator::tableRoot() const
 {
-    return static_cast<const XMLTagLocator*>(subElement(u"TableRoot", 0));
+    return childAs<XMLTagLocator>(*this, tableRootRef);
 }
 
 const XMLTagLocator* XMLTableLocator::row() const
 {
-    return static_cast<const XMLTagLocator*>(subElement(u"Row", 0));
+    return childAs<XMLTagLocator>(*this, rowRef);
 }
 
 unsigned XMLTableLocator::columnCount() const
 {
-    return subElementCount(u"Columns");
+    return subElementCount(columnsRef);
 }
 
 const XMLTagLocator* XMLTableLocator::column(unsigned index) const
 {
-    return static_cast<const XMLTagLocator*>(subElement(u"Columns", index));
+    return childAs<XMLTagLocator>(*this, columnsRef, index);
 }
 
 } // namespace Korvel

@@ -1,15 +1,23 @@
 #include "internet/locators/XMLTagFind.h"
 
 #include "foundation/Exception.h"
+#include "foundation/xml/ElementSlots.h"
 #include "internet/locators/XMLTagMove.h"
 #include "internet/locators/XMLTagSearch.h"
 
 namespace Korvel {
 
+namespace {
+
+const String tagSearchRef(u"TagSearch");
+const String tagMoveRef(u"TagMove");
+
+} // namespace
+
 XMLTagFind::XMLTagFind() : XMLElement(tagFindTag)
 {
-    registerSubElement(tagSearchTag, u"TagSearch", XMLTagSearch::create, true);
-    registerSubElement(tagMoveTag, u"TagMove", XMLTagMove::create, true);
+    registerOptionalChild(*this, tagSearchTag, tagSearchRef, XMLTagSearch::create);
+    registerOptionalChild(*this, tagMoveTag, tagMoveRef, XMLTagMove::create);
 }
 
 XMLElement* XMLTagFind::create()
@@ -32,22 +40,22 @@ void XMLTagFind::checkSubElements() const
 
 bool XMLTagFind::hasSearch() const
 {
-    return subElementCount(u"TagSearch") == 1;
+    return subElementCount(tagSearchRef) == 1;
 }
 
 bool XMLTagFind::hasMove() const
 {
-    return subElementCount(u"TagMove") == 1;
+    return subElementCount(tagMoveRef) == 1;
 }
 
 const XMLTagSearch* XMLTagFind::search() const
 {
-    return static_cast<const XMLTagSearch*>(subElement(u"TagSearch", 0));
+    return childAs<XMLTagSearch>(*this, tagSearchRef);
 }
 
 const XMLTagMove* XMLTagFind::move() const
 {
-    return static_cast<const XMLTagMove*>(subElement(u"TagMove", 0));
+    return childAs<XMLTagMove>(*this, tagMoveRef);
 }
 
 } // namespace Korvel

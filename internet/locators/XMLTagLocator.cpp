@@ -1,12 +1,19 @@
 #include "internet/locators/XMLTagLocator.h"
 
+#include "foundation/xml/ElementSlots.h"
 #include "internet/locators/XMLTagFind.h"
 
 namespace Korvel {
 
+namespace {
+
+const String tagFindsRef(u"TagFinds");
+
+} // namespace
+
 XMLTagLocator::XMLTagLocator() : XMLElement(tagLocatorTag)
 {
-    registerSubElementList(tagFindTag, u"TagFinds", XMLTagFind::create, true);
+    registerChildList(*this, tagFindTag, tagFindsRef, XMLTagFind::create, true);
 }
 
 XMLElement* XMLTagLocator::create()
@@ -41,17 +48,17 @@ void XMLTagLocator::setColumnFormat(ColumnFormat format)
 
 unsigned XMLTagLocator::tagFindCount() const
 {
-    return subElementCount(u"TagFinds");
+    return subElementCount(tagFindsRef);
 }
 
 const XMLTagFind* XMLTagLocator::tagFind(unsigned index) const
 {
-    return static_cast<const XMLTagFind*>(subElement(u"TagFinds", index));
+    return childAs<XMLTagFind>(*this, tagFindsRef, index);
 }
 
 XMLTagFind* XMLTagLocator::addTagFind()
 {
-    return static_cast<XMLTagFind*>(addSubElement(XMLTagFind::create(), u"TagFinds"));
+    return appendChild<XMLTagFind>(*this, tagFindsRef);
 }
 
 } // namespace Korvel

@@ -1,12 +1,19 @@
 #include "internet/locators/XMLURLLocator.h"
 
+#include "foundation/xml/ElementSlots.h"
 #include "internet/locators/XMLURLPart.h"
 
 namespace Korvel {
 
+namespace {
+
+const String urlPartsRef(u"URLParts");
+
+} // namespace
+
 XMLURLLocator::XMLURLLocator() : XMLElement(urlLocatorTag)
 {
-    registerSubElementList(urlPartTag, u"URLParts", XMLURLPart::create, true);
+    registerChildList(*this, urlPartTag, urlPartsRef, XMLURLPart::create, true);
 }
 
 XMLElement* XMLURLLocator::create()
@@ -16,12 +23,12 @@ XMLElement* XMLURLLocator::create()
 
 unsigned XMLURLLocator::partCount() const
 {
-    return subElementCount(u"URLParts");
+    return subElementCount(urlPartsRef);
 }
 
 const XMLURLPart* XMLURLLocator::part(unsigned index) const
 {
-    return static_cast<const XMLURLPart*>(subElement(u"URLParts", index));
+    return childAs<XMLURLPart>(*this, urlPartsRef, index);
 }
 
 } // namespace Korvel

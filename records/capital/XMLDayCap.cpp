@@ -1,9 +1,9 @@
 #include "records/capital/XMLDayCap.h"
 
 #include "foundation/xml/ElementPool.h"
-#include "records/RecordSlots.h"
-#include "records/elements/XMLConstant.h"
-#include "records/elements/XMLDate.h"
+#include "foundation/xml/ElementSlots.h"
+#include "foundation/xml/XMLConstant.h"
+#include "foundation/xml/XMLDate.h"
 #include "records/capital/XMLShareVal.h"
 
 namespace Korvel {

@@ -1,8 +1,8 @@
 #include "records/capital/XMLSharePortfolioCapitalRecord.h"
 
-#include "records/RecordSlots.h"
+#include "foundation/xml/ElementSlots.h"
+#include "foundation/xml/XMLString.h"
 #include "records/capital/XMLDayCap.h"
-#include "records/elements/XMLString.h"
 
 namespace Korvel {
 

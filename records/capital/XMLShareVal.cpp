@@ -1,9 +1,9 @@
 #include "records/capital/XMLShareVal.h"
 
 #include "foundation/xml/ElementPool.h"
-#include "records/RecordSlots.h"
-#include "records/elements/XMLConstant.h"
-#include "records/elements/XMLString.h"
+#include "foundation/xml/ElementSlots.h"
+#include "foundation/xml/XMLConstant.h"
+#include "foundation/xml/XMLString.h"
 
 namespace Korvel {
 

@@ -1,10 +1,10 @@
 #include "records/elements/XMLCashEvent.h"
 
+#include "foundation/xml/ElementSlots.h"
+#include "foundation/xml/XMLConstant.h"
+#include "foundation/xml/XMLDate.h"
+#include "foundation/xml/XMLString.h"
 #include "records/CashEventType.h"
-#include "records/RecordSlots.h"
-#include "records/elements/XMLConstant.h"
-#include "records/elements/XMLDate.h"
-#include "records/elements/XMLString.h"
 
 namespace Korvel {
 

@@ -1,6 +1,6 @@
 #include "records/elements/XMLCashReserve.h"
 
-#include "records/RecordSlots.h"
+#include "foundation/xml/ElementSlots.h"
 #include "records/elements/XMLCashEvent.h"
 
 namespace Korvel {

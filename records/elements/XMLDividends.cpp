@@ -1,6 +1,6 @@
 #include "records/elements/XMLDividends.h"
 
-#include "records/RecordSlots.h"
+#include "foundation/xml/ElementSlots.h"
 #include "records/elements/XMLDividendEvent.h"
 
 namespace Korvel {

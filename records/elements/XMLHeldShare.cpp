@@ -1,9 +1,9 @@
 #include "records/elements/XMLHeldShare.h"
 
-#include "records/RecordSlots.h"
+#include "foundation/xml/ElementSlots.h"
+#include "foundation/xml/XMLConstant.h"
+#include "foundation/xml/XMLString.h"
 #include "records/elements/XMLBuyEvent.h"
-#include "records/elements/XMLConstant.h"
-#include "records/elements/XMLString.h"
 
 namespace Korvel {
 

@@ -1,6 +1,6 @@
 #include "records/elements/XMLHeldShares.h"
 
-#include "records/RecordSlots.h"
+#include "foundation/xml/ElementSlots.h"
 #include "records/elements/XMLHeldShare.h"
 
 namespace Korvel {

@@ -1,6 +1,6 @@
 #include "records/elements/XMLPortfolios.h"
 
-#include "records/RecordSlots.h"
+#include "foundation/xml/ElementSlots.h"
 #include "records/elements/XMLSharePortfolio.h"
 
 namespace Korvel {

@@ -1,11 +1,11 @@
 #include "records/elements/XMLSharePortfolio.h"
 
-#include "records/RecordSlots.h"
+#include "foundation/xml/ElementSlots.h"
+#include "foundation/xml/XMLString.h"
 #include "records/elements/XMLCashReserve.h"
 #include "records/elements/XMLDividends.h"
 #include "records/elements/XMLHeldShares.h"
 #include "records/elements/XMLSoldShares.h"
-#include "records/elements/XMLString.h"
 
 namespace Korvel {
 

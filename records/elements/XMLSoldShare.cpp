@@ -1,8 +1,8 @@
 #include "records/elements/XMLSoldShare.h"
 
-#include "records/RecordSlots.h"
+#include "foundation/xml/ElementSlots.h"
+#include "foundation/xml/XMLString.h"
 #include "records/elements/XMLSellEvent.h"
-#include "records/elements/XMLString.h"
 
 namespace Korvel {
 

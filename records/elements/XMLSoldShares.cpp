@@ -1,6 +1,6 @@
 #include "records/elements/XMLSoldShares.h"
 
-#include "records/RecordSlots.h"
+#include "foundation/xml/ElementSlots.h"
 #include "records/elements/XMLSoldShare.h"
 
 namespace Korvel {

@@ -1,8 +1,8 @@
 #include "records/elements/XMLSplitAdjustment.h"
 
-#include "records/RecordSlots.h"
-#include "records/elements/XMLConstant.h"
-#include "records/elements/XMLDate.h"
+#include "foundation/xml/ElementSlots.h"
+#include "foundation/xml/XMLConstant.h"
+#include "foundation/xml/XMLDate.h"
 
 namespace Korvel {
 

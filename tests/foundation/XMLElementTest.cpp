@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <sstream>
 
 using namespace Korvel;
@@ -116,6 +117,25 @@ TEST(XMLElementModel, FailuresNameTheReferenceAndIndex)
     EXPECT_EQ(root.subElementCount(u"Sales"), 3u);
     EXPECT_TRUE(root.value().empty());
     delete stray;
+}
+
+TEST(XMLElementModel, PositionOfAChildIsItsIndexWithinTheSlotThatHoldsIt)
+{
+    RecordsRoot root;
+    SaleRecord* first = addSale(root, u"1/1/2007");
+    SaleRecord* second = addSale(root, u"2/1/2007");
+    XMLElement* split = root.addSubElement(SplitRecord::create(), u"Splits");
+    SaleRecord stranger;
+
+    EXPECT_EQ(root.positionOf(first), 0u);
+    EXPECT_EQ(root.positionOf(second), 1u);
+    EXPECT_EQ(root.positionOf(split), 0u);
+    EXPECT_EQ(root.positionOf(&stranger), std::nullopt);
+    EXPECT_EQ(root.positionOf(second->subElement(u"BuyDate", 0)), std::nullopt); // a grandchild is not held
+    EXPECT_EQ(root.positionOf(nullptr), std::nullopt);
+
+    root.removeSubElement(u"Sales", 0);
+    EXPECT_EQ(root.positionOf(second), 0u);
 }
 
 TEST(XMLElementModel, AddingToASingleSlotReplacesItsChild)

@@ -10,12 +10,15 @@
 #include "records/elements/XMLDividendEvent.h"
 #include "records/elements/XMLDividends.h"
 #include "records/elements/XMLHeldShare.h"
+#include "records/elements/XMLHeldShares.h"
 #include "records/elements/XMLSellEvent.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "records/elements/XMLSoldShare.h"
+#include "records/elements/XMLSoldShares.h"
 #include "records/elements/XMLSplitAdjustment.h"
 
 #include <filesystem>
+#include <stdexcept>
 
 namespace Korvel::Test {
 
@@ -129,6 +132,34 @@ double PortfolioBook::cashBalance() const
         balance += event->isCredit() ? value : -value;
     }
     return balance;
+}
+
+XMLHeldShare* PortfolioBook::holding(const String& code)
+{
+    unsigned index = 0;
+    XMLHeldShare* found = user->findHeldShare(code, index);
+    if (!found) throw std::logic_error("no holding of " + code.toUTF8());
+    return found;
+}
+
+XMLBuyEvent* PortfolioBook::firstLot(const String& code)
+{
+    return holding(code)->buyEvent(0);
+}
+
+XMLSellEvent* PortfolioBook::firstSale(const String& code)
+{
+    unsigned index = 0;
+    XMLSoldShare* sales = user->findSoldShare(code, index);
+    if (!sales) throw std::logic_error("no sale of " + code.toUTF8());
+    return sales->sellEvent(0);
+}
+
+void PortfolioBook::emptyPortfolio()
+{
+    while (portfolio->heldShares()->heldShareCount() > 0) portfolio->heldShares()->removeHeldShare(0);
+    while (portfolio->soldShares()->soldShareCount() > 0) portfolio->soldShares()->removeSoldShare(0);
+    while (portfolio->cashReserve()->cashEventCount() > 0) portfolio->cashReserve()->removeCashEvent(0);
 }
 
 std::string PortfolioBook::erasedFrom() const

@@ -39,6 +39,15 @@ public:
     // The cash reserve: credits, interest and deposits less debits and withdrawals.
     double cashBalance() const;
 
+    // The code's holding, its first parcel and its first sold parcel; each
+    // throws when there is none, which fails the test.
+    XMLHeldShare* holding(const String& code);
+    XMLBuyEvent* firstLot(const String& code);
+    XMLSellEvent* firstSale(const String& code);
+    // Removes every holding, sale and cash event, for the next row of a table
+    // of cases run in one test; the daily records stay.
+    void emptyPortfolio();
+
     // The first day, from 1/1/2006 on, that has no daily record any more; "none" when none was erased.
     std::string erasedFrom() const;
     // The daily records erased, the save requests counted and what was shown
@@ -65,6 +74,12 @@ public:
     static const Date firstRecordedDay; // 1/1/2006
     static const Date lastRecordedDay;  // 31/7/2006
     static const Date today;            // 30/6/2006
+};
+
+// A PortfolioBook run once for each row of a table of cases.
+template <class Row>
+class PortfolioBookTable : public PortfolioBook, public ::testing::WithParamInterface<Row>
+{
 };
 
 } // namespace Korvel::Test

@@ -3,6 +3,7 @@
 // the records before, the deletion, its result and the records after.
 #include "PortfolioBook.h"
 #include "RecordsBuilders.h"
+#include "support/NamedCase.h"
 
 #include "records/CashEventType.h"
 #include "records/elements/XMLBuyEvent.h"
@@ -45,9 +46,8 @@ TEST_F(PortfolioBook, CashEventIsAppendedErasesFromItsDateAndIsSaved)
 
 // ---------------------------------------------------------------- deleteBuyEvent
 
-struct DeleteCase
+struct DeleteCase : NamedCase
 {
-    const char* name;
     std::function<void(PortfolioBook&)> before;
     std::function<bool(PortfolioBook&)> deletion;
     bool found;
@@ -56,14 +56,7 @@ struct DeleteCase
     const char* erasedFrom;
 };
 
-void PrintTo(const DeleteCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class Deletions : public PortfolioBook, public ::testing::WithParamInterface<DeleteCase>
-{
-};
+using Deletions = PortfolioBookTable<DeleteCase>;
 
 TEST_P(Deletions, RecordsBeforeDeletionRecordsAfter)
 {
@@ -155,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](PortfolioBook& b) { return b.user->deleteBuyEvent(u"ABC", apr3, 200); }, true, {},
                    {unrelated}, "3/4/2006"}),
-    [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
+    caseName);
 
 // ---------------------------------------------------------------- deleteSellEvent
 
@@ -211,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                               b.user->deleteSellEvent(u"ABC", may1, 99.99);
                    },
                    false, {}, {unrelated, debit210, credit280}, "none"}),
-    [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
+    caseName);
 
 TEST_F(PortfolioBook, DeletingOneOfTwoSalesKeepsTheSoldShare)
 {
@@ -288,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                        b.parcel(u"ABC", may15, 20, 2.5, 0);
                    },
                    deleteFirstDividend, false, {"15/5/2006 20.00 @ 2.5000 + 0.00"}, {unrelated}, "15/5/2006"}),
-    [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
+    caseName);
 
 TEST_F(PortfolioBook, DeletingADividendOfAnotherPortfolioChangesNothing)
 {

@@ -2,6 +2,7 @@
 // always rewritten, and its paired cash event or parcel with it when found.
 #include "PortfolioBook.h"
 #include "RecordsBuilders.h"
+#include "support/NamedCase.h"
 
 #include "foundation/Exception.h"
 #include "records/CashEventType.h"
@@ -59,8 +60,7 @@ TEST_F(PortfolioBook, EditBuyEventRewritesTheParcelAndItsDebitWhenFound)
     };
     for (const BuyEditCase& c : cases) {
         SCOPED_TRACE(c.name);
-        while (portfolio->heldShares()->heldShareCount() > 0) portfolio->heldShares()->removeHeldShare(0);
-        while (portfolio->cashReserve()->cashEventCount() > 0) portfolio->cashReserve()->removeCashEvent(0);
+        emptyPortfolio();
         XMLBuyEvent* lot = parcel(u"ABC", apr3, 100, 2.5, 20, u"first");
         cashEvent(apr3, c.debitChangedByHand ? 271 : 270, CashEventType::Debit, u"BUY 100.00 of ABC @ 2.5000");
         if (c.twoDebits) cashEvent(apr3, 270, CashEventType::Debit, u"BUY 100.00 of ABC again");
@@ -106,14 +106,12 @@ TEST_F(PortfolioBook, EditSellEventRewritesTheSaleAndBothCashEventsWhenFound)
     };
     for (const SellEditCase& c : cases) {
         SCOPED_TRACE(c.name);
-        user->removeSoldShare(u"ABC");
-        while (portfolio->cashReserve()->cashEventCount() > 0) portfolio->cashReserve()->removeCashEvent(0);
+        emptyPortfolio();
         parcel(u"ABC", feb1, 100, 2, 10);
         purchaseDebit(u"ABC", feb1, 100, 2, 10);                 // 210.00
         user->sellShares(u"ABC", may1, 100, 3, 20, true, u"");  // 280.00
         if (c.removeEvent >= 0) portfolio->cashReserve()->removeCashEvent(unsigned(c.removeEvent));
-        unsigned index = 0;
-        XMLSellEvent* sale = user->findSoldShare(u"ABC", index)->sellEvent(0);
+        XMLSellEvent* sale = firstSale(u"ABC");
         startWatching();
 
         EXPECT_EQ(user->editSellEvent(sale, 100, 2.1, 3.1, 10, 20, u"fixed", feb2, may2, 210, feb1, 280, may1),
@@ -128,9 +126,8 @@ TEST_F(PortfolioBook, EditSellEventRewritesTheSaleAndBothCashEventsWhenFound)
 
 // ---------------------------------------------------------------- editDividend
 
-struct DividendEditCase
+struct DividendEditCase : NamedCase
 {
-    const char* name;
     bool paidInCash;        // before the correction
     bool pairedEventExists; // its credit or reinvested parcel
     double drpShares, drpRate;
@@ -141,14 +138,7 @@ struct DividendEditCase
     const char* erasedFrom;
 };
 
-void PrintTo(const DividendEditCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class DividendEdits : public PortfolioBook, public ::testing::WithParamInterface<DividendEditCase>
-{
-};
+using DividendEdits = PortfolioBookTable<DividendEditCase>;
 
 // Before: 1000 ABC at 0.05 on 15/5/2006, either paid in cash (credit 50.00) or
 // reinvested as 20 at 2.5. After: 1200 at 0.06 on 20/5/2006, paid as the case says.
@@ -199,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {"20/5/2006 30.00 @ 2.4000 + 0.00 [DIVIDEND ABC @ 0.050000 x 1000.00]"}, {}, 0,
                          "15/5/2006"},
         DividendEditCase{"ReinvestedParcelMissing", false, false, 30, 2.4, false, {}, {}, 0, "15/5/2006"}),
-    [](const ::testing::TestParamInfo<DividendEditCase>& info) { return std::string(info.param.name); });
+    caseName);
 
 TEST_F(PortfolioBook, CashDividendToReinvestedAndBackMovesBetweenCreditAndParcel)
 {

@@ -2,6 +2,7 @@
 // operations ask the main window to save. The current date is 30/6/2006.
 #include "PortfolioBook.h"
 #include "RecordsBuilders.h"
+#include "support/NamedCase.h"
 
 #include "records/CashEventType.h"
 #include "records/elements/XMLBuyEvent.h"
@@ -21,23 +22,15 @@ using namespace Korvel::Test;
 
 namespace {
 
-struct EraseCase
+struct EraseCase : NamedCase
 {
-    const char* name;
     std::function<void(PortfolioBook&)> before;
     std::function<void(PortfolioBook&)> operation;
     const char* erasedFrom;
     int saves;
 };
 
-void PrintTo(const EraseCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class EraseDates : public PortfolioBook, public ::testing::WithParamInterface<EraseCase>
-{
-};
+using EraseDates = PortfolioBookTable<EraseCase>;
 
 const Date feb1 = day(1, 2), feb15 = day(15, 2), mar1 = day(1, 3), apr3 = day(3, 4), apr10 = day(10, 4),
            may1 = day(1, 5), may10 = day(10, 5), may15 = day(15, 5), may20 = day(20, 5), jul5 = day(5, 7),
@@ -99,9 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                   1},
         EraseCase{"SellFromBuyEvent", held100,
                   [](PortfolioBook& b) {
-                      unsigned index = 0;
-                      XMLHeldShare* holding = b.user->findHeldShare(u"ABC", index);
-                      b.user->sellFromBuyEvent(holding, holding->buyEvent(0), 10, may10, 3, 0, u"");
+                      b.user->sellFromBuyEvent(b.holding(u"ABC"), b.firstLot(u"ABC"), 10, may10, 3, 0, u"");
                   },
                   "10/5/2006", 1},
         EraseCase{"RemoveHeldShareFromItsEarliestParcel",
@@ -124,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](PortfolioBook& b) { b.user->removeSoldShare(u"ABC"); }, "30/6/2006", 0},
         EraseCase{"RemoveSoldShareNoneSold", held100, [](PortfolioBook& b) { b.user->removeSoldShare(u"ABC"); },
                   "none", 0}),
-    [](const ::testing::TestParamInfo<EraseCase>& info) { return std::string(info.param.name); });
+    caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     CashCorrectionsAndDeletions, EraseDates,
@@ -149,32 +140,20 @@ INSTANTIATE_TEST_SUITE_P(
                   [](PortfolioBook& b) { b.user->deleteCashEvent(b.portfolio->cashReserve()->cashEvent(0)); },
                   "20/5/2006", 1},
         EraseCase{"EditBuyEventToALaterDay", held100,
-                  [](PortfolioBook& b) {
-                      unsigned index = 0;
-                      XMLBuyEvent* lot = b.user->findHeldShare(u"ABC", index)->buyEvent(0);
-                      b.user->editBuyEvent(lot, 100, 2, 10, u"", apr10, 0, apr3);
-                  },
+                  [](PortfolioBook& b) { b.user->editBuyEvent(b.firstLot(u"ABC"), 100, 2, 10, u"", apr10, 0, apr3); },
                   "3/4/2006", 0},
         EraseCase{"EditBuyEventToAnEarlierDay", held100,
-                  [](PortfolioBook& b) {
-                      unsigned index = 0;
-                      XMLBuyEvent* lot = b.user->findHeldShare(u"ABC", index)->buyEvent(0);
-                      b.user->editBuyEvent(lot, 100, 2, 10, u"", apr3, 0, apr10);
-                  },
+                  [](PortfolioBook& b) { b.user->editBuyEvent(b.firstLot(u"ABC"), 100, 2, 10, u"", apr3, 0, apr10); },
                   "3/4/2006", 0},
         EraseCase{"EditSellEvent", [](PortfolioBook& b) { sold(b, feb1, may1); },
                   [](PortfolioBook& b) {
-                      unsigned index = 0;
-                      XMLSellEvent* sale = b.user->findSoldShare(u"ABC", index)->sellEvent(0);
-                      b.user->editSellEvent(sale, 100, 2, 3, 10, 10, u"", feb15, may1, 0, feb1, 0, may1);
+                      b.user->editSellEvent(b.firstSale(u"ABC"), 100, 2, 3, 10, 10, u"", feb15, may1, 0, feb1, 0, may1);
                   },
                   "1/2/2006", 0},
         // A sale day moved before the purchase still erases from the earliest day touched.
         EraseCase{"EditSellEventSaleDayBeforePurchase", [](PortfolioBook& b) { sold(b, mar1, may1); },
                   [](PortfolioBook& b) {
-                      unsigned index = 0;
-                      XMLSellEvent* sale = b.user->findSoldShare(u"ABC", index)->sellEvent(0);
-                      b.user->editSellEvent(sale, 100, 2, 3, 10, 10, u"", mar1, feb15, 0, mar1, 0, may1);
+                      b.user->editSellEvent(b.firstSale(u"ABC"), 100, 2, 3, 10, 10, u"", mar1, feb15, 0, mar1, 0, may1);
                   },
                   "15/2/2006", 0},
         EraseCase{"EditCashDividend",
@@ -199,4 +178,4 @@ INSTANTIATE_TEST_SUITE_P(
                       b.user->editCashEvent(b.portfolio->cashReserve()->cashEvent(0), may20, day(25, 5), 2, u"fee");
                   },
                   "20/5/2006", 1}),
-    [](const ::testing::TestParamInfo<EraseCase>& info) { return std::string(info.param.name); });
+    caseName);

@@ -71,13 +71,6 @@ private:
 class BookkeepingProperty : public PortfolioBook
 {
 protected:
-    void emptyPortfolio()
-    {
-        while (portfolio->heldShares()->heldShareCount() > 0) portfolio->heldShares()->removeHeldShare(0);
-        while (portfolio->soldShares()->soldShareCount() > 0) portfolio->soldShares()->removeSoldShare(0);
-        while (portfolio->cashReserve()->cashEventCount() > 0) portfolio->cashReserve()->removeCashEvent(0);
-    }
-
     void deposit(Books& books)
     {
         const long cents = books.between(1, 10000000);

@@ -2,6 +2,7 @@
 // the operation, and the lots, sales and cash events after it.
 #include "PortfolioBook.h"
 #include "RecordsBuilders.h"
+#include "support/NamedCase.h"
 
 #include "foundation/Exception.h"
 #include "records/CashEventType.h"
@@ -52,8 +53,7 @@ TEST_F(PortfolioBook, BuySharesRecordsTheParcelItsDebitAndASave)
     };
     for (const PurchaseCase& c : cases) {
         SCOPED_TRACE(c.price);
-        user->removeHeldShare(u"ABC");
-        while (portfolio->cashReserve()->cashEventCount() > 0) portfolio->cashReserve()->removeCashEvent(0);
+        emptyPortfolio();
         startWatching();
 
         user->buyShares(u"ABC", day(3, 4), c.number, c.price, c.brokerage, String(c.comment));
@@ -116,8 +116,7 @@ TEST_F(PortfolioBook, OnlyTheFirstHoldingsMarketIsComparedAndNoRecordsNothing)
     };
     for (const MarketCase& c : cases) {
         SCOPED_TRACE(String(c.code).toUTF8() + (c.held.empty() ? "" : " after " + String(c.held[0]).toUTF8()));
-        while (portfolio->heldShares()->heldShareCount() > 0) portfolio->heldShares()->removeHeldShare(0);
-        while (portfolio->cashReserve()->cashEventCount() > 0) portfolio->cashReserve()->removeCashEvent(0);
+        emptyPortfolio();
         for (const char16_t* code : c.held) parcel(code, day(1, 2), 10, 1, 0);
         startWatching();
         if (c.asked) ui.answer(c.answer);
@@ -146,9 +145,8 @@ struct Lot
     std::vector<std::pair<Date, long>> splits;
 };
 
-struct SaleCase
+struct SaleCase : NamedCase
 {
-    const char* name;
     std::vector<Lot> before;
     Date sold;
     double number, price, brokerage;
@@ -159,14 +157,7 @@ struct SaleCase
     double numberHeld;
 };
 
-void PrintTo(const SaleCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class Sales : public PortfolioBook, public ::testing::WithParamInterface<SaleCase>
-{
-};
+using Sales = PortfolioBookTable<SaleCase>;
 
 TEST_P(Sales, LotsBeforeSaleLotsAfter)
 {
@@ -265,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "1/2/2006..1/5/2006 50.00 @ 2.0000 + 0.00 sold @ 3.0000 - 0.00"},
                  {"1/5/2006 1 280.00 SELL 100.00 of ABC @ 3.0000", "1/5/2006 1 150.00 SELL 50.00 of ABC @ 3.0000"},
                  50}),
-    [](const ::testing::TestParamInfo<SaleCase>& info) { return std::string(info.param.name); });
+    caseName);
 
 TEST_F(PortfolioBook, SalesOfACodeCollectInOneSoldShareWithTheirComments)
 {
@@ -287,8 +278,7 @@ TEST_F(PortfolioBook, SoldSplitParcelCountsInPurchaseTermsBeforeTheSplit)
     addSplit(parcel(u"ABC", mar1, 100, 4, 20), apr1, 2);
     user->sellShares(u"ABC", may1, 50, 3, 0, true, u"");
 
-    unsigned index = 0;
-    const XMLSellEvent* sale = user->findSoldShare(u"ABC", index)->sellEvent(0);
+    const XMLSellEvent* sale = firstSale(u"ABC");
     struct Expected { Date day; double number, price; };
     const Expected expected[] = {
         {mar1, 25, 4},       // 50 / 2 shares at 2 x 2 before the split
@@ -335,9 +325,7 @@ TEST_F(PortfolioBook, SellFromBuyEventRefusesAParcelOfAnotherHolding)
 {
     XMLBuyEvent* abc = parcel(u"ABC", feb1, 100, 2, 10);
     parcel(u"DEF", feb1, 100, 2, 10);
-    unsigned index = 0;
-    XMLHeldShare* def = user->findHeldShare(u"DEF", index);
-    EXPECT_THROW(user->sellFromBuyEvent(def, abc, 10, may1, 3, 0, u""), Exception);
+    EXPECT_THROW(user->sellFromBuyEvent(holding(u"DEF"), abc, 10, may1, 3, 0, u""), Exception);
     EXPECT_EQ(lots(u"ABC").size(), 1u);
     EXPECT_EQ(portfolio->soldShares()->soldShareCount(), 0u);
     EXPECT_TRUE(cash().empty());

@@ -14,7 +14,7 @@ public:
     XMLDate();
     ~XMLDate() override;
 
-    // The factory that records register for their children of this type.
+    // The factory elements register for their children of this type.
     static XMLElement* create();
 };
 

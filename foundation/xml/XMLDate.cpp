@@ -1,4 +1,4 @@
-#include "records/elements/XMLDate.h"
+#include "foundation/xml/XMLDate.h"
 
 namespace Korvel {
 

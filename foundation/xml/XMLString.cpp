@@ -1,4 +1,4 @@
-#include "records/elements/XMLString.h"
+#include "foundation/xml/XMLString.h"
 
 namespace Korvel {
 

@@ -4,18 +4,18 @@
 
 namespace Korvel {
 
-// The registrations every record element of the records files makes in its
-// constructor, one call per child in file order.
+// The vocabulary in which every element class declares its children in its
+// constructor, one call per child in file order, and reaches them afterwards.
 
 // A required single child, with its empty default child added at once.
 void registerRequiredChild(XMLElement& element, const String& typeName, const String& referenceName,
                            ElementFactory factory);
-// A required text child, always written escaped.
+// A required text child ("String"), always written escaped.
 void registerRequiredText(XMLElement& element, const String& referenceName);
 // An optional single child: none until a writer stores a value.
 void registerOptionalChild(XMLElement& element, const String& typeName, const String& referenceName,
                            ElementFactory factory);
-// An optional text child, always written escaped.
+// An optional text child ("String"), always written escaped.
 void registerOptionalText(XMLElement& element, const String& referenceName);
 // A list of children in insertion order; atLeastOne makes the writer refuse an empty list.
 void registerChildList(XMLElement& element, const String& typeName, const String& referenceName,

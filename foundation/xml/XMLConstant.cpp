@@ -1,4 +1,4 @@
-#include "records/elements/XMLConstant.h"
+#include "foundation/xml/XMLConstant.h"
 
 namespace Korvel {
 

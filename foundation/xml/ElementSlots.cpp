@@ -1,6 +1,6 @@
-#include "records/RecordSlots.h"
+#include "foundation/xml/ElementSlots.h"
 
-#include "records/elements/XMLString.h"
+#include "foundation/xml/XMLString.h"
 
 namespace Korvel {
 
