@@ -9,6 +9,7 @@
 #include "foundation/Exception.h"
 #include "foundation/xml/XMLElement.h"
 #include "foundation/xml/XMLElementTags.h"
+#include "tests/support/HostileXMLDocuments.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,33 +47,6 @@ public:
 
 const size_t megabyte = 1024 * 1024;
 
-std::string sizeBomb()
-{
-    std::string document = "<!DOCTYPE Portfolios [<!ENTITY big \"" + std::string(megabyte, 'x') +
-                           "\">]><Portfolios><String>";
-    for (int i = 0; i < 999; ++i) document += "&big;";
-    return document + "</String></Portfolios>";
-}
-
-std::string laughsBomb()
-{
-    std::string document = "<!DOCTYPE Portfolios [<!ENTITY a \"lol\">";
-    for (char level = 'b'; level <= 'j'; ++level) {
-        document += std::string("<!ENTITY ") + level + " \"";
-        for (int i = 0; i < 10; ++i) document += std::string("&") + char(level - 1) + ";";
-        document += "\">";
-    }
-    return document + "]><Portfolios><String>&j;</String></Portfolios>";
-}
-
-std::string attributeDefaultBomb()
-{
-    std::string document =
-        "<!DOCTYPE Portfolios [<!ATTLIST SellEvent pad CDATA \"" + std::string(megabyte, 'x') + "\">]><Portfolios>";
-    for (int i = 0; i < 1000; ++i) document += "<SellEvent/>";
-    return document + "</Portfolios>";
-}
-
 double peakRssMB()
 {
     rusage usage{};
@@ -96,19 +70,19 @@ void refuse(benchmark::State& state, const std::string& document)
 
 void BM_RefuseEntityBySize(benchmark::State& state)
 {
-    refuse(state, sizeBomb());
+    refuse(state, Test::largeEntityDocument(megabyte));
 }
 BENCHMARK(BM_RefuseEntityBySize)->Unit(benchmark::kMillisecond);
 
 void BM_RefuseEntitiesByCount(benchmark::State& state)
 {
-    refuse(state, laughsBomb());
+    refuse(state, Test::nestedEntitiesDocument("<Portfolios><String>&j;</String></Portfolios>"));
 }
 BENCHMARK(BM_RefuseEntitiesByCount)->Unit(benchmark::kMillisecond);
 
 void BM_RefuseAttributeDefault(benchmark::State& state)
 {
-    refuse(state, attributeDefaultBomb());
+    refuse(state, Test::largeAttributeDefaultDocument(megabyte, 1000));
 }
 BENCHMARK(BM_RefuseAttributeDefault)->Unit(benchmark::kMillisecond);
 

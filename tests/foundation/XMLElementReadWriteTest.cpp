@@ -3,6 +3,7 @@
 
 #include "foundation/Constants.h"
 #include "foundation/Exception.h"
+#include "support/HostileXMLDocuments.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -382,40 +383,6 @@ TEST(XMLElementReading, NoEntityPullsInALocalFile)
     }
 }
 
-namespace {
-
-// Documents that swell far beyond their own size once read.
-std::string laughsBomb(const std::string& body)
-{
-    std::string document = "<?xml version=\"1.0\"?><!DOCTYPE Portfolios [<!ENTITY a \"lol\">";
-    for (char level = 'b'; level <= 'j'; ++level) {
-        document += std::string("<!ENTITY ") + level + " \"";
-        for (int i = 0; i < 10; ++i) document += std::string("&") + char(level - 1) + ";";
-        document += "\">";
-    }
-    return document + "]>" + body;
-}
-
-// A 100 KB entity referenced 999 times: a 100 million character name from a 100 KB file.
-std::string sizeBomb()
-{
-    std::string document = "<!DOCTYPE Portfolios [<!ENTITY big \"" + std::string(100 * 1024, 'x') +
-                           "\">]><Portfolios><String>";
-    for (int i = 0; i < 999; ++i) document += "&big;";
-    return document + "</String></Portfolios>";
-}
-
-// A 100 KB default value that each of 1,000 sales would carry: 100 million characters.
-std::string attributeDefaultBomb()
-{
-    std::string document = "<!DOCTYPE Portfolios [<!ATTLIST SellEvent pad CDATA \"" +
-                           std::string(100 * 1024, 'x') + "\">]><Portfolios version=\"1\">";
-    for (int i = 0; i < 1000; ++i) document += "<SellEvent/>";
-    return document + "</Portfolios>";
-}
-
-} // namespace
-
 TEST(XMLElementReading, DeclarationsThatSwellADocumentAreRefused)
 {
     const std::string refused = "XMLElement::decode, parse exception in Portfolios : the document declares ";
@@ -426,18 +393,20 @@ TEST(XMLElementReading, DeclarationsThatSwellADocumentAreRefused)
         std::string document;
         std::string expected;
     } cases[] = {
-        {"nested entities, by count, in text", laughsBomb("<Portfolios><String>&j;</String></Portfolios>"),
+        {"nested entities, by count, in text", nestedEntitiesDocument("<Portfolios><String>&j;</String></Portfolios>"),
          refused + "the entity a" + entities},
-        {"nested entities, by count, in an attribute", laughsBomb("<Portfolios version=\"&j;\"/>"),
+        {"nested entities, by count, in an attribute", nestedEntitiesDocument("<Portfolios version=\"&j;\"/>"),
          refused + "the entity a" + entities},
-        {"one large entity, by size", sizeBomb(), refused + "the entity big" + entities},
+        // 100 KB referenced 999 times: a 100 million character name from a 100 KB file.
+        {"one large entity, by size", largeEntityDocument(100 * 1024), refused + "the entity big" + entities},
         {"an entity declared and never used", "<!DOCTYPE Portfolios [<!ENTITY n \"name\">]><Portfolios/>",
          refused + "the entity n" + entities},
         {"a parameter entity", "<!DOCTYPE Portfolios [<!ENTITY % p \"<!ENTITY q 'x'>\"> %p;]><Portfolios/>",
          refused + "the entity %p" + entities},
         {"an external entity", "<!DOCTYPE Portfolios [<!ENTITY e SYSTEM \"/etc/hostname\">]><Portfolios/>",
          refused + "the entity e" + entities},
-        {"a large attribute default on every element", attributeDefaultBomb(),
+        // 100 KB on each of 1,000 sales: 100 million characters.
+        {"a large attribute default on every element", largeAttributeDefaultDocument(100 * 1024, 1000),
          refused + "a default value for the attribute pad of SellEvent; documents that do are refused"},
     };
     for (const auto& c : cases) {
