@@ -1,5 +1,7 @@
 #include "foundation/SafeFileName.h"
 
+#include "foundation/ShortenedName.h"
+
 namespace Korvel {
 
 namespace {
@@ -20,7 +22,7 @@ void appendEncoded(String& out, XMLCh unit)
 
 } // namespace
 
-String safeFileName(const String& name)
+String safeFileName(const String& name, const String& suffix)
 {
     String out;
     out.reserve(name.size());
@@ -30,7 +32,10 @@ String safeFileName(const String& name)
         else
             out += name[i];
     }
-    return out;
+    const size_t suffixBytes = suffix.toUTF8().size();
+    const std::string bytes = out.toUTF8();
+    if (bytes.size() + suffixBytes <= maxFileNameBytes) return out + suffix;
+    return String(shortenedName(bytes, maxFileNameBytes - suffixBytes)) + suffix;
 }
 
 } // namespace Korvel

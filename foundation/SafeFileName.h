@@ -2,14 +2,25 @@
 
 #include "foundation/String.h"
 
+#include <cstddef>
+
 namespace Korvel {
 
+// The most bytes a file name may have on the file systems the program meets.
+constexpr size_t maxFileNameBytes = 255;
+
 // A name from outside (a portfolio name, a stock code) made fit to be part of a
-// file name in one of the program's folders. "/", "\", ":", control characters,
-// "%" itself and a leading "." are written as "%" and two upper-case hex digits
-// of their code ("a/b" gives "a%2Fb", "../x" gives "%2E.%2Fx"), so an ordinary
-// name keeps its own text, no name can reach outside the folder or hide as a
-// dot file, and two different names never share a file.
-String safeFileName(const String& name);
+// file name in one of the program's folders, followed by the given suffix.
+// "/", "\", ":", control characters, "%" itself and a leading "." are written
+// as "%" and two upper-case hex digits of their code ("a/b" gives "a%2Fb",
+// "../x" gives "%2E.%2Fx"), so an ordinary name keeps its own text, no name
+// can reach outside the folder or hide as a dot file, and two different names
+// never share a file.
+//
+// The whole file name stays within maxFileNameBytes of UTF-8: a name too long
+// for that is cut and marked with a hash of the whole (see shortenedName), so
+// every name the user can enter has a file, and two long names that begin
+// alike still have two.
+String safeFileName(const String& name, const String& suffix = String());
 
 } // namespace Korvel

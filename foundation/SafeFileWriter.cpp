@@ -1,15 +1,20 @@
 #include "foundation/SafeFileWriter.h"
 
 #include "foundation/Exception.h"
+#include "foundation/SafeFileName.h"
+#include "foundation/ShortenedName.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <random>
 #include <streambuf>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +43,11 @@ String errorText(int error)
     return String(std::strerror(error));
 }
 
+std::atomic<bool> unnamedTemporaries{true};
+
+const size_t randomLength = 8;
+const std::string temporaryExtension = ".tmp";
+
 std::string folderOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -46,13 +56,79 @@ std::string folderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
+std::string baseOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// ".<target>." with the target's name shortened so that the whole temporary
+// name stays within the file system's limit.
+std::string temporaryPrefixFor(const std::string& base)
+{
+    const size_t fixedBytes = 2 + randomLength + temporaryExtension.size();
+    return "." + shortenedName(base, maxFileNameBytes - fixedBytes) + ".";
+}
+
 std::string randomSuffix()
 {
     static thread_local std::mt19937_64 generator{std::random_device{}()};
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string suffix(8, 'x');
+    std::string suffix(randomLength, 'x');
     for (char& c : suffix) c = letters[generator() % (sizeof(letters) - 1)];
     return suffix;
+}
+
+bool isTemporaryOf(const std::string& name, const std::string& prefix)
+{
+    if (name.size() != prefix.size() + randomLength + temporaryExtension.size()) return false;
+    if (name.compare(0, prefix.size(), prefix) != 0) return false;
+    if (name.compare(name.size() - temporaryExtension.size(), std::string::npos, temporaryExtension) != 0)
+        return false;
+    return std::all_of(name.begin() + long(prefix.size()), name.end() - long(temporaryExtension.size()),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// The name by which an open descriptor can be linked into a folder.
+std::string descriptorPath(int descriptor)
+{
+    return "/proc/self/fd/" + std::to_string(descriptor);
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+int lockExclusively(int descriptor, int how)
+{
+    int result;
+    do result = ::flock(descriptor, how);
+    while (result != 0 && errno == EINTR);
+    return result;
+}
+
+// A temporary file nobody holds was left by a writer that died; one still
+// held belongs to a writer at work and stays.
+void removeIfAbandoned(const std::string& path)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return;
+    struct stat opened, named;
+    if (::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        lockExclusively(descriptor, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        sameFile(opened, named))
+        ::unlink(path.c_str());
+    ::close(descriptor);
+}
+
+void removeAbandonedTemporaries(const std::string& folder, const std::string& prefix)
+{
+    DIR* entries = ::opendir(folder.c_str());
+    if (!entries) return; // the write itself reports a folder it cannot use
+    while (const dirent* entry = ::readdir(entries))
+        if (isTemporaryOf(entry->d_name, prefix)) removeIfAbandoned(folder + "/" + entry->d_name);
+    ::closedir(entries);
 }
 
 } // namespace
@@ -111,25 +187,74 @@ private:
 
 SafeFileWriter::SafeFileWriter(const String& path) : SafeFileWriter(path.toUTF8()) {}
 
-SafeFileWriter::SafeFileWriter(const std::string& path) : m_path(path)
+SafeFileWriter::SafeFileWriter(const std::string& path)
+    : m_path(path), m_folder(folderOf(path)), m_temporaryPrefix(temporaryPrefixFor(baseOf(path)))
 {
-    const std::string folder = folderOf(path);
-    const std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
     // The temporary file sits beside the target, so the rename stays within one file system.
-    for (int attempt = 0; m_descriptor < 0; ++attempt) {
-        m_temporaryPath = folder + "/." + base + "." + randomSuffix() + ".tmp";
-        m_descriptor = ::open(m_temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_descriptor < 0 && (errno != EEXIST || attempt > 100)) {
-            const int error = errno;
-            m_temporaryPath.clear();
-            fail("create temporary file for", error);
-        }
-    }
+    removeAbandonedTemporaries(m_folder, m_temporaryPrefix);
+    if (!openUnnamedTemporary()) openNamedTemporary();
     // A replaced file keeps its permissions.
     struct stat target;
     if (::stat(m_path.c_str(), &target) == 0 && S_ISREG(target.st_mode)) ::fchmod(m_descriptor, target.st_mode & 07777);
     m_buffer = std::make_unique<Buffer>(m_descriptor);
     m_stream = std::make_unique<std::ostream>(m_buffer.get());
+}
+
+bool SafeFileWriter::openUnnamedTemporary()
+{
+    if (!unnamedTemporaries.load()) return false;
+    const int descriptor = ::open(m_folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (descriptor < 0) return false;
+    // Linking it into place goes through /proc; without it, the named form serves.
+    struct stat linkable;
+    if (::stat(descriptorPath(descriptor).c_str(), &linkable) != 0) {
+        ::close(descriptor);
+        return false;
+    }
+    // Held from the start, so the name it gets at commit is never taken for an abandoned one.
+    lockExclusively(descriptor, LOCK_EX);
+    m_descriptor = descriptor;
+    return true;
+}
+
+void SafeFileWriter::openNamedTemporary()
+{
+    placeTemporary("create temporary file for", [this](const std::string& name) {
+        const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor < 0) return errno;
+        // Another writer's clean-up may have taken the file in the moment before the lock.
+        lockExclusively(descriptor, LOCK_EX);
+        struct stat opened, named;
+        if (::fstat(descriptor, &opened) != 0 || ::stat(name.c_str(), &named) != 0 || !sameFile(opened, named)) {
+            ::close(descriptor);
+            return EAGAIN;
+        }
+        m_descriptor = descriptor;
+        return 0;
+    });
+}
+
+void SafeFileWriter::linkUnnamedTemporary()
+{
+    placeTemporary("name temporary file for", [this](const std::string& name) {
+        const bool linked = ::linkat(AT_FDCWD, descriptorPath(m_descriptor).c_str(), AT_FDCWD, name.c_str(),
+                                     AT_SYMLINK_FOLLOW) == 0;
+        return linked ? 0 : errno;
+    });
+}
+
+// Tries fresh random names until the operation succeeds (it gives 0) or fails
+// for another reason than a name already taken (it gives the error).
+void SafeFileWriter::placeTemporary(const char* operation, const std::function<int(const std::string&)>& onName)
+{
+    for (int attempt = 0;; ++attempt) {
+        m_temporaryPath = m_folder + "/" + m_temporaryPrefix + randomSuffix() + temporaryExtension;
+        const int error = onName(m_temporaryPath);
+        if (error == 0) return;
+        if ((error == EEXIST || error == EAGAIN) && attempt < 100) continue;
+        m_temporaryPath.clear();
+        fail(operation, error);
+    }
 }
 
 SafeFileWriter::~SafeFileWriter()
@@ -144,10 +269,10 @@ std::ostream& SafeFileWriter::stream()
 
 void SafeFileWriter::discard()
 {
-    if (m_descriptor >= 0) ::close(m_descriptor);
-    m_descriptor = -1;
     if (!m_temporaryPath.empty()) ::unlink(m_temporaryPath.c_str());
     m_temporaryPath.clear();
+    if (m_descriptor >= 0) ::close(m_descriptor);
+    m_descriptor = -1;
 }
 
 void SafeFileWriter::fail(const char* operation, int error)
@@ -165,13 +290,15 @@ void SafeFileWriter::commit()
     if (m_buffer->error() || m_buffer->flushAll() != 0) fail("write", m_buffer->error());
     if (!m_stream->good()) fail("write", EIO);
     if (::fsync(m_descriptor) != 0) fail("sync", errno);
-    const int descriptor = m_descriptor;
-    m_descriptor = -1;
-    if (::close(descriptor) != 0) fail("close", errno);
+    if (m_temporaryPath.empty()) linkUnnamedTemporary();
     if (::rename(m_temporaryPath.c_str(), m_path.c_str()) != 0) fail("replace", errno);
     m_committed = true;
+    // Closed only now: the lock kept other writers' clean-up off the named file
+    // until the rename. Its bytes are on disk already.
+    ::close(m_descriptor);
+    m_descriptor = -1;
     // Make the rename itself durable; the new file is complete either way.
-    const int folder = ::open(folderOf(m_path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
@@ -193,6 +320,11 @@ void SafeFileWriter::write(const String& path, const std::string& bytes)
 void SafeFileWriter::failWritesAfter(long long bytes)
 {
     bytesBeforeFailure.store(bytes < 0 ? -1 : bytes);
+}
+
+void SafeFileWriter::useUnnamedTemporaries(bool use)
+{
+    unnamedTemporaries.store(use);
 }
 
 } // namespace Korvel

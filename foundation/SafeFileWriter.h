@@ -15,6 +15,15 @@ namespace Korvel {
 // the old file is untouched; any failure throws an Exception saying what failed
 // and removes the temporary file.
 //
+// A writer killed part-way (SIGKILL, power loss) leaves nothing behind: the
+// temporary file has no name while it is written (O_TMPFILE) and is linked
+// beside the target only to be renamed over it. Where the file system cannot
+// make unnamed files, it is named ".<target>.<8 letters or digits>.tmp" (the
+// target's name shortened when the whole would pass the file system's limit),
+// and held under an exclusive lock while it is in use. Before each write, the
+// files of that pattern beside the target that nobody holds (left by a killed
+// writer) are removed.
+//
 //     SafeFileWriter file(path);
 //     element.encode(recordsDtdName, file.stream());
 //     file.commit();
@@ -35,6 +44,7 @@ public:
     void commit();
 
     const std::string& path() const { return m_path; }
+    // Empty while the temporary file has no name.
     const std::string& temporaryPath() const { return m_temporaryPath; }
 
     // The whole write in one call: the writer function fills the stream.
@@ -44,14 +54,23 @@ public:
     // For tests: after this many more bytes have reached any file, every write
     // fails as on a full disk. A negative count switches the failure off.
     static void failWritesAfter(long long bytes);
+    // For tests: false makes every writer use a named temporary file, as on a
+    // file system without unnamed ones.
+    static void useUnnamedTemporaries(bool use);
 
     class Buffer;
 
 private:
+    bool openUnnamedTemporary();
+    void openNamedTemporary();
+    void linkUnnamedTemporary();
+    void placeTemporary(const char* operation, const std::function<int(const std::string&)>& onName);
     void discard();
     [[noreturn]] void fail(const char* operation, int error);
 
     std::string m_path;
+    std::string m_folder;
+    std::string m_temporaryPrefix; // the temporary file's name up to its random part
     std::string m_temporaryPath;
     int m_descriptor = -1;
     std::unique_ptr<Buffer> m_buffer;

@@ -2,6 +2,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/PercentEncoding.h"
+#include "foundation/ShortenedName.h"
 
 #include <fx.h>
 
@@ -67,6 +68,26 @@ bool startsWith(const char* text, const char* prefix)
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
+// The key under which a shortened watchlist section keeps the watchlist's
+// whole name. No stored code can take it: an encoded name has a "%" only
+// before two hexadecimal digits.
+const char* const wholeNameKey = "%name";
+
+// At least the bytes the toolkit writes for the value: printable ASCII as it
+// stands, quote and backslash escaped in two, every other byte in at most four
+// ("\xHH"), and the quotes around it all.
+size_t storedValueBytes(const std::string& value)
+{
+    size_t bytes = 2;
+    for (const char c : value) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (byte == '"' || byte == '\\') bytes += 2;
+        else if (byte >= 0x20 && byte < 0x7F) bytes += 1;
+        else bytes += 4;
+    }
+    return bytes;
+}
+
 } // namespace
 
 std::string Settings::encodeName(const String& name)
@@ -105,44 +126,57 @@ String Settings::decodeName(const std::string& stored)
     return String(bytes);
 }
 
+std::string Settings::storedName(const std::string& prefix, const String& name)
+{
+    return shortenedName(prefix + encodeName(name), maxStoredNameBytes);
+}
+
 Setting<int> Settings::warning(const String& noticeKey)
 {
-    return {warningsSection, encodeName(noticeKey), 0};
+    return {warningsSection, storedName("", noticeKey), 0};
 }
 
 Setting<double> Settings::minValue(const String& code)
 {
-    return {watchlistsSection, "minvalue - " + encodeName(code), 0.0};
+    return {watchlistsSection, storedName("minvalue - ", code), 0.0};
 }
 
 Setting<double> Settings::maxValue(const String& code)
 {
-    return {watchlistsSection, "maxvalue - " + encodeName(code), 0.0};
+    return {watchlistsSection, storedName("maxvalue - ", code), 0.0};
 }
 
 std::string Settings::watchlistSection(const String& watchlist)
 {
-    return watchlistPrefix + encodeName(watchlist);
+    return storedName(watchlistPrefix, watchlist);
 }
 
 std::string Settings::visibleColumnsSection(const String& table)
 {
-    return visibleColumnsPrefix + encodeName(table);
+    return storedName(visibleColumnsPrefix, table);
+}
+
+template <typename T>
+Setting<T> Settings::inWatchlistSection(const String& watchlist, std::string key, T fallback)
+{
+    const std::string whole = watchlistPrefix + encodeName(watchlist);
+    const std::string section = shortenedName(whole, maxStoredNameBytes);
+    return {section, std::move(key), fallback, section == whole ? String() : watchlist};
 }
 
 Setting<int> Settings::watchlistExists(const String& watchlist)
 {
-    return {watchlistSection(watchlist), watchlistExistsKey, 0};
+    return inWatchlistSection(watchlist, watchlistExistsKey, 0);
 }
 
 Setting<int> Settings::watchlistCode(const String& watchlist, const String& code)
 {
-    return {watchlistSection(watchlist), encodeName(code), 0};
+    return inWatchlistSection(watchlist, storedName("", code), 0);
 }
 
 Setting<unsigned> Settings::visibleColumn(const String& table, const String& column, bool shownByDefault)
 {
-    return {visibleColumnsSection(table), encodeName(column), shownByDefault ? 1u : 0u};
+    return {visibleColumnsSection(table), storedName("", column), shownByDefault ? 1u : 0u};
 }
 
 Setting<unsigned> Settings::columnsReset(const String& table)
@@ -195,13 +229,25 @@ String Settings::read(const Setting<String>& setting) const
     return text ? String(text) : setting.fallback;
 }
 
+// A name too long for the file is kept only while it fits as a value; a
+// longer one lists back in its shortened form, which names the same section.
+void Settings::keepWholeSectionName(const std::string& section, const String& wholeName)
+{
+    if (wholeName.empty()) return;
+    const std::string bytes = wholeName.toUTF8();
+    if (storedValueBytes(bytes) <= maxStoredValueBytes)
+        m_store->writeStringEntry(section.c_str(), wholeNameKey, bytes.c_str());
+}
+
 void Settings::write(const Setting<unsigned>& setting, unsigned value)
 {
+    keepWholeSectionName(setting.section, setting.wholeSectionName);
     m_store->writeUnsignedEntry(setting.section.c_str(), setting.key.c_str(), value);
 }
 
 void Settings::write(const Setting<int>& setting, int value)
 {
+    keepWholeSectionName(setting.section, setting.wholeSectionName);
     m_store->writeIntEntry(setting.section.c_str(), setting.key.c_str(), value);
 }
 
@@ -210,12 +256,20 @@ void Settings::write(const Setting<double>& setting, double value)
     char text[64];
     const auto result = std::to_chars(text, text + sizeof(text) - 1, value);
     *result.ptr = '\0';
+    keepWholeSectionName(setting.section, setting.wholeSectionName);
     m_store->writeStringEntry(setting.section.c_str(), setting.key.c_str(), text);
 }
 
 void Settings::write(const Setting<String>& setting, const String& value)
 {
-    m_store->writeStringEntry(setting.section.c_str(), setting.key.c_str(), value.toUTF8().c_str());
+    const std::string bytes = value.toUTF8();
+    const size_t stored = storedValueBytes(bytes);
+    if (stored > maxStoredValueBytes)
+        throw Exception(String(u"Settings::write - the value of ") + String(setting.key) + u" in " +
+                        String(setting.section) + u" is too long to keep: " + String::fromLong(long(stored)) +
+                        u" bytes in the settings file, at most " + String::fromLong(long(maxStoredValueBytes)));
+    keepWholeSectionName(setting.section, setting.wholeSectionName);
+    m_store->writeStringEntry(setting.section.c_str(), setting.key.c_str(), bytes.c_str());
 }
 
 bool Settings::existingEntry(const std::string& section, const std::string& key) const
@@ -244,7 +298,9 @@ std::vector<String> Settings::watchlistNames() const
     const size_t prefixLength = std::strlen(watchlistPrefix);
     for (FX::FXint pos = m_store->first(); pos < m_store->size(); pos = m_store->next(pos)) {
         const char* section = m_store->key(pos);
-        if (section && startsWith(section, watchlistPrefix)) names.push_back(decodeName(section + prefixLength));
+        if (!section || !startsWith(section, watchlistPrefix)) continue;
+        const char* wholeName = m_store->readStringEntry(section, wholeNameKey, nullptr);
+        names.push_back(wholeName ? String(wholeName) : decodeName(section + prefixLength));
     }
     return names;
 }
@@ -256,7 +312,8 @@ std::vector<String> Settings::watchlistCodes(const String& watchlist) const
     if (!entries) return codes;
     for (FX::FXint pos = entries->first(); pos < entries->size(); pos = entries->next(pos)) {
         const char* key = entries->key(pos);
-        if (key && std::strcmp(key, watchlistExistsKey) != 0) codes.push_back(decodeName(key));
+        if (key && std::strcmp(key, watchlistExistsKey) != 0 && std::strcmp(key, wholeNameKey) != 0)
+            codes.push_back(decodeName(key));
     }
     return codes;
 }

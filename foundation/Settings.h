@@ -20,6 +20,8 @@ struct Setting
     std::string section;
     std::string key;
     T fallback;
+    // The outside name a shortened section was made from; empty when the section holds it whole.
+    String wholeSectionName{};
 };
 
 // The settings registry: the toolkit's registry of the application ("Korvel"
@@ -33,6 +35,17 @@ struct Setting
 // end a section, start a comment or write an entry of its own choosing, and
 // every name reads back exactly. Ordinary names are stored unchanged. Text is
 // UTF-8 in both directions.
+//
+// The toolkit reads its file a line at a time into a buffer of about 2,000
+// bytes: a longer section line is refused, and the entries under it are filed
+// under the section before it; a longer entry line is cut, and its tail comes
+// back as an entry of its own. So every stored section and key is kept within
+// 255 bytes: a longer one is cut and marked with a hash of the whole (see
+// shortenedName), which keeps two long names apart. A shortened watchlist
+// section keeps the watchlist's whole name in itself, so the name lists back
+// whole. A text value that would take more than 1,024 bytes in the file (the
+// toolkit writes bytes outside printable ASCII as four) is refused with an
+// Exception, and the value stored before stays.
 //
 // The registry has no lock of its own: use it with the main mutex held. It
 // reaches the disk only through writeOut().
@@ -119,7 +132,14 @@ public:
     static std::string encodeName(const String& name);
     static String decodeName(const std::string& stored);
 
+    static const size_t maxStoredNameBytes = 255;
+    static const size_t maxStoredValueBytes = 1024;
+
 private:
+    static std::string storedName(const std::string& prefix, const String& name);
+    template <typename T>
+    static Setting<T> inWatchlistSection(const String& watchlist, std::string key, T fallback);
+    void keepWholeSectionName(const std::string& section, const String& wholeName);
     bool existingEntry(const std::string& section, const std::string& key) const;
     void deleteEntry(const std::string& section, const std::string& key);
     const char* rawValue(const std::string& section, const std::string& key) const;

@@ -25,7 +25,7 @@ SharePortfolioCapitalRecordUser::~SharePortfolioCapitalRecordUser() = default;
 
 String SharePortfolioCapitalRecordUser::fileNameFor(const String& portfolioName)
 {
-    return safeFileName(portfolioName) + capitalRecordFileSuffix;
+    return safeFileName(portfolioName, capitalRecordFileSuffix);
 }
 
 // Asking the platform each time makes the Data folder again if it has gone.

@@ -17,7 +17,8 @@ class XMLDayCap;
 // next refresh builds them again.
 //
 // The file is the portfolio's name, made safe for a file name, followed by
-// "CapRecord.xml"; no name can place it outside the Data folder.
+// "CapRecord.xml"; no name can place it outside the Data folder, and a name
+// too long for a file name is shortened with a hash of the whole.
 class SharePortfolioCapitalRecordUser
 {
 public:

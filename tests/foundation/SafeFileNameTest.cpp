@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 using namespace Korvel;
 
 TEST(SafeFileNameTest, EncodesOnlyWhatCouldLeaveOrHide)
@@ -34,4 +37,45 @@ TEST(SafeFileNameTest, DifferentNamesNeverShareAFile)
     // "%" is encoded too, so a name that looks encoded stays apart from the name it resembles.
     EXPECT_NE(safeFileName(u"a/b"), safeFileName(u"a%2Fb"));
     EXPECT_NE(safeFileName(u".x"), safeFileName(u"%2Ex"));
+}
+
+TEST(SafeFileNameTest, EveryNameHasAFileNameWithinTheLimit)
+{
+    const String suffix(u"CapRecord.xml"); // 13 bytes
+    const String euro(u"\u20ac");          // 3 bytes
+    const struct
+    {
+        String name;
+        bool keptWhole;
+    } cases[] = {
+        {String(228, u'a'), true},  // 241 bytes
+        {String(229, u'a'), true},  // 242
+        {String(242, u'a'), true},  // 255, the most a file name may have
+        {String(243, u'a'), false}, // 256
+        {String(255, u'a'), false},
+        {String(300, u'a'), false},
+        {[&] { String name; for (int i = 0; i < 100; ++i) name += euro; return name; }(), false}, // 300
+        {String(100, u'/'), false}, // 300 once encoded
+        {String(80, u'/'), true},   // 240 once encoded
+    };
+    std::set<String> fileNames;
+    for (const auto& c : cases) {
+        const String fileName = safeFileName(c.name, suffix);
+        const std::string bytes = fileName.toUTF8();
+        EXPECT_LE(bytes.size(), maxFileNameBytes) << c.name.size();
+        EXPECT_EQ(String(bytes), fileName) << "complete characters only";
+        EXPECT_EQ(fileName.substr(fileName.size() - suffix.size()), suffix);
+        if (c.keptWhole) {
+            EXPECT_EQ(fileName, safeFileName(c.name) + suffix) << c.name.size();
+        } else {
+            EXPECT_GE(bytes.size() + 2, maxFileNameBytes) << "cut no shorter than it must be";
+            EXPECT_NE(bytes.find('~'), std::string::npos) << c.name.size();
+            EXPECT_EQ(bytes.find("%~"), std::string::npos) << "no escape cut in half";
+            EXPECT_EQ(bytes.find("%2~"), std::string::npos) << "no escape cut in half";
+        }
+        fileNames.insert(fileName);
+    }
+    EXPECT_EQ(fileNames.size(), std::size(cases));
+    // Long names that differ only at their ends still have files of their own.
+    EXPECT_NE(safeFileName(String(300, u'a') + u"x", suffix), safeFileName(String(300, u'a') + u"y", suffix));
 }

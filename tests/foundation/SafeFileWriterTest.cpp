@@ -12,7 +12,12 @@
 #include <set>
 #include <string>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Korvel;
 using namespace Korvel::Test;
@@ -22,7 +27,11 @@ namespace {
 class SafeFileWriterTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { SafeFileWriter::failWritesAfter(-1); }
+    void TearDown() override
+    {
+        SafeFileWriter::failWritesAfter(-1);
+        SafeFileWriter::useUnnamedTemporaries(true);
+    }
 
     std::set<std::string> filesInFolder() const
     {
@@ -54,6 +63,48 @@ std::string largeText(size_t size)
     std::string text;
     while (text.size() < size) text += "line of the new file " + std::to_string(text.size()) + "\n";
     return text;
+}
+
+// Whether the folder's file system makes unnamed files; where it does not, the
+// writer names its temporary file even when asked not to.
+bool makesUnnamedFiles(const std::string& folder)
+{
+    const int descriptor = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (descriptor < 0) return false;
+    ::close(descriptor);
+    return true;
+}
+
+// A writer of the target in a child process puts the bytes into its temporary
+// file and is killed there by SIGKILL, as by a crash or a power cut.
+void killWriterPartWay(const std::string& target, size_t bytes, bool unnamed)
+{
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        try {
+            SafeFileWriter::useUnnamedTemporaries(unnamed);
+            SafeFileWriter file(target);
+            file.stream() << largeText(bytes);
+            file.stream().flush();
+            const char byte = 1;
+            if (::write(ready[1], &byte, 1) == 1)
+                for (;;) ::pause();
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    EXPECT_EQ(::read(ready[0], &byte, 1), 1) << "the writer failed before it was killed";
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 }
 
 } // namespace
@@ -115,14 +166,138 @@ TEST_F(SafeFileWriterTest, AnElementTreeThatFailsItsChecksLeavesTheOldFile)
 TEST_F(SafeFileWriterTest, AWriterDroppedWithoutCommitChangesNothing)
 {
     writeFile(target, oldBytes);
-    {
-        SafeFileWriter file(target);
-        file.stream() << "half of something";
-        EXPECT_TRUE(std::filesystem::exists(file.temporaryPath()));
-        EXPECT_EQ(std::filesystem::path(file.temporaryPath()).parent_path(), std::filesystem::path(folder.path()));
+    for (const bool unnamed : {true, false}) {
+        SafeFileWriter::useUnnamedTemporaries(unnamed);
+        {
+            SafeFileWriter file(target);
+            file.stream() << "half of something";
+            if (unnamed && makesUnnamedFiles(folder.path())) {
+                EXPECT_EQ(file.temporaryPath(), "");
+                EXPECT_EQ(filesInFolder(), std::set<std::string>{"Portfolios.xml"});
+            } else {
+                EXPECT_TRUE(std::filesystem::exists(file.temporaryPath()));
+                EXPECT_EQ(std::filesystem::path(file.temporaryPath()).parent_path(),
+                          std::filesystem::path(folder.path()));
+            }
+        }
+        EXPECT_EQ(readFile(target), oldBytes);
+        EXPECT_EQ(filesInFolder(), std::set<std::string>{"Portfolios.xml"});
     }
-    EXPECT_EQ(readFile(target), oldBytes);
-    EXPECT_EQ(filesInFolder(), std::set<std::string>{"Portfolios.xml"});
+}
+
+TEST_F(SafeFileWriterTest, AWriterKilledPartWayLeavesTheOldFileAndNothingAfterTheNextWrite)
+{
+    const bool unnamedWork = makesUnnamedFiles(folder.path());
+    const struct
+    {
+        bool unnamed;
+        size_t bytesBeforeTheKill;
+    } trials[] = {
+        {true, 0}, {true, 3 * 1024 * 1024}, {false, 0}, {false, 100 * 1024}, {false, 3 * 1024 * 1024},
+    };
+    writeFile(target, oldBytes);
+    std::string expected = oldBytes;
+    for (const auto& trial : trials) {
+        SCOPED_TRACE(std::string(trial.unnamed ? "unnamed" : "named") + " temporary file, killed after " +
+                     std::to_string(trial.bytesBeforeTheKill) + " bytes");
+        killWriterPartWay(target, trial.bytesBeforeTheKill, trial.unnamed);
+        EXPECT_EQ(readFile(target), expected);
+        const size_t leftByTheKill = trial.unnamed && unnamedWork ? 0 : 1;
+        EXPECT_EQ(filesInFolder().size(), 1 + leftByTheKill);
+
+        SafeFileWriter::useUnnamedTemporaries(trial.unnamed);
+        expected = largeText(trial.bytesBeforeTheKill + 10);
+        SafeFileWriter::write(String(target), expected);
+        EXPECT_EQ(readFile(target), expected);
+        EXPECT_EQ(filesInFolder(), std::set<std::string>{"Portfolios.xml"});
+    }
+}
+
+TEST_F(SafeFileWriterTest, OnlyAbandonedTemporaryFilesOfTheTargetAreRemoved)
+{
+    const std::string abandoned = ".Portfolios.xml.aB3dE6gH.tmp";
+    const std::set<std::string> kept = {
+        "Portfolios.xml",
+        ".Portfolios.xml.aB3dE6g.tmp",   // seven letters
+        ".Portfolios.xml.aB3dE6gHi.tmp", // nine
+        ".Portfolios.xml.aB3-E6gH.tmp",  // not a letter or digit
+        ".Portfolios.xml.aB3dE6gH.tmp~",
+        "Portfolios.xml.aB3dE6gH.tmp", // no leading point
+        ".Other.xml.aB3dE6gH.tmp",     // another target's
+        ".Portfolios.xml.zzzzzzzz.tmp", // a folder
+        ".Portfolios.xml.yyyyyyyy.tmp", // a link to a file elsewhere
+        ".Portfolios.xml.xxxxxxxx.tmp", // held by a writer at work in another process
+    };
+    for (const std::string& name : kept) writeFile(folder.file(name), "kept");
+    std::filesystem::remove(folder.file(".Portfolios.xml.zzzzzzzz.tmp"));
+    std::filesystem::create_directory(folder.file(".Portfolios.xml.zzzzzzzz.tmp"));
+    std::filesystem::remove(folder.file(".Portfolios.xml.yyyyyyyy.tmp"));
+    TemporaryFolder elsewhere;
+    writeFile(elsewhere.file("linked"), "kept");
+    std::filesystem::create_symlink(elsewhere.file("linked"), folder.file(".Portfolios.xml.yyyyyyyy.tmp"));
+    writeFile(folder.file(abandoned), "left by a killed writer");
+
+    // A lock held in a child process stands for a writer at work elsewhere.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const int held = ::open(folder.file(".Portfolios.xml.xxxxxxxx.tmp").c_str(), O_RDWR);
+        if (held >= 0 && ::flock(held, LOCK_EX) == 0 && ::write(ready[1], "1", 1) == 1)
+            for (;;) ::pause();
+        ::_exit(1);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+
+    for (const bool unnamed : {true, false}) {
+        SafeFileWriter::useUnnamedTemporaries(unnamed);
+        // A writer at work in this process keeps its file while another writes the same target.
+        SafeFileWriter atWork(target);
+        atWork.stream() << "second";
+        SafeFileWriter::write(String(target), std::string("first"));
+        EXPECT_EQ(readFile(target), "first");
+        atWork.commit();
+        EXPECT_EQ(readFile(target), "second");
+        EXPECT_EQ(filesInFolder(), kept);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.file(abandoned)));
+    EXPECT_EQ(readFile(elsewhere.file("linked")), "kept");
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+TEST_F(SafeFileWriterTest, TargetsWithTheLongestNamesHaveTemporaryFilesWithinTheLimit)
+{
+    for (const bool unnamed : {true, false}) {
+        SafeFileWriter::useUnnamedTemporaries(unnamed);
+        const std::string euro = "\xe2\x82\xac";
+        for (const std::string& name : {std::string(255, 'a'), std::string(223, 'x') + euro + std::string(29, 'c')}) {
+            SCOPED_TRACE(std::to_string(name.size()) + " bytes, " + (unnamed ? "unnamed" : "named"));
+            const std::string longTarget = folder.file(name);
+            const std::string othersTemporary = "." + name.substr(0, 100) + ".aB3dE6gH.tmp";
+            writeFile(folder.file(othersTemporary), "not this target's");
+            {
+                SafeFileWriter file(longTarget);
+                file.stream() << "long";
+                if (!file.temporaryPath().empty()) {
+                    EXPECT_LE(std::filesystem::path(file.temporaryPath()).filename().string().size(), 255u);
+                }
+                file.commit();
+            }
+            EXPECT_EQ(readFile(longTarget), "long");
+            // One killed writer's file is removed by the next write.
+            killWriterPartWay(longTarget, 1000, false);
+            SafeFileWriter::write(String(longTarget), std::string("again"));
+            EXPECT_EQ(readFile(longTarget), "again");
+            EXPECT_EQ(filesInFolder(), (std::set<std::string>{name, othersTemporary}));
+            std::filesystem::remove(longTarget);
+            std::filesystem::remove(folder.file(othersTemporary));
+        }
+    }
 }
 
 TEST_F(SafeFileWriterTest, FailuresOfTheFileSystemSayWhatFailed)

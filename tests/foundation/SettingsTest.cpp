@@ -1,3 +1,4 @@
+#include "foundation/Exception.h"
 #include "foundation/Settings.h"
 #include "support/GuiApplication.h"
 #include "support/TestEnvironment.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 using namespace Korvel;
@@ -22,9 +24,10 @@ class SettingsStore : public ::testing::Test
 protected:
     std::string appKey() const { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
 
-    std::unique_ptr<FX::FXRegistry> open() const
+    // A file of the test's own, or, with a name, one of several.
+    std::unique_ptr<FX::FXRegistry> open(const std::string& file = "") const
     {
-        auto registry = std::make_unique<FX::FXRegistry>(appKey().c_str(), "Brindlemoor");
+        auto registry = std::make_unique<FX::FXRegistry>((appKey() + file).c_str(), "Brindlemoor");
         registry->read();
         return registry;
     }
@@ -201,4 +204,147 @@ TEST_F(SettingsStore, AnUnreadableRealGivesTheDefault)
     auto registry = open();
     registry->writeStringEntry("Finance", "Brokerage", "lots");
     EXPECT_EQ(Settings(*registry).read(Settings::brokerage), 50.0);
+}
+
+namespace {
+
+// Settings of every kind, written around the hostile ones, so that an entry
+// the toolkit files under the wrong section, cuts or drops shows.
+void writeOrdinarySettings(Settings& settings)
+{
+    settings.write(Settings::brokerage, 12.5);
+    settings.write(Settings::currentPriceUpdateMins, 15u);
+    settings.write(Settings::minimizeWarn, 1);
+    settings.write(Settings::country, String(u"Australia"));
+    settings.write(Settings::trayFormat, String(u"Super \u20ac"));
+    settings.write(Settings::watchlistExists(String(u"Tech")), 1);
+    settings.write(Settings::watchlistCode(String(u"Tech"), String(u"BHP.AX")), 1);
+    settings.write(Settings::minValue(String(u"BHP.AX")), 30.25);
+    settings.write(Settings::visibleColumn(String(u"Shares Held Table"), String(u"Yield"), false), 1u);
+    settings.write(Settings::warning(String(u"BHPmin warning")), 1);
+}
+
+void expectOrdinarySettings(const Settings& settings)
+{
+    EXPECT_EQ(settings.read(Settings::brokerage), 12.5);
+    EXPECT_EQ(settings.read(Settings::currentPriceUpdateMins), 15u);
+    EXPECT_EQ(settings.read(Settings::minimizeWarn), 1);
+    EXPECT_EQ(settings.read(Settings::country), String(u"Australia"));
+    EXPECT_EQ(settings.read(Settings::trayFormat), String(u"Super \u20ac"));
+    EXPECT_EQ(settings.watchlistCodes(String(u"Tech")), std::vector<String>{String(u"BHP.AX")});
+    EXPECT_EQ(settings.read(Settings::minValue(String(u"BHP.AX"))), 30.25);
+    EXPECT_EQ(settings.read(Settings::visibleColumn(String(u"Shares Held Table"), String(u"Yield"), false)), 1u);
+    EXPECT_EQ(settings.read(Settings::warning(String(u"BHPmin warning"))), 1);
+}
+
+String repeated(const char16_t* text, int times)
+{
+    String out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+std::string tooLong(const char* key, const char* section, size_t bytes)
+{
+    return std::string("Settings::write - the value of ") + key + " in " + section + " is too long to keep: " +
+           std::to_string(bytes) + " bytes in the settings file, at most 1024";
+}
+
+} // namespace
+
+TEST_F(SettingsStore, LongNamesAndValuesLeaveEveryOtherSettingIntact)
+{
+    const String brackets = repeated(u"[", 700); // 2,100 bytes once encoded
+    const String watchlistTable = String(u"Watchlist ") + brackets;
+    const String longCode = repeated(u"]=", 700);
+    const struct
+    {
+        const char* hostile;
+        std::function<void(Settings&)> write;
+        std::function<void(const Settings&)> expect;
+    } cases[] = {
+        {"a watchlist named with 700 \"[\"",
+         [&](Settings& settings) {
+             settings.write(Settings::watchlistExists(brackets), 1);
+             settings.write(Settings::watchlistCode(brackets, String(u"NAB.AX")), 1);
+             settings.write(Settings::visibleColumn(watchlistTable, String(u"Code"), true), 0u);
+             settings.write(Settings::columnsReset(watchlistTable), 1u);
+         },
+         [&](const Settings& settings) {
+             EXPECT_EQ(sorted(settings.watchlistNames()), sorted({String(u"Tech"), brackets}));
+             EXPECT_EQ(settings.watchlistCodes(brackets), std::vector<String>{String(u"NAB.AX")});
+             EXPECT_EQ(settings.read(Settings::visibleColumn(watchlistTable, String(u"Code"), true)), 0u);
+             EXPECT_EQ(settings.read(Settings::columnsReset(watchlistTable)), 1u);
+         }},
+        {"two long watchlist names that begin alike",
+         [&](Settings& settings) {
+             settings.write(Settings::watchlistCode(brackets + u"a", String(u"A")), 1);
+             settings.write(Settings::watchlistCode(brackets + u"b", String(u"B")), 1);
+         },
+         [&](const Settings& settings) {
+             EXPECT_EQ(sorted(settings.watchlistNames()), sorted({String(u"Tech"), brackets + u"a", brackets + u"b"}));
+             EXPECT_EQ(settings.watchlistCodes(brackets + u"a"), std::vector<String>{String(u"A")});
+             EXPECT_EQ(settings.watchlistCodes(brackets + u"b"), std::vector<String>{String(u"B")});
+         }},
+        {"a watchlist name too long to keep whole, 3,000 bytes",
+         [&](Settings& settings) { settings.write(Settings::watchlistCode(String(3000, u'w'), String(u"W")), 1); },
+         [&](const Settings& settings) {
+             const std::vector<String> names = settings.watchlistNames();
+             ASSERT_EQ(names.size(), 2u);
+             const String listed = names[0] == String(u"Tech") ? names[1] : names[0];
+             EXPECT_EQ(listed.substr(0, 200), String(200, u'w')) << "it lists back shortened";
+             EXPECT_EQ(settings.watchlistCodes(listed), std::vector<String>{String(u"W")});
+             EXPECT_EQ(settings.watchlistCodes(String(3000, u'w')), std::vector<String>{String(u"W")});
+         }},
+        {"a code of 2,100 bytes",
+         [&](Settings& settings) {
+             settings.write(Settings::watchlistCode(String(u"Mining"), longCode), 1);
+             settings.write(Settings::maxValue(longCode), 2.5);
+         },
+         [&](const Settings& settings) {
+             EXPECT_TRUE(settings.exists(Settings::watchlistCode(String(u"Mining"), longCode)));
+             EXPECT_EQ(settings.watchlistCodes(String(u"Mining")).size(), 1u);
+             EXPECT_EQ(settings.read(Settings::maxValue(longCode)), 2.5);
+         }},
+        {"a notice key of 2,500 bytes",
+         [&](Settings& settings) { settings.write(Settings::warning(String(2500, u'n')), 1); },
+         [&](const Settings& settings) { EXPECT_EQ(settings.read(Settings::warning(String(2500, u'n'))), 1); }},
+        {"a value of 3,000 bytes",
+         [&](Settings& settings) {
+             try {
+                 settings.write(Settings::trayFormat, String(3000, u'v'));
+                 ADD_FAILURE() << "written";
+             } catch (const Exception& e) {
+                 EXPECT_EQ(e.message.toUTF8(), tooLong("TrayFormat", "Operation", 3002));
+             }
+         },
+         [&](const Settings&) {}},
+        {"a value of 300 euro signs, 3,600 bytes in the file",
+         [&](Settings& settings) {
+             EXPECT_THROW(settings.write(Settings::country, repeated(u"\u20ac", 300)), Exception);
+         },
+         [&](const Settings&) {}},
+        {"the longest value kept, 1,000 bytes",
+         [&](Settings& settings) { settings.write(Settings::trayFormat, String(1000, u'v')); },
+         [&](const Settings& settings) {
+             EXPECT_EQ(settings.read(Settings::trayFormat), String(1000, u'v'));
+             // The ordinary settings expect their own tray format back.
+             const_cast<Settings&>(settings).write(Settings::trayFormat, String(u"Super \u20ac"));
+         }},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].hostile);
+        const std::string file = "-" + std::to_string(i);
+        {
+            auto registry = open(file);
+            Settings settings(*registry);
+            writeOrdinarySettings(settings);
+            cases[i].write(settings);
+            settings.writeOut();
+        }
+        auto registry = open(file);
+        Settings settings(*registry);
+        cases[i].expect(settings);
+        expectOrdinarySettings(settings);
+    }
 }

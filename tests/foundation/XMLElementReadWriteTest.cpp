@@ -3,6 +3,7 @@
 
 #include "foundation/Constants.h"
 #include "foundation/Exception.h"
+#include "support/HostileXMLDocuments.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -382,28 +383,56 @@ TEST(XMLElementReading, NoEntityPullsInALocalFile)
     }
 }
 
-TEST(XMLElementReading, EntityExpansionIsBounded)
+TEST(XMLElementReading, DeclarationsThatSwellADocumentAreRefused)
 {
-    std::string laughs = "<?xml version=\"1.0\"?><!DOCTYPE Portfolios [<!ENTITY a \"lol\">";
-    for (char level = 'b'; level <= 'j'; ++level) {
-        laughs += std::string("<!ENTITY ") + level + " \"";
-        for (int i = 0; i < 10; ++i) laughs += std::string("&") + char(level - 1) + ";";
-        laughs += "\">";
-    }
-    laughs += "]>";
-    for (const std::string body : {"<Portfolios><String>&j;</String></Portfolios>", "<Portfolios version=\"&j;\"/>"}) {
+    const std::string refused = "XMLElement::decode, parse exception in Portfolios : the document declares ";
+    const std::string entities = "; documents that declare entities are refused";
+    const struct
+    {
+        const char* hostile;
+        std::string document;
+        std::string expected;
+    } cases[] = {
+        {"nested entities, by count, in text", nestedEntitiesDocument("<Portfolios><String>&j;</String></Portfolios>"),
+         refused + "the entity a" + entities},
+        {"nested entities, by count, in an attribute", nestedEntitiesDocument("<Portfolios version=\"&j;\"/>"),
+         refused + "the entity a" + entities},
+        // 100 KB referenced 999 times: a 100 million character name from a 100 KB file.
+        {"one large entity, by size", largeEntityDocument(100 * 1024), refused + "the entity big" + entities},
+        {"an entity declared and never used", "<!DOCTYPE Portfolios [<!ENTITY n \"name\">]><Portfolios/>",
+         refused + "the entity n" + entities},
+        {"a parameter entity", "<!DOCTYPE Portfolios [<!ENTITY % p \"<!ENTITY q 'x'>\"> %p;]><Portfolios/>",
+         refused + "the entity %p" + entities},
+        {"an external entity", "<!DOCTYPE Portfolios [<!ENTITY e SYSTEM \"/etc/hostname\">]><Portfolios/>",
+         refused + "the entity e" + entities},
+        // 100 KB on each of 1,000 sales: 100 million characters.
+        {"a large attribute default on every element", largeAttributeDefaultDocument(100 * 1024, 1000),
+         refused + "a default value for the attribute pad of SellEvent; documents that do are refused"},
+    };
+    for (const auto& c : cases) {
         RecordsRoot root;
-        EXPECT_EQ(readFailure(root, laughs + body).rfind("XMLElement::decode, parse fatal error in Portfolios", 0), 0u)
-            << body;
+        EXPECT_EQ(readFailure(root, c.document), c.expected) << c.hostile;
+        EXPECT_EQ(root.subElementCount(u"Sales"), 0u) << c.hostile;
     }
+}
 
+TEST(XMLElementReading, PredefinedEntitiesCharacterReferencesAndPlainDeclarationsStillRead)
+{
     // The five predefined entities and character references are not entities of the document.
     std::string many = "<Portfolios><String>";
     for (int i = 0; i < 20000; ++i) many += "&amp;&#65;";
-    many += "</String></Portfolios>";
+    many += "&lt;&gt;&quot;&apos;</String></Portfolios>";
     RecordsRoot root;
     root.decodeBuffer(many.c_str());
-    EXPECT_EQ(textOf(root, u"Name").size(), 40000u);
+    EXPECT_EQ(textOf(root, u"Name").size(), 40004u);
+
+    // The doctype the system writes, and declarations that add nothing to what is read.
+    RecordsRoot declared;
+    declared.decodeBuffer("<!DOCTYPE Portfolios SYSTEM \"Korvel Records.dtd\" [<!ELEMENT Portfolios ANY>"
+                          "<!ATTLIST Portfolios version CDATA #IMPLIED>]><Portfolios version=\"1\"><String>a"
+                          "</String></Portfolios>");
+    EXPECT_EQ(declared.attribute(u"version"), String(u"1"));
+    EXPECT_EQ(textOf(declared, u"Name"), String(u"a"));
 }
 
 // ---------------------------------------------------------------- everything written reads back

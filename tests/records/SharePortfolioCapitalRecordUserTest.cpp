@@ -314,6 +314,43 @@ TEST_F(CapitalRecordStore, RenameMovesTheRecordToTheNewFile)
     EXPECT_EQ(again.record().dayCapCount(), 10u);
 }
 
+TEST_F(CapitalRecordStore, LongNamesAreSavedReloadedAndRenamed)
+{
+    String euros;
+    for (int i = 0; i < 100; ++i) euros += u"\u20ac";
+    // With "CapRecord.xml" the first three fill 241, 242 and 255 bytes; the others are too long as they stand.
+    const std::vector<String> names = {String(228, u'a'), String(229, u'b'), String(242, u'c'),
+                                       String(255, u'd'), String(300, u'e'), euros};
+    const auto reloadedDays = [](const String& name) {
+        SharePortfolioCapitalRecordUser reloaded(name);
+        reloaded.load();
+        return reloaded.record().dayCapCount();
+    };
+    for (const String& name : names) {
+        SCOPED_TRACE(std::to_string(name.size()) + " characters");
+        try {
+            auto store = savedStore(name);
+            EXPECT_LE(fs::path(store->path().toUTF8()).filename().string().size(), 255u);
+            EXPECT_EQ(reloadedDays(name), 10u);
+            const String firstPath = store->path();
+
+            // Renamed to a long name that begins alike, and back.
+            const String longer = name + String(60, u'z');
+            store->rename(longer);
+            EXPECT_FALSE(fs::exists(firstPath.toUTF8()));
+            EXPECT_EQ(reloadedDays(longer), 10u);
+            store->rename(name);
+            EXPECT_EQ(store->path(), firstPath);
+            markChanged(*store);
+            store->save();
+            EXPECT_EQ(reloadedDays(name), 10u);
+        } catch (const Exception& e) {
+            ADD_FAILURE() << e.message.toUTF8();
+        }
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dataFolder), fs::directory_iterator()), long(names.size()));
+}
+
 TEST_F(CapitalRecordStore, RenameToTheSameNameDoesNothing)
 {
     auto store = savedStore(u"Main");
