@@ -13,7 +13,7 @@ double OptionsDialog::IndexTrendShort = 10.0;
 double OptionsDialog::IndexTrendLong = 30.0;
 bool OptionsDialog::AutoMinMaxPrices = false;
 String& OptionsDialog::TrayFormat = trayFormat;
-bool OptionsDialog::HideLastFYTransactions = false;
+bool& OptionsDialog::HideLastFYTransactions = hideLastFYTransactions;
 
 void OptionsDialog::loadSettings()
 {

@@ -30,8 +30,10 @@ public:
     // "Total Capital" or the portfolio the notification-area tip summarises;
     // the same text as trayFormat of the constants.
     static String& TrayFormat;
-    // True: transactions before the current financial year are not listed.
-    static bool HideLastFYTransactions;
+    // True: transactions before the current financial year are not listed;
+    // the same flag as hideLastFYTransactions of the constants, which the
+    // records read.
+    static bool& HideLastFYTransactions;
 
     // Reads the "Operation" section of the application's settings into the
     // option values, once, while the window is built. Stored values are taken

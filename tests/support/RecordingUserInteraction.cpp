@@ -51,6 +51,8 @@ void RecordingUserInteraction::clear()
     statusTexts.clear();
     progressRuns.clear();
     progressSteps = 0;
+    listsOffered.clear();
+    datesOffered.clear();
 }
 
 void RecordingUserInteraction::record(Kind kind, const String& text, const String& title, const String& key)
@@ -106,6 +108,42 @@ bool RecordingUserInteraction::askWholeNumber(const String& title, const String&
     m_numbers.pop_front();
     if (!answer) return false;
     value = *answer;
+    return true;
+}
+
+bool RecordingUserInteraction::chooseFromList(const String& title, const String& prompt,
+                                              const std::vector<ListEntry>& entries, size_t& chosen)
+{
+    record(Kind::ListChoice, prompt, title);
+    listsOffered.push_back(entries);
+    if (m_choices.empty()) {
+        ADD_FAILURE() << "unexpected list choice: " << title.toUTF8();
+        return false;
+    }
+    const std::optional<String> answer = m_choices.front();
+    m_choices.pop_front();
+    if (!answer) return false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].label != *answer) continue;
+        chosen = i;
+        return true;
+    }
+    ADD_FAILURE() << "the list " << title.toUTF8() << " offers no " << answer->toUTF8();
+    return false;
+}
+
+bool RecordingUserInteraction::chooseDate(const String& heading, Date& date)
+{
+    record(Kind::DateRequest, heading);
+    datesOffered.push_back(date);
+    if (m_dates.empty()) {
+        ADD_FAILURE() << "unexpected date request: " << heading.toUTF8();
+        return false;
+    }
+    const std::optional<Date> answer = m_dates.front();
+    m_dates.pop_front();
+    if (!answer) return false;
+    date = *answer;
     return true;
 }
 
