@@ -66,7 +66,7 @@ TEST_F(GuiTest, TheListChoiceOffersTheEntriesInOrderAndAnswersTheIndexPicked)
     // Two entries with one label stay apart: the index tells them.
     const std::vector<ListEntry> entries{{String(u"Fiji"), false}, {String(u"Kiwi R&D"), true},
                                          {String(u"Kiwi R&D"), false}};
-    std::vector<FX::FXString> labels;
+    std::vector<std::string> labels;
     std::vector<bool> ticks;
     FX::FXString title;
     ModalDriver driver(app);
@@ -74,7 +74,7 @@ TEST_F(GuiTest, TheListChoiceOffersTheEntriesInOrderAndAnswersTheIndexPicked)
         auto& dialog = static_cast<ListChoiceDialog&>(modal);
         title = dialog.getTitle();
         for (FX::FXCheckButton* button : dialog.buttons) {
-            labels.push_back(button->getText());
+            labels.push_back(button->getText().text());
             ticks.push_back(button->getCheck() != FALSE);
         }
         EXPECT_FALSE(dialog.isMultiSelect());
@@ -86,7 +86,7 @@ TEST_F(GuiTest, TheListChoiceOffersTheEntriesInOrderAndAnswersTheIndexPicked)
     EXPECT_TRUE(ui.chooseFromList(String(u"Country"), String(u"Which?"), entries, chosen));
     EXPECT_EQ(chosen, 2u);
     EXPECT_EQ(title, "Country");
-    EXPECT_EQ(labels, (std::vector<FX::FXString>{"Fiji", "Kiwi R&&D", "Kiwi R&&D"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"Fiji", "Kiwi R&D", "Kiwi R&D"}));
     EXPECT_EQ(ticks, (std::vector<bool>{false, true, false}));
     chosen = 99;
     EXPECT_FALSE(ui.chooseFromList(String(u"Country"), String(u"Which?"), entries, chosen));
