@@ -9,7 +9,8 @@ class MainWindow;
 // The main window's side of the engine's user interaction: questions and boxes
 // go to the window's message boxes, notices to its once-only notices, progress
 // to a ProgressDialog, the split question to a GetLongDialog, list choices to a
-// ListChoiceDialog and dates to a CalendarDialog, all owned by the window. The window installs one for as long as it exists.
+// ListChoiceDialog and dates to a CalendarDialog, all owned by the window.
+// The window installs one for as long as it exists.
 class WindowInteraction : public UserInteraction
 {
 public:

@@ -364,7 +364,9 @@ TEST_F(CountryOptionsTest, AStoredCountryTheFileNoLongerListsStaysWithTheStartOf
 TEST_F(CountryOptionsTest, OnlyExactlyAustraliaShowsFrankingCredits)
 {
     const std::pair<const char16_t*, bool> cases[] = {
-        {u"Australia", true}, {u"australia", false}, {u"AUSTRALIA", false}, {u"Australia ", false}, {u"Austria", false}};
+        {u"Australia", true},   {u"australia", false}, {u"AUSTRALIA", false},
+        {u"Australia ", false}, {u"Austria", false},
+    };
     for (const auto& [name, expected] : cases) {
         CountryOptions::destroy();
         storeCountry(String(name));

@@ -17,7 +17,17 @@ namespace Korvel::Test {
 class RecordingUserInteraction : public UserInteraction
 {
 public:
-    enum class Kind { Question, Information, Warning, Error, Exception, Notice, NumberRequest, ListChoice, DateRequest };
+    enum class Kind {
+        Question,
+        Information,
+        Warning,
+        Error,
+        Exception,
+        Notice,
+        NumberRequest,
+        ListChoice,
+        DateRequest,
+    };
     struct Shown
     {
         Kind kind;
