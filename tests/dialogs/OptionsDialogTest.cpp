@@ -135,6 +135,21 @@ protected:
         return dialog.execute();
     }
 
+    // Runs a dialog, presses the button and cancels; answers whether the
+    // dialog was still open after the button's work.
+    bool staysOpenAfter(OptionsDialog& dialog, const char* button)
+    {
+        bool open = false;
+        run(
+            dialog,
+            [&](OptionsDialog& d) {
+                ModalDriver::press(d, button);
+                open = d.shown();
+            },
+            "Cancel");
+        return open;
+    }
+
     // The options as stored in "Operation", in the order they are written.
     std::string storedOptions() const
     {
@@ -435,14 +450,7 @@ TEST_F(OptionsDialogTest, CleaningThePriceCacheAsksFirstAndStaysDoneAfterCancel)
 TEST_F(OptionsDialogTest, ACommandWithoutItsWorkFailsWithoutAsking)
 {
     OptionsDialog dialog(window, &noPortfolios);
-    bool openAfterFailure = false;
-    run(dialog,
-        [&](OptionsDialog& d) {
-            ModalDriver::press(d, "Clean ALL");
-            openAfterFailure = d.shown();
-        },
-        "Cancel");
-    EXPECT_TRUE(openAfterFailure);
+    EXPECT_TRUE(staysOpenAfter(dialog, "Clean ALL"));
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.last().kind, MessageBoxSink::Kind::Error);
     EXPECT_EQ(boxes.last().text, String(u"OptionsDialog::onBlastCache failed. Exception : "
@@ -591,14 +599,7 @@ TEST_F(OptionsDialogTest, AFailedCountryChangeIsShownAndKeepsTheDialogOpen)
 {
     OptionsDialog dialog(window, &noPortfolios);
     std::filesystem::remove(countryFilePath());
-    bool openAfterFailure = false;
-    run(dialog,
-        [&](OptionsDialog& d) {
-            ModalDriver::press(d, "change");
-            openAfterFailure = d.shown();
-        },
-        "Cancel");
-    EXPECT_TRUE(openAfterFailure);
+    EXPECT_TRUE(staysOpenAfter(dialog, "change"));
     ASSERT_EQ(boxes.shown().size(), 1u);
     const std::string text = boxes.last().text.toUTF8();
     EXPECT_EQ(text.rfind("OptionsDialog::onChangeCountry failed. XMLException : ", 0), 0u) << text;
