@@ -1,8 +1,11 @@
 #include "app/WindowInteraction.h"
 
 #include "app/MainWindow.h"
+#include "dialogs/CalendarDialog.h"
 #include "dialogs/GetLongDialog.h"
+#include "dialogs/ListChoiceDialog.h"
 #include "dialogs/ProgressDialog.h"
+#include "foundation/Date.h"
 
 namespace Korvel {
 
@@ -95,6 +98,27 @@ bool WindowInteraction::askWholeNumber(const String& title, const String& prompt
     GetLongDialog dialog(&m_window, title, prompt, value, increment);
     if (!dialog.execute(FX::PLACEMENT_CURSOR)) return false;
     value = dialog.spinner->getValue();
+    return true;
+}
+
+// Placed over the window, as a question the program puts rather than one the
+// user called up at the pointer.
+bool WindowInteraction::chooseFromList(const String& title, const String& prompt,
+                                       const std::vector<ListEntry>& entries, size_t& chosen)
+{
+    ListChoiceDialog dialog(&m_window, title, prompt, false);
+    for (size_t i = 0; i < entries.size(); ++i) dialog.addListEntry(entries[i].label, i, entries[i].ticked);
+    if (!dialog.execute(FX::PLACEMENT_OWNER)) return false;
+    chosen = static_cast<size_t>(dialog.firstChoice()->value);
+    return true;
+}
+
+bool WindowInteraction::chooseDate(const String& heading, Date& date)
+{
+    CalendarDialog dialog(&m_window, heading);
+    dialog.calendar->setDate(date);
+    if (!dialog.execute(FX::PLACEMENT_CURSOR)) return false;
+    date = Date(dialog.calendar->getDate().julianDay());
     return true;
 }
 

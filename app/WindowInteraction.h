@@ -8,8 +8,9 @@ class MainWindow;
 
 // The main window's side of the engine's user interaction: questions and boxes
 // go to the window's message boxes, notices to its once-only notices, progress
-// to a ProgressDialog and the split question to a GetLongDialog, all owned by
-// the window. The window installs one for as long as it exists.
+// to a ProgressDialog, the split question to a GetLongDialog, list choices to a
+// ListChoiceDialog and dates to a CalendarDialog, all owned by the window.
+// The window installs one for as long as it exists.
 class WindowInteraction : public UserInteraction
 {
 public:
@@ -28,6 +29,9 @@ public:
     void runWithProgress(const String& caption, const String& label, unsigned total,
                          const std::function<void(ProgressReporter&)>& work) override;
     bool askWholeNumber(const String& title, const String& prompt, long& value, int increment) override;
+    bool chooseFromList(const String& title, const String& prompt, const std::vector<ListEntry>& entries,
+                        size_t& chosen) override;
+    bool chooseDate(const String& heading, Date& date) override;
     void requestSave() override;
 
 private:

@@ -30,6 +30,7 @@ const String updateServiceAddress(u"http://updates.brindlemoor.com/Korvel/update
 const String advertServiceAddress(u"http://adverts.brindlemoor.com/Korvel/adverts/randomAdvert.php");
 
 String trayFormat;
+bool hideLastFYTransactions = false;
 
 const std::string reportDirPlaceholder("$REPORTDIR$");
 

@@ -39,6 +39,11 @@ extern const String advertServiceAddress;
 // dialog on the GUI thread, read under the main-window lock.
 extern String trayFormat;
 
+// The current value of the HideLastFYTransactions option: transactions dated
+// before the start of the current financial year are not listed. Written by
+// the options dialog on the GUI thread, read under the main-window lock.
+extern bool hideLastFYTransactions;
+
 extern const std::string reportDirPlaceholder;
 
 // The program's own version, compiled in.

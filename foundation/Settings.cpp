@@ -42,6 +42,7 @@ const Setting<int> Settings::minimizeWarn{"Gui Settings", "MinimizeWarn", 0};
 
 const Setting<double> Settings::brokerage{"Finance", "Brokerage", 50.0};
 const Setting<String> Settings::country{"Config", "Country", String()};
+const Setting<String> Settings::otherFinYearStart{"Config", "OtherFinYearStart", String()};
 
 namespace {
 

@@ -91,6 +91,8 @@ public:
     // "Finance" and "Config".
     static const Setting<double> brokerage;
     static const Setting<String> country;
+    // The start of the financial year chosen with "OTHER", in date format 0.
+    static const Setting<String> otherFinYearStart;
 
     // Keys built from outside names.
     static Setting<int> warning(const String& noticeKey);

@@ -75,7 +75,7 @@ std::vector<std::string> ShippedConfiguration::dataDirectories()
 const std::vector<String>& ShippedConfiguration::configFileNames()
 {
     static const std::vector<String> names{currentPriceLocatorsFileName, codeSearchLocatorsFileName,
-                                           historicalPricesLocatorsFileName};
+                                           historicalPricesLocatorsFileName, countryConfigFileName};
     return names;
 }
 

@@ -7,9 +7,9 @@
 
 namespace Korvel {
 
-// The configuration files the program ships (the three locator files) live in
-// its data directory; whenever one is missing from the user's Config folder it
-// is copied there. A file the user already has, edited or not, is never
+// The configuration files the program ships (the three locator files and the
+// country file) live in its data directory; whenever one is missing from the
+// user's Config folder it is copied there. A file the user already has, edited or not, is never
 // overwritten: the user's copy is the one the program reads.
 class ShippedConfiguration
 {

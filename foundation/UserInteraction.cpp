@@ -27,6 +27,11 @@ public:
         work(progress);
     }
     bool askWholeNumber(const String&, const String&, long&, int) override { return false; }
+    bool chooseFromList(const String&, const String&, const std::vector<ListEntry>&, size_t&) override
+    {
+        return false;
+    }
+    bool chooseDate(const String&, Date&) override { return false; }
     void requestSave() override {}
 
 private:

@@ -3,9 +3,11 @@
 #include "foundation/String.h"
 
 #include <functional>
+#include <vector>
 
 namespace Korvel {
 
+class Date;
 class Exception;
 
 // What a lengthy piece of work reports while it runs behind a progress display.
@@ -19,13 +21,20 @@ public:
     virtual void finish() = 0;
 };
 
+// One entry of a list the user picks from: its label and whether it starts ticked.
+struct ListEntry
+{
+    String label;
+    bool ticked = false;
+};
+
 // The icon a keyed notice carries.
 enum class NoticeKind { Information = 0, Warning = 1, Error = 2 };
 
 // The one way the engine (foundation/, records/, internet/) reaches the user
 // and the window: questions, boxes, notices, the status line, the busy cursor,
-// progress of lengthy work, the split-ratio question, save requests and the
-// product name. The application window implements it and installs itself
+// progress of lengthy work, the split-ratio question, a choice from a list, a
+// date from a calendar, save requests and the product name. The application window implements it and installs itself
 // while it exists; tests install a recording one.
 //
 // With none installed, the engine runs as in quiet mode: nothing is shown,
@@ -74,6 +83,14 @@ public:
     // Asks for a whole number, starting at value and stepping by increment;
     // 0 is never accepted. True and the number in value after OK, false after Cancel.
     virtual bool askWholeNumber(const String& title, const String& prompt, long& value, int increment) = 0;
+
+    // Asks for exactly one entry of the list under title and prompt. True and
+    // the entry's index in chosen after OK, false after Cancel.
+    virtual bool chooseFromList(const String& title, const String& prompt, const std::vector<ListEntry>& entries,
+                                size_t& chosen) = 0;
+    // Asks for a day on a calendar under heading, opening on date. True and the
+    // day in date after OK, false after Cancel.
+    virtual bool chooseDate(const String& heading, Date& date) = 0;
 
     // Asks the window to save everything it keeps (records, changed daily
     // records, price cache, settings); the window reports a failure itself.

@@ -1,5 +1,9 @@
 #include "app/MainWindow.h"
+#include "dialogs/CalendarDialog.h"
+#include "dialogs/DialogTestSupport.h"
 #include "dialogs/GetLongDialog.h"
+#include "dialogs/ListChoiceDialog.h"
+#include "foundation/Date.h"
 #include "foundation/Exception.h"
 #include "foundation/UserInteraction.h"
 #include "support/ModalDriver.h"
@@ -56,6 +60,62 @@ TEST_F(GuiTest, TheWholeNumberQuestionAnswersTheSpinnersValueOrCancel)
     EXPECT_EQ(value, 2);
 }
 
+TEST_F(GuiTest, TheListChoiceOffersTheEntriesInOrderAndAnswersTheIndexPicked)
+{
+    UserInteraction& ui = UserInteraction::current();
+    // Two entries with one label stay apart: the index tells them.
+    const std::vector<ListEntry> entries{{String(u"Fiji"), false}, {String(u"Kiwi R&D"), true},
+                                         {String(u"Kiwi R&D"), false}};
+    std::vector<std::string> labels;
+    std::vector<bool> ticks;
+    FX::FXString title;
+    ModalDriver driver(app);
+    driver.then([&](FX::FXTopWindow& modal) {
+        auto& dialog = static_cast<ListChoiceDialog&>(modal);
+        title = dialog.getTitle();
+        for (FX::FXCheckButton* button : dialog.buttons) {
+            labels.push_back(button->getText().text());
+            ticks.push_back(button->getCheck() != FALSE);
+        }
+        EXPECT_FALSE(dialog.isMultiSelect());
+        click(dialog.buttons[2]);
+        ModalDriver::press(modal, "OK");
+    });
+    driver.then([](FX::FXTopWindow& modal) { ModalDriver::press(modal, "Cancel"); });
+    size_t chosen = 99;
+    EXPECT_TRUE(ui.chooseFromList(String(u"Country"), String(u"Which?"), entries, chosen));
+    EXPECT_EQ(chosen, 2u);
+    EXPECT_EQ(title, "Country");
+    EXPECT_EQ(labels, (std::vector<std::string>{"Fiji", "Kiwi R&D", "Kiwi R&D"}));
+    EXPECT_EQ(ticks, (std::vector<bool>{false, true, false}));
+    chosen = 99;
+    EXPECT_FALSE(ui.chooseFromList(String(u"Country"), String(u"Which?"), entries, chosen));
+    EXPECT_EQ(chosen, 99u) << "Cancel leaves the index as it was";
+}
+
+TEST_F(GuiTest, TheDateQuestionOpensOnTheGivenDayAndAnswersTheDayClicked)
+{
+    UserInteraction& ui = UserInteraction::current();
+    FX::FXString heading;
+    JulianDate shown;
+    ModalDriver driver(app);
+    driver.then([&](FX::FXTopWindow& modal) {
+        auto& dialog = static_cast<CalendarDialog&>(modal);
+        heading = dialog.headingLabel->getText();
+        shown = dialog.calendar->getDate();
+        click(dialog.calendar->dayButton(dialog.calendar->chosenCell() + 5));
+        ModalDriver::press(modal, "OK");
+    });
+    driver.then([](FX::FXTopWindow& modal) { ModalDriver::press(modal, "Cancel"); });
+    Date date(2006, 4, 1);
+    EXPECT_TRUE(ui.chooseDate(String(u"Choose the start"), date));
+    EXPECT_EQ(heading, "Choose the start");
+    EXPECT_EQ(shown.julianDay(), Date(2006, 4, 1).julianDay());
+    EXPECT_EQ(date, Date(2006, 4, 6));
+    EXPECT_FALSE(ui.chooseDate(String(u"Choose the start"), date));
+    EXPECT_EQ(date, Date(2006, 4, 6)) << "Cancel leaves the date as it was";
+}
+
 TEST(UserInteractionWithoutWindow, AnswersSafelyAndShowsNothing)
 {
     ASSERT_FALSE(UserInteraction::isInstalled());
@@ -63,6 +123,12 @@ TEST(UserInteractionWithoutWindow, AnswersSafelyAndShowsNothing)
     EXPECT_FALSE(ui.question(String(u"Delete everything?")));
     long value = 2;
     EXPECT_FALSE(ui.askWholeNumber(String(u"t"), String(u"p"), value, 1));
+    size_t chosen = 7;
+    EXPECT_FALSE(ui.chooseFromList(String(u"t"), String(u"p"), {{String(u"a"), true}}, chosen));
+    EXPECT_EQ(chosen, 7u);
+    Date date(2006, 7, 1);
+    EXPECT_FALSE(ui.chooseDate(String(u"h"), date));
+    EXPECT_EQ(date, Date(2006, 7, 1));
     bool ran = false;
     ui.runWithProgress(String(u"c"), String(u"l"), 1, [&](ProgressReporter& p) {
         p.increment(1, String(u"x"));

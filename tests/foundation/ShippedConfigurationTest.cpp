@@ -42,11 +42,11 @@ protected:
 
 } // namespace
 
-TEST_F(FreshDataFolder, FirstStartInstallsTheThreeLocatorFiles)
+TEST_F(FreshDataFolder, FirstStartInstallsTheLocatorFilesAndTheCountryFile)
 {
     const std::vector<String> installed = ShippedConfiguration::installMissingFiles();
     EXPECT_EQ(installed, (std::vector<String>{currentPriceLocatorsFileName, codeSearchLocatorsFileName,
-                                              historicalPricesLocatorsFileName}));
+                                              historicalPricesLocatorsFileName, countryConfigFileName}));
     for (const String& name : installed) EXPECT_EQ(readFile(configFile(name)), readFile(shippedFile(name)));
     // The next start finds them all and copies nothing.
     EXPECT_TRUE(ShippedConfiguration::installMissingFiles().empty());
@@ -72,7 +72,8 @@ TEST(ShippedConfiguration, InstallsWhatItHasAndNamesWhatNoDataFolderHolds)
         ADD_FAILURE() << "no exception";
     } catch (const Exception& e) {
         EXPECT_EQ(e.message, u"ShippedConfiguration::installMissingFiles - no shipped copy of " +
-                                 currentPriceLocatorsFileName + u", " + historicalPricesLocatorsFileName);
+                                 currentPriceLocatorsFileName + u", " + historicalPricesLocatorsFileName + u", " +
+                                 countryConfigFileName);
     }
     EXPECT_EQ(readFile(config.file(codeSearchLocatorsFileName.toUTF8())), "shipped");
 }

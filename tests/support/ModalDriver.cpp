@@ -63,6 +63,9 @@ long ModalDriver::onTick(FX::FXObject*, FX::FXSelector, void*)
         expire();
         return 1;
     }
+    // Armed before the step runs, so that a modal loop the step opens in turn
+    // (a dialog's button that runs another dialog) is driven by the next step.
+    arm();
     FX::FXTopWindow* top = dynamic_cast<FX::FXTopWindow*>(modal);
     if (!m_steps.empty() && top && top != m_handled && top->shown()) {
         Step step = std::move(m_steps.front());
@@ -72,7 +75,6 @@ long ModalDriver::onTick(FX::FXObject*, FX::FXSelector, void*)
         // loop is a new one even when it shows the same window object again.
         m_handled = top->shown() ? top : nullptr;
     }
-    arm();
     return 1;
 }
 

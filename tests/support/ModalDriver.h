@@ -14,6 +14,8 @@ namespace Korvel::Test {
 // Drives modal loops from a script. Steps are queued before the code under
 // test calls execute() (or shows a message box); each step runs inside the
 // next modal loop that opens, gets the modal window, acts on it and closes it.
+// A step may open a further modal loop (press a button that runs a dialog);
+// the next step then runs inside that one, before the first step goes on.
 //
 //     ModalDriver driver(app);
 //     driver.then([](FXTopWindow& box) { ModalDriver::press(box, "Yes"); });

@@ -26,6 +26,20 @@ private:
     unsigned& m_steps;
 };
 
+// The next scripted answer of a request; without one the test fails and the
+// request gets Cancel.
+template <typename T>
+std::optional<T> takeAnswer(std::deque<std::optional<T>>& answers, const char* request, const String& title)
+{
+    if (answers.empty()) {
+        ADD_FAILURE() << "unexpected " << request << ": " << title.toUTF8();
+        return std::nullopt;
+    }
+    const std::optional<T> answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
 } // namespace
 
 RecordingUserInteraction::RecordingUserInteraction(const String& productName)
@@ -51,6 +65,8 @@ void RecordingUserInteraction::clear()
     statusTexts.clear();
     progressRuns.clear();
     progressSteps = 0;
+    listsOffered.clear();
+    datesOffered.clear();
 }
 
 void RecordingUserInteraction::record(Kind kind, const String& text, const String& title, const String& key)
@@ -98,14 +114,35 @@ void RecordingUserInteraction::runWithProgress(const String& caption, const Stri
 bool RecordingUserInteraction::askWholeNumber(const String& title, const String& prompt, long& value, int)
 {
     record(Kind::NumberRequest, prompt, title);
-    if (m_numbers.empty()) {
-        ADD_FAILURE() << "unexpected number request: " << title.toUTF8();
-        return false;
-    }
-    const std::optional<long> answer = m_numbers.front();
-    m_numbers.pop_front();
+    const std::optional<long> answer = takeAnswer(m_numbers, "number request", title);
     if (!answer) return false;
     value = *answer;
+    return true;
+}
+
+bool RecordingUserInteraction::chooseFromList(const String& title, const String& prompt,
+                                              const std::vector<ListEntry>& entries, size_t& chosen)
+{
+    record(Kind::ListChoice, prompt, title);
+    listsOffered.push_back(entries);
+    const std::optional<String> answer = takeAnswer(m_choices, "list choice", title);
+    if (!answer) return false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].label != *answer) continue;
+        chosen = i;
+        return true;
+    }
+    ADD_FAILURE() << "the list " << title.toUTF8() << " offers no " << answer->toUTF8();
+    return false;
+}
+
+bool RecordingUserInteraction::chooseDate(const String& heading, Date& date)
+{
+    record(Kind::DateRequest, heading);
+    datesOffered.push_back(date);
+    const std::optional<Date> answer = takeAnswer(m_dates, "date request", heading);
+    if (!answer) return false;
+    date = *answer;
     return true;
 }
 

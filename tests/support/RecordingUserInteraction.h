@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Date.h"
 #include "foundation/UserInteraction.h"
 
 #include <deque>
@@ -16,12 +17,22 @@ namespace Korvel::Test {
 class RecordingUserInteraction : public UserInteraction
 {
 public:
-    enum class Kind { Question, Information, Warning, Error, Exception, Notice, NumberRequest };
+    enum class Kind {
+        Question,
+        Information,
+        Warning,
+        Error,
+        Exception,
+        Notice,
+        NumberRequest,
+        ListChoice,
+        DateRequest,
+    };
     struct Shown
     {
         Kind kind;
-        String text;
-        String title; // notices and number requests
+        String text;  // the prompt of a list choice, the heading of a date request
+        String title; // notices, number requests and list choices
         String key;   // notices
     };
 
@@ -34,10 +45,15 @@ public:
     void answer(bool yes) { m_answers.push_back(yes); }
     // Queues the answer of the next number request: a number for OK, nullopt for Cancel.
     void answerNumber(std::optional<long> number) { m_numbers.push_back(number); }
+    // Queues the answer of the next list choice: the label of the entry to pick
+    // (the first entry with it), or nullopt for Cancel.
+    void answerChoice(std::optional<String> label) { m_choices.push_back(label); }
+    // Queues the answer of the next date request: a date for OK, nullopt for Cancel.
+    void answerDate(std::optional<Date> date) { m_dates.push_back(date); }
 
     const std::vector<Shown>& shown() const { return m_shown; }
     const Shown& last() const;
-    size_t unusedAnswers() const { return m_answers.size() + m_numbers.size(); }
+    size_t unusedAnswers() const { return m_answers.size() + m_numbers.size() + m_choices.size() + m_dates.size(); }
     // Forgets what was shown and counted, keeping scripted answers.
     void clear();
 
@@ -48,6 +64,10 @@ public:
     // One entry per progress run: caption, then each non-empty log line.
     std::deque<std::vector<String>> progressRuns;
     unsigned progressSteps = 0;
+    // The entries of every list offered, in order.
+    std::vector<std::vector<ListEntry>> listsOffered;
+    // The day each date request opened on.
+    std::vector<Date> datesOffered;
 
     String productName() const override { return m_productName; }
     bool question(const String& text) override;
@@ -62,6 +82,9 @@ public:
     void runWithProgress(const String& caption, const String& label, unsigned total,
                          const std::function<void(ProgressReporter&)>& work) override;
     bool askWholeNumber(const String& title, const String& prompt, long& value, int increment) override;
+    bool chooseFromList(const String& title, const String& prompt, const std::vector<ListEntry>& entries,
+                        size_t& chosen) override;
+    bool chooseDate(const String& heading, Date& date) override;
     void requestSave() override { ++saves; }
 
 private:
@@ -72,6 +95,8 @@ private:
     std::vector<Shown> m_shown;
     std::deque<bool> m_answers;
     std::deque<std::optional<long>> m_numbers;
+    std::deque<std::optional<String>> m_choices;
+    std::deque<std::optional<Date>> m_dates;
 };
 
 } // namespace Korvel::Test

@@ -1,0 +1,48 @@
+#include "records/country/XMLCountryOption.h"
+
+#include "records/RecordSlots.h"
+#include "records/elements/XMLDate.h"
+
+namespace Korvel {
+
+namespace {
+
+const String nameRef(u"Name");
+const String finYearStartRef(u"FinYearStart");
+
+} // namespace
+
+XMLCountryOption::XMLCountryOption() : XMLElement(countryOptionTag)
+{
+    registerRequiredText(*this, nameRef);
+    registerRequiredChild(*this, dateTag, finYearStartRef, XMLDate::create);
+}
+
+XMLCountryOption::~XMLCountryOption() = default;
+
+XMLElement* XMLCountryOption::create()
+{
+    return new XMLCountryOption;
+}
+
+XMLElement* XMLCountryOption::countryName()
+{
+    return subElement(nameRef, 0);
+}
+
+const XMLElement* XMLCountryOption::countryName() const
+{
+    return subElement(nameRef, 0);
+}
+
+XMLElement* XMLCountryOption::finYearStart()
+{
+    return subElement(finYearStartRef, 0);
+}
+
+const XMLElement* XMLCountryOption::finYearStart() const
+{
+    return subElement(finYearStartRef, 0);
+}
+
+} // namespace Korvel
