@@ -49,6 +49,7 @@ public:
     const std::vector<Choice>& choices() const { return m_choices; }
     // The first of them; null when none is picked (before an accepted OK).
     const Choice* firstChoice() const { return m_choices.empty() ? nullptr : &m_choices.front(); }
+    bool isMultiSelect() const { return m_multiSelect; }
 
     bool validate() override;
 

@@ -1,7 +1,7 @@
 #include "records/country/XMLCountryOption.h"
 
-#include "records/RecordSlots.h"
-#include "records/elements/XMLDate.h"
+#include "foundation/xml/ElementSlots.h"
+#include "foundation/xml/XMLDate.h"
 
 namespace Korvel {
 

@@ -1,6 +1,6 @@
 #include "records/country/XMLCountryOptions.h"
 
-#include "records/RecordSlots.h"
+#include "foundation/xml/ElementSlots.h"
 #include "records/country/XMLCountryOption.h"
 
 namespace Korvel {
