@@ -67,6 +67,8 @@ void InvestmentTreeItem::select()
         MainWindow::warning(brokenItemWarning);
         return;
     }
+    m_investmentTree->killSelection(false);
+    m_investmentTree->setCurrentItem(this, false);
     m_investmentTree->selectItem(this, false);
     m_investmentTree->showPanel(this);
 }

@@ -44,11 +44,12 @@ bool TreeView::allItemsOk() const
     return true;
 }
 
-bool TreeView::holds(const FX::FXTreeItem* item) const
+bool TreeView::holds(const FX::FXTreeList& list, const FX::FXTreeItem* item)
 {
     const FX::FXTreeItem* parent = item->getParent();
-    if (parent && !holds(parent)) return false;
-    for (FX::FXTreeItem* sibling = parent ? parent->getFirst() : getFirstItem(); sibling; sibling = sibling->getNext())
+    if (parent && !holds(list, parent)) return false;
+    for (FX::FXTreeItem* sibling = parent ? parent->getFirst() : list.getFirstItem(); sibling;
+         sibling = sibling->getNext())
         if (sibling == item) return true;
     return false;
 }

@@ -30,8 +30,9 @@ public:
     long onRightMouseUp(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onLeftMouseUp(FX::FXObject* sender, FX::FXSelector sel, void* data);
 
-    // Whether the item is linked into this list now.
-    bool holds(const FX::FXTreeItem* item) const;
+    // Whether the item is linked into the list now. Works on the toolkit's
+    // list alone, so it holds while the list is being destroyed too.
+    static bool holds(const FX::FXTreeList& list, const FX::FXTreeItem* item);
 
 protected:
     TreeView() = default;

@@ -14,7 +14,8 @@ TreeViewItem::TreeViewItem(TreeView* tree, TreeViewItem* parent, const String& l
 
 TreeViewItem::~TreeViewItem()
 {
-    if (m_tree->holds(this)) m_tree->extractItem(this, false);
+    FX::FXTreeList& list = *m_tree;
+    if (TreeView::holds(list, this)) list.extractItem(this, false);
 }
 
 long TreeViewItem::onRightClick(int, int)
