@@ -255,14 +255,12 @@ def picture_new_watchlist(s):
     badge(s, 24, 8, 8, BUTTER, 'star')
 
 
-def picture_buy(s):
-    certificate(s, 3, 2, 22, 27)
-    badge(s, 23, 23, 8, CHAMELEON, 'plus')
-
-
-def picture_sell(s):
-    certificate(s, 3, 2, 22, 27)
-    badge(s, 23, 23, 8, SCARLET, 'minus')
+def picture_trade(colours, sign):
+    """A share certificate with what the trade does to the holding."""
+    def draw(s):
+        certificate(s, 3, 2, 22, 27)
+        badge(s, 23, 23, 8, colours, sign)
+    return draw
 
 
 def picture_dividend(s):
@@ -374,8 +372,8 @@ PICTURES = [
     ('newWatchlist', 32, 32, picture_new_watchlist),
     ('portfoliosTab', 16, 16, picture_portfolio_16),
     ('watchlistsTab', 16, 16, picture_watchlist_16),
-    ('buy', 32, 32, picture_buy),
-    ('sell', 32, 32, picture_sell),
+    ('buy', 32, 32, picture_trade(CHAMELEON, 'plus')),
+    ('sell', 32, 32, picture_trade(SCARLET, 'minus')),
     ('dividend', 32, 32, picture_dividend),
     ('interest', 32, 32, picture_interest),
     ('deposit', 32, 32, picture_deposit),

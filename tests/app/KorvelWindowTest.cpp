@@ -68,6 +68,15 @@ protected:
         event.rect = {FX::FXshort(x), FX::FXshort(y), FX::FXshort(w), FX::FXshort(h)};
         return window->handle(window, FXSEL(FX::SEL_CONFIGURE, MainWindow::ID_MAINWINDOW), &event);
     }
+    void expectGeometry(int x, int y, int width, int height, int portfoliosSplit, int watchlistsSplit)
+    {
+        EXPECT_EQ(window->getX(), x);
+        EXPECT_EQ(window->getY(), y);
+        EXPECT_EQ(window->getWidth(), width);
+        EXPECT_EQ(window->getHeight(), height);
+        EXPECT_EQ(window->m_portfolioSplitter->getSplit(0), portfoliosSplit);
+        EXPECT_EQ(window->m_watchlistSplitter->getSplit(0), watchlistsSplit);
+    }
     FX::FXComposite* mainToolBar() { return static_cast<FX::FXComposite*>(window->m_priceUpdateButton->getParent()); }
 
     FX::FXApp* app = nullptr;
@@ -170,12 +179,7 @@ TEST(KorvelWindow, IsTitledKorvelAndReadsTheOptionsWhenBuilt)
 TEST_F(KorvelWindowTest, WithNoSettingsOpensAtTheDefaultGeometryWithBothTrees)
 {
     open();
-    EXPECT_EQ(window->getX(), 100);
-    EXPECT_EQ(window->getY(), 100);
-    EXPECT_EQ(window->getWidth(), 800);
-    EXPECT_EQ(window->getHeight(), 600);
-    EXPECT_EQ(window->m_portfolioSplitter->getSplit(0), 150);
-    EXPECT_EQ(window->m_watchlistSplitter->getSplit(0), 150);
+    expectGeometry(100, 100, 800, 600, 150, 150);
 
     ASSERT_EQ(window->m_tabBook->numChildren(), 4);
     struct Page
@@ -221,12 +225,7 @@ TEST_F(KorvelWindowTest, OpensWhereItWasLeft)
     stored.write(Settings::portfoliosSplitter, 230u);
     stored.write(Settings::watchlistsSplitter, 190u);
     open();
-    EXPECT_EQ(window->getX(), 250);
-    EXPECT_EQ(window->getY(), 60);
-    EXPECT_EQ(window->getWidth(), 1000);
-    EXPECT_EQ(window->getHeight(), 700);
-    EXPECT_EQ(window->m_portfolioSplitter->getSplit(0), 230);
-    EXPECT_EQ(window->m_watchlistSplitter->getSplit(0), 190);
+    expectGeometry(250, 60, 1000, 700, 230, 190);
 }
 
 TEST_F(KorvelWindowTest, BeforeTheStartUpIsDoneAnySizeIsTakenAndNothingStored)
