@@ -1,13 +1,11 @@
 #include "app/KorvelWindow.h"
 
-#include "app/DateTextField.h"
 #include "app/Handler.h"
 #include "app/Pictures.h"
 #include "dialogs/OptionsDialog.h"
 #include "foundation/Constants.h"
 #include "foundation/Settings.h"
 #include "records/SharePortfolioUser.h"
-#include "tree/InvestmentTree.h"
 
 #include <PictureData.h>
 

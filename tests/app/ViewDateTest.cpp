@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -228,6 +230,31 @@ TEST_F(ViewDateTest, TheCalendarChoosesAPastDayAndCancelChangesNothing)
     expectAt(0);
     EXPECT_EQ(window->refreshes, std::vector<bool>{true});
     EXPECT_EQ(driver.remainingSteps(), 0u);
+}
+
+TEST_F(ViewDateTest, TheGreyedFieldStillAnswersARealClickFromTheDisplay)
+{
+    DateTextField* field = window->m_dateField;
+    ASSERT_FALSE(field->isEnabled());
+    ModalDriver driver(application());
+    driver.then([](FX::FXTopWindow& modal) { ModalDriver::press(modal, "Cancel"); });
+
+    auto* display = static_cast<Display*>(application()->getDisplay());
+    for (int type : {ButtonPress, ButtonRelease}) {
+        XEvent event{};
+        event.xbutton.type = type;
+        event.xbutton.display = display;
+        event.xbutton.window = Window(field->id());
+        event.xbutton.root = DefaultRootWindow(display);
+        event.xbutton.x = 10;
+        event.xbutton.y = 5;
+        event.xbutton.button = Button1;
+        event.xbutton.same_screen = True;
+        XSendEvent(display, Window(field->id()), False, 0, &event);
+    }
+    XFlush(display);
+    EXPECT_TRUE(processEventsUntil([&] { return driver.remainingSteps() == 0; })) << "the calendar did not open";
+    expectAt(0);
 }
 
 TEST_F(ViewDateTest, ChoosingTodayOrALaterDayInTheCalendarStaysAtToday)
