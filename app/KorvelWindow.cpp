@@ -1,20 +1,99 @@
 #include "app/KorvelWindow.h"
 
+#include "app/Handler.h"
+#include "app/Pictures.h"
 #include "dialogs/OptionsDialog.h"
 #include "foundation/Constants.h"
+#include "foundation/Settings.h"
+#include "records/SharePortfolioUser.h"
+
+#include <PictureData.h>
+
+#include <algorithm>
 
 namespace Korvel {
 
 FXDEFMAP(KorvelWindow) KorvelWindowMap[] = {
     FXMAPFUNC(FX::SEL_CLOSE, MainWindow::ID_MAINWINDOW, KorvelWindow::onClose),
+    FXMAPFUNC(FX::SEL_CONFIGURE, MainWindow::ID_MAINWINDOW, KorvelWindow::onResize),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_TRAY_ABOUT, KorvelWindow::onAbout),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_RESTORE, KorvelWindow::onRestore),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_TABBOOK, KorvelWindow::onTabBook),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_NEW_PORTFOLIO, KorvelWindow::onNewPortfolio),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_NEW_WATCHLIST, KorvelWindow::onNewWatchlist),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_SAVE, KorvelWindow::onSave),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_WIZARD, KorvelWindow::onWizard),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_IMPORT, KorvelWindow::onImport),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_EXPORT, KorvelWindow::onExport),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_BUY, KorvelWindow::onBuy),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_SELL, KorvelWindow::onSell),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_DIVIDEND, KorvelWindow::onDividends),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_INTEREST, KorvelWindow::onInterest),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_DEPOSIT, KorvelWindow::onDepositCash),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_WITHDRAW, KorvelWindow::onWithdrawCash),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_REPORT_LAST_MONTH, KorvelWindow::onReportLastMonth),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_REPORT_LAST_FQ, KorvelWindow::onReportLastFQ),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_REPORT_LAST_CQ, KorvelWindow::onReportLastCQ),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_REPORT_LAST_FY, KorvelWindow::onReportLastFY),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_REPORT_LAST_CY, KorvelWindow::onReportLastCY),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_REPORT_CUSTOM, KorvelWindow::onReportCustom),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_CHECK_UPDATES, KorvelWindow::onCheckUpdates),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_REFRESH_PRICES, KorvelWindow::onRefreshPrices),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_SETTINGS, KorvelWindow::onSettings),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_FAQ, KorvelWindow::onFAQ),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_FEEDBACK, KorvelWindow::onFeedback),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_ABOUT, KorvelWindow::onAbout),
+    FXMAPFUNC(FX::SEL_LEFTBUTTONPRESS, KorvelWindow::ID_ADVERT1, KorvelWindow::onClickAd1),
+    FXMAPFUNC(FX::SEL_LEFTBUTTONPRESS, KorvelWindow::ID_ADVERT2, KorvelWindow::onClickAd2),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_STATUS, KorvelWindow::onChangeStatus),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_FORWARD_DAY, KorvelWindow::onForwardViewDate),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_FORWARD_WEEK, KorvelWindow::onFForwardViewDate),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_BACK_DAY, KorvelWindow::onBackViewDate),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_BACK_WEEK, KorvelWindow::onBBackViewDate),
 };
 
 FXIMPLEMENT(KorvelWindow, MainWindow, KorvelWindowMap, ARRAYNUMBER(KorvelWindowMap))
 
-KorvelWindow::KorvelWindow(FX::FXApp* app) : MainWindow(productName, app, nullptr, nullptr)
+namespace {
+
+const int minimumHeight = 400;
+
+} // namespace
+
+KorvelWindow::KorvelWindow(FX::FXApp* app)
+    : MainWindow(productName, app, Pictures::icon(app, PictureData::application48),
+                 Pictures::icon(app, PictureData::application32))
 {
     MainMutex::Lock lock(mutex());
+    m_icon.reset(getIcon());
+    m_miniIcon.reset(getMiniIcon());
+    m_toolTip = new FX::FXToolTip(app);
     OptionsDialog::loadSettings();
+    readGeometry();
+    createIcons();
+    buildStatusButton();
+    m_tabFont.reset(new FX::FXFont(app, "Ariel", 10, FX::FXFont::Bold, FX::FXFont::Straight,
+                                   FX::FONTENCODING_DEFAULT, FX::FXFont::NonExpanded, 0));
+    buildToolBar();
+    buildTabBook();
+    m_advertFrame = new FX::FXHorizontalFrame(contentFrame,
+                                              FX::FRAME_SUNKEN | FX::FRAME_THICK | FX::LAYOUT_FILL_X |
+                                                  FX::LAYOUT_FIX_HEIGHT,
+                                              0, 0, 0, 60, 0, 0, 0, 0, 0, 0);
+    createMenus();
+    m_trayIcon.reset(Pictures::icon(app, PictureData::application48));
+    m_trayIcon->create();
+}
+
+KorvelWindow::~KorvelWindow()
+{
+    MainMutex::Lock lock(mutex());
+    s_portfoliosTabIcon = s_watchlistsTabIcon = s_portfolioItemIcon = s_sharesHeldItemIcon = nullptr;
+    s_sharesSoldItemIcon = s_dividendsItemIcon = s_cashReserveItemIcon = s_searchIcon = nullptr;
+    s_progressImage = s_sideImage = s_wizardHeaderImage = nullptr;
+    // The toolkit's parents own the panes' widgets but not the panes.
+    for (FX::FXMenuPane* pane : {m_fileMenu, m_portfoliosMenu, m_reportsMenu, m_toolsMenu, m_helpMenu}) delete pane;
+    m_fileMenu = m_portfoliosMenu = m_reportsMenu = m_toolsMenu = m_helpMenu = nullptr;
 }
 
 String KorvelWindow::windowTitle() const
@@ -22,17 +101,68 @@ String KorvelWindow::windowTitle() const
     return productName;
 }
 
-void KorvelWindow::shutdown()
+FX::FXColor KorvelWindow::pageColour(const char* colourName)
 {
-    getApp()->handle(this, FXSEL(FX::SEL_COMMAND, FX::FXApp::ID_QUIT), nullptr);
+    const FX::FXColor named = FX::fxcolorfromname(colourName);
+    return tintColor(FXREDVAL(named), FXGREENVAL(named), FXBLUEVAL(named), 100);
 }
 
-// The window manager's close button runs the shutdown command; the window is
-// not deleted by the toolkit, the application's end takes it down.
-long KorvelWindow::onClose(FX::FXObject* sender, FX::FXSelector, void* data)
+void KorvelWindow::readGeometry()
 {
-    onShutdown(sender, FXSEL(FX::SEL_COMMAND, ID_SHUTDOWN), data);
-    return 1;
+    const Settings settings = Settings::application();
+    setX(int(settings.read(Settings::mainX)));
+    setY(int(settings.read(Settings::mainY)));
+    resize(int(settings.read(Settings::mainWidth)), int(settings.read(Settings::mainHeight)));
+}
+
+// Only real values are kept: a window pushed off the left or top edge keeps
+// the position stored before, and a zero size is never stored.
+void KorvelWindow::storeGeometry(int x, int y, int width, int height)
+{
+    Settings settings = Settings::application();
+    if (width > 0) settings.write(Settings::mainWidth, unsigned(width));
+    if (height > 0) settings.write(Settings::mainHeight, unsigned(height));
+    if (x > 0) settings.write(Settings::mainX, unsigned(x));
+    if (y > 0) settings.write(Settings::mainY, unsigned(y));
+}
+
+// The width at which the left group of the tool bar still ends before the
+// right-aligned view-date group begins.
+int KorvelWindow::minimumWidth() const
+{
+    const int leftGroupEnd = m_priceUpdateButton->getX() + m_priceUpdateButton->getDefaultWidth();
+    const int rightGroupWidth = getWidth() - m_backWeekButton->getX();
+    return FX::FXshort(leftGroupEnd + rightGroupWidth);
+}
+
+long KorvelWindow::onResize(FX::FXObject* sender, FX::FXSelector sel, void* data)
+{
+    MainMutex::Lock lock(mutex());
+    if (m_inResize) return 1;
+    if (!m_startupDone) return onConfigure(sender, sel, data);
+    try {
+        const FX::FXEvent* event = static_cast<const FX::FXEvent*>(data);
+        int width = event->rect.w;
+        int height = event->rect.h;
+        m_inResize = true;
+        if (width != 0 && height != 0) {
+            const int clampedWidth = std::max(width, minimumWidth());
+            const int clampedHeight = std::max(height, minimumHeight);
+            if (clampedWidth != width || clampedHeight != height) {
+                width = clampedWidth;
+                height = clampedHeight;
+                resize(width, height);
+                repaint();
+            }
+        }
+        m_inResize = false;
+        storeGeometry(event->rect.x, event->rect.y, width, height);
+        return onConfigure(sender, sel, data);
+    } catch (const Exception& e) {
+        m_inResize = false;
+        showException(failureText("KorvelWindow", "onResize"), e, this);
+        return 1;
+    }
 }
 
 } // namespace Korvel

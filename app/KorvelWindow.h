@@ -1,27 +1,238 @@
 #pragma once
 
 #include "app/MainWindow.h"
+#include "dialogs/ProgressDialog.h"
+#include "records/elements/XMLPortfolios.h"
+
+#include <map>
+#include <memory>
+#include <vector>
 
 namespace Korvel {
 
-// The application window. For now it is the empty main window titled with the
-// product's name; closing it, Alt+F4 and the shutdown command end the program.
-class KorvelWindow : public MainWindow
+class DateTextField;
+class InvestmentTree;
+class SharePortfolioUser;
+class Thread;
+class WatchlistRootTreeItem;
+
+// Every portfolio of the records by its name, ordered code unit by code unit,
+// with the bookkeeping object that works on it.
+using PortfolioUsers = std::map<String, std::unique_ptr<SharePortfolioUser>>;
+
+// The one application window: the menus, the main tool bar with the view-date
+// group, the tab book with the portfolio tree and the watchlist tree (each
+// beside the switcher that shows its items' panels), the advertisement area
+// and the online button of the status line.
+//
+// The constructor builds the whole window and reads settings, but loads no
+// records and contacts no server; create() does the start-up. The geometry
+// comes from "Gui Settings"; once the start-up is done, every move and resize
+// is stored there and the window is kept large enough for its tool bar.
+//
+// The class is large and split by concern across files named after it:
+//   KorvelWindow.cpp          construction, geometry and onResize
+//   KorvelWindowIcons.cpp     the pictures the window owns and lends out
+//   KorvelWindowMenus.cpp     menus, main tool bar and status button
+//   KorvelWindowViewDate.cpp  the view-date buttons
+//   KorvelWindowStartup.cpp   create() and shutdown()
+//   KorvelWindowRecords.cpp   saving and rebuilding the views
+//   KorvelWindowCommands.cpp  the menu and tool-bar commands
+// Every command handler is virtual, so a test window can watch which command
+// a menu entry, button or key reaches.
+class KorvelWindow : public MainWindow, public ProgressDialog::HasLengthyFunctions
 {
     FXDECLARE(KorvelWindow)
 
 public:
-    enum { ID_LAST = MainWindow::ID_LAST };
+    // Fixed numbers: menus, buttons, the tray and the tables know them.
+    enum {
+        ID_TRAY_ABOUT = MainWindow::ID_LAST, // 63
+        ID_RESTORE,                          // 64
+        ID_TABBOOK,                          // 65
+        ID_NEW_PORTFOLIO,                    // 66
+        ID_NEW_WATCHLIST,                    // 67
+        ID_SAVE,                             // 68
+        ID_WIZARD,                           // 69
+        ID_IMPORT,                           // 70
+        ID_EXPORT,                           // 71
+        ID_BUY,                              // 72
+        ID_SELL,                             // 73
+        ID_DIVIDEND,                         // 74
+        ID_INTEREST,                         // 75
+        ID_DEPOSIT,                          // 76
+        ID_WITHDRAW,                         // 77
+        ID_REPORT_LAST_MONTH,                // 78
+        ID_REPORT_LAST_FQ,                   // 79
+        ID_REPORT_LAST_CQ,                   // 80
+        ID_REPORT_LAST_FY,                   // 81
+        ID_REPORT_LAST_CY,                   // 82
+        ID_REPORT_CUSTOM,                    // 83
+        ID_CHECK_UPDATES,                    // 84
+        ID_REFRESH_PRICES,                   // 85
+        ID_SETTINGS,                         // 86
+        ID_FAQ,                              // 87
+        ID_FEEDBACK = 92,
+        ID_ABOUT,                            // 93
+        ID_ADVERT1 = 95,
+        ID_ADVERT2,                          // 96
+        ID_STATUS,                           // 97
+        ID_DATE_FIELD,                       // 98, no handler: the field acts on its own clicks
+        ID_FORWARD_DAY,                      // 99
+        ID_FORWARD_WEEK,                     // 100
+        ID_BACK_DAY,                         // 101
+        ID_BACK_WEEK,                        // 102
+        ID_FORWARD_AT_TODAY,                 // 103, no handler: nothing lies after today
+        ID_LAST
+    };
+    static_assert(ID_TRAY_ABOUT == 63 && ID_FAQ == 87 && ID_LAST == 104, "the command numbers are fixed");
 
     explicit KorvelWindow(FX::FXApp* app);
+    ~KorvelWindow() override;
 
+    void create() override;
     String windowTitle() const override;
     void shutdown() override;
 
+    // Rebuilds the views after the records or the view date changed; a full
+    // rebuild reloads the portfolio items and the watchlists as well.
+    virtual void refreshViews(bool full);
+    // The price service's background updater; null while there is none.
+    virtual Thread* priceUpdater();
+
     long onClose(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onResize(FX::FXObject* sender, FX::FXSelector sel, void* data);
+
+    long onSave(FX::FXObject* sender, FX::FXSelector sel, void* data) override;
+    virtual long onAbout(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onRestore(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onTabBook(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onNewPortfolio(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onNewWatchlist(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onWizard(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onImport(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onExport(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onBuy(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onSell(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onDividends(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onInterest(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onDepositCash(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onWithdrawCash(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onReportLastMonth(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onReportLastFQ(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onReportLastCQ(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onReportLastFY(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onReportLastCY(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onReportCustom(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onCheckUpdates(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onRefreshPrices(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onSettings(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onFAQ(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onFeedback(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onClickAd1(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onClickAd2(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onChangeStatus(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onForwardViewDate(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onFForwardViewDate(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onBackViewDate(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    virtual long onBBackViewDate(FX::FXObject* sender, FX::FXSelector sel, void* data);
+
+    // Lent to the tree items, the entry panels, the dialogs and the wizard;
+    // null until the window has made its icons, and again once it is gone.
+    static FX::FXIcon* s_portfoliosTabIcon;
+    static FX::FXIcon* s_watchlistsTabIcon;
+    static FX::FXIcon* s_portfolioItemIcon;
+    static FX::FXIcon* s_sharesHeldItemIcon;
+    static FX::FXIcon* s_sharesSoldItemIcon;
+    static FX::FXIcon* s_dividendsItemIcon;
+    static FX::FXIcon* s_cashReserveItemIcon;
+    static FX::FXIcon* s_searchIcon;
+    static FX::FXImage* s_progressImage;
+    static FX::FXImage* s_sideImage;
+    static FX::FXImage* s_wizardHeaderImage;
+
+    // The window's widgets; the toolkit's parents own them.
+    FX::FXMenuPane* m_fileMenu = nullptr;
+    FX::FXMenuPane* m_portfoliosMenu = nullptr;
+    FX::FXMenuPane* m_reportsMenu = nullptr;
+    FX::FXMenuPane* m_toolsMenu = nullptr;
+    FX::FXMenuPane* m_helpMenu = nullptr;
+    FX::FXTabBook* m_tabBook = nullptr;
+    InvestmentTree* m_portfolioTree = nullptr;
+    FX::FXSplitter* m_portfolioSplitter = nullptr;
+    InvestmentTree* m_watchlistTree = nullptr;
+    WatchlistRootTreeItem* m_watchlistRoot = nullptr;
+    FX::FXSplitter* m_watchlistSplitter = nullptr;
+    DateTextField* m_dateField = nullptr;
+    FX::FXButton* m_forwardWeekButton = nullptr;
+    FX::FXButton* m_forwardDayButton = nullptr;
+    FX::FXHorizontalFrame* m_advertFrame = nullptr;
+    // An advertisement fetched but not yet shown, and its target.
+    std::vector<unsigned char> m_pendingAdvert;
+    String m_pendingAdvertUrl;
+    FX::FXButton* m_statusButton = nullptr;
+    FX::FXButton* m_priceUpdateButton = nullptr;
+    FX::FXButton* m_backWeekButton = nullptr;
+    bool m_startupDone = false;
+    bool m_inResize = false;
+    XMLPortfolios m_portfolios;
+    PortfolioUsers m_portfolioUsers;
+    std::unique_ptr<FX::FXFont> m_tabFont;
+    bool m_loadProblem = false;
+    // Shows the tool tips of the tool bar; the application owns it.
+    FX::FXToolTip* m_toolTip = nullptr;
+
+    std::unique_ptr<FX::FXIcon> m_trayIcon;
+    std::unique_ptr<FX::FXIcon> m_icon;
+    std::unique_ptr<FX::FXIcon> m_miniIcon;
+    std::unique_ptr<FX::FXIcon> m_newPortfolioIcon;
+    std::unique_ptr<FX::FXIcon> m_newWatchlistIcon;
+    std::unique_ptr<FX::FXIcon> m_portfoliosTabIcon;
+    std::unique_ptr<FX::FXIcon> m_watchlistsTabIcon;
+    std::unique_ptr<FX::FXIcon> m_buyIcon;
+    std::unique_ptr<FX::FXIcon> m_sellIcon;
+    std::unique_ptr<FX::FXIcon> m_dividendIcon;
+    std::unique_ptr<FX::FXIcon> m_interestIcon;
+    std::unique_ptr<FX::FXIcon> m_depositIcon;
+    std::unique_ptr<FX::FXIcon> m_withdrawIcon;
+    std::unique_ptr<FX::FXIcon> m_reportIcon;
+    std::unique_ptr<FX::FXIcon> m_priceUpdateIcon;
+    std::unique_ptr<FX::FXIcon> m_portfolioItemIcon;
+    std::unique_ptr<FX::FXIcon> m_sharesHeldItemIcon;
+    std::unique_ptr<FX::FXIcon> m_sharesSoldItemIcon;
+    std::unique_ptr<FX::FXIcon> m_dividendsItemIcon;
+    std::unique_ptr<FX::FXIcon> m_cashReserveItemIcon;
+    std::unique_ptr<FX::FXIcon> m_onlineIcon;
+    std::unique_ptr<FX::FXIcon> m_offlineIcon;
+    std::unique_ptr<FX::FXIcon> m_searchIcon;
+    std::unique_ptr<FX::FXIcon> m_forwardDayIcon;
+    std::unique_ptr<FX::FXIcon> m_forwardWeekIcon;
+    std::unique_ptr<FX::FXIcon> m_forwardDayGreyIcon;
+    std::unique_ptr<FX::FXIcon> m_forwardWeekGreyIcon;
+    std::unique_ptr<FX::FXIcon> m_backDayIcon;
+    std::unique_ptr<FX::FXIcon> m_backWeekIcon;
+    std::unique_ptr<FX::FXImage> m_progressImage;
+    std::unique_ptr<FX::FXImage> m_sideImage;
+    std::unique_ptr<FX::FXImage> m_wizardHeaderImage;
 
 protected:
     KorvelWindow() = default;
+
+    void createIcons();
+    void createMenus();
+
+private:
+    // The colour of a tab's page: the named colour tinted with strength 100.
+    static FX::FXColor pageColour(const char* colourName);
+
+    void readGeometry();
+    void storeGeometry(int x, int y, int width, int height);
+    int minimumWidth() const;
+    void buildStatusButton();
+    void buildToolBar();
+    void buildTabBook();
+    void buildPage(const String& caption, FX::FXIcon* tabIcon, FX::FXColor colour, InvestmentTree*& tree,
+                   FX::FXSplitter*& splitter, unsigned split);
 };
 
 } // namespace Korvel

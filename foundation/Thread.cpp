@@ -96,6 +96,12 @@ bool Thread::isFinished() const
     return finished;
 }
 
+bool Thread::isRunning() const
+{
+    std::lock_guard<std::mutex> guard(stateMutex);
+    return running;
+}
+
 bool Thread::isStopRequested() const
 {
     std::lock_guard<std::mutex> guard(stateMutex);

@@ -49,6 +49,8 @@ public:
     void join();
 
     bool isFinished() const;
+    // Whether a worker exists and has not ended (a stop may be pending).
+    bool isRunning() const;
     bool isStopRequested() const;
 
     static void sleep(std::int64_t ms);

@@ -1,0 +1,33 @@
+#include "tree/InvestmentTree.h"
+
+#include "tree/InvestmentTreeItem.h"
+
+namespace Korvel {
+
+InvestmentTree::InvestmentTree(FX::FXComposite* parent, FX::FXColor headerBackColour, FX::FXColor headerTextColour)
+    : TreeView(parent), m_headerBackColour(headerBackColour), m_headerTextColour(headerTextColour)
+{
+    setBackColor(headerBackColour);
+}
+
+FX::FXVerticalFrame* InvestmentTree::newPanelFrame()
+{
+    return new FX::FXVerticalFrame(m_switcher, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
+}
+
+void InvestmentTree::showPanel(InvestmentTreeItem* item)
+{
+    m_switcher->setCurrent(m_switcher->indexOfChild(item->panel()), false);
+    item->refresh();
+}
+
+void InvestmentTree::showFirstItem()
+{
+    FX::FXTreeItem* first = getFirstItem();
+    if (!first) return;
+    for (FX::FXTreeItem* child = first->getFirst(); child; child = child->getNext())
+        static_cast<TreeViewItem*>(child)->refresh();
+    static_cast<TreeViewItem*>(first)->onLeftClick(0, 0);
+}
+
+} // namespace Korvel

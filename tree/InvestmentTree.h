@@ -1,0 +1,37 @@
+#pragma once
+
+#include "tree/TreeView.h"
+
+namespace Korvel {
+
+class InvestmentTreeItem;
+
+// A tree of investments beside a switcher that holds one panel per item:
+// clicking an item shows its panel. It knows the colours of the panels'
+// header strips; the list itself is painted in the header background colour.
+class InvestmentTree : public TreeView
+{
+public:
+    InvestmentTree(FX::FXComposite* parent, FX::FXColor headerBackColour, FX::FXColor headerTextColour);
+
+    // The switcher that receives the items' panels; set before the first item is made.
+    void setPanelParent(FX::FXSwitcher* switcher) { m_switcher = switcher; }
+    FX::FXSwitcher* panelParent() const { return m_switcher; }
+    // A new, empty page of the switcher.
+    FX::FXVerticalFrame* newPanelFrame();
+    // Makes the item's panel the switcher's current page, then refreshes the item.
+    void showPanel(InvestmentTreeItem* item);
+    // At start-up: refreshes the children of the first top-level item, then
+    // shows that item. Nothing happens in an empty tree.
+    void showFirstItem();
+
+    FX::FXColor headerBackColour() const { return m_headerBackColour; }
+    FX::FXColor headerTextColour() const { return m_headerTextColour; }
+
+private:
+    FX::FXSwitcher* m_switcher = nullptr;
+    FX::FXColor m_headerBackColour;
+    FX::FXColor m_headerTextColour;
+};
+
+} // namespace Korvel

@@ -1,0 +1,97 @@
+#include "tree/InvestmentTreeItem.h"
+
+#include "app/MainWindow.h"
+#include "dialogs/Dialog.h"
+#include "foundation/Exception.h"
+#include "foundation/Platform.h"
+
+namespace Korvel {
+
+const String InvestmentTreeItem::brokenItemWarning(u"This portfolio has suffered an error. Please restart Korvel.");
+
+InvestmentTreeItem::InvestmentTreeItem(InvestmentTree* tree, TreeViewItem* parent, const String& label,
+                                       FX::FXIcon* openIcon, FX::FXIcon* closedIcon)
+    : TreeViewItem(tree, parent, label, openIcon, closedIcon), m_investmentTree(tree)
+{
+    if (!build([this, &label] { buildPanel(label); })) {
+        delete m_panel;
+        m_panel = nullptr;
+        m_headerStrip = nullptr;
+    }
+}
+
+InvestmentTreeItem::~InvestmentTreeItem()
+{
+    delete m_panel;
+}
+
+void InvestmentTreeItem::buildPanel(const String& label)
+{
+    m_panel = m_investmentTree->newPanelFrame();
+    const FX::FXColor back = m_investmentTree->headerBackColour();
+    m_headerStrip = new FX::FXVerticalFrame(m_panel, FX::LAYOUT_FIX_HEIGHT | FX::LAYOUT_FILL_X, 0, 0, 0, 0,
+                                            0, 0, 0, 0, 4, 4);
+    m_headerStrip->setBackColor(back);
+    const FX::FXString text = literalLabelText(label);
+    auto* heading = new FX::FXLabel(m_headerStrip, text, nullptr,
+                                    FX::LABEL_NORMAL | FX::LAYOUT_CENTER_X | FX::LAYOUT_CENTER_Y,
+                                    0, 0, 0, 0, 0, 0, 0, 0);
+    FX::FXFont* font = MainWindow::Instance()->largeFont;
+    heading->setFont(font);
+    heading->setTextColor(m_investmentTree->headerTextColour());
+    heading->setBackColor(back);
+    font->create();
+    m_headerStrip->setHeight(2 * font->getTextHeight(text));
+    // Panels of a tree built before the window is on the display are realised with it.
+    if (m_panel->getParent()->id()) m_panel->create();
+}
+
+long InvestmentTreeItem::onLeftClick(int, int)
+{
+    if (!isOk()) {
+        MainWindow::warning(brokenItemWarning);
+        return 0;
+    }
+    m_investmentTree->showPanel(this);
+    return 1;
+}
+
+void InvestmentTreeItem::removeChild(TreeViewItem*)
+{
+    throw Exception(u"InvestmentTreeItem::removeChild");
+}
+
+void InvestmentTreeItem::select()
+{
+    if (!isOk()) {
+        MainWindow::warning(brokenItemWarning);
+        return;
+    }
+    m_investmentTree->killSelection(false);
+    m_investmentTree->setCurrentItem(this, false);
+    m_investmentTree->selectItem(this, false);
+    m_investmentTree->showPanel(this);
+}
+
+FX::FXLabel* InvestmentTreeItem::addCurrencyTotal(FX::FXComposite* parent, const TotalColumn& column)
+{
+    if (!column.isShown()) return nullptr;
+    return placeTotalLabel(parent, column, Platform::Instance()->currencyFormat(column.total()));
+}
+
+FX::FXLabel* InvestmentTreeItem::addPercentTotal(FX::FXComposite* parent, const TotalColumn& column)
+{
+    if (!column.isShown()) return nullptr;
+    return placeTotalLabel(parent, column, String::fromPercent(column.total()));
+}
+
+FX::FXLabel* InvestmentTreeItem::placeTotalLabel(FX::FXComposite* parent, const TotalColumn& column,
+                                                 const String& text)
+{
+    if (!column.isShown()) return nullptr;
+    auto* box = new FX::FXHorizontalFrame(parent, FX::FRAME_SUNKEN | FX::LAYOUT_FIX_X | FX::LAYOUT_FIX_WIDTH,
+                                          column.leftEdge(), 0, column.width(), 0, 4, 4, 4, 4, 4, 4);
+    return new FX::FXLabel(box, literalLabelText(text), nullptr, FX::LAYOUT_RIGHT, 0, 0, 0, 0, 2, 2, 2, 2);
+}
+
+} // namespace Korvel

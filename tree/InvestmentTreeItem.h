@@ -1,0 +1,70 @@
+#pragma once
+
+#include "tree/InvestmentTree.h"
+#include "tree/TotalColumn.h"
+#include "tree/TreeViewItem.h"
+
+namespace Korvel {
+
+// An item of an investment tree with a panel: a page of the tree's switcher
+// that shows the item's label in a header strip at the top, and below it
+// whatever the concrete item adds (its table, totals and labels). The item
+// owns its panel; the tree must go before the switcher that holds the panels.
+//
+// A failure while the panel is built leaves the item in the tree without a
+// panel, broken (see TreeViewItem); clicking it shows a warning.
+class InvestmentTreeItem : public TreeViewItem
+{
+public:
+    InvestmentTreeItem(InvestmentTree* tree, TreeViewItem* parent, const String& label, FX::FXIcon* openIcon,
+                       FX::FXIcon* closedIcon);
+    ~InvestmentTreeItem() override;
+
+    // Shows the panel, when the item is sound.
+    long onLeftClick(int rootX, int rootY) override;
+    void removeChild(TreeViewItem* child) override;
+    // Selects the item in its tree and shows its panel, after a portfolio or
+    // watchlist was made or given a new name.
+    void select();
+
+    InvestmentTree* investmentTree() const { return m_investmentTree; }
+    // Null when the construction failed.
+    FX::FXVerticalFrame* panel() const { return m_panel; }
+    FX::FXVerticalFrame* headerStrip() const { return m_headerStrip; }
+
+    // The totals row under a table: each total stands in a sunken box exactly
+    // under its column, as wide as the column, right-aligned like the column's
+    // numbers. A hidden column gets no total (null). The parent must honour
+    // fixed x positions (the toolkit's frames do); nothing is realised here.
+    static FX::FXLabel* addCurrencyTotal(FX::FXComposite* parent, const TotalColumn& column);
+    static FX::FXLabel* addPercentTotal(FX::FXComposite* parent, const TotalColumn& column);
+    static FX::FXLabel* placeTotalLabel(FX::FXComposite* parent, const TotalColumn& column, const String& text);
+
+    template <typename Table, typename CellFunction>
+    static FX::FXLabel* addCurrencyTotal(FX::FXComposite* parent, Table* table, CellFunction f)
+    {
+        return addCurrencyTotal(parent, TableColumnTotal<Table, CellFunction>(table, f));
+    }
+    template <typename Table, typename CellFunction>
+    static FX::FXLabel* addPercentTotal(FX::FXComposite* parent, Table* table, CellFunction f)
+    {
+        return addPercentTotal(parent, TableColumnTotal<Table, CellFunction>(table, f));
+    }
+    template <typename Table, typename CellFunction>
+    static FX::FXLabel* placeTotalLabel(FX::FXComposite* parent, Table* table, CellFunction f, const String& text)
+    {
+        return placeTotalLabel(parent, TableColumnTotal<Table, CellFunction>(table, f), text);
+    }
+
+    // Shown by every item and command that finds its item broken.
+    static const String brokenItemWarning;
+
+private:
+    void buildPanel(const String& label);
+
+    InvestmentTree* m_investmentTree;
+    FX::FXVerticalFrame* m_panel = nullptr;
+    FX::FXVerticalFrame* m_headerStrip = nullptr;
+};
+
+} // namespace Korvel

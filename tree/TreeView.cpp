@@ -1,0 +1,88 @@
+#include "tree/TreeView.h"
+
+#include "app/Handler.h"
+#include "tree/TreeViewItem.h"
+
+namespace Korvel {
+
+FXDEFMAP(TreeView) TreeViewMap[] = {
+    FXMAPFUNC(FX::SEL_RIGHTBUTTONRELEASE, TreeView::ID_TREE, TreeView::onRightMouseUp),
+    FXMAPFUNC(FX::SEL_LEFTBUTTONRELEASE, TreeView::ID_TREE, TreeView::onLeftMouseUp),
+};
+
+FXIMPLEMENT(TreeView, FX::FXTreeList, TreeViewMap, ARRAYNUMBER(TreeViewMap))
+
+namespace {
+
+// What the toolkit's hit test answers for a point on the item's label text.
+const int hitOnLabel = 2;
+
+TreeViewItem* treeViewItem(FX::FXTreeItem* item)
+{
+    return static_cast<TreeViewItem*>(item);
+}
+
+} // namespace
+
+TreeView::TreeView(FX::FXComposite* parent)
+    : FX::FXTreeList(parent, nullptr, ID_TREE,
+                     FX::TREELIST_SHOWS_BOXES | FX::TREELIST_SHOWS_LINES | FX::TREELIST_BROWSESELECT |
+                         FX::FRAME_RAISED | FX::FRAME_THICK | FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y)
+{
+    setTarget(this);
+}
+
+void TreeView::refreshItems()
+{
+    for (FX::FXTreeItem* item = getFirstItem(); item; item = item->getNext()) treeViewItem(item)->refreshTree();
+}
+
+bool TreeView::allItemsOk() const
+{
+    for (FX::FXTreeItem* item = getFirstItem(); item; item = item->getNext())
+        if (!treeViewItem(item)->isOk()) return false;
+    return true;
+}
+
+bool TreeView::holds(const FX::FXTreeList& list, const FX::FXTreeItem* item)
+{
+    const FX::FXTreeItem* parent = item->getParent();
+    if (parent && !holds(list, parent)) return false;
+    for (FX::FXTreeItem* sibling = parent ? parent->getFirst() : list.getFirstItem(); sibling;
+         sibling = sibling->getNext())
+        if (sibling == item) return true;
+    return false;
+}
+
+long TreeView::onRightMouseUp(FX::FXObject*, FX::FXSelector, void* data)
+{
+    const FX::FXEvent* event = static_cast<const FX::FXEvent*>(data);
+    FX::FXTreeItem* item = getItemAt(event->win_x, event->win_y);
+    if (!item) return 0;
+    try {
+        return treeViewItem(item)->onRightClick(event->root_x, event->root_y);
+    } catch (const Exception& e) {
+        MainWindow::showException(failureText("TreeView", "onRightMouseUp"), e, this);
+        return 1;
+    }
+}
+
+long TreeView::onLeftMouseUp(FX::FXObject*, FX::FXSelector, void* data)
+{
+    const FX::FXEvent* event = static_cast<const FX::FXEvent*>(data);
+    MainMutex::Lock lock(MainWindow::mutex());
+    FX::FXTreeItem* item = getItemAt(event->win_x, event->win_y);
+    if (!item) return 0;
+    try {
+        if (hitItem(item, event->win_x, event->win_y) == hitOnLabel) {
+            if (!item->isExpanded()) item->setExpanded(true);
+            recalc();
+        }
+        return treeViewItem(item)->onLeftClick(event->root_x, event->root_y);
+    } catch (const Exception& e) {
+        MainWindow::showException(failureText("TreeView", "onLeftMouseUp"), e, this);
+        return 1;
+    }
+}
+
+} // namespace Korvel
