@@ -141,6 +141,13 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    delete100, true, {"3/4/2006 50.00 @ 2.5000 + 20.00"}, {unrelated}, "3/4/2006"},
         // The table shows the number split-adjusted today; the debit is the parcel's stored cost.
+        // Bought with more decimals than the records hold: the debit is
+        // reckoned from the stored 33.34 @ 2.1235 + 20.00 = 90.797... -> 90.80, as the deletion
+        // reckons it, not from 33.337 x 2.12351 + 20.00 = 90.79.
+        DeleteCase{"PurchaseGivenMoreDecimalsThanStored",
+                   [](PortfolioBook& b) { b.user->buyShares(u"ABC", apr3, 33.337, 2.12351, 19.999, u""); },
+                   [](PortfolioBook& b) { return b.user->deleteBuyEvent(u"ABC", apr3, 33.34); }, true, {},
+                   {unrelated}, "3/4/2006"},
         DeleteCase{"SplitParcelByTodaysNumber",
                    [](PortfolioBook& b) {
                        addSplit(b.parcel(u"ABC", apr3, 100, 2.5, 20), may1, 2);
@@ -197,6 +204,15 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](PortfolioBook& b) { return b.user->deleteSellEvent(u"ABC", may1, 50); }, false,
                    {"1/2/2006 50.00 @ 2.0000 + 10.00"}, {unrelated, debit210}, "1/2/2006"},
+        // A brokerage with a fraction of a cent: the credit is 10 x 1.0003 - 2.00 = 8.00, as stored.
+        DeleteCase{"CreditOfABrokerageWithAFractionOfACent",
+                   [](PortfolioBook& b) {
+                       b.parcel(u"ABC", feb1, 10, 1.0003, 0);
+                       b.purchaseDebit(u"ABC", feb1, 10, 1.0003, 0); // 10 x 1.0003 = 10.003 -> 10.00
+                       b.user->sellShares(u"ABC", may1, 10, 1.0003, 1.996, true, u"");
+                   },
+                   [](PortfolioBook& b) { return b.user->deleteSellEvent(u"ABC", may1, 10); }, true, {}, {unrelated},
+                   "1/2/2006"},
         DeleteCase{"NoSaleOfThatCodeDayOrNumber", wholeParcelSale,
                    [](PortfolioBook& b) {
                        return b.user->deleteSellEvent(u"DEF", may1, 100) ||
