@@ -90,21 +90,16 @@ Decimal Decimal::of(double value, int decimals)
     // The text the records would hold, read back digit by digit: no second rounding.
     const String text = String::fromDouble(value, decimals);
     const bool negative = !text.empty() && text[0] == u'-';
+    const size_t first = negative ? 1 : 0;
+    bool readable = text.size() > first; // "nan", "inf" and too many digits are not
     std::int64_t units = 0;
-    bool anyDigit = false;
-    for (size_t i = negative ? 1 : 0; i < text.size(); ++i) {
+    for (size_t i = first; readable && i < text.size(); ++i) {
         if (text[i] == u'.') continue;
-        if (text[i] < u'0' || text[i] > u'9') {
-            anyDigit = false;
-            break;
-        }
-        anyDigit = true;
-        if (__builtin_mul_overflow(units, 10, &units) || __builtin_add_overflow(units, text[i] - u'0', &units)) {
-            anyDigit = false;
-            break;
-        }
+        const int digit = int(text[i]) - int(u'0');
+        readable = digit >= 0 && digit <= 9 && !__builtin_mul_overflow(units, 10, &units) &&
+                   !__builtin_add_overflow(units, digit, &units);
     }
-    if (!anyDigit)
+    if (!readable)
         throw Exception(String("Decimal::of - no number that can be held with ") + String::fromLong(decimals) +
                         " decimals: " + text);
     return Decimal(negative ? -units : units, decimals);

@@ -199,7 +199,7 @@ bool SharePortfolioUser::editBuyEvent(XMLBuyEvent* parcel, double number, double
     const Decimal fee = Decimal::of(brokerage, MoneyDecimals);
     const Decimal oldCost = Decimal::of(oldCashValue, MoneyDecimals);
     writeParcel(parcel, newDate, shares, unitPrice);
-    writeNumber(parcel->brokerage(), fee);
+    writeNumber(parcel->brokerage(), fee, MoneyDecimals);
     setCommentIfGiven(parcel, comment);
 
     XMLCashEvent* debit = nullptr;
@@ -227,11 +227,11 @@ bool SharePortfolioUser::editSellEvent(XMLSellEvent* sale, double number, double
     const Decimal oldCredit = Decimal::of(oldCreditValue, MoneyDecimals);
     sale->buyDate()->setValue(dateText(newBuyDate));
     sale->sellDate()->setValue(dateText(newSellDate));
-    writeNumber(sale->numHeld(), shares);
-    writeNumber(sale->buyPrice(), boughtAt);
-    writeNumber(sale->sellPrice(), soldAt);
-    writeNumber(sale->buyBrokerage(), buyFee);
-    writeNumber(sale->sellBrokerage(), sellFee);
+    writeNumber(sale->numHeld(), shares, NumberDecimals);
+    writeNumber(sale->buyPrice(), boughtAt, PriceDecimals);
+    writeNumber(sale->sellPrice(), soldAt, PriceDecimals);
+    writeNumber(sale->buyBrokerage(), buyFee, MoneyDecimals);
+    writeNumber(sale->sellBrokerage(), sellFee, MoneyDecimals);
     setCommentIfGiven(sale, comment);
 
     XMLCashEvent* debit = findCashEvent(oldBuyDate, oldDebit, CashEventType::Debit, code);
@@ -264,11 +264,11 @@ bool SharePortfolioUser::editDividend(XMLDividendEvent* event, double number, do
     const Decimal oldReinvestedShares = Decimal::of(oldDrpShares, NumberDecimals);
     const Decimal oldReinvestedAt = Decimal::of(oldDrpRate, PriceDecimals);
     event->receiveDate()->setValue(dateText(newDate));
-    writeNumber(event->numHeld(), shares);
-    writeNumber(event->rate(), perShare);
+    writeNumber(event->numHeld(), shares, NumberDecimals);
+    writeNumber(event->rate(), perShare, RateDecimals);
     event->percentFranked()->setValue(String::fromLong(percentFranked));
-    writeNumber(event->drpShares(), reinvestedShares);
-    writeNumber(event->drpRate(), reinvestedAt);
+    writeNumber(event->drpShares(), reinvestedShares, NumberDecimals);
+    writeNumber(event->drpRate(), reinvestedAt, PriceDecimals);
     setOptionalTextIfGiven(event, foreignDividendRef, foreignDividend);
     if (!withheld.isZero()) setOptionalTextIfGiven(event, withholdingTaxRef, withheld.text());
 
@@ -284,7 +284,7 @@ bool SharePortfolioUser::editDividend(XMLDividendEvent* event, double number, do
         if (!credit) return false;
         if (reinvested) {
             removeCashEvent(credit);
-            appendParcel(code, newDate, reinvestedShares, reinvestedAt, Decimal(0, MoneyDecimals), description);
+            appendParcel(code, newDate, reinvestedShares, reinvestedAt, Decimal(), description);
         } else {
             writeCashEvent(credit, newDate, dividendAmount(shares, perShare), description);
         }

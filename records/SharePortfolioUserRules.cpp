@@ -20,9 +20,9 @@ Decimal readNumber(const XMLElement* child, int decimals)
     return Decimal::of(child->doubleValue(), decimals);
 }
 
-void writeNumber(XMLElement* child, const Decimal& value)
+void writeNumber(XMLElement* child, const Decimal& value, int decimals)
 {
-    child->setValue(value.text());
+    child->setValue(value.roundedTo(decimals).text());
 }
 
 Decimal heldNumber(const XMLBuyEvent* parcel, const Date& date)
@@ -99,14 +99,14 @@ void setOptionalTextIfGiven(XMLElement* element, const String& referenceName, co
 void writeParcel(XMLBuyEvent* parcel, const Date& date, const Decimal& number, const Decimal& price)
 {
     parcel->buyDate()->setValue(dateText(date));
-    writeNumber(parcel->numHeld(), number);
-    writeNumber(parcel->buyPrice(), price);
+    writeNumber(parcel->numHeld(), number, NumberDecimals);
+    writeNumber(parcel->buyPrice(), price, PriceDecimals);
 }
 
 void writeCashEvent(XMLCashEvent* event, const Date& date, const Decimal& value, const String& description)
 {
     event->date()->setValue(dateText(date));
-    writeNumber(event->subElement(valueRef, 0), value.roundedTo(MoneyDecimals));
+    writeNumber(event->subElement(valueRef, 0), value, MoneyDecimals);
     event->description()->setValue(description);
 }
 

@@ -31,7 +31,8 @@ enum Decimals : int {
 // A number child as the bookkeeping reckons with it: its text read as a
 // double (an empty text reads as 0), at the decimals it is stored with.
 Decimal readNumber(const XMLElement* child, int decimals);
-void writeNumber(XMLElement* child, const Decimal& value);
+// Writes the value with exactly the decimals of the child.
+void writeNumber(XMLElement* child, const Decimal& value, int decimals);
 
 // The parcel's number on the day, its splits in effect applied, at 2 decimals.
 Decimal heldNumber(const XMLBuyEvent* parcel, const Date& date);

@@ -68,6 +68,15 @@ std::vector<const XMLSplitAdjustment*> splitsUpToSale(const XMLBuyEvent* parcel,
     return splits;
 }
 
+// The number of shares a sale asks for, as shares are held: to the hundredth, and more than none.
+Decimal numberToSell(double number, const char* operation)
+{
+    const Decimal wanted = Decimal::of(number, NumberDecimals);
+    if (wanted.sign() > 0) return wanted;
+    throw Exception(String("SharePortfolioUser::") + operation + " - the number to sell must be more than 0: " +
+                    wanted.text());
+}
+
 // "BUY 100.00 of ABC @ 2.5000": the text by which a trade's cash event is found again.
 String tradeDescription(const char16_t* verb, const Decimal& number, const String& code, const Decimal& price)
 {
@@ -107,7 +116,7 @@ XMLBuyEvent* SharePortfolioUser::appendParcel(const String& code, const Date& da
     }
     XMLBuyEvent* parcel = holding->addBuyEvent();
     writeParcel(parcel, date, number, price);
-    writeNumber(parcel->brokerage(), brokerage);
+    writeNumber(parcel->brokerage(), brokerage, MoneyDecimals);
     setCommentIfGiven(parcel, comment);
     m_capitalRecord.removeDayCapsFrom(date);
     return parcel;
@@ -119,10 +128,7 @@ void SharePortfolioUser::sellShares(const String& code, const Date& date, double
     unsigned index = 0;
     XMLHeldShare* holding = findHeldShare(code, index);
     if (!holding) throw Exception(String(u"SharePortfolioUser::sellShares - cant find held shares to sell"));
-    const Decimal wanted = Decimal::of(number, NumberDecimals);
-    if (wanted.sign() <= 0)
-        throw Exception(String(u"SharePortfolioUser::sellShares - the number to sell must be more than 0: ") +
-                        wanted.text());
+    const Decimal wanted = numberToSell(number, "sellShares");
     const Decimal unitPrice = Decimal::of(price, PriceDecimals);
     const Decimal fee = Decimal::of(brokerage, MoneyDecimals);
 
@@ -137,7 +143,7 @@ void SharePortfolioUser::sellShares(const String& code, const Date& date, double
         // When this sells the holding's last parcel whole, the holding goes
         // with it; it is also the last one visited.
         sold = sold + sellFromParcel(holding, parcel, wanted - sold, date, unitPrice, feeToCharge, comment);
-        feeToCharge = Decimal(0, MoneyDecimals);
+        feeToCharge = Decimal();
         if (sold >= wanted) break;
     }
 }
@@ -146,11 +152,7 @@ double SharePortfolioUser::sellFromBuyEvent(XMLHeldShare* holding, XMLBuyEvent* 
                                             const Date& date, double price, double brokerage,
                                             const String& comment)
 {
-    const Decimal wanted = Decimal::of(remaining, NumberDecimals);
-    if (wanted.sign() <= 0)
-        throw Exception(String(u"SharePortfolioUser::sellFromBuyEvent - the number to sell must be more than 0: ") +
-                        wanted.text());
-    return sellFromParcel(holding, parcel, wanted, date, Decimal::of(price, PriceDecimals),
+    return sellFromParcel(holding, parcel, numberToSell(remaining, "sellFromBuyEvent"), date, Decimal::of(price, PriceDecimals),
                           Decimal::of(brokerage, MoneyDecimals), comment)
         .toDouble();
 }
@@ -191,12 +193,12 @@ Decimal SharePortfolioUser::sellFromParcel(XMLHeldShare* holding, XMLBuyEvent* p
     XMLSellEvent* sale = sales->addSellEvent();
     sale->buyDate()->setValue(buyDate);
     sale->sellDate()->setValue(dateText(date));
-    writeNumber(sale->numHeld(), numberSold);
-    writeNumber(sale->buyPrice(), boughtAt);
-    writeNumber(sale->sellPrice(), price);
+    writeNumber(sale->numHeld(), numberSold, NumberDecimals);
+    writeNumber(sale->buyPrice(), boughtAt, PriceDecimals);
+    writeNumber(sale->sellPrice(), price, PriceDecimals);
     // The purchase brokerage goes with the last of the parcel.
-    writeNumber(sale->buyBrokerage(), wholeParcel ? parcelBrokerage : Decimal(0, MoneyDecimals));
-    writeNumber(sale->sellBrokerage(), brokerage);
+    writeNumber(sale->buyBrokerage(), wholeParcel ? parcelBrokerage : Decimal(), MoneyDecimals);
+    writeNumber(sale->sellBrokerage(), brokerage, MoneyDecimals);
     setCommentIfGiven(sale, comment);
     for (const XMLSplitAdjustment* split : splits) *sale->addAdjustment() = *split;
 
@@ -204,7 +206,7 @@ Decimal SharePortfolioUser::sellFromParcel(XMLHeldShare* holding, XMLBuyEvent* p
         // A holding emptied by the sale no longer counts from today on.
         if (removeParcel(holding, parcel)) m_capitalRecord.removeDayCapsFrom(Date());
     } else {
-        writeNumber(parcel->numHeld(), rest);
+        writeNumber(parcel->numHeld(), rest, NumberDecimals);
     }
 
     recordCashEvent(date, saleProceeds(numberSold, price, brokerage), CashEventType::Credit,
