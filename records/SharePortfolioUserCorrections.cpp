@@ -55,9 +55,9 @@ XMLBuyEvent* SharePortfolioUser::findReinvestedParcel(XMLHeldShare* holding, con
 {
     for (unsigned i = 0; i < holding->buyEventCount(); ++i) {
         XMLBuyEvent* parcel = holding->buyEvent(i);
-        if (isOnDate(parcel->buyDate(), date) && readNumber(parcel->numHeld(), NumberDecimals) == drpShares &&
-            readNumber(parcel->buyPrice(), PriceDecimals) == drpRate &&
-            readNumber(parcel->brokerage(), MoneyDecimals).isZero() &&
+        if (isOnDate(parcel->buyDate(), date) && holdsNumber(parcel->numHeld(), drpShares, NumberDecimals) &&
+            holdsNumber(parcel->buyPrice(), drpRate, PriceDecimals) &&
+            holdsNumber(parcel->brokerage(), Decimal(), MoneyDecimals) &&
             commentOf(parcel).find(reinvestmentMark) != String::npos)
             return parcel;
     }
@@ -128,7 +128,7 @@ bool SharePortfolioUser::deleteSellEvent(const String& code, const Date& sellDat
     const XMLSellEvent* sale = nullptr;
     for (unsigned i = 0; i < sales->sellEventCount() && !sale; ++i) {
         const XMLSellEvent* candidate = sales->sellEvent(i);
-        if (isOnDate(candidate->sellDate(), sellDate) && readNumber(candidate->numHeld(), NumberDecimals) == shown) {
+        if (isOnDate(candidate->sellDate(), sellDate) && holdsNumber(candidate->numHeld(), shown, NumberDecimals)) {
             sale = candidate;
             position = i;
         }

@@ -20,6 +20,15 @@ Decimal readNumber(const XMLElement* child, int decimals)
     return Decimal::of(child->doubleValue(), decimals);
 }
 
+bool holdsNumber(const XMLElement* child, const Decimal& value, int decimals)
+{
+    try {
+        return readNumber(child, decimals) == value;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
 void writeNumber(XMLElement* child, const Decimal& value, int decimals)
 {
     child->setValue(value.roundedTo(decimals).text());

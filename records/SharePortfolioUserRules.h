@@ -31,6 +31,10 @@ enum Decimals : int {
 // A number child as the bookkeeping reckons with it: its text read as a
 // double (an empty text reads as 0), at the decimals it is stored with.
 Decimal readNumber(const XMLElement* child, int decimals);
+// Whether a number child holds the value at the decimals it is stored with.
+// A text too large to be held matches nothing: one damaged record must not
+// stop the search through the others.
+bool holdsNumber(const XMLElement* child, const Decimal& value, int decimals);
 // Writes the value with exactly the decimals of the child.
 void writeNumber(XMLElement* child, const Decimal& value, int decimals);
 

@@ -11,6 +11,7 @@
 #include "records/elements/XMLCashReserve.h"
 #include "records/elements/XMLDividendEvent.h"
 #include "records/elements/XMLDividends.h"
+#include "records/elements/XMLSellEvent.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "records/elements/XMLSoldShares.h"
 
@@ -188,6 +189,13 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    deleteSaleOf100, false, {}, {unrelated, "1/2/2006 2 210.00 BUY 100.00 of DEF @ 2.0000"},
                    "1/2/2006"},
+        // A sale whose number is too large to be held is passed over, not a failure of the search.
+        DeleteCase{"DamagedNumberIsPassedOver",
+                   [](PortfolioBook& b) {
+                       addSale(b.portfolio, u"ABC", feb1, may1, 100, 2, 3)->numHeld()->setValue(u"1e30");
+                       wholeParcelSale(b);
+                   },
+                   deleteSaleOf100, true, {}, {unrelated}, "1/2/2006"},
         DeleteCase{"FirstOfTwoCredits",
                    [](PortfolioBook& b) {
                        b.cashEvent(may1, 280, CashEventType::Credit, u"SELL 100.00 of ABC @ 3.0000 earlier");
