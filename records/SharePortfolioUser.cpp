@@ -2,7 +2,6 @@
 
 #include "foundation/Exception.h"
 #include "records/SharePortfolioUserRules.h"
-#include "records/SplitAdjustments.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
 #include "records/elements/XMLBuyEvent.h"
@@ -62,14 +61,9 @@ double SharePortfolioUser::numberHeld(const String& code) const
     const XMLHeldShare* holding = findHeldShare(code, index);
     if (!holding) return 0.0;
     const Date today;
-    double total = 0.0;
-    for (unsigned i = 0; i < holding->buyEventCount(); ++i) {
-        double number = 0.0;
-        double unusedPrice = 0.0;
-        adjustedBuyEvent(holding->buyEvent(i), today, number, unusedPrice, true);
-        total += number;
-    }
-    return total;
+    Decimal total(0, NumberDecimals);
+    for (unsigned i = 0; i < holding->buyEventCount(); ++i) total = total + heldNumber(holding->buyEvent(i), today);
+    return total.toDouble();
 }
 
 Date SharePortfolioUser::earliestEventDate() const

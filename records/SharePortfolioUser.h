@@ -2,6 +2,7 @@
 
 #include "foundation/Date.h"
 #include "foundation/String.h"
+#include "records/Decimal.h"
 #include "records/capital/SharePortfolioCapitalRecordUser.h"
 
 namespace Korvel {
@@ -21,8 +22,13 @@ class XMLSoldShare;
 //
 // Texts written into the records follow one set of rules: dates in format 0,
 // NumHeld with 2 decimals, prices with 4, brokerage and cash values with 2.
-// Two numbers are "equal at N decimals" when their texts with N decimals are
-// the same. Codes match exactly; of several matches the first recorded wins.
+// Every operation first brings its numbers to those decimals and then reckons
+// and compares exactly (Decimal), never with the binary doubles it was given:
+// so a parcel is sold whole exactly when nothing of it would stay at 2
+// decimals, the shares held and sold add up to those bought to the last
+// digit, and the cash event an operation records is the one its deletion and
+// correction compute and find again. Codes match exactly; of several matches
+// the first recorded wins.
 //
 // The class is large and split by concern across files named after it:
 //   SharePortfolioUser.cpp             construction and the queries of the current date
@@ -101,6 +107,7 @@ public:
     // The first cash event, in recorded order, of that date, value text (2
     // decimals), type and with the code within its description; null when none.
     XMLCashEvent* findCashEvent(const Date& date, double value, long type, const String& code);
+    XMLCashEvent* findCashEvent(const Date& date, const Decimal& value, long type, const String& code);
 
     // ---- Deletions: a paired cash event or parcel that is not found is
     // reported by the result alone; a target that is not found changes nothing.
@@ -130,12 +137,20 @@ public:
 
     // ---- The texts of the cash events the bookkeeping writes and finds again
     static String purchaseDescription(double number, const String& code, double price);
+    static String purchaseDescription(const Decimal& number, const String& code, const Decimal& price);
     static String saleDescription(double number, const String& code, double price);
+    static String saleDescription(const Decimal& number, const String& code, const Decimal& price);
     static String dividendDescription(const String& code, double rate, double number);
+    static String dividendDescription(const String& code, const Decimal& rate, const Decimal& number);
 
 private:
-    // Appends the event without asking for a save.
-    void appendCashEvent(const Date& date, double value, long type, const String& description);
+    // The operations above once their numbers are at their stored decimals.
+    XMLBuyEvent* appendParcel(const String& code, const Date& date, const Decimal& number, const Decimal& price,
+                              const Decimal& brokerage, const String& comment);
+    Decimal sellFromParcel(XMLHeldShare* holding, XMLBuyEvent* parcel, const Decimal& remaining, const Date& date,
+                           const Decimal& price, const Decimal& brokerage, const String& comment);
+    // Appends a cash event and asks the main window to save.
+    void recordCashEvent(const Date& date, const Decimal& value, long type, const String& description);
     void requestSave();
     // Removes the cash event found by identity; false when it is not in the list.
     bool removeCashEvent(const XMLCashEvent* event);
@@ -143,9 +158,10 @@ private:
     // was the holding's last parcel; true when the holding went. The daily
     // records are left to the caller.
     bool removeParcel(XMLHeldShare* holding, const XMLBuyEvent* parcel);
-    // The parcel a dividend was reinvested in: same day, number at 4 decimals,
-    // price at 4 decimals, no brokerage, "DIVIDEND" in its comment.
-    XMLBuyEvent* findReinvestedParcel(XMLHeldShare* holding, const Date& date, double drpShares, double drpRate);
+    // The parcel a dividend was reinvested in: same day, number and price,
+    // no brokerage, "DIVIDEND" in its comment.
+    XMLBuyEvent* findReinvestedParcel(XMLHeldShare* holding, const Date& date, const Decimal& drpShares,
+                                      const Decimal& drpRate);
     // The holding, sold-share entry or position of an element of this
     // portfolio; throws naming the operation when it is not one of ours.
     XMLHeldShare* holdingOf(const XMLBuyEvent* parcel, const char* operation);

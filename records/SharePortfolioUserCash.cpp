@@ -28,8 +28,7 @@ bool isPairedEvent(const XMLCashEvent* event, const Date& date, const String& va
 
 void SharePortfolioUser::addCashCredit(const Date& date, double value, long type, const String& description)
 {
-    appendCashEvent(date, value, type, description);
-    requestSave();
+    recordCashEvent(date, Decimal::of(value, MoneyDecimals), type, description);
 }
 
 void SharePortfolioUser::addCashDebit(const Date& date, double value, long type, const String& description)
@@ -37,12 +36,14 @@ void SharePortfolioUser::addCashDebit(const Date& date, double value, long type,
     addCashCredit(date, value, type, description);
 }
 
-void SharePortfolioUser::appendCashEvent(const Date& date, double value, long type, const String& description)
+void SharePortfolioUser::recordCashEvent(const Date& date, const Decimal& value, long type,
+                                         const String& description)
 {
     XMLCashEvent* event = m_portfolio->cashReserve()->addCashEvent();
     writeCashEvent(event, date, value, description);
     event->setType(type);
     m_capitalRecord.removeDayCapsFrom(date);
+    requestSave();
 }
 
 // Every cash change is saved at once; the main window writes the records, the
@@ -54,7 +55,15 @@ void SharePortfolioUser::requestSave()
 
 XMLCashEvent* SharePortfolioUser::findCashEvent(const Date& date, double value, long type, const String& code)
 {
-    const String valueText = numberText(value, MoneyDecimals);
+    return findCashEvent(date, Decimal::of(value, MoneyDecimals), type, code);
+}
+
+XMLCashEvent* SharePortfolioUser::findCashEvent(const Date& date, const Decimal& value, long type,
+                                                const String& code)
+{
+    // Compared as texts: an event whose Value cannot be read matches nothing
+    // and stops no search.
+    const String valueText = value.roundedTo(MoneyDecimals).text();
     XMLCashReserve* cash = m_portfolio->cashReserve();
     for (unsigned i = 0; i < cash->cashEventCount(); ++i) {
         XMLCashEvent* event = cash->cashEvent(i);
@@ -93,7 +102,7 @@ void SharePortfolioUser::editCashEvent(XMLCashEvent* event, const Date& oldDate,
                                        const String& description)
 {
     checkOwnCashEvent(event, "editCashEvent");
-    writeCashEvent(event, newDate, value, description);
+    writeCashEvent(event, newDate, Decimal::of(value, MoneyDecimals), description);
     m_capitalRecord.removeDayCapsFrom(earlier(oldDate, newDate));
     requestSave();
 }

@@ -5,7 +5,6 @@
 #include "foundation/Exception.h"
 #include "records/CashEventType.h"
 #include "records/SharePortfolioUserRules.h"
-#include "records/SplitAdjustments.h"
 #include "records/elements/XMLBuyEvent.h"
 #include "records/elements/XMLCashEvent.h"
 #include "records/elements/XMLDividendEvent.h"
@@ -29,22 +28,10 @@ const String foreignDividendRef(u"ForeignDividend");
 const String withholdingTaxRef(u"WithholdingTax");
 const String reinvestmentMark(u"DIVIDEND");
 
-double numberOf(const XMLElement* child)
-{
-    return child->doubleValue();
-}
-
 Exception notOurs(const char* operation, const char* what)
 {
     return Exception(String("SharePortfolioUser::") + operation + " - the " + what +
                      " is not one of this portfolio's");
-}
-
-void writeParcel(XMLBuyEvent* parcel, const Date& date, double number, double price)
-{
-    parcel->buyDate()->setValue(dateText(date));
-    parcel->numHeld()->setValue(numberText(number, NumberDecimals));
-    parcel->buyPrice()->setValue(numberText(price, PriceDecimals));
 }
 
 } // namespace
@@ -63,14 +50,14 @@ bool SharePortfolioUser::removeParcel(XMLHeldShare* holding, const XMLBuyEvent* 
     return true;
 }
 
-XMLBuyEvent* SharePortfolioUser::findReinvestedParcel(XMLHeldShare* holding, const Date& date, double drpShares,
-                                                      double drpRate)
+XMLBuyEvent* SharePortfolioUser::findReinvestedParcel(XMLHeldShare* holding, const Date& date,
+                                                      const Decimal& drpShares, const Decimal& drpRate)
 {
     for (unsigned i = 0; i < holding->buyEventCount(); ++i) {
         XMLBuyEvent* parcel = holding->buyEvent(i);
-        if (isOnDate(parcel->buyDate(), date) && equalAt(numberOf(parcel->numHeld()), drpShares, ComparisonDecimals) &&
-            equalAt(numberOf(parcel->buyPrice()), drpRate, ComparisonDecimals) &&
-            equalAt(numberOf(parcel->brokerage()), 0.0, ComparisonDecimals) &&
+        if (isOnDate(parcel->buyDate(), date) && holdsNumber(parcel->numHeld(), drpShares, NumberDecimals) &&
+            holdsNumber(parcel->buyPrice(), drpRate, PriceDecimals) &&
+            holdsNumber(parcel->brokerage(), Decimal(), MoneyDecimals) &&
             commentOf(parcel).find(reinvestmentMark) != String::npos)
             return parcel;
     }
@@ -111,20 +98,18 @@ bool SharePortfolioUser::deleteBuyEvent(const String& code, const Date& buyDate,
     if (!holding) return false;
 
     // The purchases table shows the number as it stands today, splits applied.
+    const Decimal shown = Decimal::of(number, NumberDecimals);
     const Date today;
     XMLBuyEvent* parcel = nullptr;
     for (unsigned i = 0; i < holding->buyEventCount() && !parcel; ++i) {
         XMLBuyEvent* candidate = holding->buyEvent(i);
-        if (!isOnDate(candidate->buyDate(), buyDate)) continue;
-        double adjustedNumber = 0.0;
-        double unusedPrice = 0.0;
-        adjustedBuyEvent(candidate, today, adjustedNumber, unusedPrice, true);
-        if (equalAt(adjustedNumber, number, ComparisonDecimals)) parcel = candidate;
+        if (isOnDate(candidate->buyDate(), buyDate) && heldNumber(candidate, today) == shown) parcel = candidate;
     }
     if (!parcel) return false;
 
-    const double cost =
-        numberOf(parcel->numHeld()) * numberOf(parcel->buyPrice()) + numberOf(parcel->brokerage());
+    const Decimal cost = purchaseCost(readNumber(parcel->numHeld(), NumberDecimals),
+                                      readNumber(parcel->buyPrice(), PriceDecimals),
+                                      readNumber(parcel->brokerage(), MoneyDecimals));
     const XMLCashEvent* debit = findCashEvent(buyDate, cost, CashEventType::Debit, code);
     if (debit) removeCashEvent(debit);
     removeParcel(holding, parcel);
@@ -138,12 +123,12 @@ bool SharePortfolioUser::deleteSellEvent(const String& code, const Date& sellDat
     XMLSoldShare* sales = findSoldShare(code, index);
     if (!sales) return false;
 
+    const Decimal shown = Decimal::of(number, NumberDecimals);
     unsigned position = 0;
     const XMLSellEvent* sale = nullptr;
     for (unsigned i = 0; i < sales->sellEventCount() && !sale; ++i) {
         const XMLSellEvent* candidate = sales->sellEvent(i);
-        if (isOnDate(candidate->sellDate(), sellDate) &&
-            equalAt(numberOf(candidate->numHeld()), number, ComparisonDecimals)) {
+        if (isOnDate(candidate->sellDate(), sellDate) && holdsNumber(candidate->numHeld(), shown, NumberDecimals)) {
             sale = candidate;
             position = i;
         }
@@ -152,9 +137,11 @@ bool SharePortfolioUser::deleteSellEvent(const String& code, const Date& sellDat
 
     // Everything needed is copied before the sale is removed.
     const std::optional<Date> buyDate = readDate(sale->buyDate());
-    const double sold = numberOf(sale->numHeld());
-    const double proceeds = sold * numberOf(sale->sellPrice()) - numberOf(sale->sellBrokerage());
-    const double cost = sold * numberOf(sale->buyPrice()) + numberOf(sale->buyBrokerage());
+    const Decimal sold = readNumber(sale->numHeld(), NumberDecimals);
+    const Decimal proceeds = saleProceeds(sold, readNumber(sale->sellPrice(), PriceDecimals),
+                                          readNumber(sale->sellBrokerage(), MoneyDecimals));
+    const Decimal cost = purchaseCost(sold, readNumber(sale->buyPrice(), PriceDecimals),
+                                      readNumber(sale->buyBrokerage(), MoneyDecimals));
 
     const XMLCashEvent* credit = findCashEvent(sellDate, proceeds, CashEventType::Credit, code);
     const XMLCashEvent* debit = buyDate ? findCashEvent(*buyDate, cost, CashEventType::Debit, code) : nullptr;
@@ -177,9 +164,11 @@ bool SharePortfolioUser::deleteDividend(XMLDividendEvent* event)
     const String code = event->code()->value();
     const std::optional<Date> received = readDate(event->receiveDate());
     bool found = false;
-    if (received && equalAt(numberOf(event->drpShares()), 0.0, ComparisonDecimals)) {
+    const Decimal drpShares = readNumber(event->drpShares(), NumberDecimals);
+    if (received && drpShares.isZero()) {
         // Paid in cash.
-        const double amount = numberOf(event->numHeld()) * numberOf(event->rate());
+        const Decimal amount =
+            dividendAmount(readNumber(event->numHeld(), NumberDecimals), readNumber(event->rate(), RateDecimals));
         const XMLCashEvent* credit = findCashEvent(*received, amount, CashEventType::Credit, code);
         found = credit && removeCashEvent(credit);
     } else if (received) {
@@ -187,9 +176,9 @@ bool SharePortfolioUser::deleteDividend(XMLDividendEvent* event)
         // ordinary purchase of the same code, day and number is never taken for it.
         unsigned index = 0;
         XMLHeldShare* holding = findHeldShare(code, index);
-        XMLBuyEvent* parcel = holding ? findReinvestedParcel(holding, *received, numberOf(event->drpShares()),
-                                                             numberOf(event->drpRate()))
-                                      : nullptr;
+        XMLBuyEvent* parcel =
+            holding ? findReinvestedParcel(holding, *received, drpShares, readNumber(event->drpRate(), PriceDecimals))
+                    : nullptr;
         if (parcel) removeParcel(holding, parcel);
         found = parcel != nullptr;
     }
@@ -205,14 +194,20 @@ bool SharePortfolioUser::editBuyEvent(XMLBuyEvent* parcel, double number, double
                                       const Date& oldDate)
 {
     const String code = holdingOf(parcel, "editBuyEvent")->code()->value();
-    writeParcel(parcel, newDate, number, price);
-    parcel->brokerage()->setValue(numberText(brokerage, MoneyDecimals));
+    const Decimal shares = Decimal::of(number, NumberDecimals);
+    const Decimal unitPrice = Decimal::of(price, PriceDecimals);
+    const Decimal fee = Decimal::of(brokerage, MoneyDecimals);
+    const Decimal oldCost = Decimal::of(oldCashValue, MoneyDecimals);
+    writeParcel(parcel, newDate, shares, unitPrice);
+    writeNumber(parcel->brokerage(), fee, MoneyDecimals);
     setCommentIfGiven(parcel, comment);
 
     XMLCashEvent* debit = nullptr;
     // The purchases table passes 0 when the cost did not change.
-    if (oldCashValue > 0) debit = findCashEvent(oldDate, oldCashValue, CashEventType::Debit, code);
-    if (debit) writeCashEvent(debit, newDate, number * price + brokerage, purchaseDescription(number, code, price));
+    if (oldCost.sign() > 0) debit = findCashEvent(oldDate, oldCost, CashEventType::Debit, code);
+    if (debit)
+        writeCashEvent(debit, newDate, purchaseCost(shares, unitPrice, fee),
+                       purchaseDescription(shares, code, unitPrice));
     m_capitalRecord.removeDayCapsFrom(earlier(oldDate, newDate));
     return debit != nullptr;
 }
@@ -223,23 +218,30 @@ bool SharePortfolioUser::editSellEvent(XMLSellEvent* sale, double number, double
                                        const Date& oldBuyDate, double oldCreditValue, const Date& oldSellDate)
 {
     const String code = soldShareOf(sale, "editSellEvent")->code()->value();
+    const Decimal shares = Decimal::of(number, NumberDecimals);
+    const Decimal boughtAt = Decimal::of(buyPrice, PriceDecimals);
+    const Decimal soldAt = Decimal::of(sellPrice, PriceDecimals);
+    const Decimal buyFee = Decimal::of(buyBrokerage, MoneyDecimals);
+    const Decimal sellFee = Decimal::of(sellBrokerage, MoneyDecimals);
+    const Decimal oldDebit = Decimal::of(oldDebitValue, MoneyDecimals);
+    const Decimal oldCredit = Decimal::of(oldCreditValue, MoneyDecimals);
     sale->buyDate()->setValue(dateText(newBuyDate));
     sale->sellDate()->setValue(dateText(newSellDate));
-    sale->numHeld()->setValue(numberText(number, NumberDecimals));
-    sale->buyPrice()->setValue(numberText(buyPrice, PriceDecimals));
-    sale->sellPrice()->setValue(numberText(sellPrice, PriceDecimals));
-    sale->buyBrokerage()->setValue(numberText(buyBrokerage, MoneyDecimals));
-    sale->sellBrokerage()->setValue(numberText(sellBrokerage, MoneyDecimals));
+    writeNumber(sale->numHeld(), shares, NumberDecimals);
+    writeNumber(sale->buyPrice(), boughtAt, PriceDecimals);
+    writeNumber(sale->sellPrice(), soldAt, PriceDecimals);
+    writeNumber(sale->buyBrokerage(), buyFee, MoneyDecimals);
+    writeNumber(sale->sellBrokerage(), sellFee, MoneyDecimals);
     setCommentIfGiven(sale, comment);
 
-    XMLCashEvent* debit = findCashEvent(oldBuyDate, oldDebitValue, CashEventType::Debit, code);
-    XMLCashEvent* credit = findCashEvent(oldSellDate, oldCreditValue, CashEventType::Credit, code);
+    XMLCashEvent* debit = findCashEvent(oldBuyDate, oldDebit, CashEventType::Debit, code);
+    XMLCashEvent* credit = findCashEvent(oldSellDate, oldCredit, CashEventType::Credit, code);
     if (debit)
-        writeCashEvent(debit, newBuyDate, number * buyPrice + buyBrokerage,
-                       purchaseDescription(number, code, buyPrice));
+        writeCashEvent(debit, newBuyDate, purchaseCost(shares, boughtAt, buyFee),
+                       purchaseDescription(shares, code, boughtAt));
     if (credit)
-        writeCashEvent(credit, newSellDate, number * sellPrice - sellBrokerage,
-                       saleDescription(number, code, sellPrice));
+        writeCashEvent(credit, newSellDate, saleProceeds(shares, soldAt, sellFee),
+                       saleDescription(shares, code, soldAt));
     // The purchase normally comes first, but a sale date moved before it must
     // not leave daily records built on the old one.
     m_capitalRecord.removeDayCapsFrom(
@@ -253,44 +255,52 @@ bool SharePortfolioUser::editDividend(XMLDividendEvent* event, double number, do
                                       double oldDrpShares, double oldDrpRate, const Date& oldDate)
 {
     checkOwnDividend(event, "editDividend");
+    const Decimal shares = Decimal::of(number, NumberDecimals);
+    const Decimal perShare = Decimal::of(rate, RateDecimals);
+    const Decimal reinvestedShares = Decimal::of(drpShares, NumberDecimals);
+    const Decimal reinvestedAt = Decimal::of(drpRate, PriceDecimals);
+    const Decimal withheld = Decimal::of(withholdingTax, MoneyDecimals);
+    const Decimal oldCredit = Decimal::of(oldCashValue, MoneyDecimals);
+    const Decimal oldReinvestedShares = Decimal::of(oldDrpShares, NumberDecimals);
+    const Decimal oldReinvestedAt = Decimal::of(oldDrpRate, PriceDecimals);
     event->receiveDate()->setValue(dateText(newDate));
-    event->numHeld()->setValue(numberText(number, NumberDecimals));
-    event->rate()->setValue(numberText(rate, RateDecimals));
+    writeNumber(event->numHeld(), shares, NumberDecimals);
+    writeNumber(event->rate(), perShare, RateDecimals);
     event->percentFranked()->setValue(String::fromLong(percentFranked));
-    event->drpShares()->setValue(numberText(drpShares, NumberDecimals));
-    event->drpRate()->setValue(numberText(drpRate, PriceDecimals));
+    writeNumber(event->drpShares(), reinvestedShares, NumberDecimals);
+    writeNumber(event->drpRate(), reinvestedAt, PriceDecimals);
     setOptionalTextIfGiven(event, foreignDividendRef, foreignDividend);
-    if (!equalAt(withholdingTax, 0.0, MoneyDecimals))
-        setOptionalTextIfGiven(event, withholdingTaxRef, numberText(withholdingTax, MoneyDecimals));
+    if (!withheld.isZero()) setOptionalTextIfGiven(event, withholdingTaxRef, withheld.text());
 
     const String code = event->code()->value();
-    const String description = dividendDescription(code, rate, number);
-    const bool reinvested = !equalAt(drpShares, 0.0, ComparisonDecimals);
+    const String description = dividendDescription(code, perShare, shares);
+    const bool reinvested = !reinvestedShares.isZero();
     // Erased before a new credit asks for a save, so the daily records saved
     // with it never hold days built on the old dividend.
     m_capitalRecord.removeDayCapsFrom(earlier(oldDate, newDate));
 
-    if (oldCashValue > 0) {
-        XMLCashEvent* credit = findCashEvent(oldDate, oldCashValue, CashEventType::Credit, code);
+    if (oldCredit.sign() > 0) {
+        XMLCashEvent* credit = findCashEvent(oldDate, oldCredit, CashEventType::Credit, code);
         if (!credit) return false;
         if (reinvested) {
             removeCashEvent(credit);
-            addBuyEvent(code, newDate, drpShares, drpRate, 0.0, description);
+            appendParcel(code, newDate, reinvestedShares, reinvestedAt, Decimal(), description);
         } else {
-            writeCashEvent(credit, newDate, number * rate, description);
+            writeCashEvent(credit, newDate, dividendAmount(shares, perShare), description);
         }
         return true;
     }
 
     unsigned index = 0;
     XMLHeldShare* holding = findHeldShare(code, index);
-    XMLBuyEvent* parcel = holding ? findReinvestedParcel(holding, oldDate, oldDrpShares, oldDrpRate) : nullptr;
+    XMLBuyEvent* parcel =
+        holding ? findReinvestedParcel(holding, oldDate, oldReinvestedShares, oldReinvestedAt) : nullptr;
     if (!parcel) return false;
     if (reinvested) {
-        writeParcel(parcel, newDate, drpShares, drpRate);
+        writeParcel(parcel, newDate, reinvestedShares, reinvestedAt);
     } else {
         removeParcel(holding, parcel);
-        addCashCredit(newDate, number * rate, CashEventType::Credit, description);
+        recordCashEvent(newDate, dividendAmount(shares, perShare), CashEventType::Credit, description);
     }
     return true;
 }

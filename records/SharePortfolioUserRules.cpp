@@ -2,6 +2,8 @@
 
 #include "foundation/Exception.h"
 #include "foundation/xml/ElementSlots.h"
+#include "records/SplitAdjustments.h"
+#include "records/elements/XMLBuyEvent.h"
 #include "records/elements/XMLCashEvent.h"
 
 namespace Korvel::PortfolioRules {
@@ -13,14 +15,46 @@ const String valueRef(u"Value");
 
 } // namespace
 
-String numberText(double value, int decimals)
+Decimal readNumber(const XMLElement* child, int decimals)
 {
-    return String::fromDouble(value, decimals);
+    return Decimal::of(child->doubleValue(), decimals);
 }
 
-bool equalAt(double a, double b, int decimals)
+bool holdsNumber(const XMLElement* child, const Decimal& value, int decimals)
 {
-    return numberText(a, decimals) == numberText(b, decimals);
+    try {
+        return readNumber(child, decimals) == value;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+void writeNumber(XMLElement* child, const Decimal& value, int decimals)
+{
+    child->setValue(value.roundedTo(decimals).text());
+}
+
+Decimal heldNumber(const XMLBuyEvent* parcel, const Date& date)
+{
+    double number = 0.0;
+    double unusedPrice = 0.0;
+    adjustedBuyEvent(parcel, date, number, unusedPrice, true);
+    return Decimal::of(number, NumberDecimals);
+}
+
+Decimal purchaseCost(const Decimal& number, const Decimal& price, const Decimal& brokerage)
+{
+    return (number * price + brokerage).roundedTo(MoneyDecimals);
+}
+
+Decimal saleProceeds(const Decimal& number, const Decimal& price, const Decimal& brokerage)
+{
+    return (number * price - brokerage).roundedTo(MoneyDecimals);
+}
+
+Decimal dividendAmount(const Decimal& number, const Decimal& rate)
+{
+    return (number * rate).roundedTo(MoneyDecimals);
 }
 
 String dateText(const Date& date)
@@ -71,10 +105,17 @@ void setOptionalTextIfGiven(XMLElement* element, const String& referenceName, co
     element->subElement(referenceName, 0)->setValue(text);
 }
 
-void writeCashEvent(XMLCashEvent* event, const Date& date, double value, const String& description)
+void writeParcel(XMLBuyEvent* parcel, const Date& date, const Decimal& number, const Decimal& price)
+{
+    parcel->buyDate()->setValue(dateText(date));
+    writeNumber(parcel->numHeld(), number, NumberDecimals);
+    writeNumber(parcel->buyPrice(), price, PriceDecimals);
+}
+
+void writeCashEvent(XMLCashEvent* event, const Date& date, const Decimal& value, const String& description)
 {
     event->date()->setValue(dateText(date));
-    event->subElement(valueRef, 0)->setValue(numberText(value, MoneyDecimals));
+    writeNumber(event->subElement(valueRef, 0), value, MoneyDecimals);
     event->description()->setValue(description);
 }
 

@@ -2,11 +2,13 @@
 
 #include "foundation/Date.h"
 #include "foundation/String.h"
+#include "records/Decimal.h"
 
 #include <optional>
 
 namespace Korvel {
 
+class XMLBuyEvent;
 class XMLCashEvent;
 class XMLElement;
 
@@ -14,18 +16,39 @@ class XMLElement;
 // and recognises them again. Shared by the files of SharePortfolioUser.
 namespace PortfolioRules {
 
-// Decimals of every number the bookkeeping writes.
+// Decimals of every number the bookkeeping writes. Each value is brought to
+// its decimals before anything is computed with it, and the results are
+// reckoned exactly (Decimal), so that what the bookkeeping computes is what the
+// records hold: 0.1 + 0.2 shares sell as 0.30, and a brokerage of 19.999 is
+// charged as the 20.00 stored with the parcel.
 enum Decimals : int {
-    NumberDecimals = 2,     // NumHeld
-    PriceDecimals = 4,      // BuyPrice, SellPrice, DRPRate
-    MoneyDecimals = 2,      // Brokerage, BuyBrokerage, SellBrokerage, cash values
-    RateDecimals = 6,       // a dividend's Rate
-    ComparisonDecimals = 4, // "equal" for numbers read back
+    NumberDecimals = 2, // NumHeld, DRPShares
+    PriceDecimals = 4,  // BuyPrice, SellPrice, DRPRate
+    MoneyDecimals = 2,  // Brokerage, BuyBrokerage, SellBrokerage, WithholdingTax, cash values
+    RateDecimals = 6,   // a dividend's Rate
 };
 
-String numberText(double value, int decimals);
-// Two numbers are equal at N decimals when their texts with N decimals are the same.
-bool equalAt(double a, double b, int decimals);
+// A number child as the bookkeeping reckons with it: its text read as a
+// double (an empty text reads as 0), at the decimals it is stored with.
+Decimal readNumber(const XMLElement* child, int decimals);
+// Whether a number child holds the value at the decimals it is stored with.
+// A text too large to be held matches nothing: one damaged record must not
+// stop the search through the others.
+bool holdsNumber(const XMLElement* child, const Decimal& value, int decimals);
+// Writes the value with exactly the decimals of the child.
+void writeNumber(XMLElement* child, const Decimal& value, int decimals);
+
+// The parcel's number on the day, its splits in effect applied, at 2 decimals.
+Decimal heldNumber(const XMLBuyEvent* parcel, const Date& date);
+
+// The money of a trade or dividend from values at their stored decimals,
+// rounded to the cent once, at the end:
+//   purchase 100.00 x 2.5000 + 20.00 = 270.00
+//   sale     10.00 x 1.0003 - 2.00 = 8.003 -> 8.00
+//   dividend 1000.00 x 0.050000 = 50.00
+Decimal purchaseCost(const Decimal& number, const Decimal& price, const Decimal& brokerage);
+Decimal saleProceeds(const Decimal& number, const Decimal& price, const Decimal& brokerage);
+Decimal dividendAmount(const Decimal& number, const Decimal& rate);
 
 String dateText(const Date& date);
 // The day a Date child holds; none when its text cannot be read as a date.
@@ -53,8 +76,10 @@ void setOptionalTextIfGiven(XMLElement* element, const String& referenceName, co
 // nor by "... of ABC.AX @ ..."). An empty code is named by every description.
 bool descriptionNamesCode(const String& description, const String& code);
 
+// A parcel's BuyDate, NumHeld and BuyPrice; its brokerage, comment and splits stay.
+void writeParcel(XMLBuyEvent* parcel, const Date& date, const Decimal& number, const Decimal& price);
 // Rewrites a cash event's date, value and description; its type stays.
-void writeCashEvent(XMLCashEvent* event, const Date& date, double value, const String& description);
+void writeCashEvent(XMLCashEvent* event, const Date& date, const Decimal& value, const String& description);
 // The amount of a cash event as its text; the event has no accessor for it,
 // since value() is the element's own text.
 const String& cashValueText(const XMLCashEvent* event);

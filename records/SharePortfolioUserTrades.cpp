@@ -68,11 +68,20 @@ std::vector<const XMLSplitAdjustment*> splitsUpToSale(const XMLBuyEvent* parcel,
     return splits;
 }
 
-// "BUY 100.00 of ABC @ 2.5000": the text by which a trade's cash event is found again.
-String tradeDescription(const char16_t* verb, double number, const String& code, double price)
+// The number of shares a sale asks for, as shares are held: to the hundredth, and more than none.
+Decimal numberToSell(double number, const char* operation)
 {
-    return String(verb) + numberText(number, NumberDecimals) + u" of " + code + u" @ " +
-           numberText(price, PriceDecimals);
+    const Decimal wanted = Decimal::of(number, NumberDecimals);
+    if (wanted.sign() > 0) return wanted;
+    throw Exception(String("SharePortfolioUser::") + operation + " - the number to sell must be more than 0: " +
+                    wanted.text());
+}
+
+// "BUY 100.00 of ABC @ 2.5000": the text by which a trade's cash event is found again.
+String tradeDescription(const char16_t* verb, const Decimal& number, const String& code, const Decimal& price)
+{
+    return String(verb) + number.roundedTo(NumberDecimals).text() + u" of " + code + u" @ " +
+           price.roundedTo(PriceDecimals).text();
 }
 
 } // namespace
@@ -80,15 +89,24 @@ String tradeDescription(const char16_t* verb, double number, const String& code,
 void SharePortfolioUser::buyShares(const String& code, const Date& date, double number, double price,
                                    double brokerage, const String& comment)
 {
+    const Decimal shares = Decimal::of(number, NumberDecimals);
+    const Decimal unitPrice = Decimal::of(price, PriceDecimals);
+    const Decimal fee = Decimal::of(brokerage, MoneyDecimals);
     if (!userAcceptsMarket(m_portfolio, code)) return;
-    const XMLBuyEvent* parcel = addBuyEvent(code, date, number, price, brokerage, comment);
-    // The brokerage as stored, so the debit is what the parcel's own numbers say.
-    const double cost = price * number + parcel->brokerage()->doubleValue();
-    addCashDebit(date, cost, CashEventType::Debit, purchaseDescription(number, code, price));
+    appendParcel(code, date, shares, unitPrice, fee, comment);
+    recordCashEvent(date, purchaseCost(shares, unitPrice, fee), CashEventType::Debit,
+                    purchaseDescription(shares, code, unitPrice));
 }
 
 XMLBuyEvent* SharePortfolioUser::addBuyEvent(const String& code, const Date& date, double number, double price,
                                              double brokerage, const String& comment)
+{
+    return appendParcel(code, date, Decimal::of(number, NumberDecimals), Decimal::of(price, PriceDecimals),
+                        Decimal::of(brokerage, MoneyDecimals), comment);
+}
+
+XMLBuyEvent* SharePortfolioUser::appendParcel(const String& code, const Date& date, const Decimal& number,
+                                              const Decimal& price, const Decimal& brokerage, const String& comment)
 {
     unsigned index = 0;
     XMLHeldShare* holding = findHeldShare(code, index);
@@ -97,10 +115,8 @@ XMLBuyEvent* SharePortfolioUser::addBuyEvent(const String& code, const Date& dat
         holding->code()->setValue(code);
     }
     XMLBuyEvent* parcel = holding->addBuyEvent();
-    parcel->buyDate()->setValue(dateText(date));
-    parcel->numHeld()->setValue(numberText(number, NumberDecimals));
-    parcel->buyPrice()->setValue(numberText(price, PriceDecimals));
-    parcel->brokerage()->setValue(numberText(brokerage, MoneyDecimals));
+    writeParcel(parcel, date, number, price);
+    writeNumber(parcel->brokerage(), brokerage, MoneyDecimals);
     setCommentIfGiven(parcel, comment);
     m_capitalRecord.removeDayCapsFrom(date);
     return parcel;
@@ -112,23 +128,23 @@ void SharePortfolioUser::sellShares(const String& code, const Date& date, double
     unsigned index = 0;
     XMLHeldShare* holding = findHeldShare(code, index);
     if (!holding) throw Exception(String(u"SharePortfolioUser::sellShares - cant find held shares to sell"));
-    if (!(number > 0))
-        throw Exception(String(u"SharePortfolioUser::sellShares - the number to sell must be more than 0: ") +
-                        numberText(number, NumberDecimals));
+    const Decimal wanted = numberToSell(number, "sellShares");
+    const Decimal unitPrice = Decimal::of(price, PriceDecimals);
+    const Decimal fee = Decimal::of(brokerage, MoneyDecimals);
 
     // Recorded order, not the order of the purchase dates.
     std::vector<XMLBuyEvent*> parcels;
     for (unsigned i = 0; i < holding->buyEventCount(); ++i) parcels.push_back(holding->buyEvent(i));
     if (!forward) std::reverse(parcels.begin(), parcels.end());
 
-    double sold = 0.0;
-    double brokerageToCharge = brokerage;
+    Decimal sold(0, NumberDecimals);
+    Decimal feeToCharge = fee;
     for (XMLBuyEvent* parcel : parcels) {
         // When this sells the holding's last parcel whole, the holding goes
         // with it; it is also the last one visited.
-        sold += sellFromBuyEvent(holding, parcel, number - sold, date, price, brokerageToCharge, comment);
-        brokerageToCharge = 0.0;
-        if (equalAt(number, sold, ComparisonDecimals)) break;
+        sold = sold + sellFromParcel(holding, parcel, wanted - sold, date, unitPrice, feeToCharge, comment);
+        feeToCharge = Decimal();
+        if (sold >= wanted) break;
     }
 }
 
@@ -136,23 +152,37 @@ double SharePortfolioUser::sellFromBuyEvent(XMLHeldShare* holding, XMLBuyEvent* 
                                             const Date& date, double price, double brokerage,
                                             const String& comment)
 {
-    if (!(remaining > 0))
-        throw Exception(String(u"SharePortfolioUser::sellFromBuyEvent - the number to sell must be more than 0: ") +
-                        numberText(remaining, NumberDecimals));
+    return sellFromParcel(holding, parcel, numberToSell(remaining, "sellFromBuyEvent"), date, Decimal::of(price, PriceDecimals),
+                          Decimal::of(brokerage, MoneyDecimals), comment)
+        .toDouble();
+}
+
+Decimal SharePortfolioUser::sellFromParcel(XMLHeldShare* holding, XMLBuyEvent* parcel, const Decimal& remaining,
+                                           const Date& date, const Decimal& price, const Decimal& brokerage,
+                                           const String& comment)
+{
     checkParcelOf(holding, parcel);
     // Copied first: a parcel sold whole is removed before the sale is complete.
     // Everything is read before anything is written, so a damaged parcel fails the sale unchanged.
     const String code = holding->code()->value();
     const String buyDate = parcel->buyDate()->value();
-    const double parcelBrokerage = parcel->brokerage()->doubleValue();
+    const Decimal parcelBrokerage = readNumber(parcel->brokerage(), MoneyDecimals);
+    const Decimal stored = readNumber(parcel->numHeld(), NumberDecimals);
     const std::vector<const XMLSplitAdjustment*> splits =
         splitsUpToSale(parcel, parcel->buyDate()->dateValue(), date);
 
-    double adjustedNumber = 0.0;
-    double adjustedPrice = 0.0;
-    adjustedBuyEvent(parcel, date, adjustedNumber, adjustedPrice, false);
-    const bool wholeParcel = remaining >= adjustedNumber;
-    const double numberSold = wholeParcel ? adjustedNumber : remaining;
+    double splitNumber = 0.0;
+    double splitPrice = 0.0;
+    adjustedBuyEvent(parcel, date, splitNumber, splitPrice, false);
+    const Decimal available = Decimal::of(splitNumber, NumberDecimals);
+    const Decimal boughtAt = Decimal::of(splitPrice, PriceDecimals);
+    // What stays, in the parcel's bought terms, where its splits still apply
+    // on reading; without a split in effect it is stored - remaining. A parcel
+    // of which nothing would stay at 2 decimals is sold whole.
+    const Decimal rest =
+        remaining < available ? (stored * (available - remaining)).dividedBy(available, NumberDecimals) : Decimal();
+    const bool wholeParcel = rest.sign() <= 0;
+    const Decimal numberSold = wholeParcel ? available : remaining;
 
     unsigned soldIndex = 0;
     XMLSoldShare* sales = findSoldShare(code, soldIndex);
@@ -163,12 +193,12 @@ double SharePortfolioUser::sellFromBuyEvent(XMLHeldShare* holding, XMLBuyEvent* 
     XMLSellEvent* sale = sales->addSellEvent();
     sale->buyDate()->setValue(buyDate);
     sale->sellDate()->setValue(dateText(date));
-    sale->numHeld()->setValue(numberText(numberSold, NumberDecimals));
-    sale->buyPrice()->setValue(numberText(adjustedPrice, PriceDecimals));
-    sale->sellPrice()->setValue(numberText(price, PriceDecimals));
+    writeNumber(sale->numHeld(), numberSold, NumberDecimals);
+    writeNumber(sale->buyPrice(), boughtAt, PriceDecimals);
+    writeNumber(sale->sellPrice(), price, PriceDecimals);
     // The purchase brokerage goes with the last of the parcel.
-    sale->buyBrokerage()->setValue(numberText(wholeParcel ? parcelBrokerage : 0.0, MoneyDecimals));
-    sale->sellBrokerage()->setValue(numberText(brokerage, MoneyDecimals));
+    writeNumber(sale->buyBrokerage(), wholeParcel ? parcelBrokerage : Decimal(), MoneyDecimals);
+    writeNumber(sale->sellBrokerage(), brokerage, MoneyDecimals);
     setCommentIfGiven(sale, comment);
     for (const XMLSplitAdjustment* split : splits) *sale->addAdjustment() = *split;
 
@@ -176,14 +206,11 @@ double SharePortfolioUser::sellFromBuyEvent(XMLHeldShare* holding, XMLBuyEvent* 
         // A holding emptied by the sale no longer counts from today on.
         if (removeParcel(holding, parcel)) m_capitalRecord.removeDayCapsFrom(Date());
     } else {
-        // The rest stays in the parcel's bought terms; its splits still apply on reading.
-        const double stored = parcel->numHeld()->doubleValue();
-        parcel->numHeld()->setValue(
-            numberText(stored * (adjustedNumber - remaining) / adjustedNumber, NumberDecimals));
+        writeNumber(parcel->numHeld(), rest, NumberDecimals);
     }
 
-    addCashCredit(date, price * numberSold - brokerage, CashEventType::Credit,
-                  saleDescription(numberSold, code, price));
+    recordCashEvent(date, saleProceeds(numberSold, price, brokerage), CashEventType::Credit,
+                    saleDescription(numberSold, code, price));
     return numberSold;
 }
 
@@ -216,18 +243,33 @@ void SharePortfolioUser::removeSoldShare(const String& code)
 
 String SharePortfolioUser::purchaseDescription(double number, const String& code, double price)
 {
+    return purchaseDescription(Decimal::of(number, NumberDecimals), code, Decimal::of(price, PriceDecimals));
+}
+
+String SharePortfolioUser::purchaseDescription(const Decimal& number, const String& code, const Decimal& price)
+{
     return tradeDescription(u"BUY ", number, code, price);
 }
 
 String SharePortfolioUser::saleDescription(double number, const String& code, double price)
+{
+    return saleDescription(Decimal::of(number, NumberDecimals), code, Decimal::of(price, PriceDecimals));
+}
+
+String SharePortfolioUser::saleDescription(const Decimal& number, const String& code, const Decimal& price)
 {
     return tradeDescription(u"SELL ", number, code, price);
 }
 
 String SharePortfolioUser::dividendDescription(const String& code, double rate, double number)
 {
-    return String(u"DIVIDEND ") + code + u" @ " + numberText(rate, RateDecimals) + u" x " +
-           numberText(number, NumberDecimals);
+    return dividendDescription(code, Decimal::of(rate, RateDecimals), Decimal::of(number, NumberDecimals));
+}
+
+String SharePortfolioUser::dividendDescription(const String& code, const Decimal& rate, const Decimal& number)
+{
+    return String(u"DIVIDEND ") + code + u" @ " + rate.roundedTo(RateDecimals).text() + u" x " +
+           number.roundedTo(NumberDecimals).text();
 }
 
 } // namespace Korvel

@@ -122,14 +122,14 @@ std::vector<std::string> PortfolioBook::cash() const
     return result;
 }
 
-double PortfolioBook::cashBalance() const
+Decimal PortfolioBook::cashBalance() const
 {
-    double balance = 0;
+    Decimal balance(0, 2);
     const XMLCashReserve* reserve = portfolio->cashReserve();
     for (unsigned i = 0; i < reserve->cashEventCount(); ++i) {
         const XMLCashEvent* event = reserve->cashEvent(i);
-        const double value = event->subElement(u"Value", 0)->doubleValue();
-        balance += event->isCredit() ? value : -value;
+        const Decimal value = Decimal::of(event->subElement(u"Value", 0)->doubleValue(), 2);
+        balance = event->isCredit() ? balance + value : balance - value;
     }
     return balance;
 }

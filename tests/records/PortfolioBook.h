@@ -7,6 +7,7 @@
 // operation erased them.
 #include "foundation/Date.h"
 #include "foundation/String.h"
+#include "records/Decimal.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLPortfolios.h"
 #include "support/RecordingUserInteraction.h"
@@ -36,8 +37,8 @@ public:
     std::vector<std::string> sales(const String& code) const;
     // Every cash event in recorded order: "Date Type Value Description".
     std::vector<std::string> cash() const;
-    // The cash reserve: credits, interest and deposits less debits and withdrawals.
-    double cashBalance() const;
+    // The cash reserve, exactly: credits, interest and deposits less debits and withdrawals.
+    Decimal cashBalance() const;
 
     // The code's holding, its first parcel and its first sold parcel; each
     // throws when there is none, which fails the test.

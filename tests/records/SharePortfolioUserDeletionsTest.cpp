@@ -11,6 +11,7 @@
 #include "records/elements/XMLCashReserve.h"
 #include "records/elements/XMLDividendEvent.h"
 #include "records/elements/XMLDividends.h"
+#include "records/elements/XMLSellEvent.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "records/elements/XMLSoldShares.h"
 
@@ -141,6 +142,13 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    delete100, true, {"3/4/2006 50.00 @ 2.5000 + 20.00"}, {unrelated}, "3/4/2006"},
         // The table shows the number split-adjusted today; the debit is the parcel's stored cost.
+        // Bought with more decimals than the records hold: the debit is
+        // reckoned from the stored 33.34 @ 2.1235 + 20.00 = 90.797... -> 90.80, as the deletion
+        // reckons it, not from 33.337 x 2.12351 + 20.00 = 90.79.
+        DeleteCase{"PurchaseGivenMoreDecimalsThanStored",
+                   [](PortfolioBook& b) { b.user->buyShares(u"ABC", apr3, 33.337, 2.12351, 19.999, u""); },
+                   [](PortfolioBook& b) { return b.user->deleteBuyEvent(u"ABC", apr3, 33.34); }, true, {},
+                   {unrelated}, "3/4/2006"},
         DeleteCase{"SplitParcelByTodaysNumber",
                    [](PortfolioBook& b) {
                        addSplit(b.parcel(u"ABC", apr3, 100, 2.5, 20), may1, 2);
@@ -181,6 +189,13 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    deleteSaleOf100, false, {}, {unrelated, "1/2/2006 2 210.00 BUY 100.00 of DEF @ 2.0000"},
                    "1/2/2006"},
+        // A sale whose number is too large to be held is passed over, not a failure of the search.
+        DeleteCase{"DamagedNumberIsPassedOver",
+                   [](PortfolioBook& b) {
+                       addSale(b.portfolio, u"ABC", feb1, may1, 100, 2, 3)->numHeld()->setValue(u"1e30");
+                       wholeParcelSale(b);
+                   },
+                   deleteSaleOf100, true, {}, {unrelated}, "1/2/2006"},
         DeleteCase{"FirstOfTwoCredits",
                    [](PortfolioBook& b) {
                        b.cashEvent(may1, 280, CashEventType::Credit, u"SELL 100.00 of ABC @ 3.0000 earlier");
@@ -197,6 +212,15 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](PortfolioBook& b) { return b.user->deleteSellEvent(u"ABC", may1, 50); }, false,
                    {"1/2/2006 50.00 @ 2.0000 + 10.00"}, {unrelated, debit210}, "1/2/2006"},
+        // A brokerage with a fraction of a cent: the credit is 10 x 1.0003 - 2.00 = 8.00, as stored.
+        DeleteCase{"CreditOfABrokerageWithAFractionOfACent",
+                   [](PortfolioBook& b) {
+                       b.parcel(u"ABC", feb1, 10, 1.0003, 0);
+                       b.purchaseDebit(u"ABC", feb1, 10, 1.0003, 0); // 10 x 1.0003 = 10.003 -> 10.00
+                       b.user->sellShares(u"ABC", may1, 10, 1.0003, 1.996, true, u"");
+                   },
+                   [](PortfolioBook& b) { return b.user->deleteSellEvent(u"ABC", may1, 10); }, true, {}, {unrelated},
+                   "1/2/2006"},
         DeleteCase{"NoSaleOfThatCodeDayOrNumber", wholeParcelSale,
                    [](PortfolioBook& b) {
                        return b.user->deleteSellEvent(u"DEF", may1, 100) ||

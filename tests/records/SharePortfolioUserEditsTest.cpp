@@ -124,6 +124,28 @@ TEST_F(PortfolioBook, EditSellEventRewritesTheSaleAndBothCashEventsWhenFound)
     }
 }
 
+// Corrections given more decimals than the records hold write their cash
+// events from the stored values, so the deletions find them again.
+TEST_F(PortfolioBook, CorrectedTradesAreFoundAgainByTheirDeletion)
+{
+    XMLBuyEvent* lot = parcel(u"ABC", apr3, 100, 2.5, 20);
+    purchaseDebit(u"ABC", apr3, 100, 2.5, 20); // 270.00
+    // 33.34 x 2.1235 + 20.00 = 90.797... -> 90.80 (from the arguments 90.79)
+    EXPECT_TRUE(user->editBuyEvent(lot, 33.337, 2.12351, 19.999, u"", apr5, 270, apr3));
+    EXPECT_EQ(cash(), (Strings{"5/4/2006 2 90.80 BUY 33.34 of ABC @ 2.1235"}));
+    EXPECT_TRUE(user->deleteBuyEvent(u"ABC", apr5, 33.34));
+
+    parcel(u"ABC", feb1, 100, 2, 10);
+    purchaseDebit(u"ABC", feb1, 100, 2, 10);                 // 210.00
+    user->sellShares(u"ABC", may1, 100, 3, 20, true, u"");  // 280.00
+    // 10.00 x 1.0003 + 0.00 = 10.00 and 10.00 x 1.0003 - 2.00 = 8.00 (from the arguments 8.01)
+    EXPECT_TRUE(user->editSellEvent(firstSale(u"ABC"), 10, 1.0003, 1.0003, 0.004, 1.996, u"", feb2, may2, 210, feb1,
+                                    280, may1));
+    EXPECT_EQ(cash(), (Strings{"2/2/2006 2 10.00 BUY 10.00 of ABC @ 1.0003", "2/5/2006 1 8.00 SELL 10.00 of ABC @ 1.0003"}));
+    EXPECT_TRUE(user->deleteSellEvent(u"ABC", may2, 10));
+    EXPECT_TRUE(cash().empty());
+}
+
 // ---------------------------------------------------------------- editDividend
 
 struct DividendEditCase : NamedCase

@@ -1,47 +1,73 @@
-// Random sequences of deposits, purchases and sales keep the books balanced:
-// the cash reserve is what was paid in, less what the purchases cost, plus
-// what the sales brought; the shares held plus the shares sold are the shares
-// bought; and every sold parcel is the one a first-recorded-first model took.
+// Random sequences of deposits, purchases and sales keep the books exact.
+// Share numbers have 2 decimals (0.1, 0.2 and 0.3 among them), prices 4, and
+// brokerage comes with fractions of a cent. A model in whole hundredths,
+// ten-thousandths and cents, knowing nothing of the bookkeeping's arithmetic,
+// sells first-recorded-first; after each sequence the cash reserve is the
+// model's cash to the cent, the parcels held and sold are the model's (so none
+// is left with 0.00), the shares held and sold add up to those bought to the
+// last digit, and the cash event of every sale and whole purchase is found
+// again by its deletion.
 #include "PortfolioBook.h"
 
 #include "records/CashEventType.h"
+#include "records/Decimal.h"
+#include "records/elements/XMLBuyEvent.h"
+#include "records/elements/XMLCashEvent.h"
 #include "records/elements/XMLCashReserve.h"
-#include "records/elements/XMLHeldShares.h"
+#include "records/elements/XMLHeldShare.h"
 #include "records/elements/XMLSellEvent.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "records/elements/XMLSoldShare.h"
-#include "records/elements/XMLSoldShares.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <random>
+#include <string>
 
 using namespace Korvel;
 using namespace Korvel::Test;
 
 namespace {
 
-// Amounts are whole cents, so the model's arithmetic is exact.
+// Half away from zero, as amounts are rounded.
+long roundedQuotient(long value, long divisor)
+{
+    const long quotient = std::labs(value) / divisor;
+    const long remainder = std::labs(value) % divisor;
+    const long magnitude = quotient + (2 * remainder >= divisor ? 1 : 0);
+    return value < 0 ? -magnitude : magnitude;
+}
+
+// Hundredths of a share times ten-thousandths of a dollar are millionths; a cent is 10,000 of them.
+long centsOf(long millionths)
+{
+    return roundedQuotient(millionths, 10000);
+}
+
+std::string fixed(long units, int decimals)
+{
+    return String::fromDouble(double(units) / std::pow(10.0, decimals), decimals).toUTF8();
+}
+
 struct ModelLot
 {
-    long number;
-    long priceCents;
+    Date bought;
+    long hundredths;
+    long price; // ten-thousandths
     long brokerageCents;
+    bool untouched; // nothing sold from it yet: its purchase debit is what its deletion reckons
 };
 
-std::string money(long cents)
+struct ModelSale
 {
-    return String::fromDouble(double(cents) / 100.0, 2).toUTF8();
-}
-
-// "NumHeld @ BuyPrice + BuyBrokerage" of a sold parcel.
-std::string costBase(long number, long priceCents, long brokerageCents)
-{
-    return String::fromDouble(double(number), 2).toUTF8() + " @ " +
-           String::fromDouble(double(priceCents) / 100.0, 4).toUTF8() + " + " + money(brokerageCents);
-}
+    std::string costBase; // "NumHeld @ BuyPrice + BuyBrokerage"
+    bool wholeUntouchedParcel;
+};
 
 class Books
 {
@@ -55,16 +81,31 @@ public:
         static const String codes[] = {u"ABC", u"DEF", u"GHI"};
         return codes[between(0, 2)];
     }
+    // A third of the parcels are 0.1, 0.2 or 0.3 shares, whose sums binary doubles miss.
+    long anyHundredths() { return between(0, 2) == 0 ? 10 * between(1, 3) : between(1, 100000); }
+    long anyPrice() { return between(1, 500000); }
+    // Brokerage in thousandths of a dollar. An exact half cent is left out:
+    // as a double it lies a hair to one side of the half, and so rounds as the
+    // double does, not as the decimal the model reckons with.
+    long anyBrokerageMills()
+    {
+        const long mills = between(0, 30000);
+        return mills % 10 == 5 ? mills + 1 : mills;
+    }
 
     std::map<String, std::deque<ModelLot>> held;
-    std::map<String, std::vector<std::string>> sold; // the cost base of each sold parcel, in order
-    std::map<String, long> bought;
-    std::map<String, long> soldNumber;
+    std::map<String, std::vector<ModelSale>> sold;
+    std::map<String, long> bought; // hundredths
     long cashCents = 0;
 
 private:
     std::mt19937 m_random;
 };
+
+std::string costBase(long hundredths, long price, long brokerageCents)
+{
+    return fixed(hundredths, 2) + " @ " + fixed(price, 4) + " + " + fixed(brokerageCents, 2);
+}
 
 } // namespace
 
@@ -81,12 +122,14 @@ protected:
     void buy(Books& books)
     {
         const String code = books.anyCode();
-        const ModelLot lot{books.between(1, 1000), books.between(1, 5000), books.between(0, 3000)};
-        user->buyShares(code, books.anyDayOf2006(), double(lot.number), double(lot.priceCents) / 100.0,
-                        double(lot.brokerageCents) / 100.0, u"");
+        const long mills = books.anyBrokerageMills();
+        const ModelLot lot{books.anyDayOf2006(), books.anyHundredths(), books.anyPrice(), roundedQuotient(mills, 10),
+                           true};
+        user->buyShares(code, lot.bought, double(lot.hundredths) / 100.0, double(lot.price) / 10000.0,
+                        double(mills) / 1000.0, u"");
         books.held[code].push_back(lot);
-        books.bought[code] += lot.number;
-        books.cashCents -= lot.number * lot.priceCents + lot.brokerageCents;
+        books.bought[code] += lot.hundredths;
+        books.cashCents -= centsOf(lot.hundredths * lot.price + lot.brokerageCents * 10000);
     }
 
     void sell(Books& books)
@@ -94,47 +137,138 @@ protected:
         const String code = books.anyCode();
         std::deque<ModelLot>& lots = books.held[code];
         if (lots.empty()) return;
-        long inHolding = 0;
-        for (const ModelLot& lot : lots) inHolding += lot.number;
-        const long requested = books.between(1, inHolding + 200); // sometimes more than held
-        const long priceCents = books.between(1, 5000);
-        const long brokerageCents = books.between(0, 3000);
-        user->sellShares(code, books.anyDayOf2006(), double(requested), double(priceCents) / 100.0,
-                         double(brokerageCents) / 100.0, true, u"");
+        // Half the requests are exactly the first few parcels (0.1 + 0.2 among them), the others anything up
+        // to beyond the holding.
+        long requested = 0;
+        if (books.between(0, 1) == 0) {
+            const long parcels = books.between(1, long(lots.size()));
+            for (long i = 0; i < parcels; ++i) requested += lots[size_t(i)].hundredths;
+        } else {
+            long inHolding = 0;
+            for (const ModelLot& lot : lots) inHolding += lot.hundredths;
+            requested = books.between(1, inHolding + 20000);
+        }
+        const long price = books.anyPrice();
+        const long mills = books.anyBrokerageMills();
+        user->sellShares(code, books.anyDayOf2006(), double(requested) / 100.0, double(price) / 10000.0,
+                         double(mills) / 1000.0, true, u"");
 
-        // The model: parcels in recorded order; the brokerage once.
+        // Parcels in recorded order, each its own credit; the brokerage once, on the first.
         long remaining = requested;
-        long sold = 0;
+        long feeCents = roundedQuotient(mills, 10);
         while (remaining > 0 && !lots.empty()) {
             ModelLot& lot = lots.front();
-            if (remaining >= lot.number) {
-                books.sold[code].push_back(costBase(lot.number, lot.priceCents, lot.brokerageCents));
-                remaining -= lot.number;
-                sold += lot.number;
+            const long soldHundredths = std::min(remaining, lot.hundredths);
+            books.cashCents += centsOf(soldHundredths * price - feeCents * 10000);
+            feeCents = 0;
+            remaining -= soldHundredths;
+            if (soldHundredths == lot.hundredths) {
+                books.sold[code].push_back({costBase(lot.hundredths, lot.price, lot.brokerageCents), lot.untouched});
                 lots.pop_front();
             } else {
-                books.sold[code].push_back(costBase(remaining, lot.priceCents, 0));
-                lot.number -= remaining;
-                sold += remaining;
-                remaining = 0;
+                books.sold[code].push_back({costBase(soldHundredths, lot.price, 0), false});
+                lot.hundredths -= soldHundredths;
+                lot.untouched = false;
             }
         }
-        books.soldNumber[code] += sold;
-        books.cashCents += sold * priceCents - brokerageCents;
+    }
+
+    std::vector<std::string> modelLots(const Books& books, const String& code) const
+    {
+        std::vector<std::string> result;
+        const auto held = books.held.find(code);
+        if (held == books.held.end()) return result;
+        for (const ModelLot& lot : held->second)
+            result.push_back(lot.bought.toString(0).toUTF8() + " " +
+                             costBase(lot.hundredths, lot.price, lot.brokerageCents));
+        return result;
+    }
+
+    std::vector<std::string> modelCostBases(const Books& books, const String& code) const
+    {
+        std::vector<std::string> result;
+        const auto sold = books.sold.find(code);
+        if (sold == books.sold.end()) return result;
+        for (const ModelSale& sale : sold->second) result.push_back(sale.costBase);
+        return result;
+    }
+
+    const XMLSoldShare* soldShare(const String& code) const
+    {
+        unsigned index = 0;
+        return user->findSoldShare(code, index);
     }
 
     std::vector<std::string> soldCostBases(const String& code) const
     {
         std::vector<std::string> result;
-        unsigned index = 0;
-        const XMLSoldShare* entry = user->findSoldShare(code, index);
-        if (!entry) return result;
-        for (unsigned i = 0; i < entry->sellEventCount(); ++i) {
+        const XMLSoldShare* entry = soldShare(code);
+        for (unsigned i = 0; entry && i < entry->sellEventCount(); ++i) {
             const XMLSellEvent* sale = entry->sellEvent(i);
             result.push_back(sale->numHeld()->value().toUTF8() + " @ " + sale->buyPrice()->value().toUTF8() + " + " +
                              sale->buyBrokerage()->value().toUTF8());
         }
         return result;
+    }
+
+    Decimal soldNumber(const String& code) const
+    {
+        Decimal total(0, 2);
+        const XMLSoldShare* entry = soldShare(code);
+        for (unsigned i = 0; entry && i < entry->sellEventCount(); ++i)
+            total = total + Decimal::of(entry->sellEvent(i)->numHeld()->doubleValue(), 2);
+        return total;
+    }
+
+    bool holdsAnEmptyParcel(const String& code) const
+    {
+        unsigned index = 0;
+        const XMLHeldShare* holding = user->findHeldShare(code, index);
+        for (unsigned i = 0; holding && i < holding->buyEventCount(); ++i)
+            if (Decimal::of(holding->buyEvent(i)->numHeld()->doubleValue(), 2).sign() <= 0) return true;
+        return false;
+    }
+
+    unsigned credits() const
+    {
+        unsigned count = 0;
+        const XMLCashReserve* reserve = portfolio->cashReserve();
+        for (unsigned i = 0; i < reserve->cashEventCount(); ++i)
+            if (reserve->cashEvent(i)->type() == CashEventType::Credit) ++count;
+        return count;
+    }
+
+    // Deletes every sale of the code as the sales table would, first recorded first.
+    void deleteEverySale(Books& books, const String& code)
+    {
+        const std::vector<ModelSale>& modelSales = books.sold[code];
+        for (size_t i = 0; soldShare(code); ++i) {
+            SCOPED_TRACE("sale " + std::to_string(i));
+            const XMLSellEvent* sale = soldShare(code)->sellEvent(0);
+            const unsigned creditsBefore = credits();
+            const bool bothFound =
+                user->deleteSellEvent(code, sale->sellDate()->dateValue(), sale->numHeld()->doubleValue());
+            EXPECT_EQ(credits(), creditsBefore - 1); // its credit
+            // and the purchase debit of a parcel sold whole
+            if (i < modelSales.size() && modelSales[i].wholeUntouchedParcel) {
+                EXPECT_TRUE(bothFound);
+            }
+        }
+    }
+
+    // Deletes every parcel of the code as the purchases table would, first recorded first.
+    void deleteEveryParcel(Books& books, const String& code)
+    {
+        const std::deque<ModelLot>& modelLots = books.held[code];
+        unsigned index = 0;
+        for (size_t i = 0; user->findHeldShare(code, index); ++i) {
+            SCOPED_TRACE("parcel " + std::to_string(i));
+            const XMLBuyEvent* lot = holding(code)->buyEvent(0);
+            const bool found = user->deleteBuyEvent(code, lot->buyDate()->dateValue(), lot->numHeld()->doubleValue());
+            if (i < modelLots.size() && modelLots[i].untouched) {
+                EXPECT_TRUE(found); // its purchase debit
+            }
+        }
     }
 };
 
@@ -151,13 +285,17 @@ TEST_F(BookkeepingProperty, RandomPurchasesAndSalesKeepTheBooksBalanced)
             else sell(books);
         }
 
-        EXPECT_EQ(String::fromDouble(cashBalance(), 2).toUTF8(), money(books.cashCents));
+        EXPECT_EQ(cashBalance().text().toUTF8(), fixed(books.cashCents, 2));
         for (const String& code : {String(u"ABC"), String(u"DEF"), String(u"GHI")}) {
             SCOPED_TRACE(code.toUTF8());
-            EXPECT_DOUBLE_EQ(user->numberHeld(code) + double(books.soldNumber[code]), double(books.bought[code]));
-            EXPECT_EQ(soldCostBases(code), books.sold[code]);
-            unsigned index = 0;
-            EXPECT_EQ(user->findHeldShare(code, index) != nullptr, !books.held[code].empty());
+            EXPECT_EQ(lots(code), modelLots(books, code));
+            EXPECT_EQ(soldCostBases(code), modelCostBases(books, code));
+            EXPECT_FALSE(holdsAnEmptyParcel(code));
+            EXPECT_EQ((Decimal::of(user->numberHeld(code), 2) + soldNumber(code)).text().toUTF8(),
+                      fixed(books.bought[code], 2));
+            deleteEverySale(books, code);
+            deleteEveryParcel(books, code);
         }
+        EXPECT_EQ(credits(), 0u);
     }
 }

@@ -53,6 +53,11 @@ TEST_F(PortfolioBook, NumberHeldSumsTheSplitAdjustedParcelsOfTheCode)
     EXPECT_DOUBLE_EQ(user->numberHeld(u"XYZ"), 0);
     Date::setViewDate(day(31, 3)); // before the split
     EXPECT_DOUBLE_EQ(user->numberHeld(u"ABC"), 130);
+
+    // Summed exactly at 2 decimals: in doubles 0.1 + 0.2 is 0.30000000000000004.
+    parcel(u"GHI", day(1, 2), 0.1, 1, 0);
+    parcel(u"GHI", day(1, 2), 0.2, 1, 0);
+    EXPECT_EQ(user->numberHeld(u"GHI"), 0.3);
 }
 
 TEST_F(PortfolioBook, EarliestEventIsAPurchaseOrCashDayButNeverADividendOrSaleDay)

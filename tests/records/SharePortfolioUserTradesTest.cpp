@@ -248,6 +248,33 @@ INSTANTIATE_TEST_SUITE_P(
                  {"1/3/2006..1/4/2006 200.00 @ 2.0000 + 0.00 sold @ 3.0000 - 0.00 split 1/4/2006 x2"},
                  {"1/4/2006 1 600.00 SELL 200.00 of ABC @ 3.0000"},
                  0},
+        // In doubles 0.3 - 0.1 is less than 0.2: the second parcel stayed as 0.00 with its brokerage.
+        SaleCase{"FractionalParcelsAddUpExactly",
+                 {{feb1, 0.1, 1, 5, {}}, {mar1, 0.2, 1, 5, {}}},
+                 may1, 0.3, 1, 0, true,
+                 {},
+                 {"1/2/2006..1/5/2006 0.10 @ 1.0000 + 5.00 sold @ 1.0000 - 0.00",
+                  "1/3/2006..1/5/2006 0.20 @ 1.0000 + 5.00 sold @ 1.0000 - 0.00"},
+                 {"1/5/2006 1 0.10 SELL 0.10 of ABC @ 1.0000", "1/5/2006 1 0.20 SELL 0.20 of ABC @ 1.0000"},
+                 0},
+        // The credit is reckoned from the brokerage as stored with the sale:
+        // 10 x 1.0003 - 2.00 = 8.003 -> 8.00, not 10.003 - 1.996 = 8.007 -> 8.01.
+        SaleCase{"CreditFromTheStoredBrokerage",
+                 {{feb1, 10, 1.0003, 0, {}}},
+                 may1, 10, 1.0003, 1.996, true,
+                 {},
+                 {"1/2/2006..1/5/2006 10.00 @ 1.0003 + 0.00 sold @ 1.0003 - 2.00"},
+                 {"1/5/2006 1 8.00 SELL 10.00 of ABC @ 1.0003"},
+                 0},
+        // 1.00 bought, 3.00 after the split; of 2.99 sold, 0.01 / 3 = 0.0033 would
+        // stay in bought terms, which is 0.00: the parcel goes whole.
+        SaleCase{"SplitParcelWithNothingLeftAtTwoDecimalsGoesWhole",
+                 {{mar1, 1, 6, 10, {{apr1, 3}}}},
+                 may1, 2.99, 3, 0, true,
+                 {},
+                 {"1/3/2006..1/5/2006 3.00 @ 2.0000 + 10.00 sold @ 3.0000 - 0.00 split 1/4/2006 x3"},
+                 {"1/5/2006 1 9.00 SELL 3.00 of ABC @ 3.0000"}, // 3 x 3
+                 0},
         SaleCase{"BackwardsTakesTheLastRecordedFirst",
                  {{feb1, 100, 2, 10, {}}, {mar1, 100, 2.2, 10, {}}},
                  may1, 150, 3, 20, false,
@@ -304,6 +331,8 @@ TEST_F(PortfolioBook, BadSaleThrowsAndChangesNothing)
         {u"XYZ", 10, "SharePortfolioUser::sellShares - cant find held shares to sell"},
         {u"ABC", 0, "SharePortfolioUser::sellShares - the number to sell must be more than 0: 0.00"},
         {u"ABC", -50, "SharePortfolioUser::sellShares - the number to sell must be more than 0: -50.00"},
+        // Shares are held to the hundredth: less than half of one is no sale.
+        {u"ABC", 0.004, "SharePortfolioUser::sellShares - the number to sell must be more than 0: 0.00"},
     };
     for (const BadSale& c : cases) {
         SCOPED_TRACE(c.message);

@@ -1,0 +1,176 @@
+#include "records/Decimal.h"
+
+#include "foundation/Exception.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <string>
+
+namespace Korvel {
+
+namespace {
+
+constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
+
+std::int64_t powerOfTen(int exponent)
+{
+    std::int64_t power = 1;
+    while (exponent-- > 0) power *= 10;
+    return power;
+}
+
+[[noreturn]] void tooLarge(const char* operation)
+{
+    throw Exception(String("Decimal::") + operation + " - the result is too large to hold exactly");
+}
+
+void checkDecimals(int decimals, const char* operation)
+{
+    if (decimals >= 0 && decimals <= Decimal::maxDecimals) return;
+    throw Exception(String("Decimal::") + operation + " - decimals must be from 0 to 18, not " +
+                    String::fromLong(decimals));
+}
+
+std::int64_t times(std::int64_t a, std::int64_t b, const char* operation)
+{
+    std::int64_t product = 0;
+    if (__builtin_mul_overflow(a, b, &product)) tooLarge(operation);
+    return product;
+}
+
+std::int64_t plus(std::int64_t a, std::int64_t b, const char* operation)
+{
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) tooLarge(operation);
+    return sum;
+}
+
+// The units at a scale that many decimals finer; false when they do not fit.
+bool scaledUp(std::int64_t units, int moreDecimals, std::int64_t& result)
+{
+    return !__builtin_mul_overflow(units, powerOfTen(moreDecimals), &result);
+}
+
+std::int64_t scaledUp(std::int64_t units, int moreDecimals, const char* operation)
+{
+    std::int64_t result = 0;
+    if (!scaledUp(units, moreDecimals, result)) tooLarge(operation);
+    return result;
+}
+
+std::uint64_t magnitude(std::int64_t value)
+{
+    return value < 0 ? std::uint64_t(0) - std::uint64_t(value) : std::uint64_t(value);
+}
+
+// numerator / denominator rounded half away from zero.
+std::int64_t roundedQuotient(std::int64_t numerator, std::int64_t denominator, const char* operation)
+{
+    const std::uint64_t top = magnitude(numerator);
+    const std::uint64_t bottom = magnitude(denominator);
+    std::uint64_t quotient = top / bottom;
+    const std::uint64_t remainder = top % bottom;
+    if (remainder >= bottom - remainder) ++quotient;
+    if (quotient > std::uint64_t(largest)) tooLarge(operation);
+    const bool negative = (numerator < 0) != (denominator < 0);
+    return negative ? -std::int64_t(quotient) : std::int64_t(quotient);
+}
+
+} // namespace
+
+Decimal::Decimal(std::int64_t units, int decimals) : m_units(units), m_decimals(decimals)
+{
+    checkDecimals(decimals, "Decimal");
+}
+
+Decimal Decimal::of(double value, int decimals)
+{
+    checkDecimals(decimals, "of");
+    // The text the records would hold, read back digit by digit: no second rounding.
+    const String text = String::fromDouble(value, decimals);
+    const bool negative = !text.empty() && text[0] == u'-';
+    const size_t first = negative ? 1 : 0;
+    bool readable = text.size() > first; // "nan", "inf" and too many digits are not
+    std::int64_t units = 0;
+    for (size_t i = first; readable && i < text.size(); ++i) {
+        if (text[i] == u'.') continue;
+        const int digit = int(text[i]) - int(u'0');
+        readable = digit >= 0 && digit <= 9 && !__builtin_mul_overflow(units, 10, &units) &&
+                   !__builtin_add_overflow(units, digit, &units);
+    }
+    if (!readable)
+        throw Exception(String("Decimal::of - no number that can be held with ") + String::fromLong(decimals) +
+                        " decimals: " + text);
+    return Decimal(negative ? -units : units, decimals);
+}
+
+Decimal Decimal::roundedTo(int decimals) const
+{
+    checkDecimals(decimals, "roundedTo");
+    if (decimals >= m_decimals) return Decimal(scaledUp(m_units, decimals - m_decimals, "roundedTo"), decimals);
+    return Decimal(roundedQuotient(m_units, powerOfTen(m_decimals - decimals), "roundedTo"), decimals);
+}
+
+Decimal Decimal::dividedBy(const Decimal& divisor, int decimals) const
+{
+    checkDecimals(decimals, "dividedBy");
+    if (divisor.isZero()) throw Exception(String("Decimal::dividedBy - division by 0"));
+    // (u / 10^a) / (m / 10^c) in units of 10^-d is u x 10^(c + d - a) / m.
+    const int shift = divisor.m_decimals + decimals - m_decimals;
+    std::int64_t numerator = m_units;
+    std::int64_t denominator = divisor.m_units;
+    if (shift >= 0) numerator = scaledUp(numerator, shift, "dividedBy");
+    else denominator = scaledUp(denominator, -shift, "dividedBy");
+    return Decimal(roundedQuotient(numerator, denominator, "dividedBy"), decimals);
+}
+
+Decimal Decimal::operator+(const Decimal& other) const
+{
+    const int decimals = std::max(m_decimals, other.m_decimals);
+    return Decimal(plus(scaledUp(m_units, decimals - m_decimals, "operator+"),
+                        scaledUp(other.m_units, decimals - other.m_decimals, "operator+"), "operator+"),
+                   decimals);
+}
+
+Decimal Decimal::operator-(const Decimal& other) const
+{
+    return *this + Decimal(times(other.m_units, -1, "operator-"), other.m_decimals);
+}
+
+Decimal Decimal::operator*(const Decimal& other) const
+{
+    const int decimals = m_decimals + other.m_decimals;
+    if (decimals > maxDecimals) tooLarge("operator*");
+    return Decimal(times(m_units, other.m_units, "operator*"), decimals);
+}
+
+int Decimal::compare(const Decimal& other) const
+{
+    const int decimals = std::max(m_decimals, other.m_decimals);
+    std::int64_t mine = 0;
+    std::int64_t theirs = 0;
+    // A value that does not fit at the finer scale is the larger in magnitude.
+    if (!scaledUp(m_units, decimals - m_decimals, mine)) return sign();
+    if (!scaledUp(other.m_units, decimals - other.m_decimals, theirs)) return -other.sign();
+    return (mine > theirs) - (mine < theirs);
+}
+
+double Decimal::toDouble() const
+{
+    // Both are exact doubles up to 2^53 units, and one division rounds once.
+    return double(m_units) / double(powerOfTen(m_decimals));
+}
+
+String Decimal::text() const
+{
+    char buffer[24];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, magnitude(m_units));
+    std::string digits(buffer, written.ptr);
+    if (digits.size() <= size_t(m_decimals)) digits.insert(0, size_t(m_decimals) + 1 - digits.size(), '0');
+    if (m_decimals > 0) digits.insert(digits.size() - size_t(m_decimals), 1, '.');
+    if (m_units < 0) digits.insert(0, 1, '-');
+    return String(digits.c_str());
+}
+
+} // namespace Korvel

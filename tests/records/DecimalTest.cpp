@@ -1,0 +1,155 @@
+// Exact decimals: a value is the number its text in the records says, and
+// arithmetic on it rounds only where it is told to.
+#include "foundation/Exception.h"
+#include "records/Decimal.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <random>
+#include <string>
+
+using namespace Korvel;
+
+namespace {
+
+std::string text(const Decimal& value)
+{
+    return value.text().toUTF8();
+}
+
+// The text the records would hold for the value; a number that rounds to 0
+// holds no sign.
+std::string storedText(double value, int decimals)
+{
+    std::string written = String::fromDouble(value, decimals).toUTF8();
+    if (written[0] == '-' && written.find_first_not_of("-0.") == std::string::npos) written.erase(0, 1);
+    return written;
+}
+
+} // namespace
+
+TEST(Decimal, IsTheNumberTheRecordsWriteForADouble)
+{
+    struct Case { double value; int decimals; const char* expected; std::int64_t units; };
+    const Case cases[] = {
+        {0.1, 2, "0.10", 10},
+        {19.999, 2, "20.00", 2000},
+        {1.996, 2, "2.00", 200},
+        {2.12351, 4, "2.1235", 21235},
+        {-0.8, 2, "-0.80", -80},
+        {0.125, 2, "0.13", 13},     // an exact half goes away from zero
+        {-0.125, 2, "-0.13", -13},
+        {1.005, 2, "1.00", 100},    // the double lies just below 1.005, and is written 1.00
+        {-0.001, 2, "0.00", 0},
+        {1234567.5, 0, "1234568", 1234568},
+        {0.05, 6, "0.050000", 50000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const Decimal value = Decimal::of(c.value, c.decimals);
+        EXPECT_EQ(text(value), c.expected);
+        EXPECT_EQ(value.units(), c.units);
+        EXPECT_EQ(value.decimals(), c.decimals);
+    }
+
+    std::mt19937_64 random(15);
+    std::uniform_real_distribution<double> magnitude(-5.0, 10.0);
+    for (int decimals : {0, 2, 4, 6}) {
+        for (int i = 0; i < 2000; ++i) {
+            const double value = std::pow(10.0, magnitude(random)) * (i % 2 ? -1 : 1);
+            ASSERT_EQ(text(Decimal::of(value, decimals)), storedText(value, decimals))
+                << std::hexfloat << value << " at " << decimals;
+        }
+    }
+}
+
+TEST(Decimal, ReckonsExactlyAndRoundsOnlyWhenTold)
+{
+    const Decimal tenth = Decimal::of(0.1, 2), fifth = Decimal::of(0.2, 2), threeTenths = Decimal::of(0.3, 2);
+    EXPECT_LT(0.3 - 0.1, 0.2); // what doubles make of it
+    EXPECT_EQ(threeTenths - tenth, fifth);
+    EXPECT_EQ(tenth + fifth, threeTenths);
+
+    const Decimal proceeds = Decimal(1000, 2) * Decimal(10003, 4); // 10.00 x 1.0003
+    EXPECT_EQ(text(proceeds), "10.003000");
+    EXPECT_EQ(text(proceeds - Decimal(200, 2)), "8.003000");
+    EXPECT_EQ(text((proceeds - Decimal(200, 2)).roundedTo(2)), "8.00");
+    EXPECT_EQ(text(Decimal(5, 1).roundedTo(3)), "0.500");
+
+    struct Rounding { std::int64_t units; int decimals; int to; const char* expected; };
+    const Rounding roundings[] = {
+        {125, 3, 2, "0.13"}, {-125, 3, 2, "-0.13"}, {124999, 6, 2, "0.12"}, {-5, 3, 2, "-0.01"},
+        {-4, 3, 2, "0.00"},  {995, 3, 2, "1.00"},   {999999, 4, 0, "100"},
+    };
+    for (const Rounding& r : roundings) EXPECT_EQ(text(Decimal(r.units, r.decimals).roundedTo(r.to)), r.expected);
+
+    struct Division { Decimal dividend, divisor; int decimals; const char* expected; };
+    const Division divisions[] = {
+        {Decimal(100, 2) * Decimal(1, 2), Decimal(300, 2), 2, "0.00"},  // 1.00 x 0.01 / 3.00 = 0.0033
+        {Decimal(10000, 2) * Decimal(23333, 2), Decimal(33333, 2), 2, "70.00"}, // 69.9997
+        {Decimal(1, 0), Decimal(3, 0), 4, "0.3333"},
+        {Decimal(-2, 0), Decimal(3, 0), 2, "-0.67"},
+        {Decimal(2, 0), Decimal(-3, 0), 2, "-0.67"},
+        {Decimal(5, 0), Decimal(20000, 4), 1, "2.5"},                   // 5 / 2.0000
+        {Decimal(123456, 2), Decimal(1, 2), 0, "123456"},
+    };
+    for (const Division& d : divisions) EXPECT_EQ(text(d.dividend.dividedBy(d.divisor, d.decimals)), d.expected);
+}
+
+TEST(Decimal, ComparesValuesWhateverTheirDecimals)
+{
+    EXPECT_EQ(Decimal(30, 2), Decimal(3000, 4));
+    EXPECT_NE(Decimal(30, 2), Decimal(3001, 4));
+    EXPECT_LT(Decimal(30, 2), Decimal(3001, 4));
+    EXPECT_GT(Decimal(-29, 2), Decimal(-3000, 4));
+    EXPECT_LE(Decimal(), Decimal(0, 6));
+    EXPECT_GE(Decimal(1, 0), Decimal(999999, 6));
+    // Too large for the finer scale, and so the larger in magnitude.
+    const Decimal huge(std::numeric_limits<std::int64_t>::max() / 10, 0);
+    EXPECT_GT(huge, Decimal(1, 4));
+    EXPECT_LT(Decimal(-huge.units(), 0), Decimal(-1, 4));
+    EXPECT_EQ(Decimal(-80, 2).sign(), -1);
+    EXPECT_TRUE(Decimal(0, 2).isZero());
+    EXPECT_EQ(Decimal(10, 2).toDouble(), 0.1);
+    EXPECT_EQ(Decimal(-123456789, 4).toDouble(), -12345.6789);
+}
+
+TEST(Decimal, WhatCannotBeHeldThrows)
+{
+    const Decimal large(std::numeric_limits<std::int64_t>::max() / 2 + 2, 2); // twice is beyond the range
+    struct Case { const char* name; std::function<Decimal()> operation; const char* message; };
+    const Case cases[] = {
+        {"not a number", [] { return Decimal::of(std::nan(""), 2); },
+         "Decimal::of - no number that can be held with 2 decimals: nan"},
+        {"infinity", [] { return Decimal::of(-INFINITY, 2); },
+         "Decimal::of - no number that can be held with 2 decimals: -inf"},
+        {"too large", [] { return Decimal::of(1e17, 2); },
+         "Decimal::of - no number that can be held with 2 decimals: 100000000000000000.00"},
+        {"decimals", [] { return Decimal(1, 19); }, "Decimal::Decimal - decimals must be from 0 to 18, not 19"},
+        {"sum", [&] { return large + large; }, "Decimal::operator+ - the result is too large to hold exactly"},
+        {"difference", [&] { return Decimal() - large - large; },
+         "Decimal::operator+ - the result is too large to hold exactly"},
+        {"product", [&] { return large * Decimal(2, 0); },
+         "Decimal::operator* - the result is too large to hold exactly"},
+        {"product decimals", [] { return Decimal(1, 10) * Decimal(1, 9); },
+         "Decimal::operator* - the result is too large to hold exactly"},
+        {"rounding up", [&] { return large.roundedTo(4); },
+         "Decimal::roundedTo - the result is too large to hold exactly"},
+        {"division by 0", [] { return Decimal(1, 2).dividedBy(Decimal(0, 4), 2); },
+         "Decimal::dividedBy - division by 0"},
+        {"quotient", [&] { return large.dividedBy(Decimal(1, 4), 2); },
+         "Decimal::dividedBy - the result is too large to hold exactly"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.operation();
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message.toUTF8(), c.message);
+        }
+    }
+}
