@@ -1,6 +1,7 @@
 #include "app/tray/TrayIconWindow.h"
 #include "app/tray/XEmbedTray.h"
 #include "support/GuiApplication.h"
+#include "support/NamedCase.h"
 #include "support/TraySelectionOwner.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,26 @@ protected:
             if (owner) owner->pump();
             return condition();
         });
+    }
+
+    // A button event as the server would deliver it, at the icon's middle.
+    void sendButton(FX::FXID window, unsigned button, bool press, unsigned long time)
+    {
+        Display* display = static_cast<Display*>(app->getDisplay());
+        XEvent event{};
+        event.xbutton.type = press ? ButtonPress : ButtonRelease;
+        event.xbutton.display = display;
+        event.xbutton.window = window;
+        event.xbutton.root = DefaultRootWindow(display);
+        event.xbutton.time = time;
+        event.xbutton.x = event.xbutton.y = TraySelectionOwner::iconSize / 2;
+        event.xbutton.x_root = TraySelectionOwner::screenX + event.xbutton.x;
+        event.xbutton.y_root = TraySelectionOwner::screenY + event.xbutton.y;
+        event.xbutton.button = button;
+        event.xbutton.state = press ? 0 : (button == Button1 ? Button1Mask : Button3Mask);
+        event.xbutton.same_screen = True;
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
     }
 
     bool isViewable(FX::FXID window)
@@ -115,4 +136,71 @@ TEST_F(XEmbedTrayTest, LeavesATrayThatEndsAndDocksIntoTheNextOne)
     TraySelectionOwner second(selection);
     ASSERT_TRUE(waitFor(&second, [&] { return tray->isDocked(); }));
     EXPECT_EQ(dockings, (std::vector<bool>{true, false, true}));
+}
+
+namespace {
+
+struct Click
+{
+    unsigned button;
+    unsigned long time;
+};
+
+struct ClickCase : NamedCase
+{
+    std::vector<Click> clicks;
+    int leftClicks;
+    int rightClicks;
+    int doubleClicks;
+};
+
+class XEmbedTrayClicks : public XEmbedTrayTest, public ::testing::WithParamInterface<ClickCase>
+{
+};
+
+} // namespace
+
+TEST_P(XEmbedTrayClicks, ReachTheWatcher)
+{
+    const ClickCase& row = GetParam();
+    TraySelectionOwner owner(selection);
+    auto tray = makeTray();
+    ASSERT_TRUE(waitFor(&owner, [&] { return tray->isDocked(); }));
+    for (const Click& click : row.clicks) {
+        sendButton(tray->window(), click.button, true, click.time);
+        sendButton(tray->window(), click.button, false, click.time + 5);
+    }
+    const int expected = row.leftClicks + row.rightClicks;
+    EXPECT_TRUE(waitFor(&owner, [&] { return watcher.leftClicks + watcher.rightClicks >= expected; }));
+    processPendingEvents();
+    EXPECT_EQ(watcher.leftClicks, row.leftClicks);
+    EXPECT_EQ(watcher.rightClicks, row.rightClicks);
+    EXPECT_EQ(watcher.doubleClicks, row.doubleClicks);
+}
+
+// A left click's release is a left click, a double click's second press the
+// double click (its release a left click too); slow clicks are single ones.
+INSTANTIATE_TEST_SUITE_P(
+    Mouse, XEmbedTrayClicks,
+    ::testing::Values(ClickCase{{"Right"}, {{Button3, 1000}}, 0, 1, 0},
+                      ClickCase{{"Left"}, {{Button1, 1000}}, 1, 0, 0},
+                      ClickCase{{"Double"}, {{Button1, 1000}, {Button1, 1100}}, 2, 0, 1},
+                      ClickCase{{"TwoSlowLeft"}, {{Button1, 1000}, {Button1, 9000}}, 2, 0, 0}),
+    CaseName());
+
+TEST_F(XEmbedTrayTest, ShowsItsToolTipInTheApplicationsToolTipWindow)
+{
+    TraySelectionOwner owner(selection);
+    const String tip(u"Total Capital today: -0.25%");
+    auto tray = makeTray(tip);
+    ASSERT_TRUE(waitFor(&owner, [&] { return tray->isDocked(); }));
+    auto* tipWindow = new FX::FXToolTip(app);
+    tipWindow->create();
+    Display* display = static_cast<Display*>(app->getDisplay());
+    XWarpPointer(display, None, tray->window(), 0, 0, 0, 0, 5, 5);
+    XFlush(display);
+    EXPECT_TRUE(waitFor(&owner, [&] { return tipWindow->shown() && tipWindow->getText() == tip.toUTF8().c_str(); }))
+        << tipWindow->getText().text();
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 5, 900);
+    delete tipWindow;
 }
