@@ -7,6 +7,7 @@ namespace Korvel {
 
 FXDEFMAP(KorvelWindow) KorvelWindowMap[] = {
     FXMAPFUNC(FX::SEL_CLOSE, MainWindow::ID_MAINWINDOW, KorvelWindow::onClose),
+    FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_RESTORE, KorvelWindow::onRestore),
 };
 
 FXIMPLEMENT(KorvelWindow, MainWindow, KorvelWindowMap, ARRAYNUMBER(KorvelWindowMap))
@@ -15,7 +16,10 @@ KorvelWindow::KorvelWindow(FX::FXApp* app) : MainWindow(productName, app, nullpt
 {
     MainMutex::Lock lock(mutex());
     OptionsDialog::loadSettings();
+    m_tray = NotificationArea::create(*this, this, nullptr);
 }
+
+KorvelWindow::~KorvelWindow() = default;
 
 String KorvelWindow::windowTitle() const
 {

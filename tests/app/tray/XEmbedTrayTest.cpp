@@ -203,4 +203,7 @@ TEST_F(XEmbedTrayTest, ShowsItsToolTipInTheApplicationsToolTipWindow)
         << tipWindow->getText().text();
     XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 5, 900);
     delete tipWindow;
+
+    tray->setToolTip(String(70, u'x'));
+    EXPECT_EQ(tray->iconWindow()->toolTip(), String(64, u'x'));
 }
