@@ -5,6 +5,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace Korvel {
 
@@ -134,8 +135,14 @@ void XEmbedTray::startWatching()
     m_root = DefaultRootWindow(m_x);
     const Atom xembedInfo = XInternAtom(m_x, "_XEMBED_INFO", False);
     const unsigned long info[2] = {xembedVersion, xembedMapped};
+    // Trays size their slot from the icon's size hints.
+    XSizeHints size{};
+    size.flags = PMinSize | PBaseSize;
+    size.min_width = size.base_width = TrayIconWindow::defaultSize;
+    size.min_height = size.base_height = TrayIconWindow::defaultSize;
     {
         ErrorTrap trap(m_x);
+        XSetWMNormalHints(m_x, m_iconWindow->id(), &size);
         XSelectInput(m_x, m_root, StructureNotifyMask);
         XSelectInput(m_x, m_iconWindow->id(), StructureNotifyMask);
         XChangeProperty(m_x, m_iconWindow->id(), xembedInfo, xembedInfo, 32, PropModeReplace,
