@@ -62,8 +62,9 @@ int nextUrgency(DBusMessageIter& args)
 
 } // namespace
 
-NotificationServer::NotificationServer(const std::string& busAddress, std::vector<std::string> capabilities)
-    : m_address(busAddress), m_capabilities(std::move(capabilities))
+NotificationServer::NotificationServer(const std::string& busAddress, std::vector<std::string> capabilities,
+                                       bool answers)
+    : m_address(busAddress), m_capabilities(std::move(capabilities)), m_answers(answers)
 {
     dbus_threads_init_default();
     m_thread = std::thread([this] { serve(); });
@@ -86,6 +87,12 @@ std::vector<NotificationServer::Notice> NotificationServer::notices() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_notices;
+}
+
+std::vector<std::string> NotificationServer::calls() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_calls;
 }
 
 void NotificationServer::serve()
@@ -120,6 +127,11 @@ void NotificationServer::serve()
 void NotificationServer::answer(DBusMessage* call)
 {
     if (dbus_message_get_type(call) != DBUS_MESSAGE_TYPE_METHOD_CALL) return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_calls.push_back(dbus_message_get_member(call) ? dbus_message_get_member(call) : "");
+    }
+    if (!m_answers) return;
     DBusMessage* reply = nullptr;
     if (dbus_message_is_method_call(call, serviceInterface, "Notify")) {
         recordNotice(call);

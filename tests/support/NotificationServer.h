@@ -16,7 +16,7 @@ namespace Korvel::Test {
 // "org.freedesktop.Notifications", answers Notify (recording each notice
 // before it replies), GetCapabilities and GetServerInformation, from a
 // thread of its own, so a caller that waits for the answer sees its notice
-// recorded.
+// recorded. A silent one records the calls it gets and never answers.
 class NotificationServer
 {
 public:
@@ -33,12 +33,15 @@ public:
     };
 
     explicit NotificationServer(const std::string& busAddress,
-                                std::vector<std::string> capabilities = {"body", "body-markup"});
+                                std::vector<std::string> capabilities = {"body", "body-markup"},
+                                bool answers = true);
     ~NotificationServer();
     NotificationServer(const NotificationServer&) = delete;
     NotificationServer& operator=(const NotificationServer&) = delete;
 
     std::vector<Notice> notices() const;
+    // The names of the methods called, in order.
+    std::vector<std::string> calls() const;
 
 private:
     void serve();
@@ -47,6 +50,8 @@ private:
 
     std::string m_address;
     std::vector<std::string> m_capabilities;
+    bool m_answers;
+    std::vector<std::string> m_calls;
     DBusConnection* m_connection = nullptr;
     mutable std::mutex m_mutex;
     std::condition_variable m_readyChanged;

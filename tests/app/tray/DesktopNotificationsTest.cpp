@@ -120,3 +120,12 @@ TEST_F(DesktopNotificationsTest, WithoutAServiceOrABusNothingIsShown)
     EXPECT_TRUE(onEmptyBus.notify(String(u"text"), String(u"title"), SystemTray::Information));
     EXPECT_EQ(server.notices().size(), 1u);
 }
+
+TEST_F(DesktopNotificationsTest, AServiceThatNeverAnswersIsNotAskedAgain)
+{
+    NotificationServer server(bus.address(), {"body"}, false);
+    DesktopNotifications notices(bus.address());
+    EXPECT_FALSE(notices.notify(String(u"first"), String(u"Korvel"), SystemTray::Information));
+    EXPECT_FALSE(notices.notify(String(u"second"), String(u"Korvel"), SystemTray::Information));
+    EXPECT_EQ(server.calls(), std::vector<std::string>{"GetCapabilities"});
+}

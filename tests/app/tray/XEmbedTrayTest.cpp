@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <memory>
 #include <vector>
@@ -98,6 +99,14 @@ TEST_F(XEmbedTrayTest, AsksTheTrayThatOwnsTheSelectionToTakeItsWindowIn)
     EXPECT_EQ(owner.dockRequests()[0], tray->window());
     EXPECT_TRUE(isViewable(tray->window()));
     EXPECT_EQ(dockings, std::vector<bool>{true});
+
+    // Trays size the icon's slot from its size hints.
+    XSizeHints size{};
+    long supplied = 0;
+    ASSERT_TRUE(XGetWMNormalHints(static_cast<Display*>(app->getDisplay()), tray->window(), &size, &supplied));
+    EXPECT_TRUE(size.flags & PMinSize);
+    EXPECT_EQ(size.min_width, TrayIconWindow::defaultSize);
+    EXPECT_EQ(size.min_height, TrayIconWindow::defaultSize);
 }
 
 TEST_F(XEmbedTrayTest, WithoutATrayStaysUndockedAndHiddenUntilOneAppears)
