@@ -83,6 +83,7 @@ KorvelWindow::KorvelWindow(FX::FXApp* app)
     createMenus();
     m_trayIcon.reset(Pictures::icon(app, PictureData::application48));
     m_trayIcon->create();
+    m_tray = NotificationArea::create(*this, this, m_trayIcon.get());
 }
 
 KorvelWindow::~KorvelWindow()

@@ -4,6 +4,9 @@
 #include "dialogs/ProgressDialog.h"
 #include "records/elements/XMLPortfolios.h"
 
+#include "app/tray/NotificationArea.h"
+#include "app/tray/TrayToolTip.h"
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -40,7 +43,7 @@ using PortfolioUsers = std::map<String, std::unique_ptr<SharePortfolioUser>>;
 //   KorvelWindowCommands.cpp  the menu and tool-bar commands
 // Every command handler is virtual, so a test window can watch which command
 // a menu entry, button or key reaches.
-class KorvelWindow : public MainWindow, public ProgressDialog::HasLengthyFunctions
+class KorvelWindow : public MainWindow, public ProgressDialog::HasLengthyFunctions, public SystemTray::Watcher
 {
     FXDECLARE(KorvelWindow)
 
@@ -99,6 +102,14 @@ public:
     virtual void refreshViews(bool full);
     // The price service's background updater; null while there is none.
     virtual Thread* priceUpdater();
+
+    // The notification-area icon (KorvelWindowTray.cpp).
+    void minimiseToTray() override;
+    void showTrayBalloonOnce(const String& text, const String& title, const String& key, int kind) override;
+    void trayRightClick() override;
+    void trayDoubleClick() override;
+    void currentPriceChanged(const String& code, double price);
+    void pricesUpdated();
 
     long onClose(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onResize(FX::FXObject* sender, FX::FXSelector sel, void* data);
@@ -233,6 +244,10 @@ private:
     void buildTabBook();
     void buildPage(const String& caption, FX::FXIcon* tabIcon, FX::FXColor colour, InvestmentTree*& tree,
                    FX::FXSplitter*& splitter, unsigned split);
+
+    std::vector<TrayPortfolioDay> trayPortfolioDays();
+
+    std::unique_ptr<NotificationArea> m_tray;
 };
 
 } // namespace Korvel

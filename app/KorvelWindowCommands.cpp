@@ -7,11 +7,6 @@ long KorvelWindow::onAbout(FX::FXObject*, FX::FXSelector, void*)
     return 1;
 }
 
-long KorvelWindow::onRestore(FX::FXObject*, FX::FXSelector, void*)
-{
-    return 1;
-}
-
 long KorvelWindow::onTabBook(FX::FXObject*, FX::FXSelector, void*)
 {
     return 1;

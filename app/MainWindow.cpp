@@ -12,6 +12,7 @@ namespace Korvel {
 FXDEFMAP(MainWindow) MainWindowMap[] = {
     FXMAPFUNC(FX::SEL_COMMAND, MainWindow::ID_SHUTDOWN, MainWindow::onShutdown),
     FXMAPFUNC(FX::SEL_CONFIGURE, MainWindow::ID_MAINWINDOW, MainWindow::onConfigure),
+    FXMAPFUNC(FX::SEL_MINIMIZE, MainWindow::ID_MAINWINDOW, MainWindow::onMinimize),
     FXMAPFUNC(FX::SEL_UPDATE, MainWindow::ID_MAINWINDOW, MainWindow::onUpdate),
 };
 
@@ -224,9 +225,17 @@ long MainWindow::onConfigure(FX::FXObject*, FX::FXSelector, void* data)
 {
     return runHandler("MainWindow", "onConfigure", this, [this, data] {
         const FX::FXEvent* event = static_cast<const FX::FXEvent*>(data);
-        // The platform moves a minimised window to negative coordinates.
-        if (event && event->rect.x < 0 && event->rect.y < 0) minimiseToTray();
+        // Some platforms move a minimised window to negative coordinates; on
+        // X11 the window manager's minimise only shows in the window's state.
+        const bool offScreen = event && event->rect.x < 0 && event->rect.y < 0;
+        if (offScreen || isMinimized()) minimiseToTray();
     });
+}
+
+// The toolkit's own minimise command (FXTopWindow::minimize with notice).
+long MainWindow::onMinimize(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runHandler("MainWindow", "onMinimize", this, [this] { minimiseToTray(); });
 }
 
 long MainWindow::onUpdate(FX::FXObject*, FX::FXSelector, void*)

@@ -51,6 +51,7 @@ public:
     virtual long onSave(FX::FXObject* sender, FX::FXSelector sel, void* data);
     // The work of the shutdown command, after shuttingDown is set.
     virtual void shutdown() {}
+    // Called for every notice of the window being minimised.
     virtual void minimiseToTray() {}
     // Every GUI update pass, on the GUI thread, under the main mutex.
     virtual void updateGui() {}
@@ -87,6 +88,7 @@ public:
 
     long onShutdown(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onConfigure(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onMinimize(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onUpdate(FX::FXObject* sender, FX::FXSelector sel, void* data);
 
     FX::FXVerticalFrame* contentFrame = nullptr;

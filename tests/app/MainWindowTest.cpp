@@ -9,6 +9,9 @@
 
 #include <stdexcept>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 using namespace Korvel;
 using namespace Korvel::Test;
 using Kind = MessageBoxSink::Kind;
@@ -159,6 +162,28 @@ TEST_F(GuiTest, ConfigureMinimisesToTrayOnlyWhenBothCoordinatesAreNegative)
     window->handle(window, FXSEL(FX::SEL_CONFIGURE, MainWindow::ID_MAINWINDOW), &minimised);
     window->handle(window, FXSEL(FX::SEL_CONFIGURE, MainWindow::ID_MAINWINDOW), &minimised);
     EXPECT_EQ(window->minimiseCalls, 2) << "once per configure notification";
+}
+
+// X11 leaves a minimised window where it was: the window manager marks it
+// iconic, and the toolkit's minimise command sends its own notice.
+TEST_F(GuiTest, AMinimisedStateOrTheToolkitsMinimiseCommandMinimisesToTray)
+{
+    Display* display = static_cast<Display*>(app->getDisplay());
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    const long iconic[2] = {IconicState, None};
+    XChangeProperty(display, window->id(), wmState, wmState, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(iconic), 2);
+    XSync(display, False);
+    FX::FXEvent event;
+    event.rect = FX::FXRectangle(200, 150, 800, 600);
+    window->handle(window, FXSEL(FX::SEL_CONFIGURE, MainWindow::ID_MAINWINDOW), &event);
+    EXPECT_EQ(window->minimiseCalls, 1);
+    XDeleteProperty(display, window->id(), wmState);
+    XSync(display, False);
+
+    window->minimiseCalls = 0;
+    window->minimize(true);
+    EXPECT_EQ(window->minimiseCalls, 1);
 }
 
 TEST_F(GuiTest, GuiUpdateRunsUpdateGuiUnderTheMutexAndSwallowsItsFailures)

@@ -1,4 +1,4 @@
-// The main of every test program: a private home folder, a pinned locale, then
+// The main of every test program: a private home folder, no session bus, a pinned locale, then
 // GoogleTest. Programs with GUI tests get their toolkit application on first
 // use (support/GuiApplication.h); it is taken down here after the last test.
 #include "support/GuiApplication.h"
@@ -16,6 +16,8 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(home + "/.local/share");
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    // No notice of a test reaches the desktop of whoever runs the tests.
+    setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home + "/no-session-bus").c_str(), 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     std::setlocale(LC_ALL, "C.UTF-8");
     testing::InitGoogleTest(&argc, argv);

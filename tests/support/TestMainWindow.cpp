@@ -14,6 +14,12 @@ void TestMainWindow::shutdown()
     if (onShutdownWork) onShutdownWork();
 }
 
+void TestMainWindow::minimiseToTray()
+{
+    ++minimiseCalls;
+    if (onMinimiseWork) onMinimiseWork();
+}
+
 void TestMainWindow::updateGui()
 {
     ++updateCalls;

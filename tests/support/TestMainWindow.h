@@ -18,7 +18,7 @@ public:
     explicit TestMainWindow(FX::FXApp* app, const String& title = String(u"Korvel Test"));
 
     void shutdown() override;
-    void minimiseToTray() override { ++minimiseCalls; }
+    void minimiseToTray() override;
     void updateGui() override;
     // Counts the save requests instead of writing anything.
     long onSave(FX::FXObject* sender, FX::FXSelector sel, void* data) override;
@@ -27,8 +27,9 @@ public:
     int saveCalls = 0;
     int minimiseCalls = 0;
     int updateCalls = 0;
-    // Run by shutdown(), updateGui() and onSave() when set; may throw.
+    // Run by shutdown(), minimiseToTray(), updateGui() and onSave() when set; may throw.
     std::function<void()> onShutdownWork;
+    std::function<void()> onMinimiseWork;
     std::function<void()> onUpdateWork;
     std::function<void()> onSaveWork;
 };

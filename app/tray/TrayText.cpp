@@ -1,0 +1,27 @@
+#include "app/tray/TrayText.h"
+
+namespace Korvel {
+
+namespace {
+
+bool isHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool isLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+} // namespace
+
+String cutText(const String& text, size_t maxUnits)
+{
+    if (text.size() <= maxUnits) return text;
+    size_t length = maxUnits;
+    if (length > 0 && isHighSurrogate(text[length - 1]) && isLowSurrogate(text[length])) --length;
+    return text.substr(0, length);
+}
+
+} // namespace Korvel
