@@ -1,0 +1,118 @@
+#include "tables/Column.h"
+
+#include "foundation/Exception.h"
+#include "foundation/Platform.h"
+#include "tables/TableModel.h"
+
+#include <cmath>
+
+namespace Korvel {
+
+namespace {
+
+// Four decimals, or two when the last two of the four are zeros.
+String priceText(double value)
+{
+    String text = String::fromDouble(value, 4);
+    if (text.size() >= 2 && text.compare(text.size() - 2, 2, u"00") == 0) return String::fromDouble(value, 2);
+    return text;
+}
+
+String wholePercentText(double value)
+{
+    const double whole = std::trunc(value);
+    // Truncation toward zero: -0.99 is 0%, not -0%.
+    if (std::fabs(whole) < 1e18) return String::appendPercent(String::fromLong(long(whole)));
+    return String::appendPercent(String::fromDouble(whole, 0));
+}
+
+} // namespace
+
+String displayText(const CellResult& result)
+{
+    // A 0/0 or a division by zero shows empty, and so sorts as an empty cell.
+    if (result.holdsValue() && !std::isfinite(result.value)) return String();
+    switch (result.type) {
+    case CellResultType::Text:
+        return result.text;
+    case CellResultType::Currency:
+        return Platform::Instance()->currencyFormat(result.value);
+    case CellResultType::Price:
+        return priceText(result.value);
+    case CellResultType::Percent:
+        return String::fromPercent(result.value);
+    case CellResultType::WholePercent:
+        return wholePercentText(result.value);
+    case CellResultType::Count:
+        return String::fromLong(result.count);
+    case CellResultType::Date:
+        return result.date.toString(6);
+    case CellResultType::Number:
+        return String::fromDouble(result.value, 2);
+    }
+    throw Exception(String(u"Column::operator() - bad type"));
+}
+
+Column::Column(const String& columnName, CellFunction function, SortKind kind, bool shownByDefault,
+               unsigned cellJustify, bool mayEdit)
+    : name(columnName),
+      cellFunction(function),
+      justify(cellJustify),
+      defaultVisible(shownByDefault),
+      sortKind(kind),
+      editable(mayEdit)
+{
+}
+
+void Column::attach(TableModel* owner)
+{
+    table = owner;
+    if (defaultVisible) return;
+    Settings settings = owner->settings();
+    const Setting<unsigned> choice = Settings::visibleColumn(owner->name, name, false);
+    if (!settings.exists(choice)) settings.write(choice, 0u);
+}
+
+const CellResult& Column::result(Row* row)
+{
+    const auto cached = m_cache.find(row);
+    if (cached != m_cache.end()) return cached->second;
+    CellResult computed = cellFunction(row);
+    return m_cache.emplace(row, std::move(computed)).first->second;
+}
+
+String Column::operator()(Row* row)
+{
+    try {
+        return displayText(result(row));
+    } catch (const Exception&) {
+        return String(u"error");
+    }
+}
+
+int Column::width() const
+{
+    return table ? table->columnWidthAt(index) : 0;
+}
+
+int Column::leftEdge() const
+{
+    return table ? table->columnLeftEdgeAt(index) : 0;
+}
+
+void Column::setBackColor(FX::FXColor colour)
+{
+    if (table) table->changeColumnBackColor(index, TableModel::BackColorChange::Set, colour);
+}
+
+void Column::restoreBackColor()
+{
+    if (table) table->changeColumnBackColor(index, TableModel::BackColorChange::Restore, 0);
+}
+
+void Column::clearBackColor()
+{
+    if (table) table->changeColumnBackColor(index, TableModel::BackColorChange::Clear, 0);
+}
+
+} // namespace Korvel

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "tables/Table.h"
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace Korvel::Test {
+
+// The record behind one row of the test tables. Counters tell how often a
+// cell was computed; the failure flags make a cell function throw.
+struct StockRecord
+{
+    String code;
+    double price = 0.0;
+    double held = 0.0;
+    long trades = 0;
+    Date bought{0u};
+    String comment;
+    bool priceFails = false;
+    int priceComputations = 0;
+    int valueComputations = 0;
+};
+
+// Cell functions over StockRecord.
+namespace StockCells {
+CellResult code(Row* row);        // Text
+CellResult price(Row* row);       // Price; counted in priceComputations; may throw
+CellResult value(Row* row);       // Currency: price (read through getCell) x held; counted
+CellResult held(Row* row);        // Number
+CellResult trades(Row* row);      // Count
+CellResult bought(Row* row);      // Date
+CellResult comment(Row* row);     // Text, the editable column
+CellResult pricePerHeld(Row* row); // Price: price / held, 0/0 for nothing held
+} // namespace StockCells
+
+struct ColumnSpec
+{
+    const char* name;
+    CellFunction function;
+    SortKind sortKind;
+    bool defaultVisible;
+    unsigned justify;
+    bool editable;
+};
+
+// The columns most tests use: Code, Price, Value, Held, Trades, Bought, and
+// Comment (hidden by default, editable).
+std::vector<ColumnSpec> stockColumns();
+
+// Adds the columns and one row per record (keyed by its code) to a model.
+void loadStocks(TableModel& model, const std::vector<ColumnSpec>& columnSpecs, std::deque<StockRecord>& records);
+
+// A concrete table over a list of records: refresh reloads everything, as
+// the program's tables do. Counts what the framework calls.
+class StockTable : public Table
+{
+public:
+    StockTable(const String& name, FX::FXComposite* parent, bool fill, Watcher* watcher,
+               std::deque<StockRecord>& records, std::vector<ColumnSpec> columnSpecs = stockColumns(),
+               SortKind rowSortKind = SortKind::Text);
+
+    void refresh() override;
+    // Stores the typed comment; throws when the text is "refuse".
+    void cellEdited(Column* column, Row* row) override;
+    void showRowMenu(const TableClick& click) override;
+
+    std::deque<StockRecord>& records;
+    std::vector<ColumnSpec> specs;
+    int refreshes = 0;
+    int edits = 0;
+    String lastEditedText;
+    std::vector<TableClick> rowMenus;
+};
+
+// Counts what a table tells its watcher.
+class CountingWatcher : public Table::Watcher
+{
+public:
+    void tableChanged(bool rebuilt) override { ++(rebuilt ? rebuilds : refills); }
+    int rebuilds = 0;
+    int refills = 0;
+};
+
+// The texts of the widget, row by row.
+std::vector<std::vector<std::string>> widgetTexts(const FX::FXTable& table);
+std::vector<std::string> rowHeaderTexts(const FX::FXTable& table);
+std::vector<std::string> columnHeaderTexts(const FX::FXTable& table);
+
+} // namespace Korvel::Test
