@@ -1,6 +1,7 @@
 #include "tables/TableTestSupport.h"
 
 #include "foundation/Exception.h"
+#include "support/GuiApplication.h"
 
 namespace Korvel::Test {
 
@@ -111,6 +112,50 @@ void StockTable::cellEdited(Column* column, Row* row)
 void StockTable::showRowMenu(const TableClick& click)
 {
     rowMenus.push_back(click);
+}
+
+void StockTable::showColumnMenu(const TableClick& click)
+{
+    if (recordColumnMenus) columnMenus.push_back(click);
+    else Table::showColumnMenu(click);
+}
+
+ShownStocks::ShownStocks(FX::FXComposite* parent, const String& name, std::vector<ColumnSpec> specs, bool fill)
+{
+    table = new StockTable(name, parent, fill, &watcher, records, std::move(specs));
+    table->create();
+    parent->getShell()->layout();
+    processPendingEvents();
+}
+
+ShownStocks::~ShownStocks()
+{
+    delete table;
+}
+
+StockRecord& ShownStocks::add(const char* code, double price, double held)
+{
+    records.push_back(StockRecord());
+    records.back().code = String(code);
+    records.back().price = price;
+    records.back().held = held;
+    return records.back();
+}
+
+void clickAt(FX::FXWindow* widget, int x, int y, unsigned button)
+{
+    const bool left = button == FX::LEFTBUTTON;
+    FX::FXEvent event;
+    event.code = button;
+    event.win_x = x;
+    event.win_y = y;
+    widget->translateCoordinatesTo(event.root_x, event.root_y, widget->getApp()->getRootWindow(), x, y);
+    event.click_count = 1;
+    event.type = left ? FX::SEL_LEFTBUTTONPRESS : FX::SEL_RIGHTBUTTONPRESS;
+    widget->handle(widget, FXSEL(event.type, 0), &event);
+    event.type = left ? FX::SEL_LEFTBUTTONRELEASE : FX::SEL_RIGHTBUTTONRELEASE;
+    event.state = left ? FX::LEFTBUTTONMASK : FX::RIGHTBUTTONMASK;
+    widget->handle(widget, FXSEL(event.type, 0), &event);
 }
 
 std::vector<std::vector<std::string>> widgetTexts(const FX::FXTable& table)

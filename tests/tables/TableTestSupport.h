@@ -65,6 +65,8 @@ public:
     // Stores the typed comment; throws when the text is "refuse".
     void cellEdited(Column* column, Row* row) override;
     void showRowMenu(const TableClick& click) override;
+    // Records the click instead of opening the menu while recordColumnMenus is set.
+    void showColumnMenu(const TableClick& click) override;
 
     std::deque<StockRecord>& records;
     std::vector<ColumnSpec> specs;
@@ -72,6 +74,8 @@ public:
     int edits = 0;
     String lastEditedText;
     std::vector<TableClick> rowMenus;
+    bool recordColumnMenus = false;
+    std::vector<TableClick> columnMenus;
 };
 
 // Counts what a table tells its watcher.
@@ -82,6 +86,23 @@ public:
     int rebuilds = 0;
     int refills = 0;
 };
+
+// A StockTable in the test's main window, shown, with the records it shows.
+struct ShownStocks
+{
+    ShownStocks(FX::FXComposite* parent, const String& name, std::vector<ColumnSpec> specs = stockColumns(),
+                bool fill = true);
+    ~ShownStocks();
+    StockRecord& add(const char* code, double price, double held = 0.0);
+
+    std::deque<StockRecord> records;
+    CountingWatcher watcher;
+    StockTable* table = nullptr;
+};
+
+// What the user does with the pointer, as the toolkit delivers it: a press
+// and a release of the button at a point of the widget.
+void clickAt(FX::FXWindow* widget, int x, int y, unsigned button = FX::LEFTBUTTON);
 
 // The texts of the widget, row by row.
 std::vector<std::vector<std::string>> widgetTexts(const FX::FXTable& table);
