@@ -115,6 +115,11 @@ void Table::replaceColumnHeader()
     colHeader = new TableHeader(this, ID_COLUMN_HEADER, headerOptions, headerHeight, headerPadding);
 }
 
+TableHeader* Table::columnHeader() const
+{
+    return static_cast<TableHeader*>(colHeader);
+}
+
 FX::FXTableItem* Table::createItem(const FX::FXString& text, FX::FXIcon* icon, void* data)
 {
     return new TableItem(text, icon, data);

@@ -7,6 +7,7 @@
 
 namespace Korvel {
 
+class TableHeader;
 class TableItem;
 
 // A table on the screen: the toolkit's table widget showing a TableModel.
@@ -130,6 +131,7 @@ private:
     Table& operator=(const Table&) = delete;
 
     void replaceColumnHeader();
+    TableHeader* columnHeader() const;
     void fillRowCells(Row* row);
     void showColumns();
     void sizeRows();

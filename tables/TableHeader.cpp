@@ -15,10 +15,16 @@ TableHeader::TableHeader(Table* owner, FX::FXSelector id, FX::FXuint options, in
 {
 }
 
+int TableHeader::itemUnder(int x) const
+{
+    const int item = getItemAt(x);
+    return item >= 0 && item < getNumItems() ? item : -1;
+}
+
 long TableHeader::onMotion(FX::FXObject*, FX::FXSelector, void* data)
 {
     const FX::FXEvent* event = static_cast<const FX::FXEvent*>(data);
-    const Column* column = table->getColumnAt(getItemAt(event->win_x));
+    const Column* column = table->getColumnAt(itemUnder(event->win_x));
     if (!column) return 0;
     const String& help = column->tooltip.empty() ? column->name : column->tooltip;
     setHelpText(help.toUTF8().c_str());

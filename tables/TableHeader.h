@@ -16,6 +16,10 @@ class TableHeader : public FX::FXHeader
 public:
     TableHeader(Table* owner, FX::FXSelector id, FX::FXuint options, int height, int padding);
 
+    // The item under the x coordinate; -1 before the first and past the last
+    // (where the toolkit answers the number of items).
+    int itemUnder(int x) const;
+
     long onMotion(FX::FXObject* sender, FX::FXSelector sel, void* data);
 
     Table* table = nullptr;

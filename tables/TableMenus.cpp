@@ -3,6 +3,7 @@
 #include "tables/Table.h"
 
 #include "app/Handler.h"
+#include "tables/TableHeader.h"
 #include "dialogs/ListChoiceDialog.h"
 #include "tree/PopupMenu.h"
 
@@ -14,7 +15,7 @@ long Table::onRightClickColumns(FX::FXObject*, FX::FXSelector, void* data)
 {
     const FX::FXEvent* event = static_cast<const FX::FXEvent*>(data);
     return answerHandler("Table", "onRightClickColumns", this, [&] {
-        const int position = colHeader->getItemAt(event->win_x);
+        const int position = columnHeader()->itemUnder(event->win_x);
         if (position != -1) showColumnMenu(clickAt(*event, nullptr, getColumnAt(position)));
         return 1L;
     });

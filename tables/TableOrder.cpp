@@ -4,6 +4,7 @@
 #include "tables/Table.h"
 
 #include "app/Handler.h"
+#include "tables/TableHeader.h"
 
 namespace Korvel {
 
@@ -39,7 +40,7 @@ long Table::onLeftClickColumns(FX::FXObject*, FX::FXSelector, void* data)
     const FX::FXEvent* event = static_cast<const FX::FXEvent*>(data);
     MainMutex::Lock lock(MainWindow::mutex());
     return answerHandler("Table", "onLeftClickColumns", this, [&] {
-        const int position = colHeader->getItemAt(event->win_x);
+        const int position = columnHeader()->itemUnder(event->win_x);
         if (position != -1) sortByColumn(clickAt(*event, nullptr, getColumnAt(position)));
         return 0L;
     });
