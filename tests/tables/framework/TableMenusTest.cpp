@@ -5,7 +5,7 @@
 #include "support/ModalDriver.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMainWindow.h"
-#include "tables/TableTestSupport.h"
+#include "tables/framework/TableTestSupport.h"
 #include "dialogs/DialogTestSupport.h"
 
 #include <gtest/gtest.h>

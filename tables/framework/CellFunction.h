@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tables/CellResult.h"
+#include "tables/framework/CellResult.h"
 
 namespace Korvel {
 

@@ -1,4 +1,4 @@
-#include "tables/TableModel.h"
+#include "tables/framework/TableModel.h"
 
 #include "foundation/Exception.h"
 

@@ -1,6 +1,6 @@
-#include "tables/TableHeader.h"
+#include "tables/framework/TableHeader.h"
 
-#include "tables/Table.h"
+#include "tables/framework/Table.h"
 
 namespace Korvel {
 

@@ -1,4 +1,4 @@
-#include "tables/RowKeyLess.h"
+#include "tables/framework/RowKeyLess.h"
 
 #include "foundation/Date.h"
 

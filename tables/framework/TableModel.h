@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/Settings.h"
-#include "tables/Column.h"
-#include "tables/Row.h"
+#include "tables/framework/Column.h"
+#include "tables/framework/Row.h"
 
 #include <map>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tables/CellFunction.h"
-#include "tables/RowKeyLess.h"
+#include "tables/framework/CellFunction.h"
+#include "tables/framework/RowKeyLess.h"
 
 #include <fxdefs.h>
 

@@ -1,4 +1,4 @@
-#include "tables/CellResult.h"
+#include "tables/framework/CellResult.h"
 
 #include "foundation/Exception.h"
 

@@ -1,6 +1,6 @@
-#include "tables/Row.h"
+#include "tables/framework/Row.h"
 
-#include "tables/TableModel.h"
+#include "tables/framework/TableModel.h"
 
 namespace Korvel {
 

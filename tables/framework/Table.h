@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tables/TableClick.h"
-#include "tables/TableModel.h"
+#include "tables/framework/TableClick.h"
+#include "tables/framework/TableModel.h"
 
 #include <fx.h>
 

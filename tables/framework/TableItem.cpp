@@ -1,4 +1,4 @@
-#include "tables/TableItem.h"
+#include "tables/framework/TableItem.h"
 
 namespace Korvel {
 

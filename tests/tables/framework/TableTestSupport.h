@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tables/Table.h"
+#include "tables/framework/Table.h"
 
 #include <deque>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "tables/TableTestSupport.h"
+#include "tables/framework/TableTestSupport.h"
 
 #include "foundation/Exception.h"
 #include "support/GuiApplication.h"

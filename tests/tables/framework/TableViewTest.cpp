@@ -3,8 +3,8 @@
 #include "app/MainWindow.h"
 #include "support/GuiApplication.h"
 #include "support/TestMainWindow.h"
-#include "tables/TableItem.h"
-#include "tables/TableTestSupport.h"
+#include "tables/framework/TableItem.h"
+#include "tables/framework/TableTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "tables/Table.h"
+#include "tables/framework/Table.h"
 
 #include "app/MainWindow.h"
-#include "tables/TableHeader.h"
-#include "tables/TableItem.h"
+#include "tables/framework/TableHeader.h"
+#include "tables/framework/TableItem.h"
 
 #include <map>
 #include <mutex>

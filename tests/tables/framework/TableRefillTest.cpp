@@ -5,7 +5,7 @@
 #include "foundation/MainMutex.h"
 #include "support/GuiApplication.h"
 #include "support/TestMainWindow.h"
-#include "tables/TableTestSupport.h"
+#include "tables/framework/TableTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // abandoned one rebuilds without reaching it.
 #include "support/GuiApplication.h"
 #include "support/TestMainWindow.h"
-#include "tables/TableTestSupport.h"
+#include "tables/framework/TableTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Cell editing of a Table: an editor opens only on an editable cell of the
 // model; an accepted edit goes to the concrete table, then the table is
 // rebuilt; an abandoned one gives the model's text back.
-#include "tables/Table.h"
+#include "tables/framework/Table.h"
 
 #include "app/MainWindow.h"
 #include "foundation/Exception.h"

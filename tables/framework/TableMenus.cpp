@@ -1,9 +1,9 @@
 // The menus of a Table: right clicks on headers and cells, and the column
 // menu with which the user hides, chooses and resets the shown columns.
-#include "tables/Table.h"
+#include "tables/framework/Table.h"
 
 #include "app/Handler.h"
-#include "tables/TableHeader.h"
+#include "tables/framework/TableHeader.h"
 #include "dialogs/ListChoiceDialog.h"
 #include "tree/PopupMenu.h"
 

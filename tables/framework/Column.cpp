@@ -1,8 +1,8 @@
-#include "tables/Column.h"
+#include "tables/framework/Column.h"
 
 #include "foundation/Exception.h"
 #include "foundation/Platform.h"
-#include "tables/TableModel.h"
+#include "tables/framework/TableModel.h"
 
 #include <cmath>
 

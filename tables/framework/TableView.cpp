@@ -1,9 +1,9 @@
 // How a Table shows its model: the rebuild of the whole widget, the fill of
 // one row and the sizes of rows and columns.
-#include "tables/Table.h"
+#include "tables/framework/Table.h"
 
 #include "app/MainWindow.h"
-#include "tables/TableItem.h"
+#include "tables/framework/TableItem.h"
 
 #include <algorithm>
 
