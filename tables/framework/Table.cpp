@@ -190,24 +190,26 @@ void Table::refillForCode(const String& code)
 
 void Table::changeRowBackColor(int position, BackColorChange change, FX::FXColor colour)
 {
-    if (position < 0 || position >= nrows) return;
-    for (int column = 0; column < ncols; ++column) {
-        TableItem* item = itemAt(position, column);
-        if (!item) continue;
-        recolour(item, change, colour);
-    }
-    if (ncols > 0) updateRange(position, position, 0, ncols - 1);
+    if (position < 0 || position >= nrows || ncols == 0) return;
+    recolourCells(position, position, 0, ncols - 1, change, colour);
 }
 
 void Table::changeColumnBackColor(int position, BackColorChange change, FX::FXColor colour)
 {
-    if (position < 0 || position >= ncols) return;
-    for (int row = 0; row < nrows; ++row) {
-        TableItem* item = itemAt(row, position);
-        if (!item) continue;
-        recolour(item, change, colour);
+    if (position < 0 || position >= ncols || nrows == 0) return;
+    recolourCells(0, nrows - 1, position, position, change, colour);
+}
+
+void Table::recolourCells(int firstRow, int lastRow, int firstColumn, int lastColumn, BackColorChange change,
+                          FX::FXColor colour)
+{
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            TableItem* item = itemAt(row, column);
+            if (item) recolour(item, change, colour);
+        }
     }
-    if (nrows > 0) updateRange(0, nrows - 1, position, position);
+    updateRange(firstRow, lastRow, firstColumn, lastColumn);
 }
 
 int Table::columnWidthAt(int position) const

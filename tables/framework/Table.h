@@ -133,6 +133,9 @@ private:
     void replaceColumnHeader();
     TableHeader* columnHeader() const;
     void fillRowCells(Row* row);
+    // Cells within the widget, display positions inclusive.
+    void recolourCells(int firstRow, int lastRow, int firstColumn, int lastColumn, BackColorChange change,
+                       FX::FXColor colour);
     void showColumns();
     void sizeRows();
     void sizeColumns();

@@ -14,11 +14,6 @@ using namespace Korvel::Test;
 
 namespace {
 
-String str(const char* utf8)
-{
-    return String(utf8);
-}
-
 class TableEditing : public GuiTest
 {
 protected:
@@ -27,7 +22,7 @@ protected:
         GuiTest::SetUp();
         std::vector<ColumnSpec> specs = stockColumns();
         specs.back().defaultVisible = true; // Comment, editable, at position 6
-        const String name(std::string("Editing ") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        const String name = uniqueTableName("Editing");
         stocks = std::make_unique<ShownStocks>(window->contentFrame, name, specs);
         stocks->add("ANZ", 30.0, 3).comment = str("first");
         stocks->add("WES", 10.0, 1);

@@ -15,18 +15,13 @@ using namespace Korvel::Test;
 
 namespace {
 
-String str(const char* utf8)
-{
-    return String(utf8);
-}
-
 class TableMenus : public GuiTest
 {
 protected:
     void SetUp() override
     {
         GuiTest::SetUp();
-        name = String(std::string("Menus ") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        name = uniqueTableName("Menus");
         stocks = std::make_unique<ShownStocks>(window->contentFrame, name);
         stocks->add("ANZ", 30.0, 3);
         stocks->add("WES", 10.0, 1);

@@ -18,11 +18,6 @@ using namespace Korvel::Test;
 
 namespace {
 
-String str(const char* utf8)
-{
-    return String(utf8);
-}
-
 // A model with its own settings store, which no file backs.
 class TableModelTest : public ::testing::Test
 {

@@ -20,11 +20,6 @@ using namespace Korvel::Test;
 
 namespace {
 
-String str(const char* utf8)
-{
-    return String(utf8);
-}
-
 using TableRefill = GuiTest;
 
 // Runs the body on a thread of its own, holding the main mutex, as the price

@@ -3,6 +3,8 @@
 #include "foundation/Exception.h"
 #include "support/GuiApplication.h"
 
+#include <gtest/gtest.h>
+
 namespace Korvel::Test {
 
 namespace {
@@ -156,6 +158,11 @@ void clickAt(FX::FXWindow* widget, int x, int y, unsigned button)
     event.type = left ? FX::SEL_LEFTBUTTONRELEASE : FX::SEL_RIGHTBUTTONRELEASE;
     event.state = left ? FX::LEFTBUTTONMASK : FX::RIGHTBUTTONMASK;
     widget->handle(widget, FXSEL(event.type, 0), &event);
+}
+
+String uniqueTableName(const char* prefix)
+{
+    return String(std::string(prefix) + " " + ::testing::UnitTest::GetInstance()->current_test_info()->name());
 }
 
 std::vector<std::vector<std::string>> widgetTexts(const FX::FXTable& table)

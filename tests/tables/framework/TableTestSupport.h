@@ -8,6 +8,15 @@
 
 namespace Korvel::Test {
 
+inline String str(const char* utf8)
+{
+    return String(utf8);
+}
+
+// A table name of the running test's own ("<prefix> <test name>"), so the
+// settings of one test never meet another's.
+String uniqueTableName(const char* prefix);
+
 // The record behind one row of the test tables. Counters tell how often a
 // cell was computed; the failure flags make a cell function throw.
 struct StockRecord

@@ -18,17 +18,6 @@ namespace {
 
 using TableView = GuiTest;
 
-String str(const char* utf8)
-{
-    return String(utf8);
-}
-
-// A unique table name per test, so the tests' settings never meet.
-String tableName()
-{
-    return String(std::string("View ") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-}
-
 // The middle of a header item, in the header's coordinates.
 int headerItemMiddle(FX::FXHeader* header, int item)
 {
@@ -82,7 +71,7 @@ void showPainted(FX::FXWindow* widget)
 
 TEST_F(TableView, ARebuildShowsTheChosenColumnsAndEveryRowInKeyOrder)
 {
-    ShownStocks stocks(window->contentFrame, tableName());
+    ShownStocks stocks(window->contentFrame, uniqueTableName("View"));
     stocks.add("WES", 40.5, 100);
     stocks.add("ANZ", 2.341, 3.5).trades = 4;
     stocks.add("10", 1.5, 0);
@@ -112,7 +101,7 @@ TEST_F(TableView, ARebuildShowsTheChosenColumnsAndEveryRowInKeyOrder)
 
 TEST_F(TableView, RowsAndColumnsAreSizedToTheirTextsInTheTablesFonts)
 {
-    ShownStocks stocks(window->contentFrame, tableName());
+    ShownStocks stocks(window->contentFrame, uniqueTableName("View"));
     stocks.add("WESTFIELDS", 40.5, 100);
     stocks.add("A", 123456.789, 1);
     StockTable* table = stocks.table;
@@ -138,7 +127,7 @@ TEST_F(TableView, RowsAndColumnsAreSizedToTheirTextsInTheTablesFonts)
 
 TEST_F(TableView, AnEmptyTableHasANarrowRowHeaderAndATableSizedToContentIsOnlyItsHeader)
 {
-    ShownStocks stocks(window->contentFrame, tableName(), stockColumns(), false);
+    ShownStocks stocks(window->contentFrame, uniqueTableName("View"), stockColumns(), false);
     StockTable* table = stocks.table;
     EXPECT_EQ(table->getNumRows(), 0);
     EXPECT_EQ(table->getRowHeaderWidth(), 20);
@@ -154,7 +143,7 @@ TEST_F(TableView, AnEmptyTableHasANarrowRowHeaderAndATableSizedToContentIsOnlyIt
 
 TEST_F(TableView, HeaderClicksOrderTheRowsAndTheCornerButtonReturnsToKeyOrder)
 {
-    ShownStocks stocks(window->contentFrame, tableName());
+    ShownStocks stocks(window->contentFrame, uniqueTableName("View"));
     stocks.add("WES", 10.0, 3);
     stocks.add("ANZ", 30.0, 1);
     stocks.add("CBA", 20.0, 2);
@@ -193,7 +182,7 @@ TEST_F(TableView, HeaderClicksOrderTheRowsAndTheCornerButtonReturnsToKeyOrder)
 
 TEST_F(TableView, HidingAColumnMovesTheOrderToTheColumnTakingItsPlace)
 {
-    ShownStocks stocks(window->contentFrame, tableName());
+    ShownStocks stocks(window->contentFrame, uniqueTableName("View"));
     stocks.add("WES", 10.0, 1);
     stocks.add("ANZ", 30.0, 3);
     stocks.add("CBA", 20.0, 2);
@@ -218,7 +207,7 @@ TEST_F(TableView, ColoursLastUntilTheNextRebuildAndIgnorePositionsOutsideTheWidg
 {
     std::vector<ColumnSpec> specs = stockColumns();
     specs.back().defaultVisible = true; // the editable Comment column shows
-    ShownStocks stocks(window->contentFrame, tableName(), specs);
+    ShownStocks stocks(window->contentFrame, uniqueTableName("View"), specs);
     stocks.add("ANZ", 30.0, 3);
     stocks.add("WES", 10.0, 1);
     StockTable* table = stocks.table;
@@ -268,7 +257,7 @@ TEST_F(TableView, ATintedCellShowsItsColourOnTheScreenUnlessSelected)
 {
     std::vector<ColumnSpec> specs = stockColumns();
     specs.back().defaultVisible = true;
-    ShownStocks stocks(window->contentFrame, tableName(), specs);
+    ShownStocks stocks(window->contentFrame, uniqueTableName("View"), specs);
     stocks.add("ANZ", 30.0, 3);
     stocks.add("WES", 10.0, 1);
     StockTable* table = stocks.table;
@@ -290,7 +279,7 @@ TEST_F(TableView, ATintedCellShowsItsColourOnTheScreenUnlessSelected)
 
 TEST_F(TableView, TheHeaderHelpIsTheColumnsTooltipOrElseItsName)
 {
-    ShownStocks stocks(window->contentFrame, tableName());
+    ShownStocks stocks(window->contentFrame, uniqueTableName("View"));
     stocks.table->getColumn(StockCells::price)->tooltip = str("Last price \xE2\x82\xAC");
     FX::FXHeader* header = stocks.table->getColumnHeader();
     auto moveTo = [&](int x) {
@@ -310,7 +299,7 @@ TEST_F(TableView, TheHeaderHelpIsTheColumnsTooltipOrElseItsName)
 
 TEST_F(TableView, TextsAreUtf8BothWays)
 {
-    ShownStocks stocks(window->contentFrame, tableName());
+    ShownStocks stocks(window->contentFrame, uniqueTableName("View"));
     stocks.add("\xC3\x89TOILE", 1.0, 1).comment = str("\xC2\xA3 \xE2\x82\xAC");
     StockTable* table = stocks.table;
     table->refresh();
