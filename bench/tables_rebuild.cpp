@@ -52,19 +52,22 @@ const CellFunction functions[] = {cellCode, cellPrice, cellHeld, cellValue, cell
 const SortKind kinds[] = {SortKind::Text, SortKind::Number, SortKind::Number, SortKind::LenientNumber,
                           SortKind::Percentage, SortKind::Number, SortKind::DatesLaterFirst, SortKind::Percentage};
 
+// Columns of every kind in turn, or (plainKinds) only texts and counts,
+// which take no number or date formatting.
 class BenchTable : public Table
 {
 public:
-    BenchTable(FX::FXComposite* parent, std::deque<Holding>& holdings)
-        : Table(String(u"Bench Table"), parent, true, nullptr, SortKind::Text), m_holdings(holdings)
+    BenchTable(FX::FXComposite* parent, std::deque<Holding>& holdings, bool plainKinds)
+        : Table(String(plainKinds ? u"Plain Bench Table" : u"Bench Table"), parent, true, nullptr, SortKind::Text),
+          m_holdings(holdings)
     {
         for (int column = 0; column < columnCount; ++column) {
-            const int kind = column % 8;
+            const int kind = plainKinds ? (column % 2 ? 5 : 0) : column % 8;
             addColumn(std::make_unique<Column>(String("Column " + std::to_string(column)), functions[kind],
                                                kinds[kind], true, Column::right, false));
         }
         for (Holding& holding : m_holdings) addRow(std::make_unique<Row>(holding.code, &holding));
-        sortColumn = 1;
+        sortColumn = plainKinds ? 0 : 1;
     }
 
 private:
@@ -87,7 +90,8 @@ struct Scene
             holdings.push_back(Holding{String(code), 0.05 + (i * 37 % 10000) / 100.0, double(i % 977), long(i % 13),
                                        Date(2000 + i % 20, 1 + i % 12, 1 + i % 28)});
         }
-        table = new BenchTable(window, holdings);
+        table = new BenchTable(window, holdings, false);
+        plainTable = new BenchTable(window, holdings, true);
         bare = new FX::FXTable(window, nullptr, 0, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
         app->create();
         window->show();
@@ -103,6 +107,7 @@ struct Scene
     FX::FXMainWindow* window = nullptr;
     std::deque<Holding> holdings;
     BenchTable* table = nullptr;
+    BenchTable* plainTable = nullptr;
     FX::FXTable* bare = nullptr;
     std::vector<std::vector<FX::FXString>> texts;
 };
@@ -120,6 +125,31 @@ void BM_TableRebuild(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * rowCount * columnCount);
 }
 BENCHMARK(BM_TableRebuild)->Unit(benchmark::kMillisecond);
+
+// The framework's own share: the same rebuild with only text and count
+// columns, whose texts cost next to nothing to make.
+void BM_PlainTableRebuild(benchmark::State& state)
+{
+    Scene& s = scene();
+    for (auto _ : state) s.plainTable->rebuild();
+    state.SetItemsProcessed(state.iterations() * rowCount * columnCount);
+}
+BENCHMARK(BM_PlainTableRebuild)->Unit(benchmark::kMillisecond);
+
+// Computing and formatting the texts of the mixed table alone, which the
+// bare fill is given ready-made.
+void BM_CellTextsOnly(benchmark::State& state)
+{
+    Scene& s = scene();
+    for (auto _ : state) {
+        s.table->clearCellCaches();
+        size_t length = 0;
+        for (const auto& entry : s.table->rows)
+            for (const auto& column : s.table->columns) length += (*column)(entry.second.get()).size();
+        benchmark::DoNotOptimize(length);
+    }
+}
+BENCHMARK(BM_CellTextsOnly)->Unit(benchmark::kMillisecond);
 
 void BM_BareTableFill(benchmark::State& state)
 {

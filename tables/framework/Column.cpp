@@ -4,17 +4,20 @@
 #include "foundation/Platform.h"
 #include "tables/framework/TableModel.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Korvel {
 
 namespace {
 
-// Four decimals, or two when the last two of the four are zeros.
+// Four decimals, or two when the last two of the four are zeros. A value
+// whose four-decimal text ends in "00" lies within half a ten-thousandth of
+// a whole cent, so its two-decimal text is that text without the zeros.
 String priceText(double value)
 {
     String text = String::fromDouble(value, 4);
-    if (text.size() >= 2 && text.compare(text.size() - 2, 2, u"00") == 0) return String::fromDouble(value, 2);
+    if (text.size() >= 2 && text.compare(text.size() - 2, 2, u"00") == 0) text.resize(text.size() - 2);
     return text;
 }
 
@@ -67,18 +70,39 @@ Column::Column(const String& columnName, CellFunction function, SortKind kind, b
 void Column::attach(TableModel* owner)
 {
     table = owner;
+    m_ordinal = owner->columns.size();
     if (defaultVisible) return;
     Settings settings = owner->settings();
     const Setting<unsigned> choice = Settings::visibleColumn(owner->name, name, false);
     if (!settings.exists(choice)) settings.write(choice, 0u);
 }
 
+// The row's slots are made for every column of the table at once, so a
+// sibling's computation never moves a result handed out before.
 const CellResult& Column::result(Row* row)
 {
-    const auto cached = m_cache.find(row);
-    if (cached != m_cache.end()) return cached->second;
+    std::vector<Row::CachedResult>& slots = row->m_results;
+    if (m_ordinal < slots.size() && slots[m_ordinal].column == this && slots[m_ordinal].result)
+        return *slots[m_ordinal].result;
     CellResult computed = cellFunction(row);
-    return m_cache.emplace(row, std::move(computed)).first->second;
+    const size_t needed = std::max(m_ordinal + 1, table ? table->columns.size() : size_t(0));
+    if (slots.size() < needed) slots.resize(needed);
+    Row::CachedResult& slot = slots[m_ordinal];
+    slot.column = this;
+    slot.result.emplace(std::move(computed));
+    return *slot.result;
+}
+
+void Column::forget(Row* row)
+{
+    std::vector<Row::CachedResult>& slots = row->m_results;
+    if (m_ordinal < slots.size() && slots[m_ordinal].column == this) slots[m_ordinal] = Row::CachedResult();
+}
+
+void Column::clearCache()
+{
+    if (!table) return;
+    for (const auto& entry : table->rows) forget(entry.second.get());
 }
 
 String Column::operator()(Row* row)

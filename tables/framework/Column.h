@@ -5,7 +5,6 @@
 
 #include <fxdefs.h>
 
-#include <unordered_map>
 
 namespace Korvel {
 
@@ -14,7 +13,8 @@ class TableModel;
 
 // One column of a table: its header, the function that computes its cells,
 // how it orders the rows, whether it shows by default and may be edited, and
-// the results already computed for rows since their last fill.
+// the results already computed for rows since their last fill (kept with the
+// rows, one slot per column, so a fill of a row forgets them at once).
 class Column
 {
 public:
@@ -40,8 +40,9 @@ public:
     String operator()(Row* row);
 
     // Forgets the row's result (the row is being filled again).
-    void forget(const Row* row) { m_cache.erase(row); }
-    void clearCache() { m_cache.clear(); }
+    void forget(Row* row);
+    // Forgets the results of every row of the table.
+    void clearCache();
 
     // Geometry of a shown column in the widget: its width, and the x of its
     // left edge measured from the table's left (row header included) plus 6,
@@ -68,7 +69,9 @@ public:
     bool editable;
 
 private:
-    std::unordered_map<const Row*, CellResult> m_cache;
+    // Place in the table's definition order, which addresses the column's
+    // results in each row.
+    size_t m_ordinal = 0;
 };
 
 // The display text of a result by its type (see CellResultType). Throws

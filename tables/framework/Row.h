@@ -1,11 +1,16 @@
 #pragma once
 
 #include "foundation/String.h"
+#include "tables/framework/CellResult.h"
 
 #include <fxdefs.h>
 
+#include <optional>
+#include <vector>
+
 namespace Korvel {
 
+class Column;
 class TableModel;
 
 // One row of a table: its key (the row header's text and its place in the
@@ -29,6 +34,19 @@ public:
     // Display position after the last rebuild; -1 before the row is shown.
     int index = -1;
     TableModel* table = nullptr;
+
+private:
+    friend class Column;
+    friend class TableModel;
+
+    // The results cached for the row, by the column's place in definition
+    // order; a slot counts only for the column that filled it.
+    struct CachedResult
+    {
+        const Column* column = nullptr;
+        std::optional<CellResult> result;
+    };
+    std::vector<CachedResult> m_results;
 };
 
 } // namespace Korvel

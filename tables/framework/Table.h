@@ -5,6 +5,9 @@
 
 #include <fx.h>
 
+#include <functional>
+#include <string>
+
 namespace Korvel {
 
 class TableHeader;
@@ -132,13 +135,13 @@ private:
 
     void replaceColumnHeader();
     TableHeader* columnHeader() const;
-    void fillRowCells(Row* row);
+    void fillRowCells(Row* row, const std::function<void(int column, const std::string& text)>& written);
     // Cells within the widget, display positions inclusive.
     void recolourCells(int firstRow, int lastRow, int firstColumn, int lastColumn, BackColorChange change,
                        FX::FXColor colour);
     void showColumns();
-    void sizeRows();
-    void sizeColumns();
+    void sizeRows(int widestKey);
+    void sizeColumns(const std::vector<int>& widest);
     void sizeToContent();
     void writeColumnChoice(const Column& column, bool shown);
     String headerText(const Column& column) const;

@@ -2,6 +2,8 @@
 
 #include <fx.h>
 
+#include <string>
+
 namespace Korvel {
 
 // A cell of a Table with a background colour of its own: backColor is painted
@@ -17,6 +19,8 @@ public:
     TableItem(const FX::FXString& text, FX::FXIcon* icon, void* data);
 
     bool hasDefaultColor() const { return backColor == white; }
+    // The text straight from UTF-8 bytes, without a copy on the way.
+    void setUtf8Text(const std::string& text) { label.assign(text.data(), FX::FXint(text.size())); }
 
     FX::FXColor backColor = white;
     FX::FXColor baseColor = white;

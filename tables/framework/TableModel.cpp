@@ -108,12 +108,12 @@ double TableModel::columnTotal(CellFunction function) const
 
 void TableModel::clearCellCaches()
 {
-    for (const auto& column : columns) column->clearCache();
+    for (const auto& entry : rows) forgetRow(entry.second.get());
 }
 
-void TableModel::forgetRow(const Row* row)
+void TableModel::forgetRow(Row* row)
 {
-    for (const auto& column : columns) column->forget(row);
+    row->m_results.clear();
 }
 
 String TableModel::settingsSection() const

@@ -76,7 +76,7 @@ public:
 
     void clearCellCaches();
     // Forgets the row's results in every column, hidden ones included.
-    void forgetRow(const Row* row);
+    void forgetRow(Row* row);
 
     // "Visible Columns " + name.
     String settingsSection() const;

@@ -6,6 +6,7 @@
 #include "tables/framework/TableItem.h"
 
 #include <algorithm>
+#include <array>
 
 namespace Korvel {
 
@@ -25,6 +26,32 @@ private:
     bool m_previous;
 };
 
+// Widths of texts in one font. The toolkit's width of a text is the sum of
+// its characters' advances, so each ASCII character's advance is asked for
+// once; a text with other characters is measured whole.
+class TextWidths
+{
+public:
+    explicit TextWidths(FX::FXFont* font) : m_font(font) { m_ascii.fill(-1); }
+
+    int operator()(const std::string& text)
+    {
+        int width = 0;
+        for (const char c : text) {
+            const unsigned char unit = static_cast<unsigned char>(c);
+            if (unit >= 0x80) return m_font->getTextWidth(text.data(), FX::FXuint(text.size()));
+            int& advance = m_ascii[unit];
+            if (advance < 0) advance = m_font->getTextWidth(&c, 1);
+            width += advance;
+        }
+        return width;
+    }
+
+private:
+    FX::FXFont* m_font;
+    std::array<int, 128> m_ascii;
+};
+
 const int rowHeightExtra = 6;
 const int rowHeaderExtra = 20;
 const int columnExtra = 20;
@@ -42,18 +69,33 @@ void Table::rebuild()
     setEditable(chooseVisibleColumns());
     // Rows made at the height they get keep the row header from moving every
     // later row once per row.
-    rowHeader->getFont()->create();
-    setDefRowHeight(rowHeader->getFont()->getFontHeight() + rowHeightExtra);
+    FX::FXFont* rowFont = rowHeader->getFont();
+    FX::FXFont* font = getFont();
+    rowFont->create();
+    font->create();
+    setDefRowHeight(rowFont->getFontHeight() + rowHeightExtra);
     setTableSize(int(rows.size()), int(visibleColumns.size()), false);
     for (int cell = 0; cell < nrows * ncols; ++cell) cells[cell] = createItem(FX::FXString::null, nullptr, nullptr);
     showColumns();
+    // Every row is filled below, so every cached result goes now; the texts
+    // the rows are ordered by are then the ones shown.
+    clearCellCaches();
     const std::vector<Row*>& order = orderRows();
+    std::vector<int> widest(size_t(ncols), 0);
+    int widestKey = 0;
+    TextWidths keyWidth(rowFont);
+    TextWidths cellWidth(font);
     for (Row* row : order) {
-        setRowText(row->index, row->key.toUTF8().c_str());
-        fillRowCells(row);
+        const std::string key = row->key.toUTF8();
+        setRowText(row->index, key.c_str());
+        widestKey = std::max(widestKey, keyWidth(key));
+        fillRowCells(row, [&](int column, const std::string& text) {
+            int& width = widest[size_t(column)];
+            width = std::max(width, cellWidth(text));
+        });
     }
-    sizeRows();
-    sizeColumns();
+    sizeRows(widestKey);
+    sizeColumns(widest);
     if (!fill) sizeToContent();
     update();
     if (watcher) watcher->tableChanged(true);
@@ -69,13 +111,15 @@ void Table::showColumns()
 
 void Table::fillRow(Row* row)
 {
-    fillRowCells(row);
+    forgetRow(row);
+    fillRowCells(row, nullptr);
     if (row->index >= 0 && row->index < nrows && ncols > 0) updateRange(row->index, row->index, 0, ncols - 1);
 }
 
-void Table::fillRowCells(Row* row)
+// Writes the row's cells from results cached or computed now, and shows
+// each text written to the observer, if any.
+void Table::fillRowCells(Row* row, const std::function<void(int column, const std::string& text)>& written)
 {
-    forgetRow(row);
     const int position = row->index;
     if (position < 0 || position >= nrows) return;
     for (Column* column : visibleColumns) {
@@ -86,35 +130,28 @@ void Table::fillRowCells(Row* row)
             item->baseColor = editableColour();
             item->backColor = item->baseColor;
         }
-        item->setText((*column)(row).toUTF8().c_str());
+        const std::string text = (*column)(row).toUTF8();
+        item->setUtf8Text(text);
+        if (written) written(column->index, text);
     }
 }
 
-// Each row as high as its header text, the row header as wide as the widest.
-void Table::sizeRows()
+// Each row as high as its header text (the row header font's height), the
+// row header as wide as the widest key.
+void Table::sizeRows(int widestKey)
 {
-    FX::FXFont* font = rowHeader->getFont();
-    int widest = 0;
-    for (int row = 0; row < nrows; ++row) {
-        const FX::FXString text = getRowText(row);
-        setRowHeight(row, font->getTextHeight(text) + rowHeightExtra);
-        widest = std::max(widest, font->getTextWidth(text));
-    }
-    setRowHeaderWidth(widest + rowHeaderExtra);
+    const int height = rowHeader->getFont()->getFontHeight() + rowHeightExtra;
+    for (int row = 0; row < nrows; ++row) setRowHeight(row, height);
+    setRowHeaderWidth(widestKey + rowHeaderExtra);
 }
 
 // Each column as wide as its widest text, header included; headers centred.
-void Table::sizeColumns()
+void Table::sizeColumns(const std::vector<int>& widest)
 {
     FX::FXFont* font = getFont();
-    font->create();
     for (int column = 0; column < ncols; ++column) {
-        int widest = font->getTextWidth(getColumnText(column));
-        for (int row = 0; row < nrows; ++row) {
-            const FX::FXTableItem* item = cells[row * ncols + column];
-            if (item) widest = std::max(widest, font->getTextWidth(item->getText()));
-        }
-        setColumnWidth(column, widest + columnExtra);
+        const int header = font->getTextWidth(getColumnText(column));
+        setColumnWidth(column, std::max(header, widest[size_t(column)]) + columnExtra);
         colHeader->setItemJustify(column, 0);
     }
 }
