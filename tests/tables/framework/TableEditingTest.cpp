@@ -41,7 +41,7 @@ protected:
     // focus chain to the table or to its open editor.
     void press(FX::FXuint key, const char* text = "")
     {
-        FX::FXEvent event;
+        FX::FXEvent event{};
         event.type = FX::SEL_KEYPRESS;
         event.code = key;
         event.text = text;

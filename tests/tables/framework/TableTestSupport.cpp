@@ -147,7 +147,7 @@ StockRecord& ShownStocks::add(const char* code, double price, double held)
 void clickAt(FX::FXWindow* widget, int x, int y, unsigned button)
 {
     const bool left = button == FX::LEFTBUTTON;
-    FX::FXEvent event;
+    FX::FXEvent event{};
     event.code = button;
     event.win_x = x;
     event.win_y = y;

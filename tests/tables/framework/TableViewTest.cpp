@@ -283,7 +283,7 @@ TEST_F(TableView, TheHeaderHelpIsTheColumnsTooltipOrElseItsName)
     stocks.table->getColumn(StockCells::price)->tooltip = str("Last price \xE2\x82\xAC");
     FX::FXHeader* header = stocks.table->getColumnHeader();
     auto moveTo = [&](int x) {
-        FX::FXEvent event;
+        FX::FXEvent event{};
         event.type = FX::SEL_MOTION;
         event.win_x = x;
         event.win_y = header->getHeight() / 2;
