@@ -20,10 +20,10 @@ protected:
     void SetUp() override
     {
         GuiTest::SetUp();
-        std::vector<ColumnSpec> specs = stockColumns();
-        specs.back().defaultVisible = true; // Comment, editable, at position 6
+        std::vector<ColumnDefinition> definitions = stockColumns();
+        definitions.back().defaultVisible = true; // Comment, editable, at position 6
         const String name = uniqueTableName("Editing");
-        stocks = std::make_unique<ShownStocks>(window->contentFrame, name, specs);
+        stocks = std::make_unique<ShownStocks>(window->contentFrame, name, definitions);
         stocks->add("ANZ", 30.0, 3).comment = str("first");
         stocks->add("WES", 10.0, 1);
         stocks->table->refresh();

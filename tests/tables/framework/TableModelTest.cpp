@@ -27,10 +27,10 @@ protected:
         m_model = std::make_unique<TableModel>(str(name), rowSortKind, registry);
         return *m_model;
     }
-    TableModel& stocks(std::vector<ColumnSpec> specs = stockColumns())
+    TableModel& stocks(std::vector<ColumnDefinition> definitions = stockColumns())
     {
         TableModel& table = model();
-        loadStocks(table, specs, records);
+        loadStocks(table, definitions, records);
         return table;
     }
     StockRecord& record(const char* code, double price, double held = 0.0)
@@ -265,9 +265,9 @@ TEST_F(TableModelTest, HiddenColumnsAreComputedWhenReadAndCountInTotals)
 {
     record("BHP", 40.0, 100);
     record("ANZ", 25.5, 10);
-    std::vector<ColumnSpec> specs = stockColumns();
-    specs[1].defaultVisible = false; // Price hidden; Value reads it
-    TableModel& table = stocks(specs);
+    std::vector<ColumnDefinition> definitions = stockColumns();
+    definitions[1].defaultVisible = false; // Price hidden; Value reads it
+    TableModel& table = stocks(definitions);
     table.chooseVisibleColumns();
     EXPECT_EQ(table.getColumn(StockCells::price)->index, -1);
     Row* anz = table.getRow(str("ANZ"));
@@ -303,7 +303,7 @@ TEST_F(TableModelTest, TotalsAddValuesAndCountsButNeitherTextsNorDates)
 TEST_F(TableModelTest, AFailingCellOrAFailingSiblingShowsError)
 {
     record("BHP", 40.0, 100).priceFails = true;
-    std::vector<ColumnSpec> withoutPrice = stockColumns();
+    std::vector<ColumnDefinition> withoutPrice = stockColumns();
     withoutPrice.erase(withoutPrice.begin() + 1);
     TableModel& table = stocks();
     Row* bhp = table.getRow(str("BHP"));
@@ -333,9 +333,9 @@ TEST_F(TableModelTest, OrderingByAColumnKeepsKeyOrderForEqualTexts)
     // price / held: BHP 20/0 = inf and, below, 0/0: both show empty and sort as 0.
     record("NAB", 0.0, 0);
     TableModel& perHeld = model(SortKind::Text, "Per held");
-    std::vector<ColumnSpec> specs = {stockColumns()[0],
+    std::vector<ColumnDefinition> definitions = {stockColumns()[0],
                                      {"Per held", StockCells::pricePerHeld, SortKind::Number, true, Column::right, false}};
-    loadStocks(perHeld, specs, records);
+    loadStocks(perHeld, definitions, records);
     perHeld.chooseVisibleColumns();
     perHeld.sortColumn = 1;
     // ANZ 30, BHP empty, CBA 5, NAB empty, WES 3.3333

@@ -66,7 +66,7 @@ CellResult pricePerHeld(Row* row)
 
 } // namespace StockCells
 
-std::vector<ColumnSpec> stockColumns()
+std::vector<ColumnDefinition> stockColumns()
 {
     return {
         {"Code", StockCells::code, SortKind::Text, true, Column::left, false},
@@ -79,18 +79,18 @@ std::vector<ColumnSpec> stockColumns()
     };
 }
 
-void loadStocks(TableModel& model, const std::vector<ColumnSpec>& columnSpecs, std::deque<StockRecord>& records)
+void loadStocks(TableModel& model, const std::vector<ColumnDefinition>& columnDefinitions, std::deque<StockRecord>& records)
 {
-    for (const ColumnSpec& spec : columnSpecs)
-        model.addColumn(std::make_unique<Column>(String(spec.name), spec.function, spec.sortKind, spec.defaultVisible,
-                                                 spec.justify, spec.editable));
+    for (const ColumnDefinition& definition : columnDefinitions)
+        model.addColumn(std::make_unique<Column>(String(definition.name), definition.function, definition.sortKind, definition.defaultVisible,
+                                                 definition.justify, definition.editable));
     for (StockRecord& record : records) model.addRow(std::make_unique<Row>(record.code, &record));
 }
 
 StockTable::StockTable(const String& name, FX::FXComposite* parent, bool fill, Watcher* watcher,
-                       std::deque<StockRecord>& stockRecords, std::vector<ColumnSpec> columnSpecs,
+                       std::deque<StockRecord>& stockRecords, std::vector<ColumnDefinition> columnDefinitions,
                        SortKind rowSortKind)
-    : Table(name, parent, fill, watcher, rowSortKind), records(stockRecords), specs(std::move(columnSpecs))
+    : Table(name, parent, fill, watcher, rowSortKind), records(stockRecords), definitions(std::move(columnDefinitions))
 {
     refresh();
 }
@@ -99,7 +99,7 @@ void StockTable::refresh()
 {
     ++refreshes;
     clearAll();
-    loadStocks(*this, specs, records);
+    loadStocks(*this, definitions, records);
     rebuild();
 }
 
@@ -122,9 +122,9 @@ void StockTable::showColumnMenu(const TableClick& click)
     else Table::showColumnMenu(click);
 }
 
-ShownStocks::ShownStocks(FX::FXComposite* parent, const String& name, std::vector<ColumnSpec> specs, bool fill)
+ShownStocks::ShownStocks(FX::FXComposite* parent, const String& name, std::vector<ColumnDefinition> definitions, bool fill)
 {
-    table = new StockTable(name, parent, fill, &watcher, records, std::move(specs));
+    table = new StockTable(name, parent, fill, &watcher, records, std::move(definitions));
     table->create();
     parent->getShell()->layout();
     processPendingEvents();

@@ -44,7 +44,7 @@ CellResult comment(Row* row);     // Text, the editable column
 CellResult pricePerHeld(Row* row); // Price: price / held, 0/0 for nothing held
 } // namespace StockCells
 
-struct ColumnSpec
+struct ColumnDefinition
 {
     const char* name;
     CellFunction function;
@@ -56,10 +56,10 @@ struct ColumnSpec
 
 // The columns most tests use: Code, Price, Value, Held, Trades, Bought, and
 // Comment (hidden by default, editable).
-std::vector<ColumnSpec> stockColumns();
+std::vector<ColumnDefinition> stockColumns();
 
 // Adds the columns and one row per record (keyed by its code) to a model.
-void loadStocks(TableModel& model, const std::vector<ColumnSpec>& columnSpecs, std::deque<StockRecord>& records);
+void loadStocks(TableModel& model, const std::vector<ColumnDefinition>& columnDefinitions, std::deque<StockRecord>& records);
 
 // A concrete table over a list of records: refresh reloads everything, as
 // the program's tables do. Counts what the framework calls.
@@ -67,7 +67,7 @@ class StockTable : public Table
 {
 public:
     StockTable(const String& name, FX::FXComposite* parent, bool fill, Watcher* watcher,
-               std::deque<StockRecord>& records, std::vector<ColumnSpec> columnSpecs = stockColumns(),
+               std::deque<StockRecord>& records, std::vector<ColumnDefinition> columnDefinitions = stockColumns(),
                SortKind rowSortKind = SortKind::Text);
 
     void refresh() override;
@@ -78,7 +78,7 @@ public:
     void showColumnMenu(const TableClick& click) override;
 
     std::deque<StockRecord>& records;
-    std::vector<ColumnSpec> specs;
+    std::vector<ColumnDefinition> definitions;
     int refreshes = 0;
     int edits = 0;
     String lastEditedText;
@@ -99,7 +99,7 @@ public:
 // A StockTable in the test's main window, shown, with the records it shows.
 struct ShownStocks
 {
-    ShownStocks(FX::FXComposite* parent, const String& name, std::vector<ColumnSpec> specs = stockColumns(),
+    ShownStocks(FX::FXComposite* parent, const String& name, std::vector<ColumnDefinition> definitions = stockColumns(),
                 bool fill = true);
     ~ShownStocks();
     StockRecord& add(const char* code, double price, double held = 0.0);

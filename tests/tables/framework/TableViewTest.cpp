@@ -205,9 +205,9 @@ TEST_F(TableView, HidingAColumnMovesTheOrderToTheColumnTakingItsPlace)
 
 TEST_F(TableView, ColoursLastUntilTheNextRebuildAndIgnorePositionsOutsideTheWidget)
 {
-    std::vector<ColumnSpec> specs = stockColumns();
-    specs.back().defaultVisible = true; // the editable Comment column shows
-    ShownStocks stocks(window->contentFrame, uniqueTableName("View"), specs);
+    std::vector<ColumnDefinition> definitions = stockColumns();
+    definitions.back().defaultVisible = true; // the editable Comment column shows
+    ShownStocks stocks(window->contentFrame, uniqueTableName("View"), definitions);
     stocks.add("ANZ", 30.0, 3);
     stocks.add("WES", 10.0, 1);
     StockTable* table = stocks.table;
@@ -255,9 +255,9 @@ TEST_F(TableView, ColoursLastUntilTheNextRebuildAndIgnorePositionsOutsideTheWidg
 
 TEST_F(TableView, ATintedCellShowsItsColourOnTheScreenUnlessSelected)
 {
-    std::vector<ColumnSpec> specs = stockColumns();
-    specs.back().defaultVisible = true;
-    ShownStocks stocks(window->contentFrame, uniqueTableName("View"), specs);
+    std::vector<ColumnDefinition> definitions = stockColumns();
+    definitions.back().defaultVisible = true;
+    ShownStocks stocks(window->contentFrame, uniqueTableName("View"), definitions);
     stocks.add("ANZ", 30.0, 3);
     stocks.add("WES", 10.0, 1);
     StockTable* table = stocks.table;
