@@ -13,6 +13,20 @@ inline String failureText(const char* className, const char* handlerName)
     return String(std::string(className) + "::" + handlerName + " failed.");
 }
 
+// The failure report of runHandler for a handler whose answer depends on its
+// work and that takes no lock (one that only opens a menu): the body's answer,
+// or 1 after an Exception was shown.
+template <typename Body>
+long answerHandler(const char* className, const char* handlerName, FX::FXWindow* owner, Body&& body)
+{
+    try {
+        return body();
+    } catch (const Exception& e) {
+        MainWindow::showException(failureText(className, handlerName), e, owner);
+        return 1;
+    }
+}
+
 // The one shape of every message handler: hold the main mutex for the whole
 // run, run the body, show an Exception under "<Class>::<handler> failed."
 // with the handler's owner as the box's owner, and report the message handled
@@ -26,12 +40,10 @@ template <typename Body>
 long runHandler(const char* className, const char* handlerName, FX::FXWindow* owner, Body&& body)
 {
     MainMutex::Lock lock(MainWindow::mutex());
-    try {
+    return answerHandler(className, handlerName, owner, [&] {
         body();
-    } catch (const Exception& e) {
-        MainWindow::showException(failureText(className, handlerName), e, owner);
-    }
-    return 1;
+        return 1L;
+    });
 }
 
 } // namespace Korvel

@@ -275,7 +275,9 @@ String LinuxPlatform::currencyFormat(double value) const
     if (!std::isfinite(value)) return String();
     // Rounded to cents the way every amount of the system is, half away from zero,
     // before the locale applies its own number of digits.
-    const double cents = String::fromDouble(value, 2).toDouble();
+    // Adding 0.0 turns a negative zero (-0.004 rounded) into zero, which the
+    // locale would otherwise write with a sign ("£-0.00").
+    const double cents = String::fromDouble(value, 2).toDouble() + 0.0;
     char buffer[256];
     const ssize_t length = strfmon(buffer, sizeof buffer, "%n", cents);
     if (length < 0) return String();

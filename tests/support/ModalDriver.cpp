@@ -44,7 +44,13 @@ ModalDriver::~ModalDriver()
 
 ModalDriver& ModalDriver::then(Step step)
 {
-    m_steps.push_back(std::move(step));
+    m_steps.push_back(Pending{std::move(step), nullptr});
+    return *this;
+}
+
+ModalDriver& ModalDriver::thenPopup(PopupStep step)
+{
+    m_steps.push_back(Pending{nullptr, std::move(step)});
     return *this;
 }
 
@@ -63,19 +69,34 @@ long ModalDriver::onTick(FX::FXObject*, FX::FXSelector, void*)
         expire();
         return 1;
     }
-    // Armed before the step runs, so that a modal loop the step opens in turn
-    // (a dialog's button that runs another dialog) is driven by the next step.
+    // Armed before the step, so a modal loop the step opens is driven too.
     arm();
-    FX::FXTopWindow* top = dynamic_cast<FX::FXTopWindow*>(modal);
-    if (!m_steps.empty() && top && top != m_handled && top->shown()) {
-        Step step = std::move(m_steps.front());
-        m_steps.pop_front();
-        step(*top);
+    if (!m_steps.empty() && modal && modal != m_handled && modal->shown() && runStep(modal)) {
         // A closed window's loop ends as this tick returns; the next modal
         // loop is a new one even when it shows the same window object again.
-        m_handled = top->shown() ? top : nullptr;
+        m_handled = modal->shown() ? modal : nullptr;
     }
     return 1;
+}
+
+bool ModalDriver::runStep(FX::FXWindow* modal)
+{
+    FX::FXTopWindow* top = dynamic_cast<FX::FXTopWindow*>(modal);
+    FX::FXPopup* popup = dynamic_cast<FX::FXPopup*>(modal);
+    Pending& next = m_steps.front();
+    if (top && next.onWindow) {
+        Step step = std::move(next.onWindow);
+        m_steps.pop_front();
+        step(*top);
+        return true;
+    }
+    if (popup && next.onPopup) {
+        PopupStep step = std::move(next.onPopup);
+        m_steps.pop_front();
+        step(*popup);
+        return true;
+    }
+    return false;
 }
 
 void ModalDriver::expire()
@@ -83,7 +104,9 @@ void ModalDriver::expire()
     ADD_FAILURE() << "modal driver watchdog: after " << m_watchdogMs << " ms " << m_steps.size()
                   << " step(s) had not run" << (m_handled ? " and a step left its modal window open" : "");
     m_steps.clear();
-    if (FX::FXTopWindow* top = dynamic_cast<FX::FXTopWindow*>(m_app->getModalWindow())) close(*top);
+    FX::FXWindow* modal = m_app->getModalWindow();
+    if (FX::FXTopWindow* top = dynamic_cast<FX::FXTopWindow*>(modal)) close(*top);
+    if (FX::FXPopup* popup = dynamic_cast<FX::FXPopup*>(modal)) dismiss(*popup);
     m_handled = nullptr;
 }
 
@@ -133,6 +156,32 @@ void ModalDriver::close(FX::FXTopWindow& modal, int result)
     // As a dialog's own Cancel does: end its loop and take it off the screen.
     modal.getApp()->stopModal(&modal, result);
     modal.hide();
+}
+
+std::vector<FX::FXString> ModalDriver::entries(FX::FXPopup& menu)
+{
+    std::vector<FX::FXString> texts;
+    for (FX::FXWindow* child = menu.getFirst(); child; child = child->getNext())
+        if (FX::FXMenuCaption* entry = dynamic_cast<FX::FXMenuCaption*>(child)) texts.push_back(entry->getText());
+    return texts;
+}
+
+void ModalDriver::choose(FX::FXPopup& menu, const FX::FXString& entryText)
+{
+    for (FX::FXWindow* child = menu.getFirst(); child; child = child->getNext()) {
+        FX::FXMenuCommand* entry = dynamic_cast<FX::FXMenuCommand*>(child);
+        if (!entry || entry->getText() != entryText) continue;
+        dismiss(menu);
+        if (entry->getTarget()) entry->getTarget()->handle(entry, FXSEL(FX::SEL_COMMAND, entry->getSelector()), nullptr);
+        return;
+    }
+    ADD_FAILURE() << "no entry \"" << entryText.text() << "\" in the menu";
+    dismiss(menu);
+}
+
+void ModalDriver::dismiss(FX::FXPopup& menu)
+{
+    menu.popdown();
 }
 
 } // namespace Korvel::Test

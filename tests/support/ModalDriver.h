@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace Korvel::Test {
 
@@ -21,6 +22,13 @@ namespace Korvel::Test {
 //     driver.then([](FXTopWindow& box) { ModalDriver::press(box, "Yes"); });
 //     EXPECT_TRUE(MainWindow::question("Go on?"));
 //
+// A popup menu's modal loop is driven the same way with thenPopup:
+//
+//     driver.thenPopup([](FXPopup& menu) { ModalDriver::choose(menu, "Select columns..."); });
+//
+// A step may itself open a modal loop (a chosen menu entry that runs a
+// dialog); the next step then runs inside that inner loop.
+//
 // A watchdog fails the test instead of letting it hang: when the steps are not
 // all done in time it fails the test and breaks the modal loop; if even the
 // event loop is stuck, it ends the process with a message.
@@ -30,6 +38,7 @@ class ModalDriver : public FX::FXObject
 
 public:
     using Step = std::function<void(FX::FXTopWindow& modal)>;
+    using PopupStep = std::function<void(FX::FXPopup& menu)>;
     enum { ID_TICK = 1, ID_LAST };
 
     explicit ModalDriver(FX::FXApp* app, int watchdogMs = 10000);
@@ -37,6 +46,7 @@ public:
     ~ModalDriver() override;
 
     ModalDriver& then(Step step);
+    ModalDriver& thenPopup(PopupStep step);
     size_t remainingSteps() const { return m_steps.size(); }
 
     // Helpers for steps. press() fails the test and closes the window when no
@@ -45,6 +55,14 @@ public:
     static bool hasLabel(FX::FXWindow& root, const FX::FXString& text);
     static void press(FX::FXTopWindow& modal, const FX::FXString& buttonText);
     static void close(FX::FXTopWindow& modal, int result = 0);
+
+    // Helpers for popup steps: the texts of the menu's entries in order; a
+    // chosen entry closes the menu and sends its command to its target, as a
+    // click on it does (fails the test and closes the menu when no entry shows
+    // the text); dismiss closes the menu as a click outside it does.
+    static std::vector<FX::FXString> entries(FX::FXPopup& menu);
+    static void choose(FX::FXPopup& menu, const FX::FXString& entryText);
+    static void dismiss(FX::FXPopup& menu);
 
     long onTick(FX::FXObject* sender, FX::FXSelector sel, void* data);
 
@@ -60,7 +78,15 @@ private:
     void watch(int graceMs);
 
     FX::FXApp* m_app = nullptr;
-    std::deque<Step> m_steps;
+    // One of the two is set.
+    struct Pending
+    {
+        Step onWindow;
+        PopupStep onPopup;
+    };
+    bool runStep(FX::FXWindow* modal);
+
+    std::deque<Pending> m_steps;
     FX::FXWindow* m_handled = nullptr;
     std::chrono::steady_clock::time_point m_deadline;
     int m_watchdogMs = 0;

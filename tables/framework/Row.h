@@ -1,0 +1,52 @@
+#pragma once
+
+#include "foundation/String.h"
+#include "tables/framework/CellResult.h"
+
+#include <fxdefs.h>
+
+#include <optional>
+#include <vector>
+
+namespace Korvel {
+
+class Column;
+class TableModel;
+
+// One row of a table: its key (the row header's text and its place in the
+// table's key order) and the concrete table's record behind it, which the
+// table keeps at a fixed address while the row lives.
+class Row
+{
+public:
+    Row(const String& rowKey, void* record) : key(rowKey), data(record) {}
+    Row(const Row&) = delete;
+    Row& operator=(const Row&) = delete;
+
+    // Every cell of the row, by its display position; nothing happens while
+    // the row is not shown.
+    void setBackColor(FX::FXColor colour);
+    void restoreBackColor();
+    void clearBackColor();
+
+    String key;
+    void* data;
+    // Display position after the last rebuild; -1 before the row is shown.
+    int index = -1;
+    TableModel* table = nullptr;
+
+private:
+    friend class Column;
+    friend class TableModel;
+
+    // The results cached for the row, by the column's place in definition
+    // order; a slot counts only for the column that filled it.
+    struct CachedResult
+    {
+        const Column* column = nullptr;
+        std::optional<CellResult> result;
+    };
+    std::vector<CachedResult> m_results;
+};
+
+} // namespace Korvel

@@ -1,0 +1,229 @@
+#include "tables/framework/Table.h"
+
+#include "app/MainWindow.h"
+#include "tables/framework/TableHeader.h"
+#include "tables/framework/TableItem.h"
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <utility>
+
+namespace Korvel {
+
+FXDEFMAP(Table) TableMap[] = {
+    FXMAPFUNC(FX::SEL_RIGHTBUTTONRELEASE, Table::ID_COLUMN_HEADER, Table::onRightClickColumns),
+    FXMAPFUNC(FX::SEL_RIGHTBUTTONRELEASE, Table::ID_ROW_HEADER, Table::onRightClickRows),
+    FXMAPFUNC(FX::SEL_RIGHTBUTTONRELEASE, Table::ID_TABLE, Table::onRightClick),
+    FXMAPFUNC(FX::SEL_LEFTBUTTONRELEASE, Table::ID_COLUMN_HEADER, Table::onLeftClickColumns),
+    FXMAPFUNC(FX::SEL_LEFTBUTTONRELEASE, Table::ID_CORNER, Table::onLeftClickCorner),
+    FXMAPFUNC(FX::SEL_LEFTBUTTONRELEASE, Table::ID_TABLE, Table::onLeftClick),
+    FXMAPFUNC(FX::SEL_COMMAND, Table::ID_COLUMN_HEADER, Table::onHeaderCommand),
+    FXMAPFUNC(FX::SEL_COMMAND, Table::ID_CORNER, Table::onHeaderCommand),
+    FXMAPFUNC(FX::SEL_COMMAND, Table::ID_SELECT_COLUMNS, Table::onSelectColumns),
+    FXMAPFUNC(FX::SEL_COMMAND, Table::ID_REMOVE_COLUMN, Table::onRemoveColumn),
+    FXMAPFUNC(FX::SEL_COMMAND, Table::ID_RESET_COLUMNS, Table::onResetColumns),
+};
+
+FXIMPLEMENT_ABSTRACT(Table, FX::FXTable, TableMap, ARRAYNUMBER(TableMap))
+
+namespace {
+
+// The tables that exist, by name. Only the GUI thread makes, destroys and
+// refills tables, so only it reaches this.
+std::multimap<String, Table*>& liveTables()
+{
+    static std::multimap<String, Table*> tables;
+    return tables;
+}
+
+bool isLive(const String& name, const Table* table)
+{
+    const auto range = liveTables().equal_range(name);
+    for (auto entry = range.first; entry != range.second; ++entry)
+        if (entry->second == table) return true;
+    return false;
+}
+
+// Refills asked for and not yet run; a request that waits already covers a
+// later one, since the refill reads the data as it is when it runs.
+std::mutex pendingMutex;
+std::set<std::pair<String, String>> pendingRefills;
+
+const FX::FXuint fillOptions = FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y;
+const FX::FXuint fixedOptions = FX::LAYOUT_FIX_WIDTH | FX::LAYOUT_FIX_HEIGHT;
+const FX::FXuint headerOptions =
+    FX::HEADER_TRACKING | FX::HEADER_BUTTON | FX::FRAME_RAISED | FX::FRAME_THICK | FX::LAYOUT_FIX_HEIGHT;
+const int headerHeight = 20;
+const int headerPadding = 2;
+const int cellMargin = 3;
+
+void recolour(TableItem* item, TableModel::BackColorChange change, FX::FXColor colour)
+{
+    switch (change) {
+    case TableModel::BackColorChange::Set:
+        item->backColor = colour;
+        break;
+    case TableModel::BackColorChange::Restore:
+        item->backColor = item->baseColor;
+        break;
+    case TableModel::BackColorChange::Clear:
+        item->backColor = TableItem::white;
+        break;
+    }
+}
+
+} // namespace
+
+Table::Table(const String& tableName, FX::FXComposite* parent, bool fillParent, Watcher* tableWatcher,
+             SortKind rowSortKind)
+    : FX::FXTable(parent, nullptr, ID_TABLE, fillParent ? fillOptions : fixedOptions, 0, 0, 0, 0, 0, 0, 0, 0),
+      TableModel(tableName, rowSortKind, parent->getApp()->reg()),
+      fill(fillParent),
+      watcher(tableWatcher)
+{
+    setTarget(this);
+    replaceColumnHeader();
+    FX::FXFont* font = getApp()->getNormalFont();
+    setFont(font);
+    colHeader->setFont(font);
+    rowHeader->setFont(font);
+    setColumnHeaderMode(0);
+    setRowHeaderMode(FX::LAYOUT_FIX_WIDTH);
+    setMarginLeft(cellMargin);
+    setMarginRight(cellMargin);
+    liveTables().emplace(name, this);
+}
+
+Table::~Table()
+{
+    const auto range = liveTables().equal_range(name);
+    for (auto entry = range.first; entry != range.second; ++entry) {
+        if (entry->second == this) {
+            liveTables().erase(entry);
+            break;
+        }
+    }
+}
+
+// The toolkit's header would select a whole column on a click and lets the
+// user drag column widths; ours orders the rows instead and shows each
+// column's help text.
+void Table::replaceColumnHeader()
+{
+    delete colHeader;
+    colHeader = new TableHeader(this, ID_COLUMN_HEADER, headerOptions, headerHeight, headerPadding);
+}
+
+TableHeader* Table::columnHeader() const
+{
+    return static_cast<TableHeader*>(colHeader);
+}
+
+FX::FXTableItem* Table::createItem(const FX::FXString& text, FX::FXIcon* icon, void* data)
+{
+    return new TableItem(text, icon, data);
+}
+
+void Table::clearAll()
+{
+    if (m_editOpen) {
+        // The edit's cell goes with the model: end it without applying it.
+        m_editOpen = false;
+        FX::FXTable::cancelInput();
+    }
+    TableModel::clearAll();
+    clearItems(false);
+}
+
+void Table::refresh()
+{
+    rebuild();
+}
+
+TableItem* Table::itemAt(int row, int column) const
+{
+    if (row < 0 || row >= nrows || column < 0 || column >= ncols) return nullptr;
+    return static_cast<TableItem*>(cells[row * ncols + column]);
+}
+
+String Table::cellText(const Row* row, const Column* column) const
+{
+    const TableItem* item = itemAt(row->index, column->index);
+    return item ? String(item->getText().text()) : String();
+}
+
+void Table::requestRefill(const String& tableName, const String& code)
+{
+    {
+        std::lock_guard<std::mutex> lock(pendingMutex);
+        if (!pendingRefills.emplace(tableName, code).second) return;
+    }
+    MainWindow::Instance()->postToGuiThread([tableName, code] { refillTables(tableName, code); });
+}
+
+void Table::refillTables(const String& tableName, const String& code)
+{
+    {
+        std::lock_guard<std::mutex> lock(pendingMutex);
+        pendingRefills.erase(std::make_pair(tableName, code));
+    }
+    std::vector<Table*> named;
+    const auto range = liveTables().equal_range(tableName);
+    for (auto entry = range.first; entry != range.second; ++entry) named.push_back(entry->second);
+    // A watcher told of one table's refill may rebuild the views and destroy
+    // the others; each is looked up again before it is used.
+    for (Table* table : named)
+        if (isLive(tableName, table)) table->refillForCode(code);
+}
+
+void Table::refillForCode(const String& code)
+{
+    bool refilled = false;
+    for (const auto& entry : rows) {
+        if (entry.second->key != code) continue;
+        fillRow(entry.second.get());
+        refilled = true;
+    }
+    if (refilled && watcher) watcher->tableChanged(false);
+}
+
+void Table::changeRowBackColor(int position, BackColorChange change, FX::FXColor colour)
+{
+    if (position < 0 || position >= nrows || ncols == 0) return;
+    recolourCells(position, position, 0, ncols - 1, change, colour);
+}
+
+void Table::changeColumnBackColor(int position, BackColorChange change, FX::FXColor colour)
+{
+    if (position < 0 || position >= ncols || nrows == 0) return;
+    recolourCells(0, nrows - 1, position, position, change, colour);
+}
+
+void Table::recolourCells(int firstRow, int lastRow, int firstColumn, int lastColumn, BackColorChange change,
+                          FX::FXColor colour)
+{
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            TableItem* item = itemAt(row, column);
+            if (item) recolour(item, change, colour);
+        }
+    }
+    updateRange(firstRow, lastRow, firstColumn, lastColumn);
+}
+
+int Table::columnWidthAt(int position) const
+{
+    if (position < 0 || position >= ncols) return 0;
+    return getColumnWidth(position);
+}
+
+int Table::columnLeftEdgeAt(int position) const
+{
+    if (position < 0 || position >= ncols) return 0;
+    int edge = getRowHeaderWidth() + 6;
+    for (int column = 0; column < position; ++column) edge += getColumnWidth(column);
+    return edge;
+}
+
+} // namespace Korvel

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "tables/framework/TableClick.h"
+#include "tables/framework/TableModel.h"
+
+#include <fx.h>
+
+#include <functional>
+#include <string>
+
+namespace Korvel {
+
+class TableHeader;
+class TableItem;
+
+// A table on the screen: the toolkit's table widget showing a TableModel.
+// A concrete table passes its name, parent, fill flag, watcher and row order
+// to the constructor, overrides refresh (clearAll, addColumn, addRow, rebuild),
+// showRowMenu for its row menu and, with editable columns, cellEdited; its own
+// constructor calls refresh(). A dialog may also fill a bare Table and call
+// rebuild().
+//
+// The widget is rebuilt whole on every change of data, order or column choice:
+// rebuild() shows the chosen columns and every row, each cell computed once per
+// fill of its row, and sizes rows and columns to their texts. Left clicks on a
+// column header order the rows by that column (again: the other way round), on
+// the corner button by key (again: the other way round). Editable columns are
+// light grey; an accepted edit goes to cellEdited, then the table is rebuilt.
+// Right clicks open the column menu (hide a column, choose columns, reset
+// them) and the concrete table's row menu.
+//
+// GUI thread only; handlers take the main mutex where they change the model.
+// New prices arrive on the price updater's thread: there the table's observer
+// changes only data and calls requestRefill; the refill runs later on the GUI
+// thread on whatever table of that name then exists.
+class Table : public FX::FXTable, public TableModel
+{
+    FXDECLARE(Table)
+
+public:
+    enum {
+        ID_COLUMN_HEADER = FX::FXTable::ID_SELECT_COLUMN_INDEX, // 61
+        ID_ROW_HEADER = FX::FXTable::ID_SELECT_ROW_INDEX,       // 62
+        ID_CORNER = FX::FXTable::ID_SELECT_ALL,                 // 66
+        ID_TABLE = 88,
+        ID_SELECT_COLUMNS = 89,
+        ID_REMOVE_COLUMN = 90,
+        ID_RESET_COLUMNS = 91,
+        ID_LAST // the row menus of the concrete tables number from 92
+    };
+    static_assert(int(ID_TABLE) >= int(FX::FXTable::ID_LAST), "the table's own id must follow the toolkit's");
+
+    // Told by a table of changes to what it shows: true after every rebuild,
+    // false after rows were refilled for new prices.
+    class Watcher
+    {
+    public:
+        virtual ~Watcher() = default;
+        virtual void tableChanged(bool rebuilt) = 0;
+    };
+
+    // Fills its parent (fill) or is sized to its content. Does not fill the
+    // table; the concrete table's constructor calls refresh().
+    Table(const String& name, FX::FXComposite* parent, bool fill, Watcher* watcher, SortKind rowSortKind);
+    ~Table() override;
+
+    void clearAll() override;
+
+    // Reloads the model from the records and rebuilds; here only rebuilds.
+    virtual void refresh();
+    void rebuild();
+    // Computes and writes one row's cells again.
+    void fillRow(Row* row);
+
+    // Orders the rows by key (a second time: the other way round).
+    virtual void sortByRowKey();
+    virtual void showCellMenu(const TableClick& click);
+    virtual void clickHook(const TableClick& click);
+    virtual void showColumnMenu(const TableClick& click);
+    virtual void showRowMenu(const TableClick& click);
+    // Orders the rows by the clicked column (a second time: the other way round).
+    virtual void sortByColumn(const TableClick& click);
+    // An edit of the cell was accepted: the widget holds the typed text
+    // (cellText) for the table to apply to its records.
+    virtual void cellEdited(Column* column, Row* row);
+
+    // The widget's text of a shown cell; empty for a hidden row or column.
+    String cellText(const Row* row, const Column* column) const;
+    // The cell item at display positions; null outside the widget.
+    TableItem* itemAt(int row, int column) const;
+
+    // Any thread, main mutex held: the model of every table named tableName
+    // has new prices for code; each such table refills its rows for it soon on
+    // the GUI thread. Requests that wait already are not queued twice.
+    static void requestRefill(const String& tableName, const String& code);
+    // GUI thread: what requestRefill queues. Only tables that exist now are
+    // reached.
+    static void refillTables(const String& tableName, const String& code);
+    // GUI thread: shows new prices for the code: refills the rows keyed by it
+    // and tells the watcher. Tables keyed otherwise, or that colour their rows
+    // by price, extend it.
+    virtual void refillForCode(const String& code);
+
+    void changeRowBackColor(int position, BackColorChange change, FX::FXColor colour) override;
+    void changeColumnBackColor(int position, BackColorChange change, FX::FXColor colour) override;
+    int columnWidthAt(int position) const override;
+    int columnLeftEdgeAt(int position) const override;
+
+    void startInput(FX::FXint row, FX::FXint column) override;
+    void cancelInput() override;
+    void acceptInput(FX::FXbool notify = false) override;
+    bool isEditing() const { return m_editOpen; }
+
+    long onRightClickColumns(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onRightClickRows(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onRightClick(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onLeftClickColumns(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onLeftClickCorner(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onLeftClick(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onHeaderCommand(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onSelectColumns(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onRemoveColumn(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onResetColumns(FX::FXObject* sender, FX::FXSelector sel, void* data);
+
+    bool fill = false;
+    Watcher* watcher = nullptr;
+
+protected:
+    Table();
+    FX::FXTableItem* createItem(const FX::FXString& text, FX::FXIcon* icon, void* data) override;
+
+private:
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    void replaceColumnHeader();
+    TableHeader* columnHeader() const;
+    void fillRowCells(Row* row, const std::function<void(int column, const std::string& text)>& written);
+    // Cells within the widget, display positions inclusive.
+    void recolourCells(int firstRow, int lastRow, int firstColumn, int lastColumn, BackColorChange change,
+                       FX::FXColor colour);
+    void showColumns();
+    void sizeRows(int widestKey);
+    void sizeColumns(const std::vector<int>& widest);
+    void sizeToContent();
+    void writeColumnChoice(const Column& column, bool shown);
+    String headerText(const Column& column) const;
+    TableClick clickAt(const FX::FXEvent& event, Row* row, Column* column) const;
+
+    // An editor opened by startInput is open; only then does cancelInput
+    // give the model's text back by a rebuild.
+    bool m_editOpen = false;
+    bool m_rebuilding = false;
+};
+
+} // namespace Korvel

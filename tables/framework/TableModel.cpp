@@ -1,0 +1,210 @@
+#include "tables/framework/TableModel.h"
+
+#include "foundation/Exception.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace Korvel {
+
+TableModel::TableModel(const String& tableName, SortKind rowSortKind, FX::FXRegistry& settingsStore)
+    : rows(RowKeyLess(rowSortKind)), name(tableName), m_settingsStore(&settingsStore)
+{
+    resetColumnChoiceOnce();
+}
+
+TableModel::~TableModel() = default;
+
+// Choices stored before the present set of columns existed are dropped the
+// first time a table of this name is made; afterwards they are the user's.
+void TableModel::resetColumnChoiceOnce()
+{
+    Settings store = settings();
+    const Setting<unsigned> done = Settings::columnsReset(name);
+    if (store.read(done) != 0) return;
+    store.removeSection(Settings::visibleColumnsSection(name));
+    store.write(done, 1u);
+}
+
+void TableModel::clearAll()
+{
+    currentRow = nullptr;
+    currentColumn = nullptr;
+    m_shownRows.clear();
+    visibleColumns.clear();
+    rows.clear();
+    columns.clear();
+}
+
+Column* TableModel::addColumn(std::unique_ptr<Column> column)
+{
+    column->attach(this);
+    columns.push_back(std::move(column));
+    return columns.back().get();
+}
+
+Row* TableModel::addRow(std::unique_ptr<Row> row)
+{
+    row->table = this;
+    row->index = -1;
+    const String key = row->key;
+    return rows.emplace(key, std::move(row))->second.get();
+}
+
+Column* TableModel::getColumn(CellFunction function) const
+{
+    for (const auto& column : columns)
+        if (column->cellFunction == function) return column.get();
+    throw Exception(String(u"Table::getColumn - no column for that function"));
+}
+
+bool TableModel::hasColumn(CellFunction function) const
+{
+    return std::any_of(columns.begin(), columns.end(),
+                       [function](const auto& column) { return column->cellFunction == function; });
+}
+
+const CellResult& TableModel::getCell(CellFunction function, Row* row) const
+{
+    return getColumn(function)->result(row);
+}
+
+Column* TableModel::getColumnAt(int position) const
+{
+    if (position < 0 || size_t(position) >= visibleColumns.size()) return nullptr;
+    return visibleColumns[size_t(position)];
+}
+
+bool TableModel::hasRow(const String& key) const
+{
+    return rows.find(key) != rows.end();
+}
+
+Row* TableModel::getRow(const String& key) const
+{
+    const auto first = rows.lower_bound(key);
+    if (first == rows.end() || rows.key_comp()(key, first->first))
+        throw Exception(String(u"Table::getRow - no row for: ") + key);
+    return first->second.get();
+}
+
+Row* TableModel::getRowAt(int position) const
+{
+    if (position < 0 || size_t(position) >= m_shownRows.size()) return nullptr;
+    return m_shownRows[size_t(position)];
+}
+
+double TableModel::columnTotal(CellFunction function) const
+{
+    getColumn(function);
+    double total = 0.0;
+    for (const auto& entry : rows) {
+        const CellResult result = function(entry.second.get());
+        if (result.holdsValue()) total += result.value;
+        else if (result.type == CellResultType::Count) total += double(result.count);
+    }
+    return total;
+}
+
+void TableModel::clearCellCaches()
+{
+    for (const auto& entry : rows) forgetRow(entry.second.get());
+}
+
+void TableModel::forgetRow(Row* row)
+{
+    row->m_results.clear();
+}
+
+String TableModel::settingsSection() const
+{
+    return String(Settings::visibleColumnsPrefix) + name;
+}
+
+bool TableModel::isChosen(const Column& column) const
+{
+    return settings().read(Settings::visibleColumn(name, column.name, column.defaultVisible)) != 0;
+}
+
+bool TableModel::chooseVisibleColumns()
+{
+    visibleColumns.clear();
+    bool anyEditable = false;
+    for (const auto& column : columns) {
+        column->index = -1;
+        if (isChosen(*column)) {
+            column->index = int(visibleColumns.size());
+            visibleColumns.push_back(column.get());
+        }
+        anyEditable = anyEditable || column->editable;
+    }
+    return anyEditable;
+}
+
+const std::vector<Row*>& TableModel::orderRows()
+{
+    m_shownRows.clear();
+    for (const auto& entry : rows) entry.second->index = -1;
+    Column* orderingColumn = sortColumn == -1 ? nullptr : getColumnAt(sortColumn);
+    if (orderingColumn) orderByColumn(orderingColumn);
+    else {
+        sortColumn = -1;
+        orderByKey();
+    }
+    if (sortDescending) std::reverse(m_shownRows.begin(), m_shownRows.end());
+    for (size_t position = 0; position < m_shownRows.size(); ++position) m_shownRows[position]->index = int(position);
+    return m_shownRows;
+}
+
+void TableModel::orderByKey()
+{
+    m_shownRows.reserve(rows.size());
+    for (const auto& entry : rows) m_shownRows.push_back(entry.second.get());
+}
+
+// Each text is read into its sort key once; a stable sort keeps rows with
+// equal texts in key order. A single row is never compared, so its text is
+// not read at all.
+void TableModel::orderByColumn(Column* column)
+{
+    column->clearCache();
+    std::vector<Row*> inKeyOrder;
+    std::vector<String> texts;
+    inKeyOrder.reserve(rows.size());
+    texts.reserve(rows.size());
+    for (const auto& entry : rows) {
+        inKeyOrder.push_back(entry.second.get());
+        texts.push_back((*column)(entry.second.get()));
+    }
+    std::vector<size_t> order(inKeyOrder.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    if (order.size() > 1) {
+        const RowKeyLess less(column->sortKind);
+        std::vector<RowKeyLess::Key> keys;
+        keys.reserve(texts.size());
+        for (const String& text : texts) keys.push_back(less.key(text));
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return less(keys[a], keys[b]); });
+    }
+    m_shownRows.reserve(order.size());
+    for (size_t position : order) m_shownRows.push_back(inKeyOrder[position]);
+}
+
+void TableModel::changeRowBackColor(int, BackColorChange, FX::FXColor)
+{
+}
+
+void TableModel::changeColumnBackColor(int, BackColorChange, FX::FXColor)
+{
+}
+
+int TableModel::columnWidthAt(int) const
+{
+    return 0;
+}
+
+int TableModel::columnLeftEdgeAt(int) const
+{
+    return 0;
+}
+
+} // namespace Korvel

@@ -1,0 +1,170 @@
+// How a Table shows its model: the rebuild of the whole widget, the fill of
+// one row and the sizes of rows and columns.
+#include "tables/framework/Table.h"
+
+#include "app/MainWindow.h"
+#include "tables/framework/TableItem.h"
+
+#include <algorithm>
+#include <array>
+
+namespace Korvel {
+
+namespace {
+
+// Sets a flag for the life of the object and puts its earlier value back.
+class FlagScope
+{
+public:
+    explicit FlagScope(bool& flag) : m_flag(flag), m_previous(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = m_previous; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_previous;
+};
+
+// Widths of texts in one font. The toolkit's width of a text is the sum of
+// its characters' advances, so each ASCII character's advance is asked for
+// once; a text with other characters is measured whole.
+class TextWidths
+{
+public:
+    explicit TextWidths(FX::FXFont* font) : m_font(font) { m_ascii.fill(-1); }
+
+    int operator()(const std::string& text)
+    {
+        int width = 0;
+        for (const char c : text) {
+            const unsigned char unit = static_cast<unsigned char>(c);
+            if (unit >= 0x80) return m_font->getTextWidth(text.data(), FX::FXuint(text.size()));
+            int& advance = m_ascii[unit];
+            if (advance < 0) advance = m_font->getTextWidth(&c, 1);
+            width += advance;
+        }
+        return width;
+    }
+
+private:
+    FX::FXFont* m_font;
+    std::array<int, 128> m_ascii;
+};
+
+const int rowHeightExtra = 6;
+const int rowHeaderExtra = 20;
+const int columnExtra = 20;
+
+FX::FXColor editableColour()
+{
+    return tintColor(0, 0, 0, 20);
+}
+
+} // namespace
+
+void Table::rebuild()
+{
+    FlagScope rebuilding(m_rebuilding);
+    setEditable(chooseVisibleColumns());
+    // Rows made at the height they get keep the row header from moving every
+    // later row once per row.
+    FX::FXFont* rowFont = rowHeader->getFont();
+    FX::FXFont* font = getFont();
+    rowFont->create();
+    font->create();
+    setDefRowHeight(rowFont->getFontHeight() + rowHeightExtra);
+    setTableSize(int(rows.size()), int(visibleColumns.size()), false);
+    for (int cell = 0; cell < nrows * ncols; ++cell) cells[cell] = createItem(FX::FXString::null, nullptr, nullptr);
+    showColumns();
+    // Every row is filled below, so every cached result goes now; the texts
+    // the rows are ordered by are then the ones shown.
+    clearCellCaches();
+    const std::vector<Row*>& order = orderRows();
+    std::vector<int> widest(size_t(ncols), 0);
+    int widestKey = 0;
+    TextWidths keyWidth(rowFont);
+    TextWidths cellWidth(font);
+    for (Row* row : order) {
+        const std::string key = row->key.toUTF8();
+        setRowText(row->index, key.c_str());
+        widestKey = std::max(widestKey, keyWidth(key));
+        fillRowCells(row, [&](int column, const std::string& text) {
+            int& width = widest[size_t(column)];
+            width = std::max(width, cellWidth(text));
+        });
+    }
+    sizeRows(widestKey);
+    sizeColumns(widest);
+    if (!fill) sizeToContent();
+    update();
+    if (watcher) watcher->tableChanged(true);
+}
+
+void Table::showColumns()
+{
+    for (Column* column : visibleColumns) {
+        setColumnText(column->index, column->name.toUTF8().c_str());
+        colHeader->setItemData(column->index, column);
+    }
+}
+
+void Table::fillRow(Row* row)
+{
+    forgetRow(row);
+    fillRowCells(row, nullptr);
+    if (row->index >= 0 && row->index < nrows && ncols > 0) updateRange(row->index, row->index, 0, ncols - 1);
+}
+
+// Writes the row's cells from results cached or computed now, and shows
+// each text written to the observer, if any.
+void Table::fillRowCells(Row* row, const std::function<void(int column, const std::string& text)>& written)
+{
+    const int position = row->index;
+    if (position < 0 || position >= nrows) return;
+    for (Column* column : visibleColumns) {
+        TableItem* item = itemAt(position, column->index);
+        if (!item) continue;
+        item->setJustify(column->justify);
+        if (column->editable) {
+            item->baseColor = editableColour();
+            item->backColor = item->baseColor;
+        }
+        const std::string text = (*column)(row).toUTF8();
+        item->setUtf8Text(text);
+        if (written) written(column->index, text);
+    }
+}
+
+// Each row as high as its header text (the row header font's height), the
+// row header as wide as the widest key.
+void Table::sizeRows(int widestKey)
+{
+    const int height = rowHeader->getFont()->getFontHeight() + rowHeightExtra;
+    for (int row = 0; row < nrows; ++row) setRowHeight(row, height);
+    setRowHeaderWidth(widestKey + rowHeaderExtra);
+}
+
+// Each column as wide as its widest text, header included; headers centred.
+void Table::sizeColumns(const std::vector<int>& widest)
+{
+    FX::FXFont* font = getFont();
+    for (int column = 0; column < ncols; ++column) {
+        const int header = font->getTextWidth(getColumnText(column));
+        setColumnWidth(column, std::max(header, widest[size_t(column)]) + columnExtra);
+        colHeader->setItemJustify(column, 0);
+    }
+}
+
+void Table::sizeToContent()
+{
+    int width = getRowHeaderWidth();
+    for (int column = 0; column < ncols; ++column) width += getColumnWidth(column) + 2;
+    if (ncols > 0) width -= 2;
+    int height = colHeader->getDefaultHeight();
+    for (int row = 0; row < nrows; ++row) height += getRowHeight(row) + 2;
+    setWidth(width);
+    setHeight(height);
+}
+
+} // namespace Korvel

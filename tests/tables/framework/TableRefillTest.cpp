@@ -1,0 +1,173 @@
+// New prices from a worker thread: the worker queues (table name, code);
+// the GUI thread refills whatever table of that name exists when the
+// request runs, and never one that is gone.
+#include "app/GuiTaskQueue.h"
+#include "foundation/MainMutex.h"
+#include "support/GuiApplication.h"
+#include "support/TestMainWindow.h"
+#include "tables/framework/TableTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <random>
+#include <set>
+#include <thread>
+
+using namespace Korvel;
+using namespace Korvel::Test;
+
+namespace {
+
+using TableRefill = GuiTest;
+
+// Runs the body on a thread of its own, holding the main mutex, as the price
+// updater calls its observers.
+void onWorker(const std::function<void()>& body)
+{
+    std::thread worker([&] {
+        MainMutex::Lock lock(mainMutex());
+        body();
+    });
+    worker.join();
+}
+
+// A table that knows whether it still exists when a refill reaches it.
+class WatchedTable : public StockTable
+{
+public:
+    WatchedTable(const String& name, FX::FXComposite* parent, std::deque<StockRecord>& records)
+        : StockTable(name, parent, true, nullptr, records)
+    {
+        alive().insert(this);
+        create();
+    }
+    ~WatchedTable() override { alive().erase(this); }
+
+    void refillForCode(const String& code) override
+    {
+        if (!alive().count(this)) ADD_FAILURE() << "a refill reached a destroyed table";
+        ++refills;
+        StockTable::refillForCode(code);
+    }
+
+    static std::set<const WatchedTable*>& alive()
+    {
+        static std::set<const WatchedTable*> tables;
+        return tables;
+    }
+
+    int refills = 0;
+};
+
+} // namespace
+
+TEST_F(TableRefill, AWorkersRequestRefillsTheRowOnTheGuiThread)
+{
+    ShownStocks stocks(window->contentFrame, str("Refill prices"));
+    stocks.add("ANZ", 30.0, 3);
+    stocks.add("WES", 10.0, 1);
+    stocks.table->refresh();
+    ShownStocks other(window->contentFrame, str("Refill others"));
+    other.add("ANZ", 30.0, 3);
+    other.table->refresh();
+    const int rebuilds = stocks.watcher.rebuilds;
+    const int anzComputations = stocks.records[0].priceComputations;
+    onWorker([&] {
+        stocks.records[0].price = 31.25;
+        Table::requestRefill(str("Refill prices"), str("ANZ"));
+        stocks.records[0].price = 31.5;
+        Table::requestRefill(str("Refill prices"), str("ANZ")); // waits already: not queued again
+    });
+    EXPECT_STREQ(stocks.table->getItemText(0, 1).text(), "30.00") << "nothing changes on the worker's thread";
+    ASSERT_TRUE(processEventsUntil([&] { return stocks.watcher.refills > 0; }));
+    processPendingEvents();
+    EXPECT_STREQ(stocks.table->getItemText(0, 1).text(), "31.50");
+    EXPECT_EQ(stocks.watcher.refills, 1);
+    EXPECT_EQ(stocks.watcher.rebuilds, rebuilds) << "a refill is no rebuild";
+    EXPECT_EQ(stocks.records[0].priceComputations, anzComputations + 1) << "one refill, one computation";
+    EXPECT_EQ(other.watcher.refills, 0) << "a table of another name is not touched";
+
+    // A request for a code that no row has tells nobody.
+    onWorker([&] { Table::requestRefill(str("Refill prices"), str("NAB")); });
+    processEventsUntil([] { return false; }, 100);
+    EXPECT_EQ(stocks.watcher.refills, 1);
+}
+
+TEST_F(TableRefill, ARequestForADestroyedTableReachesOnlyTheTableNowOfThatName)
+{
+    std::deque<StockRecord> records(1);
+    records[0].code = str("ANZ");
+    records[0].price = 1.0;
+    auto* first = new WatchedTable(str("Refill replaced"), window->contentFrame, records);
+    onWorker([] { Table::requestRefill(str("Refill replaced"), str("ANZ")); });
+    delete first;
+    processEventsUntil([] { return false; }, 100);
+    EXPECT_TRUE(WatchedTable::alive().empty());
+
+    onWorker([] { Table::requestRefill(str("Refill replaced"), str("ANZ")); });
+    WatchedTable second(str("Refill replaced"), window->contentFrame, records);
+    ASSERT_TRUE(processEventsUntil([&] { return second.refills == 1; }));
+}
+
+// The price updater may post at any moment while the user's commands rebuild
+// and replace the views. Run under ASan and under ThreadSanitizer.
+TEST_F(TableRefill, TenThousandRequestsWhileTablesAreRebuiltAndDestroyed)
+{
+    const std::vector<String> names = {str("Stress A"), str("Stress B"), str("Stress C")};
+    const std::vector<String> codes = {str("ANZ"), str("BHP"), str("CBA"), str("WES")};
+    // The records are the model the worker changes under the main mutex.
+    std::deque<StockRecord> records(codes.size());
+    for (size_t i = 0; i < codes.size(); ++i) {
+        records[i].code = codes[i];
+        records[i].price = 1.0;
+    }
+    std::vector<std::unique_ptr<WatchedTable>> tables;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        std::mt19937 random(21);
+        for (int i = 0; i < 10000; ++i) {
+            MainMutex::Lock lock(mainMutex());
+            const size_t code = random() % codes.size();
+            records[code].price += 0.01;
+            Table::requestRefill(names[random() % names.size()], codes[code]);
+        }
+        done = true;
+    });
+    std::mt19937 random(22);
+    int rounds = 0;
+    while (!done || rounds < 50) {
+        {
+            MainMutex::Lock lock(mainMutex());
+            const size_t slot = random() % 6;
+            if (slot >= tables.size()) {
+                tables.push_back(
+                    std::make_unique<WatchedTable>(names[random() % names.size()], window->contentFrame, records));
+            } else if (random() % 2) {
+                tables.erase(tables.begin() + long(slot));
+            } else {
+                tables[slot]->refresh();
+            }
+        }
+        processPendingEvents();
+        ++rounds;
+    }
+    worker.join();
+    // The toolkit serves the X events of all those windows before the task
+    // queue's wake-up, so the last requests may still wait. With one table of
+    // each name alive, they (or a new request) reach each of them.
+    tables.clear();
+    for (const String& name : names)
+        tables.push_back(std::make_unique<WatchedTable>(name, window->contentFrame, records));
+    onWorker([&] {
+        for (const String& name : names) Table::requestRefill(name, codes[0]);
+    });
+    EXPECT_TRUE(processEventsUntil(
+        [&] {
+            return std::all_of(tables.begin(), tables.end(), [](const auto& table) { return table->refills > 0; });
+        },
+        20000));
+    tables.clear();
+    EXPECT_TRUE(WatchedTable::alive().empty());
+}
