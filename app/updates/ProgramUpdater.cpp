@@ -25,8 +25,9 @@ String joined(const std::vector<String>& lines)
 
 } // namespace
 
-ProgramUpdater::ProgramUpdater(MainWindow& window, const UpdateService& service, std::int64_t startDelayMs)
-    : Thread(periodMs, false, startDelayMs), m_window(window), m_service(service)
+ProgramUpdater::ProgramUpdater(MainWindow& window, const UpdateService& service, std::int64_t startDelayMs,
+                               std::int64_t intervalMs)
+    : Thread(intervalMs, false, startDelayMs), m_window(window), m_service(service)
 {
     start();
 }

@@ -30,9 +30,10 @@ public:
     static constexpr std::int64_t periodMs = 10800000;    // three hours
     static constexpr std::int64_t firstRunDelayMs = 30000;
 
-    // Starts the worker; the first run comes startDelayMs later.
+    // Starts the worker; the first run comes startDelayMs later, the next ones
+    // intervalMs after the end of the one before (0: a single run).
     explicit ProgramUpdater(MainWindow& window, const UpdateService& service = UpdateService::standard(),
-                            std::int64_t startDelayMs = firstRunDelayMs);
+                            std::int64_t startDelayMs = firstRunDelayMs, std::int64_t intervalMs = periodMs);
     ~ProgramUpdater() override;
 
     // GUI thread: the worker downloads and installs now instead of at the end

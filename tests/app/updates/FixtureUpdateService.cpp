@@ -81,6 +81,7 @@ std::string TestSigningKey::signDataFile(const String& name, unsigned version, c
 FixtureUpdateService::FixtureUpdateService()
 {
     server.handle(requestPath, [this](const FixtureRequest& request) {
+        if (beforeAnswer) beforeAnswer(fileNameOf(request));
         std::lock_guard<std::mutex> guard(m_mutex);
         FixtureResponse response;
         auto file = m_files.find(fileNameOf(request));

@@ -4,6 +4,7 @@
 #include "foundation/String.h"
 #include "support/FixtureWebServer.h"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -67,6 +68,8 @@ public:
 
     FixtureWebServer server;
     TestSigningKey key;
+    // Called on the server's thread with the decoded file name before each answer; may wait.
+    std::function<void(const std::string& fileName)> beforeAnswer;
 
 private:
     std::map<std::string, std::string> m_files;
