@@ -27,9 +27,9 @@ AdvertThread::~AdvertThread()
     join();
 }
 
-URL AdvertThread::imageURL(const String& image) const
+URL AdvertThread::imageURL(const String& serviceAddress, const String& image)
 {
-    return URL(m_address + u"?image=" + String(encodeQueryValue(image.toUTF8())));
+    return URL(serviceAddress + u"?image=" + String(encodeQueryValue(image.toUTF8())));
 }
 
 void AdvertThread::threadFunction()
@@ -47,7 +47,7 @@ void AdvertThread::threadFunction()
         XMLAdvertisement advert;
         advert.decodeBytes(bytes.data(), bytes.size());
         if (!advert.isComplete()) return;
-        client->getPage(imageURL(advert.image()), bytes);
+        client->getPage(imageURL(m_address, advert.image()), bytes);
         AdvertImage image = AdvertImage::decode(bytes, owner.backgroundColour());
         MainMutex::Lock lock(mainMutex());
         QuietModeGuard quiet;

@@ -30,7 +30,7 @@ public:
 
     // The request for a picture: the service's address, "?image=" and the
     // name, percent-encoded.
-    URL imageURL(const String& image) const;
+    static URL imageURL(const String& serviceAddress, const String& image);
 
 protected:
     void threadFunction() override;
