@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -409,4 +410,26 @@ TEST(DataFileSignature, ReadsAKeyOfSixtyFourHexDigitsOnly)
     for (const std::string& bad : {hex.substr(1), hex + "0", "g" + hex.substr(1), std::string(),
                                    std::string("MAKER-ED25519-PUBLIC-KEY-IN-HEX")})
         EXPECT_TRUE(DataFileSignature::keyFromHex(bad).empty()) << bad;
+}
+
+TEST(DataFileSignature, TheMakersSigningScriptSignsWhatTheClientChecks)
+{
+    TemporaryFolder folder;
+    const std::string script = std::string(KORVEL_SOURCE_DATA_DIR) + "/../scripts/sign-data-file";
+    const std::string key = folder.file("maker.pem"), file = folder.file("Korvel Report.xsl");
+    writeFile(file, reportStylesheet(8));
+    ASSERT_EQ(std::system(("openssl genpkey -algorithm ed25519 -out '" + key + "' 2>/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system(("'" + script + "' --public-key '" + key + "' > '" + folder.file("public") + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("'" + script + "' '" + key + "' '" + file + "' 8").c_str()), 0);
+    std::string hex = readFile(folder.file("public"));
+    hex.erase(hex.find_last_not_of('\n') + 1);
+    const std::string publicKey = DataFileSignature::keyFromHex(hex);
+    const std::string signature = readFile(file + ".sig");
+    const std::string content = reportStylesheet(8);
+    const std::vector<unsigned char> bytes(content.begin(), content.end());
+    const std::vector<unsigned char> signatureBytes(signature.begin(), signature.end());
+    EXPECT_TRUE(DataFileSignature::verify(
+        publicKey, DataFileSignature::signedMessage(String(u"Korvel Report.xsl"), 8, bytes), signatureBytes));
+    EXPECT_FALSE(DataFileSignature::verify(
+        publicKey, DataFileSignature::signedMessage(String(u"Korvel Report.xsl"), 9, bytes), signatureBytes));
 }
