@@ -1,6 +1,7 @@
 #include "FixtureUpdateService.h"
 
 #include "app/updates/DataFileSignature.h"
+#include "support/FixtureQuoteSite.h"
 
 #include <openssl/evp.h>
 
@@ -12,34 +13,9 @@ namespace {
 
 const char* const requestPath = "/Korvel/updates/update.php";
 
-int hexValue(char digit)
-{
-    if (digit >= '0' && digit <= '9') return digit - '0';
-    if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
-    if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
-    return -1;
-}
-
-std::string percentDecoded(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            out += char(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 std::string fileNameOf(const FixtureRequest& request)
 {
-    const std::string parameter = "filename=";
-    return request.query.compare(0, parameter.size(), parameter) == 0
-               ? percentDecoded(request.query.substr(parameter.size()))
-               : std::string();
+    return queryValue(request.query, "filename");
 }
 
 } // namespace
@@ -47,9 +23,9 @@ std::string fileNameOf(const FixtureRequest& request)
 TestSigningKey::TestSigningKey()
 {
     EVP_PKEY_CTX* context = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
-    if (!context || EVP_PKEY_keygen_init(context) != 1 || EVP_PKEY_keygen(context, &m_key) != 1)
-        throw std::runtime_error("no Ed25519 key pair");
+    const bool made = context && EVP_PKEY_keygen_init(context) == 1 && EVP_PKEY_keygen(context, &m_key) == 1;
     EVP_PKEY_CTX_free(context);
+    if (!made) throw std::runtime_error("no Ed25519 key pair");
     size_t length = DataFileSignature::publicKeyBytes;
     m_publicKey.resize(length);
     EVP_PKEY_get_raw_public_key(m_key, reinterpret_cast<unsigned char*>(m_publicKey.data()), &length);
