@@ -277,4 +277,6 @@ TEST_F(ProgramUpdaterTest, ARequestDuringARunIsServedRightAfterIt)
     EXPECT_EQ(window->notices, (std::vector<Notice>{{availableText, title, String(u"updates1"), 0},
                                                     {installedText, title, String(), 0}}));
     EXPECT_EQ(readFile(installedLocators()), locatorFile("CurrentPriceLocators", 2));
+    // The wake-up also cut the pause after the run short: let that check end while the gate still exists.
+    updater.reset();
 }
