@@ -26,7 +26,7 @@ const String reportDtdName(u"Korvel Report.dtd");
 const String reportStylesheetName(u"Korvel Report.xsl");
 const String watchlistSectionPrefix(u"Watchlist ");
 // The maker's service hosts are ours to choose; only the paths are fixed.
-const String updateServiceAddress(u"http://updates.brindlemoor.com/Korvel/updates/update.php?");
+const String updateServiceAddress(u"https://updates.brindlemoor.com/Korvel/updates/update.php?");
 const String advertServiceAddress(u"http://adverts.brindlemoor.com/Korvel/adverts/randomAdvert.php");
 
 String trayFormat;

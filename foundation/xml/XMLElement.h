@@ -138,6 +138,9 @@ public:
     // Reading. The tree is filled in place: nothing is emptied first.
     void decodeFile(const String& path);
     void decodeBuffer(const char* text);
+    // Exactly length bytes, as received (a NUL byte ends nothing); UTF-8 unless
+    // the document declares otherwise.
+    void decodeBytes(const unsigned char* bytes, size_t length);
     void decode(const xercesc::InputSource& source);
 
     // Writing: declaration line, DOCTYPE line naming dtdName, then the tree,

@@ -78,8 +78,12 @@ void XMLElement::decodeFile(const String& path)
 
 void XMLElement::decodeBuffer(const char* text)
 {
-    xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text), std::strlen(text), "dontcare",
-                                      false);
+    decodeBytes(reinterpret_cast<const unsigned char*>(text), std::strlen(text));
+}
+
+void XMLElement::decodeBytes(const unsigned char* bytes, size_t length)
+{
+    xercesc::MemBufInputSource source(bytes, length, "dontcare", false);
     decode(source);
 }
 

@@ -5,6 +5,8 @@
 
 #include "support/FailureText.h"
 #include "support/ScopedLocale.h"
+#include "support/ScopedVariable.h"
+#include "support/StubDesktopOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,7 @@ extern char** environ;
 using namespace Korvel;
 using Korvel::Test::messageOf;
 using Korvel::Test::ScopedLocale;
+using Korvel::Test::ScopedVariable;
 using Korvel::Test::TemporaryFolder;
 namespace fs = std::filesystem;
 
@@ -38,28 +41,6 @@ String str(const char* text)
 {
     return String(text);
 }
-
-// Sets (or, with nullptr, removes) an environment variable for the life of the object.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name)) m_old = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~ScopedVariable()
-    {
-        if (m_old) setenv(m_name.c_str(), m_old->c_str(), 1);
-        else unsetenv(m_name.c_str());
-    }
-
-private:
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
-
 
 // A fresh data folder: XDG_DATA_HOME points into a new temporary folder.
 class PlatformFolders : public ::testing::Test
@@ -268,27 +249,12 @@ TEST(PlatformCurrency, FollowsTheLocaleForNegativeAndZeroAmounts)
 
 namespace {
 
-// A stand-in xdg-open first on PATH that writes the number of its arguments and
-// its first argument into its own folder, and exits with the status kept there.
 class StubOpener : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        Korvel::Test::writeFile(folder.file("xdg-open"),
-                                "#!/bin/sh\n"
-                                "here=\"${0%/*}\"\n"
-                                "printf '%s' \"$#\" > \"$here/count\"\n"
-                                "printf '%s' \"$1\" > \"$here/argument\"\n"
-                                "[ -f \"$here/status\" ] && exit \"$(cat \"$here/status\")\"\n"
-                                "exit 0\n");
-        fs::permissions(folder.file("xdg-open"), fs::perms::owner_all);
-    }
+    std::string recorded(const char* name) const { return opener.recorded(name); }
 
-    std::string recorded(const char* name) const { return Korvel::Test::readFile(folder.file(name)); }
-
-    TemporaryFolder folder;
-    ScopedVariable path{"PATH", (folder.path() + ":" + std::getenv("PATH")).c_str()};
+    Korvel::Test::StubDesktopOpener opener;
     LinuxPlatform platform;
 };
 
@@ -308,16 +274,16 @@ TEST_F(StubOpener, PassesTheTargetAsOneArgument)
         EXPECT_EQ(recorded("count"), "1") << c.target;
         EXPECT_EQ(recorded("argument"), c.arrives);
     }
-    EXPECT_FALSE(fs::exists(folder.file("x.txt")));
+    EXPECT_FALSE(fs::exists(opener.folder().file("x.txt")));
 }
 
 TEST_F(StubOpener, ReportsFailure)
 {
     EXPECT_FALSE(platform.shellOpen(String()));
-    Korvel::Test::writeFile(folder.file("status"), "4");
+    opener.exitWith(4);
     EXPECT_FALSE(platform.shellOpen(str("/no/such/file.pdf")));
     EXPECT_EQ(recorded("argument"), "/no/such/file.pdf");
-    ScopedVariable noOpener("PATH", folder.file("empty").c_str());
+    ScopedVariable noOpener("PATH", opener.folder().file("empty").c_str());
     EXPECT_FALSE(platform.shellOpen(str("https://example.invalid/")));
 }
 
