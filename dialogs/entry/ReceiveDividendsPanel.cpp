@@ -1,0 +1,245 @@
+#include "dialogs/entry/ReceiveDividendsPanel.h"
+
+#include "app/Handler.h"
+#include "dialogs/DialogServices.h"
+#include "dialogs/entry/EntryChecks.h"
+#include "records/SharePortfolioUser.h"
+#include "records/country/CountryOptions.h"
+#include "records/elements/XMLHeldShare.h"
+#include "records/elements/XMLHeldShares.h"
+#include "records/elements/XMLSharePortfolio.h"
+
+namespace Korvel {
+
+FXDEFMAP(ReceiveDividendsPanel) ReceiveDividendsPanelMap[] = {
+    FXMAPFUNC(FX::SEL_COMMAND, ReceiveDividendsPanel::ID_CHOOSE_DATE, ReceiveDividendsPanel::onChooseDate),
+    // Every keystroke in the code's text and every choice from its list.
+    FXMAPFUNC(FX::SEL_CHANGED, ReceiveDividendsPanel::ID_CODE, ReceiveDividendsPanel::onListChanged),
+    FXMAPFUNC(FX::SEL_COMMAND, ReceiveDividendsPanel::ID_CODE, ReceiveDividendsPanel::onListChanged),
+    FXMAPFUNC(FX::SEL_COMMAND, ReceiveDividendsPanel::ID_CASH, ReceiveDividendsPanel::onRadioCash),
+    FXMAPFUNC(FX::SEL_COMMAND, ReceiveDividendsPanel::ID_REINVEST, ReceiveDividendsPanel::onRadioDRP),
+    // A committed change of shares, rate, percent franked or the foreign tick.
+    FXMAPFUNC(FX::SEL_COMMAND, ReceiveDividendsPanel::ID_RECALC, ReceiveDividendsPanel::onCmdRecalc),
+};
+
+FXIMPLEMENT(ReceiveDividendsPanel, GUIPanel, ReceiveDividendsPanelMap, ARRAYNUMBER(ReceiveDividendsPanelMap))
+
+const char* const ReceiveDividendsPanel::codePrompt = "<select stock code>";
+const char* const ReceiveDividendsPanel::countryPrompt = "<enter country of origin>";
+
+namespace {
+
+const FX::FXuint sunken = FX::FRAME_SUNKEN | FX::FRAME_THICK;
+const FX::FXuint realField = FX::TEXTFIELD_REAL | sunken;
+
+} // namespace
+
+ReceiveDividendsPanel::ReceiveDividendsPanel(FX::FXComposite* parent)
+    : GUIPanel(parent, String(u"Receive a dividend"), String()), dateText(shortDateText(date)), codeTarget(code),
+      dateTextTarget(dateText), sharesHeldTarget(sharesHeld, this, ID_RECALC), rateTarget(rate, this, ID_RECALC),
+      percentFrankedTarget(percentFranked, this, ID_RECALC), frankingCreditTarget(frankingCredit),
+      drpSharesTarget(drpShares), drpPriceTarget(drpPrice), valueTarget(value), countryTarget(country),
+      foreignTarget(foreign, this, ID_RECALC), withholdingTaxTarget(withholdingTax)
+{
+    const int labelWidth = normalTextWidth("Percent franked") + 50;
+
+    FX::FXHorizontalFrame* row = entryRow(this);
+    rowLabel(row, "Stock Code");
+    codeCombo = new FX::FXComboBox(row, 1, this, ID_CODE,
+                                   FX::COMBOBOX_NORMAL | sunken | FX::LAYOUT_FIX_WIDTH | FX::LAYOUT_FIX_X, labelWidth,
+                                   0, normalTextWidth("<select held stock>") + 50, 0);
+    codeCombo->setNumVisible(5);
+
+    row = entryRow(this);
+    rowLabel(row, "On Shares Held");
+    sharesHeldField = entryField(row, sharesHeldTarget, realField, labelWidth);
+
+    row = entryRow(this);
+    rowLabel(row, "Dividend Rate");
+    rateField = entryField(row, rateTarget, realField, labelWidth);
+
+    row = entryRow(this);
+    rowLabel(row, "Value");
+    valueField = entryField(row, valueTarget, realField, labelWidth);
+    valueField->disable();
+
+    if (isAustralia()) {
+        row = entryRow(this);
+        rowLabel(row, "Percent Franked");
+        percentFrankedField = entryField(row, percentFrankedTarget, realField, labelWidth);
+        row = entryRow(this);
+        rowLabel(row, "Franking Credit");
+        frankingCreditField = entryField(row, frankingCreditTarget, realField, labelWidth);
+        frankingCreditField->disable();
+    }
+
+    row = entryRow(this);
+    rowLabel(row, "Date Received");
+    dateField = entryField(row, dateTextTarget, sunken, labelWidth);
+    dateField->disable();
+    dateButton = iconButton(row, "Choose a date", "...", this, ID_CHOOSE_DATE, FX::BUTTON_NORMAL,
+                            labelWidth + 5 + dateField->getDefaultWidth());
+
+    row = entryRow(this);
+    foreignCheck = new FX::FXCheckButton(row, "Foreign Div", &foreignTarget, FX::FXDataTarget::ID_VALUE,
+                                         FX::CHECKBUTTON_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
+    countryField = entryField(row, countryTarget, sunken, labelWidth);
+    countryField->disable();
+
+    row = entryRow(this);
+    rowLabel(row, "Withholding Tax");
+    withholdingTaxField = entryField(row, withholdingTaxTarget, sunken, labelWidth);
+
+    row = entryRow(this);
+    cashRadio = new FX::FXRadioButton(row, "Paid in cash", this, ID_CASH, FX::RADIOBUTTON_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
+    cashRadio->setCheck(TRUE);
+    drpRadio = new FX::FXRadioButton(row, "Dividend reinvestment", this, ID_REINVEST, FX::RADIOBUTTON_NORMAL, 0, 0, 0,
+                                     0, 2, 2, 2, 2);
+
+    row = entryRow(this);
+    sharesReceivedLabel = rowLabel(row, "Shares received");
+    sharesReceivedField = entryField(row, drpSharesTarget, realField, labelWidth);
+
+    row = entryRow(this);
+    sharePriceLabel = rowLabel(row, "Share price");
+    sharePriceField = entryField(row, drpPriceTarget, realField, labelWidth);
+    enableReinvestmentWidgets(false);
+}
+
+void ReceiveDividendsPanel::fillFromPortfolio(SharePortfolioUser* receivedIn, const String& presetCode)
+{
+    portfolio = receivedIn;
+    code = presetCode.toUTF8().c_str();
+    sharesHeld = rate = 0.0;
+    percentFranked = 0;
+    frankingCredit = drpShares = drpPrice = 0.0;
+    date = Date();
+    dateText = shortDateText(date);
+
+    codeCombo->clearItems();
+    sharesReceivedField->setText(FX::FXString());
+    sharePriceField->setText(FX::FXString());
+    cashRadio->setCheck(TRUE);
+    drpRadio->setCheck(FALSE);
+
+    const FX::FXString first = presetCode.empty() ? FX::FXString(codePrompt) : code;
+    codeCombo->appendItem(first);
+    if (presetCode.empty()) {
+        const XMLHeldShares* held = portfolio->portfolio()->heldShares();
+        for (unsigned i = 0; i < held->heldShareCount(); ++i)
+            codeCombo->appendItem(held->heldShare(i)->code()->value().toUTF8().c_str());
+    }
+    codeCombo->setSortFunc(compareListItemLabels);
+    codeCombo->sortItems();
+    for (FX::FXint i = 0; i < codeCombo->getNumItems(); ++i)
+        if (codeCombo->getItemText(i) == first) {
+            codeCombo->setCurrentItem(i);
+            break;
+        }
+}
+
+void ReceiveDividendsPanel::recalculate()
+{
+    value = sharesHeld * rate;
+    frankingCredit = percentFranked * (sharesHeld * rate) / 100 * 3 / 7;
+    showMember(valueTarget, valueField);
+    showMember(frankingCreditTarget, frankingCreditField);
+    if (foreign) {
+        countryField->enable();
+        if (country.empty()) {
+            country = countryPrompt;
+            showMember(countryTarget, countryField);
+        }
+    } else {
+        countryField->disable();
+    }
+}
+
+void ReceiveDividendsPanel::enableReinvestmentWidgets(bool enabled)
+{
+    FX::FXWindow* const widgets[] = {sharesReceivedLabel, sharesReceivedField, sharePriceLabel, sharePriceField};
+    for (FX::FXWindow* widget : widgets) {
+        if (enabled) widget->enable();
+        else widget->disable();
+    }
+}
+
+void ReceiveDividendsPanel::applyCashMode()
+{
+    cashRadio->setCheck(TRUE);
+    drpRadio->setCheck(FALSE);
+    enableReinvestmentWidgets(false);
+    drpShares = drpPrice = 0.0;
+    showMember(drpSharesTarget, sharesReceivedField);
+    showMember(drpPriceTarget, sharePriceField);
+}
+
+void ReceiveDividendsPanel::applyReinvestmentMode()
+{
+    drpRadio->setCheck(TRUE);
+    cashRadio->setCheck(FALSE);
+    enableReinvestmentWidgets(true);
+    showMember(drpSharesTarget, sharesReceivedField);
+    showMember(drpPriceTarget, sharePriceField);
+}
+
+long ReceiveDividendsPanel::onChooseDate(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runHandler("ReceiveDividendsPanel", "onChooseDate", this, [this] { chooseDate(date, dateText); });
+}
+
+long ReceiveDividendsPanel::onListChanged(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runHandler("ReceiveDividendsPanel", "onListChanged", this, [this] {
+        code = codeCombo->getText();
+        if (portfolio) {
+            sharesHeld = portfolio->numberHeld(String(code.text()));
+            showMember(sharesHeldTarget, sharesHeldField);
+        }
+        recalculate();
+    });
+}
+
+long ReceiveDividendsPanel::onRadioCash(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runHandler("ReceiveDividendsPanel", "onRadioCash", this, [this] { applyCashMode(); });
+}
+
+long ReceiveDividendsPanel::onRadioDRP(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runHandler("ReceiveDividendsPanel", "onRadioDRP", this, [this] { applyReinvestmentMode(); });
+}
+
+long ReceiveDividendsPanel::onCmdRecalc(FX::FXObject*, FX::FXSelector, void*)
+{
+    recalculate();
+    return 1;
+}
+
+bool ReceiveDividendsPanel::validate()
+{
+    return runEntryChecks(this, [this] {
+        if (code.empty() || code == codePrompt) return refuse(String(u"You must select the share code"), this);
+        if (isInTheFuture(date)) return refuse(String(u"You can't specify a date in the future."), this);
+        if (!checkRequiredValue(sharesHeld, String(u"You must select the number of shares the dividend was given for"),
+                                String(u"The number of shares"), this))
+            return false;
+        if (!checkRequiredValue(rate, String(u"You must record the dividend rate"), String(u"The dividend rate"), this))
+            return false;
+        if (foreign && (country.empty() || country[0] == '<'))
+            return refuse(String(u"You must enter the country of origin of the foreign dividend."), this);
+        return checkOptionalValues();
+    });
+}
+
+bool ReceiveDividendsPanel::checkOptionalValues()
+{
+    // Only a percentage the user can see and mend is held to its range.
+    if (percentFrankedField && percentFranked > 100)
+        return refuse(String(u"The percent franked must be from 0 to 100."), this);
+    return checkValue(withholdingTax, String(u"The withholding tax"), this)
+           && checkValue(drpShares, String(u"The number of shares received"), this)
+           && checkValue(drpPrice, String(u"The share price"), this);
+}
+
+} // namespace Korvel
