@@ -9,11 +9,16 @@
 #include "dialogs/DialogTestSupport.h"
 #include "foundation/Date.h"
 #include "foundation/Settings.h"
+#include "records/SharePortfolioUser.h"
+#include "records/elements/XMLPortfolios.h"
+#include "records/elements/XMLSharePortfolio.h"
 #include "support/GuiApplication.h"
 #include "support/ModalDriver.h"
 #include "support/TestMainWindow.h"
 
+#include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,6 +77,33 @@ private:
         Date::resetViewDate();
         settings().remove(Settings::brokerage);
     }
+};
+
+// A portfolio of the test's own with its bookkeeping object, no daily
+// records at first, and no capital record file left behind.
+class TestPortfolio
+{
+public:
+    explicit TestPortfolio(const char16_t* name)
+    {
+        XMLSharePortfolio* portfolio = root.addPortfolio();
+        portfolio->name()->setValue(String(name));
+        user = std::make_unique<SharePortfolioUser>(portfolio);
+        user->capitalRecord().removeDayCapsFrom(Date(1990, 1, 1));
+    }
+    ~TestPortfolio()
+    {
+        const std::string file = user->capitalRecord().path().toUTF8();
+        user.reset();
+        std::remove(file.c_str());
+    }
+    TestPortfolio(const TestPortfolio&) = delete;
+    TestPortfolio& operator=(const TestPortfolio&) = delete;
+
+    SharePortfolioUser* operator->() { return user.get(); }
+
+    XMLPortfolios root;
+    std::unique_ptr<SharePortfolioUser> user;
 };
 
 // A step for the calendar's modal loop: picks the day and presses OK, or

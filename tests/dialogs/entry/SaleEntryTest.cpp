@@ -5,13 +5,10 @@
 #include "records/SharePortfolioUser.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
-#include "records/elements/XMLPortfolios.h"
-#include "records/elements/XMLSharePortfolio.h"
 #include "support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 
 using namespace Korvel;
@@ -29,10 +26,8 @@ protected:
     void SetUp() override
     {
         EntryDialogTest::SetUp();
-        XMLSharePortfolio* portfolio = root.addPortfolio();
-        portfolio->name()->setValue(String(u"Sales"));
-        user = std::make_unique<SharePortfolioUser>(portfolio);
-        user->capitalRecord().removeDayCapsFrom(Date(2000, 1, 1));
+        sales = std::make_unique<TestPortfolio>(u"Sales");
+        user = sales->user.get();
         user->addBuyEvent(String(u"BHP.AX"), daysFromToday(-10), 1000, 10, 20, String());
         user->addBuyEvent(String(u"BIG.AX"), daysFromToday(-10), 1000000, 1, 0, String());
         user->addBuyEvent(String(u"ANZ.AX"), daysFromToday(-4), 100, 20, 20, String());
@@ -47,9 +42,7 @@ protected:
     }
     void TearDown() override
     {
-        const std::string file = user->capitalRecord().path().toUTF8();
-        user.reset();
-        std::remove(file.c_str());
+        sales.reset();
         EntryDialogTest::TearDown();
     }
 
@@ -74,8 +67,8 @@ protected:
         return codes;
     }
 
-    XMLPortfolios root;
-    std::unique_ptr<SharePortfolioUser> user;
+    std::unique_ptr<TestPortfolio> sales;
+    SharePortfolioUser* user = nullptr;
 };
 
 struct SaleCase : NamedCase
@@ -117,7 +110,7 @@ TEST_P(SaleChecks, RefuseAtTheFirstFailingCheckInOrder)
     storeBrokerage(row.storedBrokerage);
     if (row.viewDate) Date::setViewDate(daysFromToday(-1));
     for (bool answer : row.answers) boxes.answer(answer);
-    SellSharesDialog dialog(window, user.get(), String());
+    SellSharesDialog dialog(window, user, String());
     SellSharesPanel& panel = *dialog.panel;
     std::vector<ModalDriver::Step> calendar;
     if (row.day) calendar.push_back(pickOnCalendar(daysFromToday(row.day)));
@@ -182,25 +175,22 @@ TEST_F(SaleEntry, TheShareListHoldsThePromptAndEveryCodeHeldInByteOrder)
 {
     user->addBuyEvent(String(u"abc.AX"), daysFromToday(-10), 1, 1, 0, String());
     user->addBuyEvent(String(u"1AL.AX"), daysFromToday(-10), 1, 1, 0, String());
-    SellSharesDialog dialog(window, user.get(), String());
+    SellSharesDialog dialog(window, user, String());
     EXPECT_EQ(dialog.getTitle(), "Sell shares");
     EXPECT_EQ(listed(*dialog.panel),
               (std::vector<std::string>{"1AL.AX", "<select held stock>", "ANZ.AX", "BHP.AX", "BIG.AX", "abc.AX"}));
     EXPECT_EQ(dialog.panel->codeList->getItemText(dialog.panel->codeList->getCurrentItem()), "<select held stock>");
     EXPECT_EQ(dialog.panel->number, 0.0);
 
-    XMLPortfolios emptyRoot;
-    XMLSharePortfolio* empty = emptyRoot.addPortfolio();
-    empty->name()->setValue(String(u"Nothing held"));
-    SharePortfolioUser nothingHeld(empty);
-    SellSharesDialog none(window, &nothingHeld, String());
+    TestPortfolio nothingHeld(u"Nothing held");
+    SellSharesDialog none(window, nothingHeld.user.get(), String());
     EXPECT_EQ(listed(*none.panel), (std::vector<std::string>{"<select held stock>"}));
 }
 
 TEST_F(SaleEntry, SellingAChosenShareProposesTheWholeHoldingAndItsPrice)
 {
     storeBrokerage(19.95);
-    SellSharesDialog dialog(window, user.get(), String(u"BHP.AX"));
+    SellSharesDialog dialog(window, user, String(u"BHP.AX"));
     SellSharesPanel& panel = *dialog.panel;
     EXPECT_EQ(listed(panel), (std::vector<std::string>{"BHP.AX"}));
     std::vector<std::string> shown;
@@ -223,7 +213,7 @@ TEST_F(SaleEntry, APriceThatCannotBeHadIsShownAndTheHoldingIsStillProposed)
     DialogServices::installed().sharePrice = [](SharePortfolioUser&, const String& code) -> double {
         throw Exception(u"SharePortfolioUser::sharePriceFor - could not get price for " + code);
     };
-    SellSharesDialog dialog(window, user.get(), String(u"ANZ.AX"));
+    SellSharesDialog dialog(window, user, String(u"ANZ.AX"));
     EXPECT_EQ(shownBoxes(), (std::vector<std::string>{"error: Problem getting stock price Exception : "
                                                       "SharePortfolioUser::sharePriceFor - could not get price for "
                                                       "ANZ.AX"}));
