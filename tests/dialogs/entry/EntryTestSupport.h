@@ -8,6 +8,7 @@
 #include "dialogs/DialogServices.h"
 #include "dialogs/DialogTestSupport.h"
 #include "foundation/Date.h"
+#include "foundation/Platform.h"
 #include "foundation/Settings.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLPortfolios.h"
@@ -138,6 +139,22 @@ inline void typeIntoText(FX::FXText* text, const char* typed)
         }
         text->handle(text, FXSEL(FX::SEL_KEYPRESS, 0), &event);
     }
+}
+
+// The box text with "{zero}" standing for the locale's currency text of 0.
+inline std::string withCurrency(std::string text)
+{
+    const std::string mark = "{zero}";
+    const size_t at = text.find(mark);
+    if (at != std::string::npos) text.replace(at, mark.size(), Platform::Instance()->currencyFormat(0.0).toUTF8());
+    return text;
+}
+
+inline std::vector<std::string> withCurrency(const std::vector<std::string>& texts)
+{
+    std::vector<std::string> shown;
+    for (const std::string& text : texts) shown.push_back(withCurrency(text));
+    return shown;
 }
 
 // A day counted from today's real date.

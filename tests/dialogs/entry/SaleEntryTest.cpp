@@ -1,7 +1,6 @@
 #include "dialogs/entry/EntryTestSupport.h"
 #include "dialogs/entry/SellSharesDialog.h"
 #include "foundation/Exception.h"
-#include "foundation/Platform.h"
 #include "records/SharePortfolioUser.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
@@ -93,15 +92,6 @@ const std::string notEnoughThen = "error: Not enough shares were held to sell th
 const std::string zeroPrice = "question: Do you really want to record a sell price of {zero}?";
 const std::string zeroBrokerage = "question: Are you sure there was no brokerage charged\nfor this purchase?";
 const std::string newDefault = "question: Would you like to make this the default\nbrokerage rate?";
-
-std::string withCurrency(std::string text)
-{
-    const std::string mark = "{zero}";
-    const size_t at = text.find(mark);
-    if (at != std::string::npos) text.replace(at, mark.size(), Platform::Instance()->currencyFormat(0.0).toUTF8());
-    return text;
-}
-
 } // namespace
 
 TEST_P(SaleChecks, RefuseAtTheFirstFailingCheckInOrder)
@@ -121,9 +111,7 @@ TEST_P(SaleChecks, RefuseAtTheFirstFailingCheckInOrder)
         if (row.brokerage) typeInto(panel.brokerageField, row.brokerage);
         if (row.day) click(panel.dateButton);
     }, calendar);
-    std::vector<std::string> expected;
-    for (const std::string& box : row.boxes) expected.push_back(withCurrency(box));
-    EXPECT_EQ(shownBoxes(), expected);
+    EXPECT_EQ(shownBoxes(), withCurrency(row.boxes));
     EXPECT_EQ(accepted, row.accepted);
 }
 
