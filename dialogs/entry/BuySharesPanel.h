@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/GUIPanel.h"
+#include "dialogs/entry/NumberTarget.h"
 #include "foundation/Date.h"
 
 namespace Korvel {
@@ -52,9 +53,9 @@ public:
 
     FX::FXDataTarget codeTarget;
     FX::FXDataTarget nameTarget;
-    FX::FXDataTarget numberTarget;
-    FX::FXDataTarget priceTarget;
-    FX::FXDataTarget brokerageTarget;
+    NumberTarget numberTarget;
+    NumberTarget priceTarget;
+    NumberTarget brokerageTarget;
     FX::FXDataTarget commentTarget;
     FX::FXDataTarget dateTextTarget;
 

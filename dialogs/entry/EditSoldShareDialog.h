@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/Dialog.h"
+#include "dialogs/entry/NumberTarget.h"
 #include "foundation/Date.h"
 
 namespace Korvel {
@@ -44,11 +45,11 @@ public:
     FX::FXString sellDateText;
 
     FX::FXDataTarget codeTarget;
-    FX::FXDataTarget numberTarget;
-    FX::FXDataTarget buyPriceTarget;
-    FX::FXDataTarget sellPriceTarget;
-    FX::FXDataTarget buyBrokerageTarget;
-    FX::FXDataTarget sellBrokerageTarget;
+    NumberTarget numberTarget;
+    NumberTarget buyPriceTarget;
+    NumberTarget sellPriceTarget;
+    NumberTarget buyBrokerageTarget;
+    NumberTarget sellBrokerageTarget;
     FX::FXDataTarget buyDateTextTarget;
     FX::FXDataTarget sellDateTextTarget;
     FX::FXDataTarget commentTarget;

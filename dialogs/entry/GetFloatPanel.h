@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/GUIPanel.h"
+#include "dialogs/entry/NumberTarget.h"
 #include "foundation/Date.h"
 
 namespace Korvel {
@@ -46,7 +47,7 @@ public:
     FX::FXString dateText;
     Amount amountKind = Amount::Signed;
 
-    FX::FXDataTarget amountTarget;
+    NumberTarget amountTarget;
     FX::FXDataTarget descriptionTarget;
     FX::FXDataTarget dateTextTarget;
 

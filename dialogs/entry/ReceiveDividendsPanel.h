@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/GUIPanel.h"
+#include "dialogs/entry/NumberTarget.h"
 #include "foundation/Date.h"
 
 namespace Korvel {
@@ -79,16 +80,16 @@ public:
 
     FX::FXDataTarget codeTarget;
     FX::FXDataTarget dateTextTarget;
-    FX::FXDataTarget sharesHeldTarget;
-    FX::FXDataTarget rateTarget;
+    NumberTarget sharesHeldTarget;
+    NumberTarget rateTarget;
     FX::FXDataTarget percentFrankedTarget;
-    FX::FXDataTarget frankingCreditTarget;
-    FX::FXDataTarget drpSharesTarget;
-    FX::FXDataTarget drpPriceTarget;
-    FX::FXDataTarget valueTarget;
+    NumberTarget frankingCreditTarget;
+    NumberTarget drpSharesTarget;
+    NumberTarget drpPriceTarget;
+    NumberTarget valueTarget;
     FX::FXDataTarget countryTarget;
     FX::FXDataTarget foreignTarget;
-    FX::FXDataTarget withholdingTaxTarget;
+    NumberTarget withholdingTaxTarget;
 
     FX::FXComboBox* codeCombo = nullptr;
     FX::FXTextField* sharesHeldField = nullptr;

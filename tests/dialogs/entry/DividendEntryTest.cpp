@@ -187,7 +187,7 @@ TEST_F(DividendEntry, ValueAndFrankingCreditFollowACommittedChange)
     EXPECT_EQ(panel.value, 250.0); // 1000 x 0.25
     EXPECT_EQ(valueWhileTyping, 0.0) << "nothing is recalculated before the change is committed";
     EXPECT_DOUBLE_EQ(creditWholly, 250.0 * 3 / 7); // 107.142857...: the franked 250 x 30/70
-    EXPECT_EQ(creditShown, "107.143");
+    EXPECT_EQ(creditShown, "107.142857");
     EXPECT_DOUBLE_EQ(creditHalf, creditWholly / 2);
     EXPECT_EQ(String::fromDouble(creditWholly, 2), String(u"107.14"));
 }

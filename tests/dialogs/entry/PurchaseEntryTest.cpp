@@ -162,8 +162,8 @@ TEST_F(PurchaseEntry, EditingAPurchaseOpensWithItsValuesAndFixesTheCode)
 {
     storeBrokerage(29.95);
     const Date bought(2006, 2, 3);
-    EditHeldSharesDialog dialog(window, String(u"BHP.AX"), 1000, 12.3456, 29.95, String(u"First line\nsecond line"),
-                                bought);
+    EditHeldSharesDialog dialog(window, String(u"BHP.AX"), 1500000, 1234.5678, 29.95,
+                                String(u"First line\nsecond line"), bought);
     EXPECT_EQ(String(dialog.getTitle().text()), u"Edit share purchase for BHP.AX on " + bought.toString(6));
     const BuySharesPanel& panel = *dialog.panel;
     EXPECT_FALSE(panel.codeField->isEnabled());
@@ -177,12 +177,13 @@ TEST_F(PurchaseEntry, EditingAPurchaseOpensWithItsValuesAndFixesTheCode)
             shown.push_back(field->getText().text());
         shown.push_back(panel.commentText->getText().text());
     }));
-    EXPECT_EQ(shown, (std::vector<std::string>{"BHP.AX", "1000", "12.3456", "29.95", bought.toString(6).toUTF8(),
+    // Shown as recorded: not "1.5e+06" and "1234.57", which an edit would then keep.
+    EXPECT_EQ(shown, (std::vector<std::string>{"BHP.AX", "1500000", "1234.5678", "29.95", bought.toString(6).toUTF8(),
                                                "First line\nsecond line"}));
     EXPECT_TRUE(boxes.shown().empty()) << "a recorded code is never questioned";
     EXPECT_EQ(String(panel.comment.text()), String(u"First line\nsecond line"));
     EXPECT_EQ(panel.date, bought);
-    EXPECT_EQ(panel.number, 1000);
+    EXPECT_EQ(panel.number, 1500000);
 }
 
 TEST_F(PurchaseEntry, WizardResetsThePurchaseFormToTheDateOfTheViewDate)
