@@ -3,7 +3,7 @@
 #include "app/Handler.h"
 #include "dialogs/DialogServices.h"
 #include "dialogs/ListChoiceDialog.h"
-#include "dialogs/entry/EntryChecks.h"
+#include "dialogs/entry/EntryFields.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLSharePortfolio.h"
 

@@ -3,6 +3,7 @@
 #include "app/Handler.h"
 #include "dialogs/DialogServices.h"
 #include "dialogs/entry/EntryChecks.h"
+#include "dialogs/entry/EntryFields.h"
 
 namespace Korvel {
 
@@ -38,32 +39,15 @@ BuySharesPanel::BuySharesPanel(FX::FXComposite* parent)
     nameField = entryField(nameRow, nameTarget, FX::TEXTFIELD_READONLY | FX::FRAME_SUNKEN | FX::FRAME_RAISED,
                            labelWidth);
 
-    row = entryRow(this);
-    rowLabel(row, "Number bought");
-    numberField = entryField(row, numberTarget, FX::TEXTFIELD_REAL | sunken, labelWidth);
-
-    row = entryRow(this);
-    rowLabel(row, "Share price");
-    priceField = entryField(row, priceTarget, FX::TEXTFIELD_REAL | sunken, labelWidth);
-
-    row = entryRow(this);
-    rowLabel(row, "Brokerage paid");
-    brokerageField = entryField(row, brokerageTarget, FX::TEXTFIELD_REAL | sunken, labelWidth);
-
-    row = entryRow(this);
-    rowLabel(row, "Date bought");
-    dateField = entryField(row, dateTextTarget, sunken, labelWidth);
+    numberField = labelledField(this, "Number bought", numberTarget, FX::TEXTFIELD_REAL | sunken, labelWidth);
+    priceField = labelledField(this, "Share price", priceTarget, FX::TEXTFIELD_REAL | sunken, labelWidth);
+    brokerageField = labelledField(this, "Brokerage paid", brokerageTarget, FX::TEXTFIELD_REAL | sunken, labelWidth);
+    dateField = labelledField(this, "Date bought", dateTextTarget, sunken, labelWidth);
     dateField->disable();
-    dateButton = iconButton(row, "Choose a date", "...", this, ID_CHOOSE_DATE, FX::BUTTON_TOOLBAR | FX::FRAME_SUNKEN,
-                            buttonX);
-
-    FX::FXGroupBox* group = new FX::FXGroupBox(this, "Purchase reasons, comments, indicators",
-                                               FX::FRAME_GROOVE | FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y, 0, 0, 0, 0,
-                                               10, 10, 10, 10);
-    FX::FXHorizontalFrame* sunkenFrame = new FX::FXHorizontalFrame(
-        group, sunken | FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
-    commentText = new FX::FXText(sunkenFrame, &commentTarget, FX::FXDataTarget::ID_VALUE,
-                                 FX::TEXT_NO_TABS | FX::LAYOUT_FIX_WIDTH | FX::LAYOUT_FILL_Y, 0, 0, 400, 0);
+    dateButton = iconButton(static_cast<FX::FXComposite*>(dateField->getParent()), "Choose a date", "...", this,
+                            ID_CHOOSE_DATE, FX::BUTTON_TOOLBAR | FX::FRAME_SUNKEN, buttonX);
+    commentText = commentBox(this, "Purchase reasons, comments, indicators", commentTarget,
+                             FX::LAYOUT_FIX_WIDTH | FX::LAYOUT_FILL_Y, 400);
 }
 
 // The code field takes the keyboard once it exists on the display: a text
@@ -118,14 +102,16 @@ void BuySharesPanel::searchCodeAndPrice()
     if (!search(this, String(code.text()), true, foundCode, description)) return;
     code = foundCode.toUTF8().c_str();
     name = description.toUTF8().c_str();
+    // The code field is shown at once even while it is being edited, when
+    // the toolkit would skip its update.
     showMember(codeTarget, codeField);
-    showMember(nameTarget, nameField);
+    forceRefresh();
     if (foundCode.empty()) return; // nothing found: no code to price
 
     const auto& currentPrice = DialogServices::required(services.currentPrice, "BuySharesPanel::onSearchCode",
                                                         "the current price is");
     price = currentPrice(foundCode);
-    showMember(priceTarget, priceField);
+    forceRefresh();
     numberField->setFocus();
     numberField->selectAll();
 }

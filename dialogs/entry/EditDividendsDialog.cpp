@@ -1,6 +1,7 @@
 #include "dialogs/entry/EditDividendsDialog.h"
 
 #include "dialogs/entry/EntryChecks.h"
+#include "dialogs/entry/EntryFields.h"
 
 namespace Korvel {
 
@@ -27,8 +28,7 @@ EditDividendsDialog::EditDividendsDialog(FX::FXWindow* owner, const String& code
         panel->foreign = 1;
         panel->country = country.toUTF8().c_str();
     }
-    if (tenThousandths(drpShares) > 0) panel->applyReinvestmentMode();
-    else panel->applyCashMode();
+    panel->applyMode(tenThousandths(drpShares) > 0);
     panel->recalculate();
 }
 

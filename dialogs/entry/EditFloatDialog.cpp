@@ -1,6 +1,6 @@
 #include "dialogs/entry/EditFloatDialog.h"
 
-#include "dialogs/entry/EntryChecks.h"
+#include "dialogs/entry/EntryFields.h"
 
 namespace Korvel {
 

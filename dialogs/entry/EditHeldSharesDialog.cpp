@@ -1,6 +1,6 @@
 #include "dialogs/entry/EditHeldSharesDialog.h"
 
-#include "dialogs/entry/EntryChecks.h"
+#include "dialogs/entry/EntryFields.h"
 
 namespace Korvel {
 

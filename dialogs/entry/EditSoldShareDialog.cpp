@@ -2,6 +2,7 @@
 
 #include "app/Handler.h"
 #include "dialogs/entry/EntryChecks.h"
+#include "dialogs/entry/EntryFields.h"
 
 namespace Korvel {
 
@@ -42,20 +43,13 @@ EditSoldShareDialog::EditSoldShareDialog(FX::FXWindow* owner, const String& shar
     buyDateField = addDateRow("Date bought", buyDateTextTarget, ID_CHOOSE_BUY_DATE);
     sellDateField = addDateRow("Date sold", sellDateTextTarget, ID_CHOOSE_SELL_DATE);
 
-    FX::FXGroupBox* group = new FX::FXGroupBox(contentFrame, "Sale reasons, comments, indicators",
-                                               FX::FRAME_GROOVE | FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y, 0, 0, 0, 0,
-                                               10, 10, 10, 10, 0, 0);
-    FX::FXHorizontalFrame* sunkenFrame = new FX::FXHorizontalFrame(
-        group, sunken | FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
-    commentText = new FX::FXText(sunkenFrame, &commentTarget, FX::FXDataTarget::ID_VALUE,
-                                 FX::TEXT_NO_TABS | FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+    commentText = commentBox(contentFrame, "Sale reasons, comments, indicators", commentTarget,
+                             FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
 }
 
 FX::FXTextField* EditSoldShareDialog::addRow(const char* label, FX::FXDataTarget& target, FX::FXuint style)
 {
-    FX::FXHorizontalFrame* row = entryRow(contentFrame);
-    rowLabel(row, label);
-    return entryField(row, target, style, m_labelWidth);
+    return labelledField(contentFrame, label, target, style, m_labelWidth);
 }
 
 FX::FXTextField* EditSoldShareDialog::addDateRow(const char* label, FX::FXDataTarget& target, FX::FXSelector buttonId)

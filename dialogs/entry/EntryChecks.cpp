@@ -1,8 +1,6 @@
 #include "dialogs/entry/EntryChecks.h"
 
 #include "app/MainWindow.h"
-#include "dialogs/CalendarDialog.h"
-#include "dialogs/DialogServices.h"
 #include "foundation/Exception.h"
 #include "foundation/Platform.h"
 #include "foundation/Settings.h"
@@ -63,28 +61,6 @@ bool isInTheFuture(const Date& date)
     return date > Date::systemToday();
 }
 
-FX::FXString shortDateText(const Date& date)
-{
-    return FX::FXString(date.toString(6).toUTF8().c_str());
-}
-
-FX::FXString editTitle(const char16_t* what, const String& code, const Date& date)
-{
-    return FX::FXString((String(what) + code + u" on " + date.toString(6)).toUTF8().c_str());
-}
-
-bool chooseDate(Date& date, FX::FXString& text)
-{
-    CalendarDialog calendar(MainWindow::Instance(), String(u"Choose the date"));
-    calendar.calendar->setDate(date);
-    if (!calendar.execute(FX::PLACEMENT_CURSOR)) return false;
-    int year = 0, month = 0, day = 0;
-    calendar.calendar->getDate(year, month, day);
-    date = Date(year, month, day);
-    text = shortDateText(date);
-    return true;
-}
-
 double storedBrokerage()
 {
     return Settings::application().read(Settings::brokerage);
@@ -121,44 +97,6 @@ bool runEntryChecks(FX::FXWindow* owner, const std::function<bool()>& checks)
         MainWindow::showException(String(u"There was a problem validating your input"), e, owner);
         return false;
     }
-}
-
-void showMember(FX::FXDataTarget& target, FX::FXWindow* widget)
-{
-    if (!widget) return;
-    target.handle(widget, FXSEL(FX::SEL_UPDATE, FX::FXDataTarget::ID_VALUE), nullptr);
-}
-
-FX::FXLabel* rowLabel(FX::FXComposite* row, const char* text)
-{
-    return new FX::FXLabel(row, text, nullptr, FX::LABEL_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
-}
-
-FX::FXHorizontalFrame* entryRow(FX::FXComposite* parent)
-{
-    return new FX::FXHorizontalFrame(parent, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
-}
-
-FX::FXTextField* entryField(FX::FXComposite* row, FX::FXDataTarget& target, FX::FXuint style, int x)
-{
-    const int columns = 20;
-    return new FX::FXTextField(row, columns, &target, FX::FXDataTarget::ID_VALUE, style | FX::LAYOUT_FIX_X, x, 0, 0, 0,
-                               2, 2, 2, 2);
-}
-
-int normalTextWidth(const char* text)
-{
-    FX::FXFont* font = FX::FXApp::instance()->getNormalFont();
-    font->create();
-    return font->getTextWidth(text, static_cast<FX::FXuint>(std::char_traits<char>::length(text)));
-}
-
-FX::FXButton* iconButton(FX::FXComposite* row, const char* tip, const char* fallbackLabel, FX::FXObject* target,
-                         FX::FXSelector id, FX::FXuint style, int x)
-{
-    FX::FXIcon* icon = DialogServices::installed().searchIcon;
-    FX::FXString text = FX::FXString(icon ? "" : fallbackLabel) + "\t" + tip + "\t" + tip;
-    return new FX::FXButton(row, text, icon, target, id, style | FX::LAYOUT_FIX_X, x, 0, 0, 0, 2, 2, 2, 2);
 }
 
 } // namespace Korvel

@@ -9,7 +9,7 @@
 
 namespace Korvel {
 
-// What the entry forms share when they check and show their values.
+// How the entry forms check their values.
 //
 // Numbers are judged in whole ten-thousandths, the finest step any entry is
 // recorded in: a value counts as zero when it rounds to 0 there (0.00004 is
@@ -43,18 +43,6 @@ String zeroSellPriceQuestion();
 // A date after the real system date, whatever view date is set.
 bool isInTheFuture(const Date& date);
 
-// The date as the locale's short date, for a date field.
-FX::FXString shortDateText(const Date& date);
-
-// The title of a dialog that edits a recorded entry: what, the code, " on "
-// and the date as the locale's short date ("Edit dividend of BHP.AX on 3/5/2006").
-FX::FXString editTitle(const char16_t* what, const String& code, const Date& date);
-
-// Runs the calendar ("Choose the date") over the main window, opened on the
-// given date. On OK the chosen day goes into date and its short date text into
-// text; Cancel changes neither. Answers whether a day was chosen.
-bool chooseDate(Date& date, FX::FXString& text);
-
 // The default brokerage: "Finance"/"Brokerage", 50.00 when none is stored.
 double storedBrokerage();
 // When the brokerage differs from the stored default at two decimals, asks the
@@ -72,23 +60,5 @@ bool refuse(const String& text, FX::FXWindow* owner);
 // Runs an entry form's checks. An Exception among them is shown under "There
 // was a problem validating your input" and refuses the entry.
 bool runEntryChecks(FX::FXWindow* owner, const std::function<bool()>& checks);
-
-// Shows the member in its widget at once, as the next GUI update would; also
-// while the user is editing the widget, when the toolkit skips its update.
-// A widget the form does not show (null) is left out.
-void showMember(FX::FXDataTarget& target, FX::FXWindow* widget);
-
-// A label that starts a row of an entry form.
-FX::FXLabel* rowLabel(FX::FXComposite* row, const char* text);
-// A row of an entry form: fills the width, padding 4, spacing 4.
-FX::FXHorizontalFrame* entryRow(FX::FXComposite* parent);
-// A text field of 20 columns at x in its row, bound to its member.
-FX::FXTextField* entryField(FX::FXComposite* row, FX::FXDataTarget& target, FX::FXuint style, int x);
-// The width of a text in the application's normal font.
-int normalTextWidth(const char* text);
-// A button with the search icon and the tool tip (text "\ttip\ttip"); where
-// the icon is missing it shows the fallback label instead.
-FX::FXButton* iconButton(FX::FXComposite* row, const char* tip, const char* fallbackLabel, FX::FXObject* target,
-                         FX::FXSelector id, FX::FXuint style, int x);
 
 } // namespace Korvel

@@ -2,6 +2,7 @@
 
 #include "app/Handler.h"
 #include "dialogs/entry/EntryChecks.h"
+#include "dialogs/entry/EntryFields.h"
 
 namespace Korvel {
 

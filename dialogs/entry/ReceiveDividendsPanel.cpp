@@ -3,11 +3,9 @@
 #include "app/Handler.h"
 #include "dialogs/DialogServices.h"
 #include "dialogs/entry/EntryChecks.h"
+#include "dialogs/entry/EntryFields.h"
 #include "records/SharePortfolioUser.h"
 #include "records/country/CountryOptions.h"
-#include "records/elements/XMLHeldShare.h"
-#include "records/elements/XMLHeldShares.h"
-#include "records/elements/XMLSharePortfolio.h"
 
 namespace Korvel {
 
@@ -92,7 +90,6 @@ ReceiveDividendsPanel::ReceiveDividendsPanel(FX::FXComposite* parent)
 
     row = entryRow(this);
     cashRadio = new FX::FXRadioButton(row, "Paid in cash", this, ID_CASH, FX::RADIOBUTTON_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
-    cashRadio->setCheck(TRUE);
     drpRadio = new FX::FXRadioButton(row, "Dividend reinvestment", this, ID_REINVEST, FX::RADIOBUTTON_NORMAL, 0, 0, 0,
                                      0, 2, 2, 2, 2);
 
@@ -103,7 +100,7 @@ ReceiveDividendsPanel::ReceiveDividendsPanel(FX::FXComposite* parent)
     row = entryRow(this);
     sharePriceLabel = rowLabel(row, "Share price");
     sharePriceField = entryField(row, drpPriceTarget, realField, labelWidth);
-    enableReinvestmentWidgets(false);
+    applyMode(false);
 }
 
 void ReceiveDividendsPanel::fillFromPortfolio(SharePortfolioUser* receivedIn, const String& presetCode)
@@ -116,26 +113,11 @@ void ReceiveDividendsPanel::fillFromPortfolio(SharePortfolioUser* receivedIn, co
     date = Date();
     dateText = shortDateText(date);
 
-    codeCombo->clearItems();
-    sharesReceivedField->setText(FX::FXString());
-    sharePriceField->setText(FX::FXString());
-    cashRadio->setCheck(TRUE);
-    drpRadio->setCheck(FALSE);
+    // Each new dividend starts paid in cash, its widgets matching the radio buttons.
+    applyMode(false);
 
-    const FX::FXString first = presetCode.empty() ? FX::FXString(codePrompt) : code;
-    codeCombo->appendItem(first);
-    if (presetCode.empty()) {
-        const XMLHeldShares* held = portfolio->portfolio()->heldShares();
-        for (unsigned i = 0; i < held->heldShareCount(); ++i)
-            codeCombo->appendItem(held->heldShare(i)->code()->value().toUTF8().c_str());
-    }
-    codeCombo->setSortFunc(compareListItemLabels);
-    codeCombo->sortItems();
-    for (FX::FXint i = 0; i < codeCombo->getNumItems(); ++i)
-        if (codeCombo->getItemText(i) == first) {
-            codeCombo->setCurrentItem(i);
-            break;
-        }
+    if (presetCode.empty()) fillShareList(codeCombo, codePrompt, heldCodes(*portfolio));
+    else fillShareList(codeCombo, code, {});
 }
 
 void ReceiveDividendsPanel::recalculate()
@@ -155,30 +137,16 @@ void ReceiveDividendsPanel::recalculate()
     }
 }
 
-void ReceiveDividendsPanel::enableReinvestmentWidgets(bool enabled)
+void ReceiveDividendsPanel::applyMode(bool reinvested)
 {
+    drpRadio->setCheck(reinvested);
+    cashRadio->setCheck(!reinvested);
     FX::FXWindow* const widgets[] = {sharesReceivedLabel, sharesReceivedField, sharePriceLabel, sharePriceField};
     for (FX::FXWindow* widget : widgets) {
-        if (enabled) widget->enable();
+        if (reinvested) widget->enable();
         else widget->disable();
     }
-}
-
-void ReceiveDividendsPanel::applyCashMode()
-{
-    cashRadio->setCheck(TRUE);
-    drpRadio->setCheck(FALSE);
-    enableReinvestmentWidgets(false);
-    drpShares = drpPrice = 0.0;
-    showMember(drpSharesTarget, sharesReceivedField);
-    showMember(drpPriceTarget, sharePriceField);
-}
-
-void ReceiveDividendsPanel::applyReinvestmentMode()
-{
-    drpRadio->setCheck(TRUE);
-    cashRadio->setCheck(FALSE);
-    enableReinvestmentWidgets(true);
+    if (!reinvested) drpShares = drpPrice = 0.0;
     showMember(drpSharesTarget, sharesReceivedField);
     showMember(drpPriceTarget, sharePriceField);
 }
@@ -202,12 +170,12 @@ long ReceiveDividendsPanel::onListChanged(FX::FXObject*, FX::FXSelector, void*)
 
 long ReceiveDividendsPanel::onRadioCash(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler("ReceiveDividendsPanel", "onRadioCash", this, [this] { applyCashMode(); });
+    return runHandler("ReceiveDividendsPanel", "onRadioCash", this, [this] { applyMode(false); });
 }
 
 long ReceiveDividendsPanel::onRadioDRP(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler("ReceiveDividendsPanel", "onRadioDRP", this, [this] { applyReinvestmentMode(); });
+    return runHandler("ReceiveDividendsPanel", "onRadioDRP", this, [this] { applyMode(true); });
 }
 
 long ReceiveDividendsPanel::onCmdRecalc(FX::FXObject*, FX::FXSelector, void*)

@@ -49,10 +49,9 @@ public:
 
     bool validate() override;
 
-    // The cash mode: reinvestment widgets disabled, reinvestment values 0.
-    void applyCashMode();
-    // The reinvestment mode: reinvestment widgets enabled, values kept.
-    void applyReinvestmentMode();
+    // The reinvestment mode: its widgets enabled, its values kept. The cash
+    // mode: those widgets disabled, the reinvested shares and price 0.
+    void applyMode(bool reinvested);
     // Value, franking credit and the country field from the current members.
     void recalculate();
 
@@ -115,7 +114,6 @@ protected:
     ReceiveDividendsPanel() = default;
 
 private:
-    void enableReinvestmentWidgets(bool enabled);
     bool checkOptionalValues();
 };
 

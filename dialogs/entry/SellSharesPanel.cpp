@@ -3,12 +3,10 @@
 #include "app/Handler.h"
 #include "dialogs/DialogServices.h"
 #include "dialogs/entry/EntryChecks.h"
+#include "dialogs/entry/EntryFields.h"
 #include "records/SharePortfolioUser.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
-#include "records/elements/XMLHeldShare.h"
-#include "records/elements/XMLHeldShares.h"
-#include "records/elements/XMLSharePortfolio.h"
 
 namespace Korvel {
 
@@ -41,34 +39,17 @@ SellSharesPanel::SellSharesPanel(FX::FXComposite* parent)
                                  0, normalTextWidth(placeholder) + 50, 0);
     codeList->setNumVisible(5);
 
-    row = entryRow(this);
-    rowLabel(row, "Number sold");
-    numberField = entryField(row, numberTarget, FX::TEXTFIELD_REAL | sunken, labelWidth);
-
-    row = entryRow(this);
-    rowLabel(row, "Share price");
-    priceField = entryField(row, priceTarget, FX::TEXTFIELD_REAL | sunken, labelWidth);
-
-    row = entryRow(this);
-    rowLabel(row, "Brokerage paid");
-    brokerageField = entryField(row, brokerageTarget, FX::TEXTFIELD_REAL | sunken, labelWidth);
+    numberField = labelledField(this, "Number sold", numberTarget, FX::TEXTFIELD_REAL | sunken, labelWidth);
+    priceField = labelledField(this, "Share price", priceTarget, FX::TEXTFIELD_REAL | sunken, labelWidth);
+    brokerageField = labelledField(this, "Brokerage paid", brokerageTarget, FX::TEXTFIELD_REAL | sunken, labelWidth);
     brokerage = storedBrokerage();
-
-    row = entryRow(this);
-    rowLabel(row, "Date sold");
-    dateField = entryField(row, dateTextTarget, sunken, labelWidth);
+    dateField = labelledField(this, "Date sold", dateTextTarget, sunken, labelWidth);
     dateField->disable();
-    dateButton = new FX::FXButton(row, "...", nullptr, this, ID_CHOOSE_DATE,
-                                  FX::FRAME_RAISED | FX::FRAME_THICK | FX::LAYOUT_FIX_X,
+    dateButton = new FX::FXButton(static_cast<FX::FXComposite*>(dateField->getParent()), "...", nullptr, this,
+                                  ID_CHOOSE_DATE, FX::FRAME_RAISED | FX::FRAME_THICK | FX::LAYOUT_FIX_X,
                                   labelWidth + dateField->getDefaultWidth() + 5, 0, 0, 0, 2, 2, 2, 2);
-
-    FX::FXGroupBox* group = new FX::FXGroupBox(this, "Sale reasons, comments, indicators",
-                                               FX::FRAME_GROOVE | FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y, 0, 0, 0, 0,
-                                               10, 10, 10, 10);
-    FX::FXHorizontalFrame* sunkenFrame = new FX::FXHorizontalFrame(
-        group, sunken | FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
-    commentText = new FX::FXText(sunkenFrame, &commentTarget, FX::FXDataTarget::ID_VALUE,
-                                 FX::TEXT_NO_TABS | FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
+    commentText = commentBox(this, "Sale reasons, comments, indicators", commentTarget,
+                             FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
 }
 
 void SellSharesPanel::fillFromPortfolio(SharePortfolioUser* sellFrom, const String& presetCode)
@@ -81,25 +62,13 @@ void SellSharesPanel::fillFromPortfolio(SharePortfolioUser* sellFrom, const Stri
     date = Date();
     dateText = shortDateText(date);
 
-    codeList->clearItems();
-    FX::FXString first = placeholder;
+    // With a code the sale is tied to that share.
     if (presetCode.empty()) {
-        codeList->appendItem(first);
-        const XMLHeldShares* held = portfolio->portfolio()->heldShares();
-        for (unsigned i = 0; i < held->heldShareCount(); ++i)
-            codeList->appendItem(held->heldShare(i)->code()->value().toUTF8().c_str());
+        fillShareList(codeList, placeholder, heldCodes(*portfolio));
     } else {
-        first = presetCode.toUTF8().c_str();
-        code = first;
-        codeList->appendItem(first);
+        code = presetCode.toUTF8().c_str();
+        fillShareList(codeList, code, {});
     }
-    codeList->setSortFunc(compareListItemLabels);
-    codeList->sortItems();
-    for (FX::FXint i = 0; i < codeList->getNumItems(); ++i)
-        if (codeList->getItemText(i) == first) {
-            codeList->setCurrentItem(i);
-            break;
-        }
     onListChanged(codeList, FXSEL(FX::SEL_COMMAND, ID_CODE_LIST), nullptr);
 }
 

@@ -80,7 +80,7 @@ TEST_F(PortfolioProperties, OpensWithThePortfoliosIndexCodeAndNoName)
     PortfolioPropertiesDialog withIndex(window, portfolio->user.get());
     std::vector<std::string> shown;
     ASSERT_TRUE(okCloses(withIndex, [&] {
-        processPendingEvents();
+        withIndex.forceRefresh();
         shown = {withIndex.comparisonIndexField->getText().text(), withIndex.indexNameField->getText().text()};
     }));
     EXPECT_EQ(shown, (std::vector<std::string>{"^FTSE", ""}));

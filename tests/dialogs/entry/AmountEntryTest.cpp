@@ -1,5 +1,5 @@
 #include "dialogs/entry/EditFloatDialog.h"
-#include "dialogs/entry/EntryChecks.h"
+#include "dialogs/entry/EntryFields.h"
 #include "dialogs/entry/GetFloatDialog.h"
 #include "dialogs/entry/EntryTestSupport.h"
 #include "support/NamedCase.h"
@@ -117,7 +117,7 @@ TEST_F(AmountEntry, EditingACashEntryOpensWithItsValues)
     EditFloatDialog dialog(window, String(u"Edit cash transaction"), -42.5, String(u"DEPOSIT R&D \u20ac"), recorded);
     FX::FXString amountShown, descriptionShown, dateShown;
     ASSERT_TRUE(okCloses(dialog, [&] {
-        processPendingEvents();
+        dialog.forceRefresh();
         amountShown = dialog.panel->amountField->getText();
         descriptionShown = dialog.panel->descriptionField->getText();
         dateShown = dialog.panel->dateField->getText();

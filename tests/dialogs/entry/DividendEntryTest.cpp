@@ -1,5 +1,5 @@
 #include "dialogs/entry/EditDividendsDialog.h"
-#include "dialogs/entry/EntryChecks.h"
+#include "dialogs/entry/EntryFields.h"
 #include "dialogs/entry/EntryTestSupport.h"
 #include "dialogs/entry/ReceiveDividendsDialog.h"
 #include "foundation/Constants.h"
@@ -303,7 +303,7 @@ TEST_F(DividendEntry, EditingADividendOpensWithItsValuesInItsMode)
     EXPECT_DOUBLE_EQ(panel.frankingCredit, 250.0 * 3 / 7);
     std::vector<std::string> shown;
     ASSERT_TRUE(okCloses(reinvested, [&] {
-        processPendingEvents();
+        reinvested.forceRefresh();
         shown.push_back(panel.codeCombo->getText().text());
         for (FX::FXTextField* field : {panel.sharesHeldField, panel.rateField, panel.percentFrankedField,
                                        panel.dateField, panel.countryField, panel.withholdingTaxField,
@@ -331,4 +331,29 @@ TEST_F(DividendEntry, ANewDividendStartsAtTheViewDateAndTheCalendarsCancelKeepsI
     okCloses(dialog, [&] { click(dialog.panel->dateButton); }, {cancelCalendar()});
     EXPECT_EQ(dialog.panel->date, Date(2006, 6, 30));
     EXPECT_EQ(dialog.panel->dateText, shortDateText(Date(2006, 6, 30)));
+}
+
+TEST_F(DividendEntry, TheNextDividendStartsPaidInCashAndKeepsTheForeignOrigin)
+{
+    ReceiveDividendsDialog dialog(window, portfolio->user.get());
+    ReceiveDividendsPanel& panel = *dialog.panel;
+    okCloses(dialog, [&] {
+        choose(panel.codeCombo, "BHP.AX");
+        enter(panel.rateField, "0.25");
+        click(panel.foreignCheck);
+        typeInto(panel.countryField, "Japan");
+        typeInto(panel.withholdingTaxField, "7.5");
+        click(panel.drpRadio);
+        typeInto(panel.sharesReceivedField, "12");
+    });
+    panel.fillFromPortfolio(portfolio->user.get(), String());
+    EXPECT_TRUE(panel.cashRadio->getCheck());
+    EXPECT_FALSE(panel.sharesReceivedField->isEnabled());
+    EXPECT_EQ(panel.drpShares, 0.0);
+    EXPECT_EQ(panel.sharesHeld, 0.0);
+    EXPECT_EQ(panel.rate, 0.0);
+    EXPECT_TRUE(panel.code.empty());
+    EXPECT_EQ(panel.foreign, 1) << "the wizard's next dividend keeps its origin";
+    EXPECT_EQ(panel.country, "Japan");
+    EXPECT_EQ(panel.withholdingTax, 7.5);
 }

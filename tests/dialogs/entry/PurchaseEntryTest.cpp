@@ -1,6 +1,6 @@
 #include "dialogs/entry/BuySharesDialog.h"
 #include "dialogs/entry/EditHeldSharesDialog.h"
-#include "dialogs/entry/EntryChecks.h"
+#include "dialogs/entry/EntryFields.h"
 #include "dialogs/entry/EntryTestSupport.h"
 #include "foundation/Exception.h"
 #include "support/NamedCase.h"
@@ -171,7 +171,7 @@ TEST_F(PurchaseEntry, EditingAPurchaseOpensWithItsValuesAndFixesTheCode)
     EXPECT_FALSE(panel.searchButton->shown());
     std::vector<std::string> shown;
     ASSERT_TRUE(okCloses(dialog, [&] {
-        processPendingEvents();
+        dialog.forceRefresh();
         for (FX::FXTextField* field : {panel.codeField, panel.numberField, panel.priceField, panel.brokerageField,
                                        panel.dateField})
             shown.push_back(field->getText().text());
@@ -303,7 +303,7 @@ TEST_F(PurchaseEntry, WhatASearchLeavesWhenItFindsNothingIsCancelledOrFails)
             typeInto(dialog.panel->codeField, "bhp");
             typeInto(dialog.panel->priceField, "12");
             click(dialog.panel->searchButton);
-            showMember(dialog.panel->priceTarget, dialog.panel->priceField);
+            dialog.forceRefresh();
             shown = shownFields(*dialog.panel);
             boxesAfterSearch = boxes.shown().size();
         });

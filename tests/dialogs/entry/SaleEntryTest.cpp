@@ -183,7 +183,7 @@ TEST_F(SaleEntry, SellingAChosenShareProposesTheWholeHoldingAndItsPrice)
     EXPECT_EQ(listed(panel), (std::vector<std::string>{"BHP.AX"}));
     std::vector<std::string> shown;
     ASSERT_TRUE(okCloses(dialog, [&] {
-        processPendingEvents();
+        dialog.forceRefresh();
         for (FX::FXTextField* field : {panel.numberField, panel.priceField, panel.brokerageField, panel.dateField})
             shown.push_back(field->getText().text());
         typeIntoText(panel.commentText, "Took profits\nbefore the split");

@@ -1,5 +1,5 @@
 #include "dialogs/entry/EditSoldShareDialog.h"
-#include "dialogs/entry/EntryChecks.h"
+#include "dialogs/entry/EntryFields.h"
 #include "dialogs/entry/EntryTestSupport.h"
 #include "support/NamedCase.h"
 
@@ -111,7 +111,7 @@ TEST_F(SoldShareEdit, OpensWithTheParcelAsRecordedAndGivesItBackWithItsLines)
     EXPECT_FALSE(dialog->buyDateField->isEnabled());
     std::vector<std::string> shown;
     ASSERT_TRUE(okCloses(*dialog, [&] {
-        processPendingEvents();
+        dialog->forceRefresh();
         for (FX::FXTextField* field : {dialog->codeField, dialog->numberField, dialog->buyPriceField,
                                        dialog->sellPriceField, dialog->buyBrokerageField, dialog->sellBrokerageField,
                                        dialog->buyDateField, dialog->sellDateField})
