@@ -48,58 +48,36 @@ ReceiveDividendsPanel::ReceiveDividendsPanel(FX::FXComposite* parent)
                                    0, normalTextWidth("<select held stock>") + 50, 0);
     codeCombo->setNumVisible(5);
 
-    row = entryRow(this);
-    rowLabel(row, "On Shares Held");
-    sharesHeldField = entryField(row, sharesHeldTarget, realField, labelWidth);
-
-    row = entryRow(this);
-    rowLabel(row, "Dividend Rate");
-    rateField = entryField(row, rateTarget, realField, labelWidth);
-
-    row = entryRow(this);
-    rowLabel(row, "Value");
-    valueField = entryField(row, valueTarget, realField, labelWidth);
+    sharesHeldField = labelledField(this, "On Shares Held", sharesHeldTarget, realField, labelWidth);
+    rateField = labelledField(this, "Dividend Rate", rateTarget, realField, labelWidth);
+    valueField = labelledField(this, "Value", valueTarget, realField, labelWidth);
     valueField->disable();
-
     if (isAustralia()) {
-        row = entryRow(this);
-        rowLabel(row, "Percent Franked");
-        percentFrankedField = entryField(row, percentFrankedTarget, realField, labelWidth);
-        row = entryRow(this);
-        rowLabel(row, "Franking Credit");
-        frankingCreditField = entryField(row, frankingCreditTarget, realField, labelWidth);
+        percentFrankedField = labelledField(this, "Percent Franked", percentFrankedTarget, realField, labelWidth);
+        frankingCreditField = labelledField(this, "Franking Credit", frankingCreditTarget, realField, labelWidth);
         frankingCreditField->disable();
     }
-
-    row = entryRow(this);
-    rowLabel(row, "Date Received");
-    dateField = entryField(row, dateTextTarget, sunken, labelWidth);
+    dateField = labelledField(this, "Date Received", dateTextTarget, sunken, labelWidth);
     dateField->disable();
-    dateButton = iconButton(row, "Choose a date", "...", this, ID_CHOOSE_DATE, FX::BUTTON_NORMAL,
-                            labelWidth + 5 + dateField->getDefaultWidth());
+    dateButton = iconButton(static_cast<FX::FXComposite*>(dateField->getParent()), "Choose a date", "...", this,
+                            ID_CHOOSE_DATE, FX::BUTTON_NORMAL, labelWidth + 5 + dateField->getDefaultWidth());
 
     row = entryRow(this);
     foreignCheck = new FX::FXCheckButton(row, "Foreign Div", &foreignTarget, FX::FXDataTarget::ID_VALUE,
                                          FX::CHECKBUTTON_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
     countryField = entryField(row, countryTarget, sunken, labelWidth);
     countryField->disable();
-
-    row = entryRow(this);
-    rowLabel(row, "Withholding Tax");
-    withholdingTaxField = entryField(row, withholdingTaxTarget, sunken, labelWidth);
+    withholdingTaxField = labelledField(this, "Withholding Tax", withholdingTaxTarget, sunken, labelWidth);
 
     row = entryRow(this);
     cashRadio = new FX::FXRadioButton(row, "Paid in cash", this, ID_CASH, FX::RADIOBUTTON_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
     drpRadio = new FX::FXRadioButton(row, "Dividend reinvestment", this, ID_REINVEST, FX::RADIOBUTTON_NORMAL, 0, 0, 0,
                                      0, 2, 2, 2, 2);
 
-    row = entryRow(this);
-    sharesReceivedLabel = rowLabel(row, "Shares received");
-    sharesReceivedField = entryField(row, drpSharesTarget, realField, labelWidth);
-
-    row = entryRow(this);
-    sharePriceLabel = rowLabel(row, "Share price");
-    sharePriceField = entryField(row, drpPriceTarget, realField, labelWidth);
+    sharesReceivedField = labelledField(this, "Shares received", drpSharesTarget, realField, labelWidth);
+    sharesReceivedLabel = static_cast<FX::FXLabel*>(sharesReceivedField->getPrev());
+    sharePriceField = labelledField(this, "Share price", drpPriceTarget, realField, labelWidth);
+    sharePriceLabel = static_cast<FX::FXLabel*>(sharePriceField->getPrev());
     applyMode(false);
 }
 
