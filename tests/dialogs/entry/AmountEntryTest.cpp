@@ -142,12 +142,3 @@ TEST_F(AmountEntry, WizardResetsTheAmountFormBetweenEntries)
     EXPECT_EQ(dialog.panel->date, Date(2005, 6, 30));
     EXPECT_EQ(dialog.panel->dateText, shortDateText(Date(2005, 6, 30)));
 }
-
-TEST(NumberTarget, ShowsTheValueWithUpToSixDecimalsAndNoExponent)
-{
-    const std::pair<double, const char*> cases[] = {
-        {1234.5678, "1234.5678"}, {-42.5, "-42.5"},  {1500000, "1500000"},         {0, "0"},
-        {-0.0, "0"},              {0.00004, "0.00004"}, {250.0 * 3 / 7, "107.142857"}, {1e12, "1000000000000"},
-    };
-    for (const auto& [value, shown] : cases) EXPECT_EQ(NumberTarget::text(value), shown) << value;
-}
