@@ -2,11 +2,12 @@
 
 #include "app/Settings.h"
 #include "foundation/Constants.h"
+#include "foundation/OperationOptions.h"
 
 namespace Korvel {
 
-std::atomic<std::uint32_t> OptionsDialog::CurrentPriceUpdateMins{10};
-std::atomic<std::uint32_t> OptionsDialog::HistoricalPriceUpdateHours{8};
+std::atomic<std::uint32_t>& OptionsDialog::CurrentPriceUpdateMins = OperationOptions::CurrentPriceUpdateMins;
+std::atomic<std::uint32_t>& OptionsDialog::HistoricalPriceUpdateHours = OperationOptions::HistoricalPriceUpdateHours;
 double OptionsDialog::SplitRatioDetect = 2.0;
 double OptionsDialog::ReverseSplitRatioDetect = 2.0;
 double OptionsDialog::IndexTrendShort = 10.0;

@@ -1,0 +1,64 @@
+#include "internet/prices/XMLShareValues.h"
+
+#include "internet/prices/XMLShareValue.h"
+#include "records/RecordSlots.h"
+
+namespace Korvel {
+
+namespace {
+
+const String codeRef(u"Code");
+const String valuesRef(u"Values");
+const String isBadAttribute(u"IsBad");
+const String isBadValue(u"true");
+
+} // namespace
+
+XMLShareValues::XMLShareValues() : XMLElement(shareValuesTag)
+{
+    registerRequiredText(*this, codeRef);
+    registerChildList(*this, shareValueTag, valuesRef, XMLShareValue::create, false);
+}
+
+XMLShareValues::~XMLShareValues() = default;
+
+XMLElement* XMLShareValues::code()
+{
+    return subElement(codeRef, 0);
+}
+
+const XMLElement* XMLShareValues::code() const
+{
+    return subElement(codeRef, 0);
+}
+
+unsigned XMLShareValues::valueCount() const
+{
+    return subElementCount(valuesRef);
+}
+
+const XMLShareValue* XMLShareValues::value(unsigned index) const
+{
+    return childAs<XMLShareValue>(*this, valuesRef, index);
+}
+
+XMLShareValue* XMLShareValues::addValue()
+{
+    return appendChild<XMLShareValue>(*this, valuesRef);
+}
+
+// Only the exact text counts: "TRUE" or "1" leave the code listed.
+bool XMLShareValues::isBad() const
+{
+    return hasAttribute(isBadAttribute) && attribute(isBadAttribute) == isBadValue;
+}
+
+void XMLShareValues::setBad(bool bad)
+{
+    if (bad)
+        setAttribute(isBadAttribute, isBadValue);
+    else
+        removeAttribute(isBadAttribute);
+}
+
+} // namespace Korvel
