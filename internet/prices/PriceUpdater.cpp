@@ -71,6 +71,11 @@ void PriceUpdater::removeObserver(PricesObserver* observer)
     m_observers.erase(observer);
 }
 
+bool PriceUpdater::hasObserver(const PricesObserver* observer) const
+{
+    return m_observers.count(const_cast<PricesObserver*>(observer)) != 0;
+}
+
 void PriceUpdater::threadFunction()
 {
 }

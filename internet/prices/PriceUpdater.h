@@ -66,6 +66,7 @@ public:
     // An observer is held once; removing one not held changes nothing.
     void addObserver(PricesObserver* observer);
     void removeObserver(PricesObserver* observer);
+    bool hasObserver(const PricesObserver* observer) const;
 
     // Stops the thread and waits for it to end. The main mutex is released
     // completely while waiting, since the cycle takes it, and taken back at the
