@@ -28,7 +28,9 @@ Date::Date()
     if (s_viewDateSet) setJulian(s_viewDate.julianDay());
 }
 
-Date::Date(const String& text, int format)
+// Starts from day 0, not today: reading the clock and the time zone would cost
+// more than the parse, and every date of a loaded file comes through here.
+Date::Date(const String& text, int format) : JulianDate(FX::FXuint(0))
 {
     fromString(text, format);
 }

@@ -9,7 +9,7 @@
 #include "internet/prices/PriceUpdater.h"
 #include "internet/prices/StockSearchResult.h"
 
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -133,10 +133,20 @@ private:
     static InstanceState s_state;
     static KorvelInternet* s_instance;
 
+    struct CodeHash
+    {
+        size_t operator()(const String& code) const { return std::hash<std::u16string>()(code); }
+    };
+    using Cache = std::unordered_map<String, CacheEntry, CodeHash>;
+    // The entries to write, in code order.
+    std::vector<Cache::value_type*> changedFileEntries();
+
     XMLCurrentPriceLocators m_currentPriceRoot;
     XMLCodeSearchLocators m_codeSearchRoot;
     XMLHistoricalPricesLocators m_historicalRoot;
-    std::map<String, CacheEntry> m_cache;
+    // Hashed, not ordered: a cached price is asked for far more often than the
+    // entries are listed, and a hash finds a code in a probe or two.
+    Cache m_cache;
     String m_cacheBase;
     const XMLCurrentPrice* m_activeCurrentPrice = nullptr;
     const XMLCodeSearch* m_activeCodeSearch = nullptr;

@@ -11,6 +11,7 @@
 #include "internet/prices/XMLShareValue.h"
 #include "internet/prices/XMLShareValues.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -54,10 +55,10 @@ Exception KorvelInternet::noCachedPrice(const String& code, const Date& date)
 
 CacheEntry& KorvelInternet::loadCache(const String& code)
 {
-    auto found = m_cache.lower_bound(code);
-    if (found != m_cache.end() && found->first == code) return found->second;
+    auto found = m_cache.find(code);
+    if (found != m_cache.end()) return found->second;
     // The entry stays whatever the file gives: a code's file is read once.
-    CacheEntry& entry = m_cache.emplace_hint(found, code, CacheEntry())->second;
+    CacheEntry& entry = m_cache.emplace(code, CacheEntry()).first->second;
     if (!isFileCode(code)) return entry;
     const String path = cacheFilePath(code);
     if (!fileExists(path)) return entry;
@@ -72,25 +73,31 @@ CacheEntry& KorvelInternet::loadCache(const String& code)
 
 void KorvelInternet::readCacheFile(const String& path, CacheEntry& entry) const
 {
+    // The days read before one that cannot be read are kept; a file that is not
+    // well-formed gives none.
+    PriceRecords days;
+    bool readable = true;
     XMLShareValues root;
-    root.decodeFile(path);
+    root.decodeDays(path, [&days, &readable](const XMLShareValue& value) {
+        if (!readable) return;
+        try {
+            // A day listed twice keeps the later one.
+            days.insert_or_assign(value.date()->dateValue(), value.priceRecord());
+        } catch (const Exception&) {
+            readable = false;
+        }
+    });
+    days.shrink_to_fit();
+    entry.records = std::move(days);
     entry.dirty = false;
     entry.isBad = root.isBad();
-    const unsigned count = root.valueCount();
-    entry.records.reserve(count);
-    // A day listed twice keeps the later one.
-    for (unsigned i = 0; i < count; ++i) {
-        const XMLShareValue* value = root.value(i);
-        entry.records.insert_or_assign(value->date()->dateValue(), value->priceRecord());
-    }
     // Older files marked a delisted code with one record whose close is 0; the
     // next save writes the mark instead.
-    if (entry.records.size() == 1 && entry.records.begin()->second.close == 0) {
+    if (readable && entry.records.size() == 1 && entry.records.begin()->second.close == 0) {
         entry.records.clear();
         entry.isBad = true;
         entry.dirty = true;
     }
-    entry.records.shrink_to_fit();
 }
 
 void KorvelInternet::writeCacheFile(const String& code, const CacheEntry& entry) const
@@ -155,22 +162,32 @@ std::unique_ptr<std::vector<StockSearchResult>> KorvelInternet::badCodes() const
     for (const auto& [code, entry] : m_cache) {
         if (entry.isBad) codes->push_back(StockSearchResult{code, String(), String()});
     }
+    std::sort(codes->begin(), codes->end(),
+              [](const StockSearchResult& a, const StockSearchResult& b) { return a.code < b.code; });
     return codes;
+}
+
+std::vector<KorvelInternet::Cache::value_type*> KorvelInternet::changedFileEntries()
+{
+    std::vector<Cache::value_type*> changed;
+    for (auto& codeAndEntry : m_cache) {
+        if (codeAndEntry.second.dirty && isFileCode(codeAndEntry.first)) changed.push_back(&codeAndEntry);
+    }
+    std::sort(changed.begin(), changed.end(),
+              [](const Cache::value_type* a, const Cache::value_type* b) { return a->first < b->first; });
+    return changed;
 }
 
 void KorvelInternet::saveCache()
 {
-    std::vector<std::pair<const String, CacheEntry>*> changed;
-    for (auto& codeAndEntry : m_cache) {
-        if (codeAndEntry.second.dirty && isFileCode(codeAndEntry.first)) changed.push_back(&codeAndEntry);
-    }
+    const std::vector<Cache::value_type*> changed = changedFileEntries();
     if (changed.empty()) return;
     cacheFolder(); // a Cache folder that has gone is made again
 
     // One file that cannot be written does not keep the others from being written.
     String failedCodes;
     String firstFailure;
-    for (auto* codeAndEntry : changed) {
+    for (Cache::value_type* codeAndEntry : changed) {
         try {
             writeCacheFile(codeAndEntry->first, codeAndEntry->second);
             codeAndEntry->second.dirty = false;

@@ -53,6 +53,37 @@ bool XMLShareValues::isBad() const
     return hasAttribute(isBadAttribute) && attribute(isBadAttribute) == isBadValue;
 }
 
+void XMLShareValues::decodeDays(const String& path, const std::function<void(const XMLShareValue&)>& dayRead)
+{
+    struct HandOverWhileReading
+    {
+        XMLShareValues& root;
+        ~HandOverWhileReading() { root.m_dayRead = nullptr; }
+    } reading{*this};
+    m_dayRead = &dayRead;
+    decodeFile(path);
+    handOverDays(); // the last day read
+}
+
+// A new child starts only after the one before it has ended: that one is complete.
+void XMLShareValues::startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
+                                  const xercesc::Attributes& attrs)
+{
+    if (m_dayRead) handOverDays();
+    XMLElement::startElement(uri, localname, qname, attrs);
+}
+
+void XMLShareValues::handOverDays()
+{
+    std::vector<XMLElement*>& days = findRego(valuesRef).instances;
+    while (!days.empty()) {
+        XMLElement* day = days.back();
+        (*m_dayRead)(*static_cast<const XMLShareValue*>(day));
+        days.pop_back();
+        day->release();
+    }
+}
+
 void XMLShareValues::setBad(bool bad)
 {
     if (bad)

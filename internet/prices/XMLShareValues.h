@@ -2,6 +2,8 @@
 
 #include "foundation/xml/XMLElement.h"
 
+#include <functional>
+
 namespace Korvel {
 
 class XMLShareValue;
@@ -25,6 +27,21 @@ public:
 
     bool isBad() const;
     void setBad(bool bad);
+
+    // Reads a cache file, handing each day to dayRead as soon as it has been
+    // read and then giving it back to the pool, so that the days of a file never
+    // stand in memory all at once and one pooled element serves them all.
+    // Throws what decodeFile throws; what dayRead throws ends the read too.
+    // Afterwards the root holds the code and the attributes, and no days.
+    void decodeDays(const String& path, const std::function<void(const XMLShareValue&)>& dayRead);
+
+    void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
+                      const xercesc::Attributes& attrs) override;
+
+private:
+    void handOverDays();
+
+    const std::function<void(const XMLShareValue&)>* m_dayRead = nullptr;
 };
 
 } // namespace Korvel

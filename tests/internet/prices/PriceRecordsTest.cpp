@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
+#include <vector>
 
 using namespace Korvel;
 
@@ -62,4 +64,46 @@ TEST(PriceRecords, ADayMadeByIndexingHasZeros)
     EXPECT_EQ(made.volume, 0);
     EXPECT_EQ(records.begin()->first, Date(2006, 1, 3));
     EXPECT_EQ(records[Date(2006, 1, 5)].volume, 100) << "an existing day is found, not made";
+}
+
+// The search guesses a day's place from the first and last day; however the
+// days are spread it must land where a plain binary search does.
+TEST(PriceRecords, FindsEveryDayWhateverTheSpreadOfDays)
+{
+    const unsigned start = Date(2006, 1, 2).julianDay();
+    struct Layout
+    {
+        const char* what;
+        std::vector<unsigned> offsets;
+    };
+    std::vector<Layout> layouts = {{"one day", {0}}, {"two days far apart", {0, 5000}}};
+    Layout everyDay{"every calendar day", {}};
+    Layout tradingDays{"trading days", {}};
+    Layout clusters{"two clusters with a gap of decades", {}};
+    Layout growing{"gaps that grow", {}};
+    for (unsigned d = 0; d < 700; ++d) {
+        everyDay.offsets.push_back(d);
+        if (!Date(start + d).isWeekend()) tradingDays.offsets.push_back(d);
+        clusters.offsets.push_back(d < 350 ? d : 20000 + d);
+        growing.offsets.push_back(d * d / 7 + d);
+    }
+    layouts.insert(layouts.end(), {everyDay, tradingDays, clusters, growing});
+
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        PriceRecords records;
+        std::vector<unsigned> days;
+        for (unsigned offset : layout.offsets) {
+            records.insert_or_assign(Date(start + offset), PriceRecord(offset, 0, 0, 0));
+            days.push_back(start + offset);
+        }
+        // Every day of the span, its neighbours, and days well outside it.
+        std::vector<unsigned> asked = {start - 1000, start - 1, days.back() + 1, days.back() + 1000};
+        for (unsigned day : days) asked.insert(asked.end(), {day - 1, day, day + 1});
+        for (unsigned day : asked) {
+            const auto expected = std::lower_bound(days.begin(), days.end(), day) - days.begin();
+            ASSERT_EQ(records.lower_bound(Date(day)) - records.begin(), expected) << day;
+            EXPECT_EQ(records.contains(Date(day)), std::binary_search(days.begin(), days.end(), day));
+        }
+    }
 }
