@@ -12,11 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 using namespace Korvel;
 using namespace Korvel::Test;
@@ -212,6 +214,23 @@ TEST_F(PriceService, CurrentPriceFromTheQuotePageReadLeniently)
         EXPECT_EQ(quoteRequests(), before + 1);
     }
     EXPECT_TRUE(ui.shown().empty());
+}
+
+// The updater fetches without the main mutex; the cache step takes it, the
+// request does not hold it.
+TEST_F(PriceService, AWorkerWithoutTheMutexWaitsForItOnlyForTheCacheStep)
+{
+    KorvelInternet& s = service();
+    double price = 0;
+    std::thread worker([&] { price = s.currentPrice(bhp, false, true); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(quoteRequests(), 0u) << "no request before the cache step could take the mutex";
+    {
+        MainMutex::FullRelease release(mainMutex());
+        worker.join();
+    }
+    EXPECT_DOUBLE_EQ(price, 12.34);
+    EXPECT_EQ(quoteRequests(), 1u);
 }
 
 TEST_F(PriceService, TheUpdatersPriceSavesTheRequest)
