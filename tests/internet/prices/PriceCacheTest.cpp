@@ -9,11 +9,13 @@
 #include "internet/prices/XMLShareValues.h"
 #include "support/FailureText.h"
 #include "support/TestEnvironment.h"
+#include "support/WriteBreakage.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <sstream>
 #include <vector>
 
@@ -355,45 +357,10 @@ TEST_F(PriceCache, CodesBecomeFileNamesInsideTheCacheFolderOrStayInMemory)
 
 // ---------------------------------------------------------------- failed saves
 
-namespace {
-
-// One way of making the Cache folder refuse a write, and of mending it again.
-struct Breakage
-{
-    const char* what;
-    std::function<void(const std::string& folder, const std::string& aside)> breakWriting;
-    std::function<void(const std::string& folder, const std::string& aside)> mend;
-    // Where the old files are while writing is broken.
-    std::function<std::string(const std::string& folder, const std::string& aside)> oldFolder;
-};
-
-std::string withoutSlash(const std::string& folder)
-{
-    return folder.substr(0, folder.size() - 1);
-}
-
-const Breakage breakages[] = {
-    {"a full disk", [](const std::string&, const std::string&) { SafeFileWriter::failWritesAfter(0); },
-     [](const std::string&, const std::string&) { SafeFileWriter::failWritesAfter(-1); },
-     [](const std::string& folder, const std::string&) { return folder; }},
-    {"a Cache folder replaced by a file",
-     [](const std::string& folder, const std::string& aside) {
-         fs::rename(withoutSlash(folder), aside);
-         writeFile(withoutSlash(folder), "not a folder");
-     },
-     [](const std::string& folder, const std::string& aside) {
-         fs::remove(withoutSlash(folder));
-         fs::rename(aside, withoutSlash(folder));
-     },
-     [](const std::string&, const std::string& aside) { return aside + "/"; }},
-};
-
-} // namespace
-
 TEST_F(PriceCache, AFailedSaveKeepsTheOldFileAndEveryChangeForTheNextSave)
 {
-    const std::string aside = withoutSlash(cacheFolder) + ".aside";
-    for (const Breakage& breakage : breakages) {
+    const std::string aside = cacheFolder.substr(0, cacheFolder.size() - 1) + ".aside";
+    for (const WriteBreakage& breakage : writeBreakages()) {
         SCOPED_TRACE(breakage.what);
         service().setCachedPrice(bhp, january(3), 1.0);
         service().saveCache();
@@ -401,7 +368,13 @@ TEST_F(PriceCache, AFailedSaveKeepsTheOldFileAndEveryChangeForTheNextSave)
         service().setCachedPrice(bhp, january(4), 2.0); // a manual price
         service().markBad(u"GONE.AX");                  // a delisted mark
 
-        breakage.breakWriting(cacheFolder, aside);
+        if (!breakage.breakWriting(cacheFolder, aside)) {
+            breakage.mend(cacheFolder, aside);
+            std::cout << "[ NOTE     ] " << breakage.what << ": cannot stop writes here (root)\n";
+            restart();
+            for (const auto& entry : fs::directory_iterator(cacheFolder)) fs::remove(entry.path());
+            continue;
+        }
         EXPECT_THROW(service().saveCache(), Exception);
         EXPECT_EQ(readFile(breakage.oldFolder(cacheFolder, aside) + "PriceCache.BHP.AX.xml"), oldBytes);
         EXPECT_FALSE(fs::exists(breakage.oldFolder(cacheFolder, aside) + "PriceCache.GONE.AX.xml"));
