@@ -9,8 +9,9 @@
 #include "internet/prices/PriceUpdater.h"
 #include "internet/prices/StockSearchResult.h"
 
-#include <unordered_map>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace Korvel {
@@ -33,7 +34,8 @@ class XMLHistoricalPrices;
 // good, or by reset() to read the locator files again. On a failure it asks the
 // user whether to retry and whether to go offline, unless told to be quiet.
 //
-// Locking: no lock of its own; callers hold the main mutex. The one exception
+// Locking: no lock of its own; callers hold the main mutex, also around
+// Instance(), shutdown() and reset(). The one exception
 // is the updater's fetch of a current price, which calls currentPrice without
 // it; that call takes the mutex for its cache step and makes its request
 // without it. The client is deleted only after the updater's thread has ended.
@@ -106,7 +108,8 @@ private:
     KorvelInternet();
     ~KorvelInternet();
 
-    // Takes the service out of the singleton, then ends it.
+    // Ends a service already taken out of the singleton: stops its updater,
+    // saves its cache (passing a failure on) and destroys it.
     static void close(KorvelInternet* service);
     void readLocatorFiles(const String& configFolder);
 

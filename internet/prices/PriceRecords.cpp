@@ -83,9 +83,18 @@ PriceRecords::const_iterator PriceRecords::find(const Date& day) const
 
 PriceRecord& PriceRecords::operator[](const Date& day)
 {
+    if (m_records.empty() || m_records.back().first < day) return m_records.emplace_back(day, PriceRecord()).second;
     iterator found = lower_bound(day);
     if (found != end() && found->first == day) return found->second;
     return m_records.insert(found, value_type(day, PriceRecord()))->second;
+}
+
+void PriceRecords::insert_or_assign(const Date& day, const PriceRecord& record)
+{
+    if (m_records.empty() || m_records.back().first < day)
+        m_records.emplace_back(day, record);
+    else
+        (*this)[day] = record;
 }
 
 size_t PriceRecords::erase(const Date& day)

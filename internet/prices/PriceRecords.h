@@ -38,7 +38,7 @@ public:
     // The day's record, made with zeros when there is none.
     PriceRecord& operator[](const Date& day);
     // Stores the record under the day, replacing what the day had.
-    void insert_or_assign(const Date& day, const PriceRecord& record) { (*this)[day] = record; }
+    void insert_or_assign(const Date& day, const PriceRecord& record);
     // Removes the day's record; answers how many were removed (0 or 1).
     size_t erase(const Date& day);
     void clear() { m_records.clear(); }

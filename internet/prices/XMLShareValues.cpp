@@ -58,9 +58,14 @@ void XMLShareValues::decodeDays(const String& path, const std::function<void(con
     struct HandOverWhileReading
     {
         XMLShareValues& root;
-        ~HandOverWhileReading() { root.m_dayRead = nullptr; }
+        ~HandOverWhileReading()
+        {
+            root.m_dayRead = nullptr;
+            root.m_days = nullptr;
+        }
     } reading{*this};
     m_dayRead = &dayRead;
+    m_days = &findRego(valuesRef).instances;
     decodeFile(path);
     handOverDays(); // the last day read
 }
@@ -75,11 +80,10 @@ void XMLShareValues::startElement(const XMLCh* const uri, const XMLCh* const loc
 
 void XMLShareValues::handOverDays()
 {
-    std::vector<XMLElement*>& days = findRego(valuesRef).instances;
-    while (!days.empty()) {
-        XMLElement* day = days.back();
+    while (!m_days->empty()) {
+        XMLElement* day = m_days->back();
         (*m_dayRead)(*static_cast<const XMLShareValue*>(day));
-        days.pop_back();
+        m_days->pop_back();
         day->release();
     }
 }

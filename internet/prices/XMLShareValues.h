@@ -3,6 +3,7 @@
 #include "foundation/xml/XMLElement.h"
 
 #include <functional>
+#include <vector>
 
 namespace Korvel {
 
@@ -41,7 +42,9 @@ public:
 private:
     void handOverDays();
 
+    // While decodeDays runs: whom to hand the days to, and the list they come in.
     const std::function<void(const XMLShareValue&)>* m_dayRead = nullptr;
+    std::vector<XMLElement*>* m_days = nullptr;
 };
 
 } // namespace Korvel
