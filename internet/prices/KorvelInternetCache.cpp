@@ -65,8 +65,8 @@ CacheEntry& KorvelInternet::loadCache(const String& code)
     try {
         readCacheFile(path, entry);
     } catch (const Exception&) {
-        // A damaged file leaves what was read before the damage; it is replaced
-        // once the entry changes.
+        // A file that is not well-formed leaves the entry empty and unchanged;
+        // the file is replaced once the entry changes.
     }
     return entry;
 }
