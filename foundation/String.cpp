@@ -76,6 +76,7 @@ inline int digitValue(char16_t unit)
 
 inline bool isWideSpace(char16_t unit)
 {
+    if (unit > u' ' && unit < 0x85) return false; // the printable ASCII of every number
     return unit == u' ' || (unit >= u'\t' && unit <= u'\r') || unit == 0x85 || unit == 0xA0 ||
            unit == 0x1680 || (unit >= 0x2000 && unit <= 0x200A) || unit == 0x2028 ||
            unit == 0x2029 || unit == 0x202F || unit == 0x205F || unit == 0x3000;
