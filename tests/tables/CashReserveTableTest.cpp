@@ -29,18 +29,6 @@ class CashReserveTableTest : public RecordTablesTest
 protected:
     CashReserveTable* showCash() { return show<CashReserveTable>(); }
 
-    Strings cashTexts() const
-    {
-        Strings texts;
-        const XMLCashReserve* reserve = portfolio->cashReserve();
-        for (unsigned i = 0; i < reserve->cashEventCount(); ++i) {
-            const XMLCashEvent* event = reserve->cashEvent(i);
-            texts.push_back(event->date()->value().toUTF8() + " " + String::fromLong(event->type()).toUTF8() + " " +
-                            PortfolioRules::cashValueText(event).toUTF8() + " " +
-                            event->description()->value().toUTF8());
-        }
-        return texts;
-    }
 
     static std::string editEntry(const Date& date) { return "Edit cash transaction from " + shown(date) + "..."; }
 };

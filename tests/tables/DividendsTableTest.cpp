@@ -73,12 +73,6 @@ protected:
         for (unsigned i = 0; i < held->heldShareCount(); ++i) count += held->heldShare(i)->buyEventCount();
         return count;
     }
-    std::string cashText(unsigned index) const
-    {
-        const XMLCashEvent* event = portfolio->cashReserve()->cashEvent(index);
-        return event->date()->value().toUTF8() + " " + PortfolioRules::cashValueText(event).toUTF8() + " " +
-               event->description()->value().toUTF8();
-    }
 
     // The edit dialog's step: change does its work on the open dialog, then OK.
     static ModalDriver::Step edit(std::function<void(EditDividendsDialog&)> change)
@@ -157,10 +151,8 @@ TEST_F(DividendsTableTest, OnlyTheDividendsTheUserSeesNowAreListed)
         if (c.viewDate) Date::setViewDate(day(15, 6));
         else Date::resetViewDate();
         hideLastFYTransactions = c.hideEarlierYears;
-        DividendsTable* table = showDividends();
-        Strings codes;
-        for (int r = 0; r < table->getNumRows(); ++r) codes.push_back(table->getItemText(r, 0).text());
-        EXPECT_EQ(codes, c.codes) << c.name;
+        showDividends();
+        EXPECT_EQ(columnTexts(0), c.codes) << c.name;
     }
 }
 
@@ -170,16 +162,11 @@ TEST_F(DividendsTableTest, DividendsOfOneDayKeepTheirRecordOrderAndTheCornerReve
     dividend("ABC", day(5, 3), 100, 0.1, 0);
     dividend("MID", day(1, 3), 100, 0.1, 0);
     DividendsTable* table = showDividends();
-    auto codes = [table] {
-        Strings texts;
-        for (int r = 0; r < table->getNumRows(); ++r) texts.push_back(table->getItemText(r, 0).text());
-        return texts;
-    };
-    EXPECT_EQ(codes(), (Strings{"MID", "ZED", "ABC"}));
+    EXPECT_EQ(columnTexts(0), (Strings{"MID", "ZED", "ABC"}));
     table->sortByRowKey();
-    EXPECT_EQ(codes(), (Strings{"ABC", "ZED", "MID"}));
+    EXPECT_EQ(columnTexts(0), (Strings{"ABC", "ZED", "MID"}));
     table->sortByRowKey();
-    EXPECT_EQ(codes(), (Strings{"MID", "ZED", "ABC"}));
+    EXPECT_EQ(columnTexts(0), (Strings{"MID", "ZED", "ABC"}));
 }
 
 TEST_F(DividendsTableTest, TheMenuShowsTheLocaleDateAndTheDeleteQuestionTheStoredOne)
@@ -291,7 +278,7 @@ TEST_F(DividendsTableTest, TheEditOpensWithTheDividendAndCorrectsItsCredit)
                                shown(day(5, 3)), "\xc3\x96sterreich", "cash"}));
     EXPECT_TRUE(boxes.shown().empty()) << "the credit was found and corrected";
     // 1200 x 0.25 = 300.00
-    EXPECT_EQ(cashText(1), "5/3/2006 300.00 DIVIDEND ABC @ 0.250000 x 1200.00");
+    EXPECT_EQ(cashTexts()[1], "5/3/2006 1 300.00 DIVIDEND ABC @ 0.250000 x 1200.00");
     EXPECT_EQ(event->subElement(String(u"ForeignDividend"), 0)->value(), String(u"\u010cesko"));
     EXPECT_EQ(event->percentFranked()->value(), String(u"50"));
     EXPECT_EQ(firstDayWithoutRecord(day(1, 1), day(30, 6)), "5/3/2006");

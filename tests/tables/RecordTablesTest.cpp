@@ -5,6 +5,7 @@
 #include "foundation/Platform.h"
 #include "foundation/Settings.h"
 #include "foundation/UserInteraction.h"
+#include "records/SharePortfolioUserRules.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/country/CountryOptions.h"
 #include "records/elements/XMLCashEvent.h"
@@ -197,6 +198,25 @@ std::vector<std::string> RecordTablesTest::menuEntries(int position)
         for (const FX::FXString& text : ModalDriver::entries(menu)) texts.push_back(text.text());
         ModalDriver::dismiss(menu);
     });
+    return texts;
+}
+
+std::vector<std::string> RecordTablesTest::cashTexts() const
+{
+    std::vector<std::string> texts;
+    const XMLCashReserve* reserve = portfolio->cashReserve();
+    for (unsigned i = 0; i < reserve->cashEventCount(); ++i) {
+        const XMLCashEvent* event = reserve->cashEvent(i);
+        texts.push_back(event->date()->value().toUTF8() + " " + String::fromLong(event->type()).toUTF8() + " " +
+                        PortfolioRules::cashValueText(event).toUTF8() + " " + event->description()->value().toUTF8());
+    }
+    return texts;
+}
+
+std::vector<std::string> RecordTablesTest::columnTexts(int position) const
+{
+    std::vector<std::string> texts;
+    for (int row = 0; row < table()->getNumRows(); ++row) texts.push_back(table()->getItemText(row, position).text());
     return texts;
 }
 

@@ -104,6 +104,10 @@ protected:
     // The row menu's entries at the position, the menu dismissed.
     std::vector<std::string> menuEntries(int position);
 
+    // Every cash event in recorded order: "Date Type Value Description".
+    std::vector<std::string> cashTexts() const;
+    // The shown texts of the column at the display position, top to bottom.
+    std::vector<std::string> columnTexts(int position) const;
     // The shown texts, one row each, row header first.
     std::vector<std::vector<std::string>> shownRows() const;
     // Every box shown so far: kind, ": " and the text.

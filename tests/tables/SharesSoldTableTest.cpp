@@ -72,18 +72,6 @@ protected:
     SharesSoldTable* showSales() { return show<SharesSoldTable>(); }
     SharesSoldTable* sales() const { return static_cast<SharesSoldTable*>(table()); }
 
-    Strings cashTexts() const
-    {
-        Strings texts;
-        const XMLCashReserve* reserve = portfolio->cashReserve();
-        for (unsigned i = 0; i < reserve->cashEventCount(); ++i) {
-            const XMLCashEvent* event = reserve->cashEvent(i);
-            texts.push_back(event->date()->value().toUTF8() + " " + String::fromLong(event->type()).toUTF8() + " " +
-                            PortfolioRules::cashValueText(event).toUTF8() + " " +
-                            event->description()->value().toUTF8());
-        }
-        return texts;
-    }
     // A sale with its purchase debit and sale credit, as the bookkeeping records them.
     XMLSellEvent* recordedSale(const char* code, const Date& bought, const Date& sold, double number,
                                double buyPrice, double sellPrice, double buyBrokerage, double sellBrokerage)
@@ -94,12 +82,6 @@ protected:
         cash(sold, number * sellPrice - sellBrokerage, CashEventType::Credit,
              SharePortfolioUser::saleDescription(number, shareCode, sellPrice));
         return sale(code, bought, sold, number, buyPrice, sellPrice, buyBrokerage, sellBrokerage);
-    }
-    Strings codesShown() const
-    {
-        Strings codes;
-        for (int r = 0; r < sales()->getNumRows(); ++r) codes.push_back(sales()->getItemText(r, 0).text());
-        return codes;
     }
     void hide(const char* column)
     {
@@ -203,17 +185,17 @@ TEST_F(SharesSoldTableTest, SalesOfOneDayKeepTheirRecordOrderAndDateColumnsPutLa
     sale("MID", day(2, 1), day(1, 3), 1, 1, 1, 0, 0);
     SharesSoldTable* table = showSales();
     // SoldShares in order (ZED, ABC, MID), then each one's sales in order.
-    EXPECT_EQ(codesShown(), (Strings{"MID", "ZED", "ZED", "ABC"}));
+    EXPECT_EQ(columnTexts(0), (Strings{"MID", "ZED", "ZED", "ABC"}));
     table->sortByRowKey();
-    EXPECT_EQ(codesShown(), (Strings{"ABC", "ZED", "ZED", "MID"}));
+    EXPECT_EQ(columnTexts(0), (Strings{"ABC", "ZED", "ZED", "MID"}));
     table->sortByRowKey();
 
     FX::FXHeader* header = table->getColumnHeader();
     const int buyDate = table->getColumn(SharesSoldTable::cellBuyDate)->index;
     clickAt(header, header->getItemOffset(buyDate) + 5, header->getHeight() / 2);
-    EXPECT_EQ(codesShown(), (Strings{"ABC", "ZED", "MID", "ZED"})) << "bought 1/2, 3/1, 2/1, 1/1";
+    EXPECT_EQ(columnTexts(0), (Strings{"ABC", "ZED", "MID", "ZED"})) << "bought 1/2, 3/1, 2/1, 1/1";
     clickAt(header, header->getItemOffset(buyDate) + 5, header->getHeight() / 2);
-    EXPECT_EQ(codesShown(), (Strings{"ZED", "MID", "ZED", "ABC"}));
+    EXPECT_EQ(columnTexts(0), (Strings{"ZED", "MID", "ZED", "ABC"}));
 }
 
 TEST_F(SharesSoldTableTest, DeletingTakesTheSaleOfTheRowWithItsCash)
