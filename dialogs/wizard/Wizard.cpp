@@ -274,9 +274,14 @@ bool Wizard::moveNext()
 {
     GUIPanel* page = currentPage();
     if (!page || onFinishPage() || !page->validate()) return false;
+    advance();
+    return true;
+}
+
+void Wizard::advance()
+{
     setBackEnabled(true);
     showPageOrFinish(onIntroPage() ? 0 : currentPageIndex() + 1);
-    return true;
 }
 
 bool Wizard::moveBack()

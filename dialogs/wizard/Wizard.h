@@ -118,8 +118,10 @@ protected:
     Wizard() = default;
 
     // The framework's own steps, without the handler's lock and report, for
-    // subclasses that do them inside their own handler.
+    // subclasses that do them inside their own handler. moveNext checks the
+    // page on screen first; advance moves on without asking it.
     bool moveNext();
+    void advance();
     bool moveBack();
 
 private:
