@@ -1,6 +1,6 @@
 #include "dialogs/wizard/ChoosePortfolioPanel.h"
 
-#include "app/MainWindow.h"
+#include "dialogs/entry/EntryChecks.h"
 #include "records/elements/XMLPortfolios.h"
 #include "records/elements/XMLSharePortfolio.h"
 
@@ -29,12 +29,6 @@ bool isTaken(const XMLPortfolios* portfolios, const String& name)
     return false;
 }
 
-bool refuse(const char16_t* text, FX::FXWindow* owner)
-{
-    MainWindow::error(String(text), owner);
-    return false;
-}
-
 } // namespace
 
 ChoosePortfolioPanel::ChoosePortfolioPanel(FX::FXComposite* parent)
@@ -52,10 +46,10 @@ bool ChoosePortfolioPanel::validate()
 {
     const String typed = name();
     if (std::all_of(typed.begin(), typed.end(), isBlank))
-        return refuse(u"You must enter a portfolio name!", this);
+        return refuse(String(u"You must enter a portfolio name!"), this);
     if (std::any_of(typed.begin(), typed.end(), isControlCharacter))
-        return refuse(u"A portfolio name cannot hold control characters such as tabs or line breaks.", this);
-    if (isTaken(portfolios, typed)) return refuse(u"A portfolio with that name already exists.", this);
+        return refuse(String(u"A portfolio name cannot hold control characters such as tabs or line breaks."), this);
+    if (isTaken(portfolios, typed)) return refuse(String(u"A portfolio with that name already exists."), this);
     return true;
 }
 

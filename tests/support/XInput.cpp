@@ -9,21 +9,55 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <poll.h>
+
 namespace Korvel::Test {
 
 namespace {
 
-Display* display()
+Display* toolkitDisplay()
 {
     return static_cast<Display*>(application()->getDisplay());
 }
 
+// Input comes from a connection of its own, as a keyboard's comes from the
+// server: waiting for the server on the toolkit's own connection would read
+// the events into its queue behind the toolkit's back, where it does not look
+// for them until something else arrives.
+Display* sender()
+{
+    static Display* connection = XOpenDisplay(DisplayString(toolkitDisplay()));
+    return connection;
+}
+
+// Until the server has handled what was sent and the toolkit has dispatched
+// every event that reached it.
+void settle()
+{
+    XSync(sender(), False);
+    Display* display = toolkitDisplay();
+    pollfd socket{ConnectionNumber(display), POLLIN, 0};
+    do {
+        application()->runWhileEvents();
+    } while (XEventsQueued(display, QueuedAlready) > 0 || poll(&socket, 1, 0) > 0);
+    processPendingEvents();
+}
+
 void deliver(FX::FXWindow* target, XEvent& event)
 {
-    XSendEvent(display(), Window(target->id()), False, 0, &event);
-    XFlush(display());
-    XSync(display(), False);
-    processPendingEvents();
+    XSendEvent(sender(), Window(target->id()), False, 0, &event);
+    settle();
+}
+
+// A keyboard types into the window that has the input focus, and the toolkit
+// passes keys only to a window it knows to have it.
+void focusShell(FX::FXWindow* widget)
+{
+    FX::FXWindow* shell = widget->getShell();
+    if (shell->hasFocus()) return;
+    XSetInputFocus(sender(), Window(shell->id()), RevertToPointerRoot, CurrentTime);
+    settle();
+    processEventsUntil([shell] { return shell->hasFocus(); }, 2000);
 }
 
 void sendKeyEvent(FX::FXWindow* widget, int type, KeyCode code, unsigned modifiers)
@@ -31,9 +65,9 @@ void sendKeyEvent(FX::FXWindow* widget, int type, KeyCode code, unsigned modifie
     FX::FXWindow* shell = widget->getShell();
     XEvent event{};
     event.xkey.type = type;
-    event.xkey.display = display();
+    event.xkey.display = sender();
     event.xkey.window = Window(shell->id());
-    event.xkey.root = DefaultRootWindow(display());
+    event.xkey.root = DefaultRootWindow(sender());
     event.xkey.time = CurrentTime;
     event.xkey.x = event.xkey.y = 1;
     event.xkey.state = modifiers;
@@ -46,9 +80,9 @@ void sendButtonEvent(FX::FXWindow* widget, int type, unsigned state)
 {
     XEvent event{};
     event.xbutton.type = type;
-    event.xbutton.display = display();
+    event.xbutton.display = sender();
     event.xbutton.window = Window(widget->id());
-    event.xbutton.root = DefaultRootWindow(display());
+    event.xbutton.root = DefaultRootWindow(sender());
     event.xbutton.time = CurrentTime;
     event.xbutton.x = widget->getWidth() / 2;
     event.xbutton.y = widget->getHeight() / 2;
@@ -58,27 +92,17 @@ void sendButtonEvent(FX::FXWindow* widget, int type, unsigned state)
     deliver(widget, event);
 }
 
-// A keyboard types into the window that has the input focus, and the toolkit
-// passes keys only to a window it knows to have it.
-void focusShell(FX::FXWindow* widget)
-{
-    FX::FXWindow* shell = widget->getShell();
-    if (shell->hasFocus()) return;
-    XSetInputFocus(display(), Window(shell->id()), RevertToPointerRoot, CurrentTime);
-    XSync(display(), False);
-    processEventsUntil([shell] { return shell->hasFocus(); }, 2000);
-}
-
 } // namespace
 
 void sendKey(FX::FXWindow* widget, unsigned long keysym, unsigned modifiers)
 {
+    ASSERT_NE(sender(), nullptr) << "no second connection to the X display";
     focusShell(widget);
-    const KeyCode code = XKeysymToKeycode(display(), KeySym(keysym));
+    const KeyCode code = XKeysymToKeycode(sender(), KeySym(keysym));
     ASSERT_NE(code, 0) << "the keyboard has no key for the symbol " << keysym;
     // A symbol on the key's second level needs Shift.
-    if (XkbKeycodeToKeysym(display(), code, 0, 0) != KeySym(keysym) &&
-        XkbKeycodeToKeysym(display(), code, 0, 1) == KeySym(keysym))
+    if (XkbKeycodeToKeysym(sender(), code, 0, 0) != KeySym(keysym) &&
+        XkbKeycodeToKeysym(sender(), code, 0, 1) == KeySym(keysym))
         modifiers |= ShiftMask;
     sendKeyEvent(widget, KeyPress, code, modifiers);
     sendKeyEvent(widget, KeyRelease, code, modifiers);
@@ -95,19 +119,21 @@ void typeText(FX::FXWindow* widget, const std::string& text)
 
 void sendClick(FX::FXWindow* widget)
 {
+    ASSERT_NE(sender(), nullptr) << "no second connection to the X display";
     sendButtonEvent(widget, ButtonPress, 0);
     sendButtonEvent(widget, ButtonRelease, Button1Mask);
 }
 
 void sendCloseRequest(FX::FXTopWindow* window)
 {
+    ASSERT_NE(sender(), nullptr) << "no second connection to the X display";
     XEvent event{};
     event.xclient.type = ClientMessage;
-    event.xclient.display = display();
+    event.xclient.display = sender();
     event.xclient.window = Window(window->id());
-    event.xclient.message_type = XInternAtom(display(), "WM_PROTOCOLS", False);
+    event.xclient.message_type = XInternAtom(sender(), "WM_PROTOCOLS", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(display(), "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[0] = long(XInternAtom(sender(), "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     deliver(window, event);
 }
