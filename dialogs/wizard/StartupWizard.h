@@ -27,10 +27,11 @@ class XMLPortfolios;
 //
 // The portfolio exists from the first Next on the name page. Cancel (also Esc
 // and the close box) removes it again with its daily capital records file;
-// Finish keeps it. Going back onto an entry page and pressing Next again
-// replaces the entry recorded there instead of adding a second one; going
-// back to the name page gives up the portfolio made from it, so the name can
-// be changed. An entry that fails half-way leaves the portfolio as it was.
+// Finish keeps it. Going back onto an entry page takes back the entry it
+// recorded, so Next there records it once more, changed or not, and never
+// twice; going back to the name page gives up the portfolio made from it, so
+// the name can be changed. An entry that fails half-way leaves the portfolio
+// as it was.
 //
 // The wizard's handlers run under the main mutex; the caller runs the wizard
 // with execute() while it holds it: 1 after Finish, 0 after Cancel.
@@ -97,16 +98,15 @@ private:
     void acceptName();
     void recordCash();
     bool recordPurchase();
-    bool recordDividend();
-    bool recordSale();
+    void recordDividend();
+    void recordSale();
     void leaveLoop();
     void openEntryPage();
     void enterStep(int step);
     // The loop page's texts for the step, and those of its entry page where the step gives them.
     void showStepTexts(int step);
-    // Runs the recording of the entry on screen; an entry made there before
-    // (the user went back to it) is taken back first, and a recording that
-    // fails leaves the portfolio as it was. touched: the earliest day it changes.
+    // Runs the recording of the entry on screen; a recording that fails
+    // leaves the portfolio as it was. touched: the earliest day it changes.
     template <typename Record>
     void recordEntry(const Date& touched, Record&& record);
     void takeBack(const EntryUndo& undo);

@@ -111,6 +111,10 @@ bool StartupWizard::next()
 {
     GUIPanel* page = currentPage();
     if (!page || onFinishPage()) return false;
+    // Before the forms' own checks: the sale form would refuse a day before
+    // the start for want of daily records, which begin at the start.
+    if (page == dividendPage && refusedBeforeStart(dividendPage->date, u"dividend", u"dividend")) return false;
+    if (page == sellPage && refusedBeforeStart(sellPage->date, u"sell", u"sale")) return false;
     // The sale form checks the sale against the daily records of its date.
     if (page == sellPage) bringDailyRecordsUpToDate();
     if (!page->validate()) return false;
@@ -118,8 +122,8 @@ bool StartupWizard::next()
     if (page == choosePage) acceptName();
     else if (page == cashPage) recordCash();
     else if (page == buyPage) return recordPurchase();
-    else if (page == dividendPage) return recordDividend();
-    else if (page == sellPage) return recordSale();
+    else if (page == dividendPage) recordDividend();
+    else if (page == sellPage) recordSale();
     else if (page == loopPage) leaveLoop();
     else advance();
     return true;
@@ -129,7 +133,12 @@ bool StartupWizard::back()
 {
     setBackEnabled(false);
     if (!moveBack()) return false;
-    if (m_lastEntry && m_lastEntry->depth > history.size()) m_lastEntry.reset();
+    // Back onto the page of the latest entry takes the entry back: the page
+    // shows it to be changed, and Next records it once more, not twice.
+    if (m_lastEntry && m_lastEntry->depth == history.size() && m_lastEntry->page == currentPage()) {
+        takeBack(*m_lastEntry);
+        m_lastEntry.reset();
+    }
     // The name is open to change again: the portfolio made from it goes, so
     // Next makes the one now named.
     if (currentPage() == choosePage && element) removePortfolio();
@@ -202,10 +211,9 @@ bool StartupWizard::recordPurchase()
     return true;
 }
 
-bool StartupWizard::recordDividend()
+void StartupWizard::recordDividend()
 {
     const Date date = dividendPage->date;
-    if (refusedBeforeStart(date, u"dividend", u"dividend")) return false;
     const String code = text(dividendPage->code);
     const String foreign = dividendPage->foreign ? text(dividendPage->country) : String();
     const auto& receiveDividend = DialogServices::required(DialogServices::installed().receiveDividend,
@@ -215,20 +223,17 @@ bool StartupWizard::recordDividend()
                         dividendPage->drpShares, dividendPage->drpPrice, foreign, dividendPage->withholdingTax);
     });
     setToPage(loopPage);
-    return true;
 }
 
-bool StartupWizard::recordSale()
+void StartupWizard::recordSale()
 {
     const Date date = sellPage->date;
-    if (refusedBeforeStart(date, u"sell", u"sale")) return false;
     const String code = text(sellPage->code);
     const String comment = text(sellPage->comment);
     recordEntry(date, [&] {
         user->sellShares(code, date, sellPage->number, sellPage->price, sellPage->brokerage, true, comment);
     });
     setToPage(loopPage);
-    return true;
 }
 
 bool StartupWizard::refusedBeforeStart(const Date& date, const char16_t* what, const char16_t* entry)
@@ -309,11 +314,6 @@ void StartupWizard::openEntryPage()
 template <typename Record>
 void StartupWizard::recordEntry(const Date& touched, Record&& record)
 {
-    // Back onto this page and Next again: the entry made here before is replaced, not repeated.
-    if (m_lastEntry && m_lastEntry->depth == history.size() && m_lastEntry->page == currentPage()) {
-        takeBack(*m_lastEntry);
-        m_lastEntry.reset();
-    }
     auto undo = std::make_unique<EntryUndo>();
     undo->depth = history.size();
     undo->page = currentPage();
