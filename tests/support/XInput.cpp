@@ -55,7 +55,15 @@ void focusShell(FX::FXWindow* widget)
 {
     FX::FXWindow* shell = widget->getShell();
     if (shell->hasFocus()) return;
-    XSetInputFocus(sender(), Window(shell->id()), RevertToPointerRoot, CurrentTime);
+    // The server gives the focus only to a window on the screen.
+    const Window window = Window(shell->id());
+    processEventsUntil(
+        [window] {
+            XWindowAttributes attributes;
+            return XGetWindowAttributes(sender(), window, &attributes) && attributes.map_state == IsViewable;
+        },
+        2000);
+    XSetInputFocus(sender(), window, RevertToPointerRoot, CurrentTime);
     settle();
     processEventsUntil([shell] { return shell->hasFocus(); }, 2000);
 }
