@@ -22,12 +22,13 @@ FXDEFMAP(Wizard) WizardMap[] = {
 
 FXIMPLEMENT(Wizard, FX::FXDialogBox, WizardMap, ARRAYNUMBER(WizardMap))
 
+using DialogFace::black;
+using DialogFace::buttonHeight;
+using DialogFace::buttonWidth;
+using DialogFace::white;
+
 namespace {
 
-const FX::FXColor white = FXRGB(255, 255, 255);
-const FX::FXColor black = FXRGB(0, 0, 0);
-const int buttonWidth = 95;
-const int buttonHeight = 31;
 const char* const fontFace = "Ariel";
 const FX::FXuint labelOptions = FX::ICON_BEFORE_TEXT | FX::JUSTIFY_LEFT | FX::LAYOUT_FIX_X;
 const FX::FXuint fillBoth = FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y;

@@ -68,35 +68,35 @@ void focusShell(FX::FXWindow* widget)
     processEventsUntil([shell] { return shell->hasFocus(); }, 2000);
 }
 
+// The fields key and button events share: the target window, where in it and the modifiers held.
+template <class Event>
+void address(Event& event, int type, FX::FXWindow* target, int x, int y, unsigned state)
+{
+    event.type = type;
+    event.display = sender();
+    event.window = Window(target->id());
+    event.root = DefaultRootWindow(sender());
+    event.time = CurrentTime;
+    event.x = x;
+    event.y = y;
+    event.state = state;
+    event.same_screen = True;
+}
+
 void sendKeyEvent(FX::FXWindow* widget, int type, KeyCode code, unsigned modifiers)
 {
     FX::FXWindow* shell = widget->getShell();
     XEvent event{};
-    event.xkey.type = type;
-    event.xkey.display = sender();
-    event.xkey.window = Window(shell->id());
-    event.xkey.root = DefaultRootWindow(sender());
-    event.xkey.time = CurrentTime;
-    event.xkey.x = event.xkey.y = 1;
-    event.xkey.state = modifiers;
+    address(event.xkey, type, shell, 1, 1, modifiers);
     event.xkey.keycode = code;
-    event.xkey.same_screen = True;
     deliver(shell, event);
 }
 
 void sendButtonEvent(FX::FXWindow* widget, int type, unsigned state)
 {
     XEvent event{};
-    event.xbutton.type = type;
-    event.xbutton.display = sender();
-    event.xbutton.window = Window(widget->id());
-    event.xbutton.root = DefaultRootWindow(sender());
-    event.xbutton.time = CurrentTime;
-    event.xbutton.x = widget->getWidth() / 2;
-    event.xbutton.y = widget->getHeight() / 2;
-    event.xbutton.state = state;
+    address(event.xbutton, type, widget, widget->getWidth() / 2, widget->getHeight() / 2, state);
     event.xbutton.button = Button1;
-    event.xbutton.same_screen = True;
     deliver(widget, event);
 }
 
