@@ -320,15 +320,18 @@ void StartupWizard::recordEntry(const Date& touched, Record&& record)
     static_cast<XMLElement&>(undo->before) = *element;
     undo->startDate = startDate;
     undo->touched = touched;
+    // Every entry that records a cash event has the window save the records,
+    // also one that fails after it.
     const unsigned cashEvents = cashEventCount(element);
+    const auto noteSave = [&] { m_recordsSaved = m_recordsSaved || cashEventCount(element) != cashEvents; };
     try {
         record();
     } catch (...) {
+        noteSave();
         takeBack(*undo);
         throw;
     }
-    // Every entry that records a cash event has the window save the records.
-    if (cashEventCount(element) != cashEvents) m_recordsSaved = true;
+    noteSave();
     m_lastEntry = std::move(undo);
 }
 

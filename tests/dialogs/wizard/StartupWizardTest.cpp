@@ -552,7 +552,7 @@ TEST_F(StartupWizardSteps, ANameAlreadyTakenBySomeOtherPortfolioIsRefused)
 
 TEST_F(StartupWizardSteps, AnEntryThatFailsIsReportedAndLeavesThePortfolioAsItWas)
 {
-    started();
+    started(0); // nothing saved before the failing entry
     next();
     purchase("BHP.AX", start, 100, 30);
     stepTo(StartupWizard::Dividends);
@@ -572,7 +572,7 @@ TEST_F(StartupWizardSteps, AnEntryThatFailsIsReportedAndLeavesThePortfolioAsItWa
     EXPECT_EQ(boxes.last().owner, wizard.get());
     EXPECT_EQ(shown(), "Dividends Received");
     EXPECT_EQ(cashEvents(growth), before);
-    EXPECT_EQ(cashOnDisk(growth), 1000000) << "the records file was saved again without the half entry";
+    EXPECT_EQ(cashOnDisk(growth), 0) << "the records file was saved again without the half entry";
 }
 
 TEST_F(StartupWizardSteps, CancelTakesThePortfolioItsDailyRecordsFileAndItsPlaceInTheRecordsFile)
