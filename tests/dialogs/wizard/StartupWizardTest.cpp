@@ -133,6 +133,7 @@ TEST_F(StartupWizardSteps, TheWizardOpensOnItsWelcomeWithEveryPageInItsPlace)
     EXPECT_EQ(wizard->introDescription->getText(),
               "This wizard will guide you through the process of \nsetting up Korvel with your existing portfolio.");
     EXPECT_TRUE(ModalDriver::hasLabel(*wizard->introPage, "->   Records of dividends received since the start date"));
+    EXPECT_EQ(wizard->introPage->numChildren(), 8);
     EXPECT_NE(dynamic_cast<IntroPanel*>(wizard->introPage), nullptr);
     EXPECT_NE(dynamic_cast<FinishPanel*>(wizard->finishPage), nullptr);
     EXPECT_EQ(wizard->finishPage->title, String(u"Completing Korvel Setup"));
