@@ -120,12 +120,13 @@ bool PriceUpdater::runCycle()
 {
     Prices prices;
     Observers observers;
+    bool historyDue;
     {
         MainMutex::Lock lock(mainMutex());
         prices = m_prices;
         observers = m_observers;
+        historyDue = takeHistoryTurn();
     }
-    const bool historyDue = takeHistoryTurn();
     for (const auto& watched : prices)
         if (!updateCode(watched.first, observers, historyDue)) return false;
     if (isStopRequested()) return false;
@@ -199,6 +200,11 @@ bool PriceUpdater::takeHistoryTurn()
     if (now < m_nextHistoricalTick) return false;
     m_nextHistoricalTick = now + std::chrono::milliseconds(OperationOptions::historicalPriceUpdatePeriodMs());
     return true;
+}
+
+void PriceUpdater::makeHistoryDue()
+{
+    m_nextHistoricalTick = std::chrono::steady_clock::now();
 }
 
 void PriceUpdater::storePrice(const String& code, double price)

@@ -80,6 +80,10 @@ public:
     void removeObserver(PricesObserver* observer);
     bool hasObserver(const PricesObserver* observer) const;
 
+    // Makes the next cycle refresh recent history, whatever time is left
+    // until the refresh falls due.
+    void makeHistoryDue();
+
     // Stops the thread and waits for it to end. The main mutex is released
     // completely while waiting, since the cycle takes it, and taken back at the
     // same depth.
@@ -122,7 +126,9 @@ private:
     KorvelInternet* const m_service;
     Prices m_prices;
     Observers m_observers;
-    // After this moment the next refresh of recent history falls due.
+    // After this moment the next refresh of recent history falls due. A
+    // steady 64-bit clock: no wrap ever makes the refresh run every cycle or
+    // stall for weeks. Guarded by the main mutex.
     std::chrono::steady_clock::time_point m_nextHistoricalTick;
 };
 
