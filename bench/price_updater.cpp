@@ -8,16 +8,21 @@
 // little further away than this machine), and whether recent history falls due
 // in the cycle (a quote page and a 66-row history page per code).
 //
-// Counters, averaged over the iterations:
+// Counters, the median of the iterations (each iteration fetches the pages
+// alone first, then runs one cycle):
 //   cycle_ms          one cycle, from wakeUp to pricesUpdated
 //   fetch_alone_ms    the same pages through the HTTP client alone
 //   cycle_over_fetch  the ratio of the two
 //   page_ms           one page through the HTTP client alone
+//   parse_ms          the HTML parse of the fetched pages, which the cycle
+//                     makes and fetch_alone_ms leaves out
+//   cycle_over_fetch_parse  the cycle against fetching and parsing the pages
 //   longest_wait_ms   the longest any other thread waited for the main mutex
 //                     during the cycles: a thread asks for it every 100 us, so
 //                     this is the longest hold of the updater seen by the GUI.
 #include "foundation/MainMutex.h"
 #include "foundation/Platform.h"
+#include "internet/html/HTMLParser.h"
 #include "internet/http/HTTPClient.h"
 #include "internet/prices/KorvelInternet.h"
 #include "support/FixtureQuoteSite.h"
@@ -26,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -34,6 +40,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace Korvel;
 using namespace Korvel::Test;
@@ -47,6 +54,14 @@ const int codeCount = 200;
 double millisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The middle value: on a shared machine a few iterations meet other work.
+double median(std::vector<double> values)
+{
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
 }
 
 // Tells the benchmark when a cycle has ended.
@@ -208,39 +223,52 @@ void BM_UpdateCycle(benchmark::State& state)
         window = service->historyWindow(Date(), true);
     }
 
-    double cycleMs = 0;
-    double fetchMs = 0;
+    std::vector<double> cycleMs;
+    std::vector<double> fetchMs;
+    std::vector<double> parseMs;
+    std::vector<double> ratios;
+    std::vector<double> parsedRatios;
     double longestWaitMs = 0;
     for (auto _ : state) {
-        Clock::time_point start = Clock::now();
+        double fetching = 0;
+        double parsing = 0;
+        auto fetchAndParse = [&](const std::string& url) {
+            Clock::time_point begin = Clock::now();
+            const String page = client->getPage(URL(String(url)));
+            fetching += millisecondsSince(begin);
+            begin = Clock::now();
+            benchmark::DoNotOptimize(HTMLParser::Parse(page));
+            parsing += millisecondsSince(begin);
+        };
         for (const String& code : site().codes()) {
-            benchmark::DoNotOptimize(client->getPage(URL(String(site().quoteURL(code)))));
-            if (withHistory) benchmark::DoNotOptimize(client->getPage(URL(String(site().historyURL(code, window)))));
+            fetchAndParse(site().quoteURL(code));
+            if (withHistory) fetchAndParse(site().historyURL(code, window));
         }
-        fetchMs += millisecondsSince(start);
+        fetchMs.push_back(fetching);
+        parseMs.push_back(parsing);
 
         const int cycles = cycleEnd.cycles();
+        MutexProbe probe;
         {
-            MutexProbe probe;
-            {
-                MainMutex::Lock lock(mainMutex());
-                if (withHistory) updater->makeHistoryDue();
-            }
-            start = Clock::now();
-            updater->wakeUp();
-            if (!cycleEnd.waitFor(cycles + 1)) state.SkipWithError("a cycle did not end");
-            const double ms = millisecondsSince(start);
-            cycleMs += ms;
-            state.SetIterationTime(ms / 1000.0);
-            longestWaitMs = std::max(longestWaitMs, probe.longestWaitMs());
+            MainMutex::Lock lock(mainMutex());
+            if (withHistory) updater->makeHistoryDue();
         }
+        const Clock::time_point start = Clock::now();
+        updater->wakeUp();
+        if (!cycleEnd.waitFor(cycles + 1)) state.SkipWithError("a cycle did not end");
+        cycleMs.push_back(millisecondsSince(start));
+        state.SetIterationTime(cycleMs.back() / 1000.0);
+        ratios.push_back(cycleMs.back() / fetchMs.back());
+        parsedRatios.push_back(cycleMs.back() / (fetchMs.back() + parseMs.back()));
+        longestWaitMs = std::max(longestWaitMs, probe.longestWaitMs());
     }
-    const double iterations = double(state.iterations());
     const double pages = double(codeCount) * (withHistory ? 2 : 1);
-    state.counters["cycle_ms"] = cycleMs / iterations;
-    state.counters["fetch_alone_ms"] = fetchMs / iterations;
-    state.counters["cycle_over_fetch"] = cycleMs / fetchMs;
-    state.counters["page_ms"] = fetchMs / iterations / pages;
+    state.counters["cycle_ms"] = median(cycleMs);
+    state.counters["fetch_alone_ms"] = median(fetchMs);
+    state.counters["cycle_over_fetch"] = median(ratios);
+    state.counters["page_ms"] = median(fetchMs) / pages;
+    state.counters["parse_ms"] = median(parseMs);
+    state.counters["cycle_over_fetch_parse"] = median(parsedRatios);
     state.counters["longest_wait_ms"] = longestWaitMs;
 
     MainMutex::Lock lock(mainMutex());
@@ -258,3 +286,4 @@ BENCHMARK(BM_UpdateCycle)
     ->Args({10, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
