@@ -8,6 +8,8 @@
 #include "internet/http/RequestCancellation.h"
 #include "internet/prices/KorvelInternet.h"
 
+#include <exception>
+
 namespace Korvel {
 
 void PriceUpdater::PricesObserver::currentPriceChanged(const String&, double) {}
@@ -15,6 +17,8 @@ void PriceUpdater::PricesObserver::pricesUpdated() {}
 void PriceUpdater::PricesObserver::historicalPriceChanged(const String&, const Date&, double) {}
 
 namespace {
+
+const String failureText(u"PriceUpdater::threadFunction failed: ");
 
 // What the cycle holds while it works on shared data: the main mutex, and
 // quietMode on its own thread.
@@ -111,7 +115,11 @@ void PriceUpdater::threadFunction()
         if (!runCycle()) return;
     } catch (const Exception& e) {
         if (isStopRequested()) return;
-        showStatus(String(u"PriceUpdater::threadFunction failed: ") + e.describe());
+        showStatus(failureText + e.describe());
+    } catch (const std::exception& e) {
+        // An observer's slip must not end the program from this thread.
+        if (isStopRequested()) return;
+        showStatus(failureText + String(e.what()));
     }
     intervalMs = OperationOptions::currentPriceUpdatePeriodMs();
 }

@@ -13,6 +13,7 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <stdexcept>
 #include <thread>
 
 using namespace Korvel;
@@ -187,6 +188,22 @@ TEST_F(UpdateCycle, AFailureEndsTheCycleWithTheCodesAfterItUntouched)
                      u"failed \nwith code: 500 and status: Internal Server Error"));
     EXPECT_EQ(quoteRequests(), 3u);
     EXPECT_TRUE(ui.shown().empty()) << "nothing asked";
+}
+
+// Observers are called on the updater's thread: whatever one throws ends that
+// cycle only, and the next cycle comes.
+TEST_F(UpdateCycle, AnObserversFailureEndsOnlyThatCycle)
+{
+    startUpdater({bhp});
+    int calls = 0;
+    observers[0].duringCurrentPrice = [&calls](const String&) {
+        if (++calls == 1) throw std::out_of_range("no such row");
+    };
+    ASSERT_TRUE(waitUntil([&] { return statusShown("PriceUpdater::threadFunction failed: "); }));
+    EXPECT_EQ(ui.statusTexts.back(), u"PriceUpdater::threadFunction failed: no such row");
+    EXPECT_FALSE(observers[0].heardUpdated());
+    updater->wakeUp();
+    ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); }));
 }
 
 // Observers are held in address order: observers[0] is called before [1] and [2].
