@@ -40,6 +40,16 @@ std::optional<double> carriedClose(const Date& day, const Date& firstRow)
     return std::nullopt;
 }
 
+// A request for the date, and the window of days its page must ask for.
+struct WindowCase
+{
+    const char* what;
+    Date date;
+    bool upTo;
+    Date start;
+    Date end;
+};
+
 class HistoricalPrices : public PriceServiceFixture
 {
 protected:
@@ -62,6 +72,13 @@ protected:
             if (request->path == FixtureQuoteSite::HistoryPath) return FixtureQuoteSite::historyRange(*request);
         ADD_FAILURE() << "no history request";
         return {Date(), Date()};
+    }
+
+    void expectAskedFor(const WindowCase& c) const
+    {
+        const auto asked = lastWindow();
+        EXPECT_EQ(asked.first.toString(3), c.start.toString(3)) << "the request the site received";
+        EXPECT_EQ(asked.second.toString(3), c.end.toString(3));
     }
 
     String noCachedPriceText(const String& code, const Date& day) const
@@ -98,43 +115,32 @@ protected:
 TEST_F(HistoricalPrices, EachRequestAsksForOneWindowOfDays)
 {
     // maxEntries 66: D = 66 x 7 / 5 = 92 calendar days.
-    struct Case
-    {
-        const char* what;
-        int daysBack;
-        bool upTo;
-        Date start;
-        Date end;
-    };
-    const Case cases[] = {
+    const WindowCase cases[] = {
         // Fewer than 5 days back: start = date - 92 + 5, and the window ends today.
-        {"up to today-2", 2, true, Date(2024, 2, 16), Date(2024, 5, 15)},
+        {"up to today-2", daysBefore(today, 2), true, Date(2024, 2, 16), Date(2024, 5, 15)},
         // date - 92 to date: 93 days holding 66 weekdays.
-        {"up to today-30", 30, true, Date(2024, 1, 14), Date(2024, 4, 15)},
+        {"up to today-30", daysBefore(today, 30), true, Date(2024, 1, 14), Date(2024, 4, 15)},
         // date + 92 lies after today: the window ends today, 30 days long.
-        {"from today-30", 30, false, Date(2024, 4, 15), Date(2024, 5, 15)},
+        {"from today-30", daysBefore(today, 30), false, Date(2024, 4, 15), Date(2024, 5, 15)},
         // Ends today, fewer than 14 days after the date: today - 14 to today.
-        {"from today-3", 3, false, Date(2024, 5, 1), Date(2024, 5, 15)},
+        {"from today-3", daysBefore(today, 3), false, Date(2024, 5, 1), Date(2024, 5, 15)},
         // A Saturday; date to date + 92, 65 weekdays.
-        {"from today-200", 200, false, Date(2023, 10, 28), Date(2024, 1, 28)},
+        {"from today-200", daysBefore(today, 200), false, Date(2023, 10, 28), Date(2024, 1, 28)},
     };
-    for (const Case& c : cases) {
+    for (const WindowCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const Date date = daysBefore(today, c.daysBack);
-        const KorvelInternet::HistoryWindow window = service().historyWindow(date, c.upTo);
+        const KorvelInternet::HistoryWindow window = service().historyWindow(c.date, c.upTo);
         EXPECT_EQ(window.start.toString(3), c.start.toString(3));
         EXPECT_EQ(window.end.toString(3), c.end.toString(3));
 
         const size_t before = historyRequests();
         try {
-            service().historicalPrice(bhp, date, c.upTo);
+            service().historicalPrice(bhp, c.date, c.upTo);
         } catch (const Exception&) {
             // The Saturday that starts a window has no row: its own test.
         }
         ASSERT_EQ(historyRequests(), before + 1);
-        const auto asked = lastWindow();
-        EXPECT_EQ(asked.first.toString(3), c.start.toString(3)) << "the request the site received";
-        EXPECT_EQ(asked.second.toString(3), c.end.toString(3));
+        expectAskedFor(c);
         service().clearCache();
     }
 }
@@ -144,15 +150,7 @@ TEST_F(HistoricalPrices, EachRequestAsksForOneWindowOfDays)
 // day asked for.
 TEST_F(HistoricalPrices, AWindowNeverHoldsMoreWeekdaysThanAPageLists)
 {
-    struct Case
-    {
-        const char* what;
-        Date date;
-        bool upTo;
-        Date start;
-        Date end;
-    };
-    const Case cases[] = {
+    const WindowCase cases[] = {
         // date to date + 92 holds 67 weekdays from Monday to Thursday: the end comes in a day.
         {"from a Monday", Date(2023, 10, 30), false, Date(2023, 10, 30), Date(2024, 1, 29)},
         {"from a Tuesday", Date(2023, 10, 31), false, Date(2023, 10, 31), Date(2024, 1, 30)},
@@ -163,7 +161,7 @@ TEST_F(HistoricalPrices, AWindowNeverHoldsMoreWeekdaysThanAPageLists)
         // date - 92 to a Tuesday holds 67: the start moves a day later.
         {"up to a Tuesday", Date(2024, 2, 13), true, Date(2023, 11, 14), Date(2024, 2, 13)},
     };
-    for (const Case& c : cases) {
+    for (const WindowCase& c : cases) {
         SCOPED_TRACE(c.what);
         try {
             EXPECT_DOUBLE_EQ(service().historicalPrice(bhp, c.date, c.upTo),
@@ -171,9 +169,7 @@ TEST_F(HistoricalPrices, AWindowNeverHoldsMoreWeekdaysThanAPageLists)
         } catch (const Exception& e) {
             ADD_FAILURE() << e.message.toUTF8();
         }
-        const auto asked = lastWindow();
-        EXPECT_EQ(asked.first.toString(3), c.start.toString(3));
-        EXPECT_EQ(asked.second.toString(3), c.end.toString(3));
+        expectAskedFor(c);
         service().clearCache();
     }
 }
@@ -347,9 +343,7 @@ TEST_F(HistoricalPrices, AFailedRequestAsksWhetherToRetryGoOfflineOrTreatTheCode
             EXPECT_FALSE(service().isCached(bhp, day)) << "a failed request leaves the cache alone";
         }
         quiet.reset();
-        std::vector<String> asked;
-        for (const auto& shown : ui.shown()) asked.push_back(shown.text);
-        EXPECT_EQ(asked, c.questions);
+        EXPECT_EQ(shownTexts(), c.questions);
         EXPECT_EQ(ui.waitCursorLevel, 0);
         EXPECT_EQ(service().isOnline(), c.onlineAfter);
         EXPECT_EQ(service().isBad(bhp), c.delistedAfter);

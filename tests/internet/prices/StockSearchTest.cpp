@@ -187,9 +187,7 @@ TEST_F(StockSearch, AFailedRequestAsksWhetherToRetryAndWhetherToGoOffline)
             EXPECT_EQ(service().stockSearch(u"bhp", true, false).size(), c.hits);
         }
         quiet.reset();
-        std::vector<String> asked;
-        for (const auto& shown : ui.shown()) asked.push_back(shown.text);
-        EXPECT_EQ(asked, c.questions);
+        EXPECT_EQ(shownTexts(), c.questions);
         EXPECT_EQ(ui.waitCursorLevel, 0);
         EXPECT_EQ(service().isOnline(), c.onlineAfter);
         EXPECT_EQ(ui.unusedAnswers(), 0u);
