@@ -1,0 +1,220 @@
+// The watchlist table's cells: the prices, their changes, the band and the
+// buy signal.
+#include "tables/WatchlistTable.h"
+
+#include "dialogs/entry/EntryChecks.h"
+#include "foundation/Exception.h"
+#include "foundation/Platform.h"
+#include "foundation/QuietMode.h"
+#include "foundation/Settings.h"
+#include "internet/prices/KorvelInternet.h"
+#include "records/country/CountryOptions.h"
+#include "tables/framework/Row.h"
+
+namespace Korvel {
+
+namespace {
+
+CellResult emptyCell()
+{
+    return CellResult(String());
+}
+
+// The close of the code on the day, fetched when the cache lacks it. A cell
+// asks nobody: a failure only leaves its cell "failed" or empty.
+double closeOn(const String& code, const Date& day)
+{
+    QuietModeGuard quiet;
+    return KorvelInternet::Instance()->historicalPrice(code, day, true);
+}
+
+// Prices compared in whole ten-thousandths: times 10000, written with four
+// decimals and read back up to the point, so 1.00004 and 1.00005 are both 10000.
+long wholeTenThousandths(double price)
+{
+    return String::fromDouble(price * 10000, 4).toLong();
+}
+
+Date daysBack(int days)
+{
+    Date day;
+    day.addDays(-days);
+    return day;
+}
+
+Date lastDayOfMonthBefore()
+{
+    Date day;
+    day.addMonths(-1);
+    day.setDate(day.year(), day.month(), day.daysThisMonth());
+    return day;
+}
+
+// The day before the same day months back (months ending earlier give their last day).
+Date dayBeforeMonthsBack(int months)
+{
+    Date day;
+    day.addMonths(-months);
+    day.addDays(-1);
+    return day;
+}
+
+// The change of the code's close of Date() since the close of the reference
+// day, in percent; empty when a price cannot be had or the reference is 0.
+CellResult percentChangeSince(Row* row, Date (*referenceDay)())
+{
+    try {
+        const double then = closeOn(row->key, referenceDay());
+        if (isZeroAtFourDecimals(then)) return emptyCell();
+        const double now = closeOn(row->key, Date());
+        return CellResult((now - then) / then * 100, CellResultType::Percent);
+    } catch (const Exception&) {
+        return emptyCell();
+    }
+}
+
+// The band of the row's Auto Min/Max cell; 0 and 0 for none.
+void autoBand(Row* row, double& min, double& max)
+{
+    const String text = row->table->getCell(WatchlistTable::cellAutoMinMax, row).text;
+    min = 0.0;
+    max = 0.0;
+    if (text.empty()) return;
+    const String::size_type slash = text.find(u'/');
+    if (slash == String::npos)
+        throw Exception(String(u"SharesHeldTable::MinMaxFromString - bad min/max format ") + text);
+    min = text.substr(0, slash).toNumberLenient();
+    max = text.substr(slash + 1).toNumberLenient();
+}
+
+// Whether the price is below the row's LR Value, both in whole ten-thousandths.
+bool belowLRValue(Row* row, double price)
+{
+    const CellResult& lrValue = row->table->getCell(WatchlistTable::cellLRValue, row);
+    return lrValue.holdsValue() && wholeTenThousandths(price) < wholeTenThousandths(lrValue.value);
+}
+
+} // namespace
+
+// A price below the LR Value is judged against the Auto Min/Max band: a band
+// that cannot be read makes the cell "error".
+CellResult WatchlistTable::cellPriceNow(Row* row)
+{
+    double price = 0.0;
+    try {
+        price = closeOn(row->key, Date());
+    } catch (const Exception&) {
+        return CellResult(String(u"failed"));
+    }
+    if (belowLRValue(row, price)) {
+        double min = 0.0;
+        double max = 0.0;
+        autoBand(row, min, max);
+    }
+    return CellResult(price, CellResultType::Price);
+}
+
+bool WatchlistTable::buySignal(Row* row)
+{
+    try {
+        const CellResult& now = row->table->getCell(cellPriceNow, row);
+        if (now.type != CellResultType::Price || !belowLRValue(row, now.value)) return false;
+        double min = 0.0;
+        double max = 0.0;
+        autoBand(row, min, max);
+        if (!(now.value >= min)) return false;
+        const CellResult& rate = row->table->getCell(cellLRRate, row);
+        if (!rate.holdsValue() || !(rate.value >= 30.0)) return false;
+        return now.value >= closeOn(row->key, daysBack(7));
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+CellResult WatchlistTable::cellDayMove(Row* row)
+{
+    try {
+        return CellResult(closeOn(row->key, Date()) - closeOn(row->key, daysBack(1)), CellResultType::Price);
+    } catch (const Exception&) {
+        return emptyCell();
+    }
+}
+
+CellResult WatchlistTable::cellDayPercent(Row* row)
+{
+    return percentChangeSince(row, [] { return daysBack(1); });
+}
+
+CellResult WatchlistTable::cellWeekPercent(Row* row)
+{
+    return percentChangeSince(row, Date::previousWeekFriday);
+}
+
+CellResult WatchlistTable::cellMonthPercent(Row* row)
+{
+    return percentChangeSince(row, lastDayOfMonthBefore);
+}
+
+CellResult WatchlistTable::cell3MonthsPercent(Row* row)
+{
+    return percentChangeSince(row, [] { return dayBeforeMonthsBack(3); });
+}
+
+CellResult WatchlistTable::cell6MonthsPercent(Row* row)
+{
+    return percentChangeSince(row, [] { return dayBeforeMonthsBack(6); });
+}
+
+CellResult WatchlistTable::cell12MonthsPercent(Row* row)
+{
+    return percentChangeSince(row, [] { return dayBeforeMonthsBack(12); });
+}
+
+CellResult WatchlistTable::cellCalendarYearPercent(Row* row)
+{
+    return percentChangeSince(row, [] { return Date(Date().year() - 1, 12, 31); });
+}
+
+CellResult WatchlistTable::cellFinYearPercent(Row* row)
+{
+    return percentChangeSince(row, [] { return Date(CountryOptions::Instance()->currentFinYearStart()); });
+}
+
+CellResult WatchlistTable::cellPriceMinMax(Row* row)
+{
+    const Settings settings = Settings::application();
+    const Platform* platform = Platform::Instance();
+    return CellResult(platform->currencyFormat(settings.read(Settings::minValue(row->key))) + u"/" +
+                      platform->currencyFormat(settings.read(Settings::maxValue(row->key))));
+}
+
+CellResult WatchlistTable::cellPercentInMinMax(Row* row)
+{
+    double min = 0.0;
+    double max = 0.0;
+    autoBand(row, min, max);
+    if (isZeroAtFourDecimals(min) || isZeroAtFourDecimals(max) || isZeroAtFourDecimals(max - min))
+        return emptyCell();
+    return CellResult((row->table->getCell(cellPriceNow, row).value - min) / (max - min) * 100,
+                      CellResultType::WholePercent);
+}
+
+void WatchlistTable::readBand(const String& text, double& min, double& max)
+{
+    min = 0.0;
+    max = 0.0;
+    if (text.empty()) return;
+    String::size_type slash = String::npos;
+    bool digitSeen = false;
+    for (String::size_type i = 0; i < text.size() && slash == String::npos; ++i) {
+        if (text[i] >= u'0' && text[i] <= u'9') digitSeen = true;
+        else if (text[i] == u'/' && digitSeen) slash = i;
+    }
+    if (slash == String::npos) slash = text.find(u'/');
+    if (slash == String::npos) throw Exception(String(u"WatchlistTable::readBand - bad min/max format ") + text);
+    const Platform* platform = Platform::Instance();
+    min = platform->readCurrency(text.substr(0, slash));
+    max = platform->readCurrency(text.substr(slash + 1));
+}
+
+} // namespace Korvel
