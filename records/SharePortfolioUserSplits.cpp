@@ -76,6 +76,21 @@ bool allAnsweredOn(const std::vector<Parcel*>& parcels, const Date& date)
     return std::all_of(parcels.begin(), parcels.end(), [&date](Parcel* p) { return answerOn(p, date) != nullptr; });
 }
 
+// Every parcel of a holding, or every sold parcel of a code, in recorded order; none without one.
+std::vector<const XMLBuyEvent*> parcelsOf(const XMLHeldShare* holding)
+{
+    std::vector<const XMLBuyEvent*> parcels;
+    for (unsigned i = 0; holding && i < holding->buyEventCount(); ++i) parcels.push_back(holding->buyEvent(i));
+    return parcels;
+}
+
+std::vector<const XMLSellEvent*> parcelsOf(const XMLSoldShare* sales)
+{
+    std::vector<const XMLSellEvent*> parcels;
+    for (unsigned i = 0; sales && i < sales->sellEventCount(); ++i) parcels.push_back(sales->sellEvent(i));
+    return parcels;
+}
+
 } // namespace
 
 double SharePortfolioUser::priceWithSplitCheck(const String& code, const Date& date)
@@ -107,19 +122,10 @@ SharePortfolioUser::ParcelsAcross SharePortfolioUser::parcelsAcross(const String
 {
     ParcelsAcross parcels;
     unsigned index = 0;
-    if (const XMLHeldShare* holding = findHeldShare(code, index)) {
-        for (unsigned i = 0; i < holding->buyEventCount(); ++i) {
-            const XMLBuyEvent* parcel = holding->buyEvent(i);
-            if (parcel->buyDate()->dateValue() < date) parcels.held.push_back(parcel);
-        }
-    }
-    if (const XMLSoldShare* sales = findSoldShare(code, index)) {
-        for (unsigned i = 0; i < sales->sellEventCount(); ++i) {
-            const XMLSellEvent* sale = sales->sellEvent(i);
-            if (sale->buyDate()->dateValue() < date && sale->sellDate()->dateValue() > date)
-                parcels.sold.push_back(sale);
-        }
-    }
+    for (const XMLBuyEvent* parcel : parcelsOf(findHeldShare(code, index)))
+        if (parcel->buyDate()->dateValue() < date) parcels.held.push_back(parcel);
+    for (const XMLSellEvent* sale : parcelsOf(findSoldShare(code, index)))
+        if (sale->buyDate()->dateValue() < date && sale->sellDate()->dateValue() > date) parcels.sold.push_back(sale);
     return parcels;
 }
 
@@ -151,21 +157,13 @@ void SharePortfolioUser::setSplitAdjustment(XMLSplitAdjustment* adjustment, cons
 bool SharePortfolioUser::hasBuyAdjustmentOn(const String& code, const Date& date) const
 {
     unsigned index = 0;
-    const XMLHeldShare* holding = findHeldShare(code, index);
-    if (!holding) return false;
-    std::vector<const XMLBuyEvent*> parcels;
-    for (unsigned i = 0; i < holding->buyEventCount(); ++i) parcels.push_back(holding->buyEvent(i));
-    return anyAnswerOn(parcels, date);
+    return anyAnswerOn(parcelsOf(findHeldShare(code, index)), date);
 }
 
 bool SharePortfolioUser::hasSellAdjustmentOn(const String& code, const Date& date) const
 {
     unsigned index = 0;
-    const XMLSoldShare* sales = findSoldShare(code, index);
-    if (!sales) return false;
-    std::vector<const XMLSellEvent*> sold;
-    for (unsigned i = 0; i < sales->sellEventCount(); ++i) sold.push_back(sales->sellEvent(i));
-    return anyAnswerOn(sold, date);
+    return anyAnswerOn(parcelsOf(findSoldShare(code, index)), date);
 }
 
 } // namespace Korvel
