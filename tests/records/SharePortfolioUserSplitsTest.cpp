@@ -290,15 +290,20 @@ TEST_F(ShareSplits, NoQuestionWithoutMarketPricesOrParcels)
     EXPECT_TRUE(ui.shown().empty());
 }
 
-TEST_F(ShareSplits, QuietTheQuestionWaitsForTheNextCheck)
+TEST_F(ShareSplits, AQuestionThatCannotBePutWaitsForTheNextCheck)
 {
     addParcel(portfolio, u"ABC", day(1, 3), 100, 10.00, 0);
     {
-        QuietModeGuard quiet;
+        QuietModeGuard quiet; // a worker holding the main mutex
         EXPECT_EQ(checkAfter(10.00, 4.90), 4.90);
     }
+    {
+        UserInteraction* recording = UserInteraction::install(nullptr); // no window to ask in
+        EXPECT_EQ(user->priceWithSplitCheck(u"ABC", splitDay), 4.90);
+        UserInteraction::install(recording);
+    }
     EXPECT_TRUE(ui.shown().empty());
-    EXPECT_EQ(lots(u"ABC"), Strings{"1/3/2006 100.00 @ 10.0000 + 0.00"});
+    EXPECT_EQ(lots(u"ABC"), Strings{"1/3/2006 100.00 @ 10.0000 + 0.00"}) << "nothing declined on the user's behalf";
 
     ui.answerNumber(2);
     user->priceWithSplitCheck(u"ABC", splitDay);
