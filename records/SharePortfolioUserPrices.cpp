@@ -23,12 +23,8 @@ namespace {
 double marketPrice(const String& code, const Date& date, bool upTo)
 {
     KorvelInternet* service = KorvelInternet::Instance();
-    (void)upTo;
-    if (date == Date() && !Date::isViewDateSet() && service->updater.hasCode(code)) {
-        const double watched = service->updater.getCurrentPrice(code);
-        if (watched != 0.0) return watched;
-    }
-    return service->getCachedPrice(code, date, 0);
+    if (date == Date() && !Date::isViewDateSet()) return service->updater.getLatestPrice(code);
+    return service->historicalPrice(code, date, upTo);
 }
 
 // A price that reads as 0 with 4 decimals is none (nor is a price that is no number).

@@ -178,3 +178,22 @@ TEST_F(PricedPortfolioBook, NoPriceAnywhereFailsNamingTheCodeAndDay)
         }
     }
 }
+
+TEST_F(PricedPortfolioBook, OnlineAnUncachedDayIsFetchedAndAnUnknownCodeFallsBackAfterTheQuestions)
+{
+    const Date asked = day(15, 6); // a Thursday, the view date 30/6 two weeks on
+    addParcel(portfolio, u"BHP.AX", day(1, 6), 100, 1.11, 0);
+    addParcel(portfolio, u"NONE.AX", day(1, 6), 100, 2.22, 0);
+    service(); // online
+
+    EXPECT_DOUBLE_EQ(user->sharePriceFor(u"BHP.AX", asked, true), FixtureQuoteSite::closeOn("BHP.AX", asked));
+    EXPECT_TRUE(service().isCached(u"BHP.AX", asked));
+    EXPECT_TRUE(ui.shown().empty());
+
+    // The site has no page for the code: retry? No; delisted? No; then the portfolio's own trade.
+    ui.answer(false);
+    ui.answer(false);
+    EXPECT_EQ(user->sharePriceFor(u"NONE.AX", asked, true), 2.22);
+    EXPECT_EQ(ui.shown().size(), 2u);
+    EXPECT_EQ(ui.unusedAnswers(), 0u);
+}
