@@ -175,8 +175,11 @@ CellResult WatchlistTable::cellCalendarYearPercent(Row* row)
     return percentChangeSince(row, [] { return Date(Date().year() - 1, 12, 31); });
 }
 
+// The country options are made at start-up; a cell never makes them, since
+// that may ask the user for the country.
 CellResult WatchlistTable::cellFinYearPercent(Row* row)
 {
+    if (!CountryOptions::exists()) return emptyCell();
     return percentChangeSince(row, [] { return Date(CountryOptions::Instance()->currentFinYearStart()); });
 }
 
