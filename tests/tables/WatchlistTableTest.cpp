@@ -12,7 +12,7 @@
 #include "support/TestPriceService.h"
 #include "tables/WatchlistTable.h"
 #include "tables/framework/TableItem.h"
-#include "tables/indicators/PriceHistory.h"
+#include "tables/indicators/FixedPriceHistories.h"
 
 #include <gtest/gtest.h>
 
@@ -23,23 +23,6 @@
 namespace Korvel::Test {
 
 namespace {
-
-// Price histories of codes, as the indicator cells read them.
-class FixedHistories : public PriceHistorySource
-{
-public:
-    PriceHistory pricesBetween(const String& code, const Date& first, const Date& last) const override
-    {
-        PriceHistory days;
-        const auto found = histories.find(code);
-        if (found == histories.end()) return days;
-        for (const PriceDay& day : found->second)
-            if (day.date >= first && day.date <= last) days.push_back(day);
-        return days;
-    }
-
-    std::map<String, PriceHistory> histories;
-};
 
 const Date wednesday = day(14, 6);
 
@@ -154,7 +137,7 @@ protected:
 
     static double stored(const Setting<double>& setting) { return Settings::application().read(setting); }
 
-    FixedHistories history;
+    FixedPriceHistories history;
     PriceHistorySource* previousHistory = nullptr;
     std::unique_ptr<TestPriceService> prices;
     std::unique_ptr<Table> otherTable;

@@ -458,8 +458,9 @@ TEST_F(WatchlistTreeTest, RemovingAWatchlistDeletesOnlyItsOwnSection)
     makeWatchlist("Other", {"ABC"});
     Settings settings = Settings::application();
     settings.write(Settings::minValue(String(u"ABC")), 1.5);
-    settings.write(Settings::visibleColumn(String(u"Watchlist Tech"), String(u"Day %"), true), 0u);
     build();
+    // The user hides a column of the watchlist's table.
+    settings.write(Settings::visibleColumn(String(u"Watchlist Tech"), String(u"Day %"), true), 0u);
     item("Watchlist Tech")->select();
 
     boxes.answer(false);
