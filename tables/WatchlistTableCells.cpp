@@ -191,8 +191,10 @@ CellResult WatchlistTable::cellPriceMinMax(Row* row)
                       platform->currencyFormat(settings.read(Settings::maxValue(row->key))));
 }
 
+// A price that could not be had has no place in the band.
 CellResult WatchlistTable::cellPercentInMinMax(Row* row)
 {
+    if (row->table->getCell(cellPriceNow, row).type != CellResultType::Price) return emptyCell();
     double min = 0.0;
     double max = 0.0;
     autoBand(row, min, max);

@@ -244,7 +244,9 @@ TEST_F(WatchlistTableTest, ACodeWithoutPriceShowsFailedAndNoChangesButItsBand)
     Settings::application().write(Settings::minValue(String(u"NOP")), 1.5);
     Settings::application().write(Settings::maxValue(String(u"NOP")), 2.75);
     prices->close(String(u"NOP"), day(13, 6), 8);
+    history.histories[String(u"NOP")] = risingWeeks(12.5, 0.1);
     show({"NOP"});
+    EXPECT_EQ(text("NOP", "Auto Min/Max"), "12.30/12.70");
     EXPECT_EQ(text("NOP", "Price Now"), "failed");
     for (const char* header : {"Day move", "Day %", "Week %", "Month %", "3 Months %", "6 Months %", "12 Months %",
                                "Calender Year %", "Fin. Year %", "% in Min/Max"})
