@@ -1,3 +1,5 @@
+#include "StartupHome.h"
+
 #include "app/KorvelWindow.h"
 #include "foundation/Settings.h"
 #include "support/GuiApplication.h"
@@ -18,6 +20,7 @@ protected:
     void SetUp() override
     {
         app = application();
+        prepareStartupHome(app);
         Settings(app->reg()).write(Settings::minimizeWarn, 0);
         window = new KorvelWindow(app);
         window->create();

@@ -11,7 +11,8 @@ namespace Korvel::Test {
 // The application window with its commands recorded instead of run: every
 // command handler notes its name (the view-date handlers only when asked, so
 // that their real work can be tested too), as do the minimise, shutdown and
-// view-rebuild requests. The price updater is whatever the test hands in.
+// view-rebuild requests. Its start-up loads nothing. The price updater is
+// whatever the test hands in.
 class RecordingKorvelWindow : public KorvelWindow
 {
 public:
@@ -25,6 +26,7 @@ public:
     int minimiseCalls = 0;
     Thread* updater = nullptr;
 
+    void startup(void*, ProgressDialog*) override {}
     void shutdown() override { calls.push_back("shutdown"); }
     FX::FXbool minimize(FX::FXbool) override
     {
