@@ -229,6 +229,22 @@ TEST_F(WindowStartup, SavingSaysSoInTheStatusLineExceptDuringTheShutdown)
     EXPECT_EQ(std::string(line->getText().text()), "Ready.");
 }
 
+// A request to end that comes while the start-up runs (a signal handled
+// while its dialog paints) waits for the start-up, then ends the program.
+TEST_F(WindowStartup, AnExitDuringTheStartUpRunsTheShutdownOnceTheStartUpIsDone)
+{
+    writeFile(recordsPath(), recordsText({"Growth"}));
+    window = new StartupWindow(app);
+    window->portfolioItems = [this](InvestmentTree&) { exitCommand(); };
+    window->create();
+    EXPECT_TRUE(window->m_startupDone);
+    EXPECT_FALSE(window->isShutdownDone());
+    EXPECT_EQ(window->saves, 0);
+    EXPECT_TRUE(processEventsUntil([this] { return window->isShutdownDone(); }));
+    EXPECT_EQ(window->saves, 1);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
 // Alt+F4 pressed again while the shutdown dialog is up, then Exit once more.
 TEST_F(WindowStartup, ExitTwiceRunsOneShutdown)
 {
