@@ -14,6 +14,7 @@
 // first load); peak_rss_MB is the process's peak resident size so far, which
 // includes the generation of the file.
 #include "BareSAX2Reader.h"
+#include "Measures.h"
 #include "foundation/Constants.h"
 #include "foundation/SafeFileWriter.h"
 #include "foundation/xml/ElementSlots.h"
@@ -55,6 +56,9 @@
 #include <xercesc/util/XMLUni.hpp>
 
 using namespace Korvel;
+using Korvel::Bench::heapBytes;
+using Korvel::Bench::peakRssMB;
+using Korvel::Bench::secondsOf;
 
 namespace {
 
@@ -183,23 +187,9 @@ const std::string& capitalRecordFile()
 
 // ---------------------------------------------------------------- measuring
 
-double secondsOf(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 double heapMB()
 {
-    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
-}
-
-double peakRssMB()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
+    return double(heapBytes()) / (1024.0 * 1024.0);
 }
 
 double fileMB(const std::string& path)

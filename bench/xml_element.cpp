@@ -8,6 +8,7 @@
 // (BM_DecodeAgainstBareParse measures it with both reads interleaved); the
 // counter bytes_per_element is the heap the decoded tree holds per element.
 #include "BareSAX2Reader.h"
+#include "Measures.h"
 #include "foundation/Constants.h"
 #include "foundation/SafeFileWriter.h"
 #include "foundation/xml/ElementSlots.h"
@@ -34,6 +35,8 @@
 #include <xercesc/util/XMLUni.hpp>
 
 using namespace Korvel;
+using Korvel::Bench::heapBytes;
+using Korvel::Bench::secondsOf;
 
 namespace {
 
@@ -92,11 +95,6 @@ const std::string& generatedFile()
     return *path;
 }
 
-size_t heapInUse()
-{
-    return mallinfo2().uordblks;
-}
-
 void BM_BareSAX2Parse(benchmark::State& state)
 {
     const String path(generatedFile());
@@ -113,13 +111,13 @@ void BM_Decode(benchmark::State& state)
     size_t bytesHeld = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const size_t before = heapInUse();
+        const size_t before = heapBytes();
         auto file = std::make_unique<PriceFile>();
         state.ResumeTiming();
         file->decodeFile(path);
         state.PauseTiming();
         elements = 1 + file->subElementCount(u"ShareValues") * (1 + leavesPerRecord);
-        bytesHeld = heapInUse() - before;
+        bytesHeld = heapBytes() - before;
         file.reset();
         state.ResumeTiming();
     }
@@ -128,13 +126,6 @@ void BM_Decode(benchmark::State& state)
     state.counters["bytes_per_element"] = double(bytesHeld) / double(elements);
 }
 BENCHMARK(BM_Decode)->Unit(benchmark::kMillisecond);
-
-double secondsOf(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The two reads one after the other in each iteration, so that a busy machine
 // slows both alike; the counter decode_over_bare is the ratio of their sums.

@@ -5,6 +5,7 @@
 #include "dialogs/ListChoiceDialog.h"
 #include "foundation/Constants.h"
 #include "foundation/Exception.h"
+#include "foundation/OperationOptions.h"
 #include "foundation/Settings.h"
 #include "records/SharePortfolioUser.h"
 #include "records/country/CountryOptions.h"
@@ -23,8 +24,8 @@ FXDEFMAP(OptionsDialog) OptionsDialogMap[] = {
 
 FXIMPLEMENT(OptionsDialog, Dialog, OptionsDialogMap, ARRAYNUMBER(OptionsDialogMap))
 
-std::atomic<std::uint32_t> OptionsDialog::CurrentPriceUpdateMins{10};
-std::atomic<std::uint32_t> OptionsDialog::HistoricalPriceUpdateHours{8};
+std::atomic<std::uint32_t>& OptionsDialog::CurrentPriceUpdateMins = OperationOptions::CurrentPriceUpdateMins;
+std::atomic<std::uint32_t>& OptionsDialog::HistoricalPriceUpdateHours = OperationOptions::HistoricalPriceUpdateHours;
 double OptionsDialog::SplitRatioDetect = 2.0;
 double OptionsDialog::ReverseSplitRatioDetect = 2.0;
 double OptionsDialog::IndexTrendShort = 10.0;

@@ -32,11 +32,10 @@ class OptionsDialog : public Dialog
 
 public:
     // ---- The option values
-    // Minutes between two updates of current prices (1 to 71582).
-    static std::atomic<std::uint32_t> CurrentPriceUpdateMins;
-    // Hours between two updates of historical prices (1 to 1193). The price
-    // updater's thread reads it without the main mutex, hence atomic.
-    static std::atomic<std::uint32_t> HistoricalPriceUpdateHours;
+    // The price update periods, kept where the engine reads them
+    // (OperationOptions).
+    static std::atomic<std::uint32_t>& CurrentPriceUpdateMins;
+    static std::atomic<std::uint32_t>& HistoricalPriceUpdateHours;
     // Day multiples that raise the possible-split and reverse-split questions.
     static double SplitRatioDetect;
     static double ReverseSplitRatioDetect;

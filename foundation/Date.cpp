@@ -28,7 +28,9 @@ Date::Date()
     if (s_viewDateSet) setJulian(s_viewDate.julianDay());
 }
 
-Date::Date(const String& text, int format)
+// Starts from day 0, not today: reading the clock and the time zone would cost
+// more than the parse, and every date of a loaded file comes through here.
+Date::Date(const String& text, int format) : JulianDate(FX::FXuint(0))
 {
     fromString(text, format);
 }
@@ -67,6 +69,23 @@ void Date::fromString(const String& text, int format)
     readSeparatedFields(text, format);
 }
 
+namespace {
+
+// The number of text[begin, end) as String::toLong reads it. Plain digits, the
+// dates of every file, are read in place.
+long fieldNumber(const String& text, size_t begin, size_t end)
+{
+    if (end > begin && end - begin <= 9) {
+        long value = 0;
+        size_t i = begin;
+        for (; i < end && text[i] >= u'0' && text[i] <= u'9'; ++i) value = value * 10 + (text[i] - u'0');
+        if (i == end) return value;
+    }
+    return text.substr(begin, end - begin).toLong();
+}
+
+} // namespace
+
 // Every format but 6: three numbers between two separators. The checks come in
 // a fixed order, so a text without a separator reports that even for a format
 // that does not exist.
@@ -77,20 +96,19 @@ void Date::readSeparatedFields(const String& text, int format)
     if (first == String::npos) throw Exception(u"Date::fromString - no separator: " + text);
     const size_t second = text.find(separator, first + 1);
     if (second == String::npos) throw Exception(u"Date::fromString - no separator2: " + text);
-    const String piece1 = text.substr(0, first);
-    const String piece2 = text.substr(first + 1, second - first - 1);
-    const String piece3 = text.substr(second + 1);
+    const int number1 = int(fieldNumber(text, 0, first));
+    const int number3 = int(fieldNumber(text, second + 1, text.size()));
 
     if (format == 0 || format == 1) {
-        setDate(int(piece3.toLong()), int(piece2.toLong()), int(piece1.toLong()));
+        setDate(number3, int(fieldNumber(text, first + 1, second)), number1);
     } else if (format == 2) {
-        setDate(int(piece3.toLong()), int(piece1.toLong()), int(piece2.toLong()));
+        setDate(number3, number1, int(fieldNumber(text, first + 1, second)));
     } else if (format == 3) {
-        setDate(int(piece1.toLong()), int(piece2.toLong()), int(piece3.toLong()));
+        setDate(number1, int(fieldNumber(text, first + 1, second)), number3);
     } else if (format == middleDateFormat) {
-        const int month = monthFromShortName(piece2.toNarrow());
+        const int month = monthFromShortName(text.substr(first + 1, second - first - 1).toNarrow());
         if (month == -1) throw Exception(u"Date::fromString - DATE_DISPLAY_MIDDATE1 unknown month: " + text);
-        setDate(ShortYearToFullYear(int(piece3.toLong())), month, int(piece1.toLong()));
+        setDate(ShortYearToFullYear(number3), month, number1);
     } else {
         throw Exception(u"Date::fromString - bad format: " + text);
     }

@@ -5,6 +5,7 @@
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <locale.h>
@@ -75,6 +76,7 @@ inline int digitValue(char16_t unit)
 
 inline bool isWideSpace(char16_t unit)
 {
+    if (unit > u' ' && unit < 0x85) return false; // the printable ASCII of every number
     return unit == u' ' || (unit >= u'\t' && unit <= u'\r') || unit == 0x85 || unit == 0xA0 ||
            unit == 0x1680 || (unit >= 0x2000 && unit <= 0x200A) || unit == 0x2028 ||
            unit == 0x2029 || unit == 0x202F || unit == 0x205F || unit == 0x3000;
@@ -92,42 +94,47 @@ double readDecimalPrefix(const char16_t* text, size_t length)
         negative = text[i] == u'-';
         ++i;
     }
-    char buffer[128];
-    std::string longBuffer;
-    size_t used = 0;
-    auto put = [&](char c) {
-        if (used < sizeof buffer) buffer[used] = c;
-        else {
-            if (longBuffer.empty()) longBuffer.assign(buffer, sizeof buffer);
-            longBuffer.push_back(c);
-        }
-        ++used;
-    };
+    const size_t numberStart = i;
     size_t digits = 0;
-    while (i < length && digitValue(text[i]) >= 0) { put(char(text[i++])); ++digits; }
-    if (i < length && text[i] == u'.') {
-        put('.');
+    size_t fractionDigits = 0;
+    std::uint64_t mantissa = 0; // the digits as a whole number, while there are at most 19
+    auto takeDigit = [&]() {
+        if (++digits <= 19) mantissa = mantissa * 10 + std::uint64_t(text[i] - u'0');
         ++i;
-        while (i < length && digitValue(text[i]) >= 0) { put(char(text[i++])); ++digits; }
+    };
+    while (i < length && digitValue(text[i]) >= 0) takeDigit();
+    if (i < length && text[i] == u'.') {
+        ++i;
+        for (; i < length && digitValue(text[i]) >= 0; ++fractionDigits) takeDigit();
     }
     if (digits == 0) return 0.0;
+    bool hasExponent = false;
     if (i < length && (text[i] == u'e' || text[i] == u'E')) {
         size_t j = i + 1;
         if (j < length && (text[j] == u'+' || text[j] == u'-')) ++j;
         if (j < length && digitValue(text[j]) >= 0) {
-            put('e');
-            for (size_t k = i + 1; k < j; ++k) put(char(text[k]));
-            while (j < length && digitValue(text[j]) >= 0) put(char(text[j++]));
+            hasExponent = true;
+            while (j < length && digitValue(text[j]) >= 0) ++j;
+            i = j;
         }
     }
-    const char* begin = longBuffer.empty() ? buffer : longBuffer.data();
+    // The texts of the files ("12.3400"): up to 2^53 the digits and a power of
+    // ten up to 10^22 are exact doubles, so one division rounds correctly, to
+    // the very value from_chars gives, at a fraction of its cost.
+    static const double powersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     double value = 0.0;
-    auto result = std::from_chars(begin, begin + used, value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range) {
-        // Let the C library decide between overflow and underflow, in the "C" locale.
-        static locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
-        std::string copy(begin, used);
-        value = strtod_l(copy.c_str(), nullptr, cLocale);
+    if (!hasExponent && digits <= 19 && mantissa <= (std::uint64_t(1) << 53) && fractionDigits <= 22) {
+        value = double(mantissa) / powersOfTen[fractionDigits];
+    } else {
+        // The number is ASCII: digits, ".", "e" and a sign.
+        const std::string number(text + numberStart, text + i);
+        auto result = std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
+        if (result.ec == std::errc::result_out_of_range) {
+            // Let the C library decide between overflow and underflow, in the "C" locale.
+            static locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+            value = strtod_l(number.c_str(), nullptr, cLocale);
+        }
     }
     return negative ? -value : value;
 }
@@ -238,19 +245,28 @@ void String::removeCommas()
 
 long String::toLong() const
 {
-    String text(*this);
-    text.removeCommas();
+    // Commas count for nothing wherever they stand, as if removed first; read
+    // in place, as every number of a loaded file comes through here.
+    const String& text = *this;
     size_t i = 0;
-    while (i < text.size() && isWideSpace(text[i])) ++i;
+    auto skipCommas = [&]() {
+        while (i < text.size() && text[i] == u',') ++i;
+    };
+    auto next = [&]() {
+        ++i;
+        skipCommas();
+    };
+    skipCommas();
+    while (i < text.size() && isWideSpace(text[i])) next();
     bool negative = false;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
         negative = text[i] == u'-';
-        ++i;
+        next();
     }
     // Values are limited to the 32-bit range the records were written with.
     const long long limit = negative ? -(long long)(INT32_MIN) : (long long)(INT32_MAX);
     long long value = 0;
-    for (int digit; i < text.size() && (digit = digitValue(text[i])) >= 0; ++i) {
+    for (int digit; i < text.size() && (digit = digitValue(text[i])) >= 0; next()) {
         value = value * 10 + digit;
         if (value > limit) value = limit + 1; // saturate, keep reading the digits
     }

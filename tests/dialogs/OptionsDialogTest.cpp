@@ -568,6 +568,8 @@ TEST_F(OptionsDialogTest, ChangingTheCountryAsksAtOnceAndStaysChangedAfterCancel
     ModalDriver driver(app);
     driver
         .then([&](FX::FXTopWindow& modal) {
+            // The fields show their values from the first GUI update, which a busy display may not have run yet.
+            app->forceRefresh();
             shownBefore = dialog.countryField->getText();
             ModalDriver::press(modal, "change");
             app->forceRefresh();

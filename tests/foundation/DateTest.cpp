@@ -121,6 +121,7 @@ TEST(Date, ReadsEachFormat)
         {"05/03/2007", 0, Date(2007, 3, 5)},
         {"1/2/2007/9", 0, Date(2007, 2, 1)},      // a third separator ends the year's number
         {"1/2/2007 noon", 0, Date(2007, 2, 1)},
+        {"1,0/1/2007", 0, Date(2007, 1, 10)},     // commas count for nothing, as in every number
         {"1/2/07", 0, Date(7, 2, 1)},             // years are read in full
         {"1/1/1850", 0, Date(1850, 1, 1)},
         {"29/2/2008", 0, Date(2008, 2, 29)},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -70,6 +71,8 @@ TEST(StringNumbers, ReadsLongs)
         {u"1,234", 1234}, {u"12.7", 12}, {u" -5x", -5}, {u"abc", 0}, {u"", 0},
         {u"99999999999", 2147483647L}, {u"-99999999999", -2147483648L}, {u"+7", 7},
         {u"\t42", 42}, {u"-", 0}, {u"0x10", 0},
+        // Commas count for nothing wherever they stand.
+        {u",1,2,3", 123}, {u"-,5", -5}, {u" ,7", 7}, {u"1,,2", 12}, {u",", 0}, {u"1 ,000", 1},
     };
     for (const auto& c : cases) EXPECT_EQ(String(c.text).toLong(), c.expected) << String(c.text).toUTF8();
 }
@@ -94,6 +97,24 @@ TEST(StringNumbers, ReadsDoublesPercentsAndLenientNumbers)
     EXPECT_DOUBLE_EQ(String(u"(12)").toNumberLenient(), 12.0);
     EXPECT_DOUBLE_EQ(String(u"abc").toNumberLenient(), 0.0);
     EXPECT_DOUBLE_EQ(String(u"1.2.3").toNumberLenient(), 1.2);
+}
+
+// Plain decimals take a shorter road than other numbers; both must give the
+// double nearest to the text, as from_chars does.
+TEST(StringNumbers, ReadsPlainDecimalsToTheNearestDouble)
+{
+    std::mt19937_64 random(20060103);
+    for (int n = 0; n < 20000; ++n) {
+        const int digits = 1 + int(random() % 21);
+        std::string text = random() % 2 ? "-" : "";
+        for (int d = 0; d < digits; ++d) text += char('0' + random() % 10);
+        const int point = int(random() % size_t(digits + 1));
+        if (point < digits) text.insert(text.size() - size_t(point), ".");
+        double expected = 0;
+        std::from_chars(text.data() + (text[0] == '-'), text.data() + text.size(), expected);
+        if (text[0] == '-') expected = -expected;
+        ASSERT_EQ(String(text).toDouble(), expected) << text;
+    }
 }
 
 TEST(StringNumbers, WritesDecimalsHalfUpFromSeventeenDigits)

@@ -11,6 +11,7 @@
 #include "records/capital/XMLShareVal.h"
 #include "support/TestEnvironment.h"
 #include "support/RecordingUserInteraction.h"
+#include "support/WriteBreakage.h"
 
 #include <gtest/gtest.h>
 
@@ -363,57 +364,9 @@ TEST_F(CapitalRecordStore, RenameToTheSameNameDoesNothing)
 
 // ---------------------------------------------------------------- failed writes
 
-namespace {
-
-// One way of making the Data folder refuse a write, and of mending it again.
-struct Breakage
-{
-    const char* what;
-    // Breaks writing; answers false when it cannot here (a read-only folder does not stop root).
-    std::function<bool(const std::string& dataFolder, const std::string& aside)> breakWriting;
-    std::function<void(const std::string& dataFolder, const std::string& aside)> mend;
-    // Where the old file is while writing is broken.
-    std::function<std::string(const std::string& dataFolder, const std::string& aside)> oldFileFolder;
-};
-
-std::string withoutSlash(const std::string& folder)
-{
-    return folder.substr(0, folder.size() - 1);
-}
-
-const Breakage breakages[] = {
-    {"a disk that fails every write",
-     [](const std::string&, const std::string&) {
-         SafeFileWriter::failWritesAfter(0);
-         return true;
-     },
-     [](const std::string&, const std::string&) { SafeFileWriter::failWritesAfter(-1); },
-     [](const std::string& data, const std::string&) { return data; }},
-    {"a Data folder that is a regular file (stops root too)",
-     [](const std::string& data, const std::string& aside) {
-         fs::rename(withoutSlash(data), aside);
-         writeFile(withoutSlash(data), "not a folder");
-         return true;
-     },
-     [](const std::string& data, const std::string& aside) {
-         fs::remove(withoutSlash(data));
-         fs::rename(aside, withoutSlash(data));
-     },
-     [](const std::string&, const std::string& aside) { return aside + "/"; }},
-    {"a read-only Data folder",
-     [](const std::string& data, const std::string&) {
-         ::chmod(data.c_str(), 0555);
-         return ::access(data.c_str(), W_OK) != 0; // root may write all the same
-     },
-     [](const std::string& data, const std::string&) { ::chmod(data.c_str(), 0755); },
-     [](const std::string& data, const std::string&) { return data; }},
-};
-
-} // namespace
-
 TEST_F(CapitalRecordStore, FailedSaveThrowsKeepsTheOldFileAndRetriesLater)
 {
-    for (const Breakage& breakage : breakages) {
+    for (const WriteBreakage& breakage : writeBreakages()) {
         SCOPED_TRACE(breakage.what);
         auto store = savedStore(u"Main");
         const std::string oldBytes = readFile(recordFile("Main"));
@@ -427,7 +380,7 @@ TEST_F(CapitalRecordStore, FailedSaveThrowsKeepsTheOldFileAndRetriesLater)
         }
         EXPECT_THROW(store->save(), Exception);
         EXPECT_TRUE(store->isDirty());
-        EXPECT_EQ(readFile(breakage.oldFileFolder(dataFolder, asideFolder()) + "MainCapRecord.xml"), oldBytes);
+        EXPECT_EQ(readFile(breakage.oldFolder(dataFolder, asideFolder()) + "MainCapRecord.xml"), oldBytes);
         EXPECT_THROW(store->save(), Exception); // still changed: tried again, failing again
         breakage.mend(dataFolder, asideFolder());
 

@@ -1,0 +1,13 @@
+#include "dialogs/entry/ReceiveDividendsDialog.h"
+
+namespace Korvel {
+
+ReceiveDividendsDialog::ReceiveDividendsDialog(FX::FXWindow* owner, SharePortfolioUser* portfolio)
+    : PanelDialog<ReceiveDividendsPanel>(owner, String(), String())
+{
+    panel = new ReceiveDividendsPanel(contentFrame);
+    panel->fillFromPortfolio(portfolio, String());
+    setTitle(panel->title.toUTF8().c_str());
+}
+
+} // namespace Korvel

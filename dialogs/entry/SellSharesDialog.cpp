@@ -1,0 +1,13 @@
+#include "dialogs/entry/SellSharesDialog.h"
+
+namespace Korvel {
+
+SellSharesDialog::SellSharesDialog(FX::FXWindow* owner, SharePortfolioUser* portfolio, const String& code)
+    : PanelDialog<SellSharesPanel>(owner, String(), String())
+{
+    panel = new SellSharesPanel(contentFrame);
+    panel->fillFromPortfolio(portfolio, code);
+    setTitle(panel->title.toUTF8().c_str());
+}
+
+} // namespace Korvel

@@ -1,0 +1,29 @@
+#include "foundation/OperationOptions.h"
+
+#include <algorithm>
+
+namespace Korvel {
+
+std::atomic<std::uint32_t> OperationOptions::CurrentPriceUpdateMins{10};
+std::atomic<std::uint32_t> OperationOptions::HistoricalPriceUpdateHours{8};
+
+namespace {
+
+std::int64_t periodMs(std::uint32_t value, std::uint32_t largest, std::int64_t unitMs)
+{
+    return std::int64_t(std::clamp<std::uint32_t>(value, 1, largest)) * unitMs;
+}
+
+} // namespace
+
+std::int64_t OperationOptions::currentPriceUpdatePeriodMs()
+{
+    return periodMs(CurrentPriceUpdateMins.load(), maxCurrentPriceUpdateMins, 60 * 1000);
+}
+
+std::int64_t OperationOptions::historicalPriceUpdatePeriodMs()
+{
+    return periodMs(HistoricalPriceUpdateHours.load(), maxHistoricalPriceUpdateHours, 60 * 60 * 1000);
+}
+
+} // namespace Korvel

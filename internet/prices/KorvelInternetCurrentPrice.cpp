@@ -1,0 +1,96 @@
+// The current price of a code from the quote site, the questions after a failed
+// request, and the observer that writes fetched prices into the cache.
+#include "internet/prices/KorvelInternet.h"
+
+#include "foundation/Exception.h"
+#include "foundation/MainMutex.h"
+#include "foundation/QuietMode.h"
+#include "foundation/UserInteraction.h"
+#include "internet/html/HTMLParser.h"
+#include "internet/html/HTMLTag.h"
+#include "internet/http/HTTPClient.h"
+#include "internet/interpreters/HTMLTagLocator.h"
+#include "internet/interpreters/URLResolver.h"
+#include "internet/interpreters/URLVariables.h"
+#include "internet/locators/XMLCurrentPrice.h"
+#include "internet/locators/XMLTagLocator.h"
+
+namespace Korvel {
+
+namespace {
+
+const char16_t* const offlineQuestion = u"If you are having problems with Internet access\n"
+                                        u"you should place Korvel into offline mode to speed operation.\n"
+                                        u"Put Korvel into offline mode now?";
+
+String currentPriceRetryQuestion(const String& code)
+{
+    return String(u"There was a problem accessing the internet to get the current price for\n") + code +
+           u". \nDo you want to retry?";
+}
+
+} // namespace
+
+double KorvelInternet::currentPrice(const String& code, bool useUpdater, bool quiet)
+{
+    // A worker holding the main mutex asks nothing, whatever its caller passed.
+    quiet = quiet || quietMode.load();
+    for (;;) {
+        double price = 0;
+        if (knownCurrentPrice(code, useUpdater, price)) return price;
+        try {
+            return CurrentPrice(code, m_activeCurrentPrice, m_client.get());
+        } catch (const HTTPException&) {
+            if (quiet || !askRetryOrGoOffline(currentPriceRetryQuestion(code))) throw;
+        }
+    }
+}
+
+// Under the main mutex: the updater calls currentPrice without it.
+bool KorvelInternet::knownCurrentPrice(const String& code, bool useUpdater, double& price)
+{
+    MainMutex::Lock lock(mainMutex());
+    loadCache(code);
+    if (useUpdater && updater.hasCode(code)) {
+        price = updater.getCurrentPrice(code);
+        if (price != 0) return true;
+    }
+    if (!isOnline()) throw HTTPException(String(u"KorvelInternet::currentPrice - internet offline."), 0);
+    return false;
+}
+
+bool KorvelInternet::askRetryOrGoOffline(const String& question)
+{
+    UserInteraction& ui = UserInteraction::current();
+    if (ui.question(question)) return true;
+    if (ui.question(String(offlineQuestion))) goOffline();
+    return false;
+}
+
+double KorvelInternet::CurrentPrice(const String& code, const XMLCurrentPrice* locator, HTTPClient* client)
+{
+    if (!locator) throw HTMLException(String(u"KorvelInternet::CurrentPrice - no current price locator"));
+    if (!client) throw HTTPException(String(u"KorvelInternet::CurrentPrice - internet offline."), 0);
+    const URLVariables variables(code, true, true, String(), String(), String(), String(), String(), String());
+    const URL url = URLResolver(locator->urlLocator())(variables);
+    const std::unique_ptr<HTMLTag> page = HTMLParser::Parse(client->getPage(url));
+    const XMLTagLocator* tagLocator = locator->tagLocator();
+    const HTMLTag* priceTag = HTMLTagLocator(tagLocator)(page.get());
+    if (tagLocator->columnFormat() != FormatFloat)
+        throw HTMLException(String(u"KorvelInternet::CurrentPrice - locator format not a double!"));
+    return priceTag->text.toNumberLenient();
+}
+
+void KorvelInternet::currentPriceChanged(const String& code, double price)
+{
+    if (price == 0) return;
+    CacheEntry& entry = loadCache(code);
+    if (entry.isBad) return;
+    const Date today;
+    auto found = entry.records.find(today);
+    if (found != entry.records.end() && found->second.volume != 0) return;
+    entry.records[today].close = price;
+    entry.dirty = true;
+}
+
+} // namespace Korvel
