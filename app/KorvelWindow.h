@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "dialogs/ProgressDialog.h"
+#include "internet/prices/PriceUpdater.h"
 #include "records/RecordsFile.h"
 #include "records/elements/XMLPortfolios.h"
 
@@ -56,7 +57,10 @@ using PortfolioUsers = std::map<String, std::unique_ptr<SharePortfolioUser>>;
 //   KorvelWindowCommands.cpp  the menu and tool-bar commands
 // Every command handler is virtual, so a test window can watch which command
 // a menu entry, button or key reaches.
-class KorvelWindow : public MainWindow, public ProgressDialog::HasLengthyFunctions, public SystemTray::Watcher
+class KorvelWindow : public MainWindow,
+                     public ProgressDialog::HasLengthyFunctions,
+                     public SystemTray::Watcher,
+                     public PriceUpdater::PricesObserver
 {
     FXDECLARE(KorvelWindow)
 
@@ -130,8 +134,8 @@ public:
     void showTrayBalloonOnce(const String& text, const String& title, const String& key, int kind) override;
     void trayRightClick() override;
     void trayDoubleClick() override;
-    void currentPriceChanged(const String& code, double price);
-    void pricesUpdated();
+    void currentPriceChanged(const String& code, double price) override;
+    void pricesUpdated() override;
 
     long onClose(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onResize(FX::FXObject* sender, FX::FXSelector sel, void* data);
@@ -259,6 +263,10 @@ protected:
     void createIcons();
     void createMenus();
 
+    // The price service's new connection, tested; true when it is online.
+    // Runs in quiet mode, with the main mutex held.
+    virtual bool reconnectPriceService();
+
     // The start-up and shutdown steps, each run inside its progress dialog.
     static void startupTrampoline(ProgressDialog::HasLengthyFunctions* owner, void* argument, ProgressDialog* dialog);
     static void shutdownTrampoline(ProgressDialog::HasLengthyFunctions* owner, void* argument,
@@ -301,6 +309,9 @@ private:
     // with the main mutex released.
     void stopWorkers();
     void deleteMenus();
+    void endPriceService();
+    // The status button's settled look: tip, help text and icon.
+    void showOnlineState(bool online);
     // The shutdown gives up when a failed save leaves records unsaved and the
     // user chooses to keep working.
     bool userKeepsUnsavedRecords();
@@ -315,6 +326,13 @@ private:
     bool m_shutdownDone = false;
     bool m_shutdownAbandoned = false;
     bool m_destroying = false;
+    bool m_changingStatus = false;
+
+protected:
+    // The shutdown ends the price service for the rest of the process, as the
+    // program's end needs; a test that makes windows one after another lets
+    // each shutdown leave the way open for the next window's service.
+    bool m_priceServiceEndsForGood = true;
 };
 
 } // namespace Korvel

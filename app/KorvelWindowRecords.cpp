@@ -5,6 +5,7 @@
 #include "app/WaitCursor.h"
 #include "foundation/Platform.h"
 #include "foundation/Settings.h"
+#include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "tree/InvestmentTree.h"
@@ -144,6 +145,9 @@ long KorvelWindow::onSave(FX::FXObject*, FX::FXSelector, void*)
             setStatusText(u"saving portfolio, price cache and registry settings...");
         }
         EachAttempted parts;
+        parts.attempt([this] {
+            if (!m_loadProblem && KorvelInternet::hasInstance()) KorvelInternet::Instance()->saveCache();
+        });
         parts.attempt([this] { savePortfolios(); });
         parts.attempt([this] {
             Settings settings = Settings::application();
@@ -192,7 +196,7 @@ void KorvelWindow::refreshWatchlistItems()
 
 Thread* KorvelWindow::priceUpdater()
 {
-    return nullptr;
+    return KorvelInternet::hasInstance() ? &KorvelInternet::Instance()->updater : nullptr;
 }
 
 } // namespace Korvel

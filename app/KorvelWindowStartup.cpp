@@ -3,29 +3,18 @@
 #include "app/KorvelWindow.h"
 
 #include "app/Handler.h"
+#include "app/ScopedFlag.h"
 #include "app/adverts/AdvertStrip.h"
 #include "app/adverts/AdvertThread.h"
 #include "app/updates/ProgramUpdater.h"
 #include "foundation/Settings.h"
+#include "internet/prices/KorvelInternet.h"
 #include "records/country/CountryOptions.h"
 #include "tree/InvestmentTree.h"
 
 namespace Korvel {
 
 namespace {
-
-// Clears a flag when the scope ends, however it ends.
-class FlagWhileRunning
-{
-public:
-    explicit FlagWhileRunning(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~FlagWhileRunning() { m_flag = false; }
-    FlagWhileRunning(const FlagWhileRunning&) = delete;
-    FlagWhileRunning& operator=(const FlagWhileRunning&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 const char16_t* const unsavedRecordsQuestion =
     u"Your portfolio records could not be saved, so the changes you made since\n"
@@ -40,6 +29,7 @@ void KorvelWindow::startWorkers()
     m_adverts = std::make_unique<AdvertStrip>(*this, contentFrame);
     m_advertThread = std::make_unique<AdvertThread>(*m_adverts);
     m_programUpdater = std::make_unique<ProgramUpdater>(*this);
+    m_programUpdater->whenDataFilesInstalled([] { KorvelInternet::reset(); });
     m_programUpdater->whenDataFilesInstalled([] { CountryOptions::reload(); });
 }
 
@@ -62,7 +52,7 @@ void KorvelWindow::create()
     {
         ProgressDialog progress(this, u"Korvel startup", u"Please wait while caches and portfolio are loaded.", 5,
                                 true, s_progressImage);
-        FlagWhileRunning running(m_startupRunning);
+        ScopedFlag running(m_startupRunning);
         progress.runLengthyFunction(this, &KorvelWindow::startupTrampoline, nullptr, FX::PLACEMENT_OWNER);
         m_startupDone = true;
     }
@@ -84,6 +74,9 @@ void KorvelWindow::startup(void*, ProgressDialog* dialog)
         dialog->setTotal(4);
         CountryOptions::Instance();
         dialog->increment(1, u"loading price cache");
+        KorvelInternet* service = KorvelInternet::Instance();
+        service->updater.addObserver(this);
+        showOnlineState(service->isOnline());
         dialog->increment(1, u"loading portfolio records");
         loadPortfolios();
         dialog->setTotal(FX::FXuint(m_portfolioUsers.size() + 4));
@@ -109,7 +102,7 @@ void KorvelWindow::shutdown()
         return;
     }
     {
-        FlagWhileRunning inProgress(m_shutdownInProgress);
+        ScopedFlag inProgress(m_shutdownInProgress);
         m_shutdownAbandoned = false;
         // A window never made on the display cannot own a dialog; the screen does.
         FX::FXWindow* owner = id() ? static_cast<FX::FXWindow*>(this) : getApp()->getRootWindow();
@@ -136,6 +129,7 @@ void KorvelWindow::shutdownTrampoline(ProgressDialog::HasLengthyFunctions* owner
 
 void KorvelWindow::shutdownWork(void*, ProgressDialog* dialog)
 {
+    if (KorvelInternet::hasInstance()) KorvelInternet::Instance()->updater.removeObserver(this);
     dialog->increment(1, u"waiting for update threads");
     stopWorkers();
     dialog->increment(1, u"saving portfolio records");
@@ -147,6 +141,7 @@ void KorvelWindow::shutdownWork(void*, ProgressDialog* dialog)
     }
     deleteMenus();
     dialog->increment(1, u"writing share price cache, waiting for background tasks");
+    endPriceService();
     dialog->increment(1, u"shutting down");
     dialog->finish();
 }
@@ -168,9 +163,22 @@ void KorvelWindow::deleteMenus()
     }
 }
 
+// The updater is stopped and waited for with the main mutex released, then
+// the service saves its cache and goes.
+void KorvelWindow::endPriceService()
+{
+    if (!KorvelInternet::hasInstance()) return;
+    if (m_priceServiceEndsForGood) KorvelInternet::shutdown();
+    else KorvelInternet::reset();
+}
+
 void KorvelWindow::updateGui()
 {
     if (m_adverts) m_adverts->showPendingAdvert();
+    // The service may go offline by itself, after a failed request the user
+    // chose to work offline; the button follows. A reconnection under way
+    // shows its own state.
+    if (KorvelInternet::hasInstance() && !m_changingStatus) showOnlineState(KorvelInternet::Instance()->isOnline());
 }
 
 // The window's close button and Alt+F4 run the shutdown command; the

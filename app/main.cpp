@@ -7,6 +7,8 @@
 #include "foundation/Platform.h"
 #include "foundation/ShippedConfiguration.h"
 #include "foundation/xml/XercesLibrary.h"
+#include "internet/prices/KorvelInternet.h"
+#include "internet/prices/XMLShareValue.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
 
@@ -81,6 +83,14 @@ int main(int argc, char** argv)
         // The shutdown is done; the window goes with the application.
         for (int request : endRequests) application.removeSignal(request);
     }
+    // The window's shutdown ended the price service; this only makes sure. The
+    // pools and the XML library go once no element is left.
+    try {
+        KorvelInternet::shutdown();
+    } catch (const Exception& e) {
+        std::cerr << e.describe().toUTF8() << std::endl;
+    }
+    XMLShareValue::freePool();
     XMLShareVal::freePool();
     XMLDayCap::freePool();
     TerminateXerces();

@@ -22,7 +22,7 @@ protected:
         app = application();
         prepareStartupHome(app);
         Settings(app->reg()).write(Settings::minimizeWarn, 0);
-        window = new KorvelWindow(app);
+        window = new StartupWindow(app);
         window->create();
         processPendingEvents();
     }

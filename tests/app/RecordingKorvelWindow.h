@@ -19,6 +19,7 @@ public:
     explicit RecordingKorvelWindow(FX::FXApp* app, bool recordViewDateCommands = false)
         : KorvelWindow(app), m_recordViewDate(recordViewDateCommands)
     {
+        m_priceServiceEndsForGood = false;
     }
 
     std::vector<std::string> calls;

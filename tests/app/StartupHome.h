@@ -25,11 +25,12 @@ std::string backupPath();
 std::string recordsText(const std::vector<std::string>& names);
 
 // The application window with a real start-up and shutdown, whose wizard
-// command, saves and tree items a test can watch or script.
+// command, saves and tree items a test can watch or script. Its shutdown
+// leaves the price service free to be made again by the next window.
 class StartupWindow : public KorvelWindow
 {
 public:
-    explicit StartupWindow(FX::FXApp* app) : KorvelWindow(app) {}
+    explicit StartupWindow(FX::FXApp* app) : KorvelWindow(app) { m_priceServiceEndsForGood = false; }
 
     int wizardRuns = 0;
     int saves = 0;
