@@ -54,6 +54,7 @@ using PortfolioUsers = std::map<String, std::unique_ptr<SharePortfolioUser>>;
 //   KorvelWindowViewDate.cpp  the view-date buttons
 //   KorvelWindowStartup.cpp   create(), the start-up, the shutdown and the idle update
 //   KorvelWindowRecords.cpp   loading and saving the records, rebuilding the views
+//   KorvelWindowOnline.cpp    the online button
 //   KorvelWindowCommands.cpp  the menu and tool-bar commands
 // Every command handler is virtual, so a test window can watch which command
 // a menu entry, button or key reaches.
