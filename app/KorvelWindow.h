@@ -20,6 +20,7 @@ class AdvertStrip;
 class AdvertThread;
 class DateTextField;
 class InvestmentTree;
+class KorvelInternet;
 class ProgramUpdater;
 class SharePortfolioUser;
 class Thread;
@@ -311,6 +312,7 @@ private:
     void stopWorkers();
     void deleteMenus();
     void endPriceService();
+    KorvelInternet* renewPriceService();
     // The status button's settled look: tip, help text and icon.
     void showOnlineState(bool online);
     // The shutdown gives up when a failed save leaves records unsaved and the

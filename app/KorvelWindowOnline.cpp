@@ -62,14 +62,20 @@ long KorvelWindow::onChangeStatus(FX::FXObject*, FX::FXSelector, void*)
     });
 }
 
-// A service made anew holds a new connection; the window hears of its
-// prices again.
+// A service made anew holds a new connection.
 bool KorvelWindow::reconnectPriceService()
+{
+    return renewPriceService()->isOnline();
+}
+
+// The new service reads the locator files again and makes a new connection;
+// the window hears of its prices as of the old one's.
+KorvelInternet* KorvelWindow::renewPriceService()
 {
     KorvelInternet::reset();
     KorvelInternet* service = KorvelInternet::Instance();
     service->updater.addObserver(this);
-    return service->isOnline();
+    return service;
 }
 
 } // namespace Korvel

@@ -29,7 +29,7 @@ void KorvelWindow::startWorkers()
     m_adverts = std::make_unique<AdvertStrip>(*this, contentFrame);
     m_advertThread = std::make_unique<AdvertThread>(*m_adverts);
     m_programUpdater = std::make_unique<ProgramUpdater>(*this);
-    m_programUpdater->whenDataFilesInstalled([] { KorvelInternet::reset(); });
+    m_programUpdater->whenDataFilesInstalled([this] { renewPriceService(); });
     m_programUpdater->whenDataFilesInstalled([] { CountryOptions::reload(); });
 }
 

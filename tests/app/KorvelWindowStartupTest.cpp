@@ -245,6 +245,31 @@ TEST_F(WindowStartup, AnExitDuringTheStartUpRunsTheShutdownOnceTheStartUpIsDone)
     EXPECT_TRUE(boxes.shown().empty());
 }
 
+// Exit (and Alt+F4), the window's close button and a request to end the
+// program (a signal, handled on the GUI thread) all run the shutdown.
+TEST_F(WindowStartup, EveryWayOfEndingRunsTheShutdown)
+{
+    struct Case
+    {
+        const char* what;
+        FX::FXSelector message;
+    };
+    const Case cases[] = {
+        {"Exit", FXSEL(FX::SEL_COMMAND, MainWindow::ID_SHUTDOWN)},
+        {"the close button", FXSEL(FX::SEL_CLOSE, MainWindow::ID_MAINWINDOW)},
+        {"a request to end", FXSEL(FX::SEL_SIGNAL, MainWindow::ID_SHUTDOWN)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        window->handle(window, c.message, nullptr);
+        EXPECT_TRUE(window->isShutdownDone());
+        EXPECT_EQ(window->saves, 1);
+        delete window;
+        window = nullptr;
+    }
+}
+
 // Alt+F4 pressed again while the shutdown dialog is up, then Exit once more.
 TEST_F(WindowStartup, ExitTwiceRunsOneShutdown)
 {

@@ -1,21 +1,15 @@
 #pragma once
 
+#include "support/Spawn.h"
+
 #include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <spawn.h>
 #include <sys/types.h>
 
 namespace Korvel::Test {
-
-// Starts a program with an argument vector and an environment; 0 on failure.
-pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-            posix_spawn_file_actions_t* actions = nullptr);
-
-// This process's environment with the variables given set (NAME=value), replacing any of the same name.
-std::vector<std::string> environmentWith(const std::vector<std::string>& variables);
 
 // An X server of the test's own, so no other test's windows can be taken
 // for the program's. The server picks a free display and names it.

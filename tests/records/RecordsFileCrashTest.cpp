@@ -12,6 +12,7 @@
 #include "records/CashEventType.h"
 #include "records/RecordsFile.h"
 #include "records/elements/XMLPortfolios.h"
+#include "support/Spawn.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -27,11 +28,8 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 using namespace Korvel;
 using namespace Korvel::Test;
@@ -78,24 +76,15 @@ pid_t startSaver(const std::string& folder, bool namedTemporaries, int& readyFd)
 {
     int fds[2];
     if (::pipe(fds) != 0) return 0;
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) environment.push_back(*e);
-    environment.push_back(std::string(folderVariable) + "=" + folder);
-    environment.push_back(std::string(readyVariable) + "=" + std::to_string(fds[1]));
-    if (namedTemporaries) environment.push_back(std::string(namedVariable) + "=1");
-    const std::string self = fs::read_symlink("/proc/self/exe").string();
-    const std::vector<std::string> arguments = {self, "--gtest_filter=RecordsFileCrash.*"};
-    std::vector<char*> argv, envp;
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
+    std::vector<std::string> variables = {std::string(folderVariable) + "=" + folder,
+                                          std::string(readyVariable) + "=" + std::to_string(fds[1])};
+    if (namedTemporaries) variables.push_back(std::string(namedVariable) + "=1");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = 0;
+    const pid_t pid = spawn({fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=RecordsFileCrash.*"},
+                            environmentWith(variables), &actions);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     readyFd = fds[0];
