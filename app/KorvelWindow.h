@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "dialogs/ProgressDialog.h"
 #include "internet/prices/PriceUpdater.h"
+#include "records/PortfolioUsers.h"
 #include "records/RecordsFile.h"
 #include "records/elements/XMLPortfolios.h"
 
@@ -25,10 +26,6 @@ class ProgramUpdater;
 class SharePortfolioUser;
 class Thread;
 class WatchlistRootTreeItem;
-
-// Every portfolio of the records by its name, ordered code unit by code unit,
-// with the bookkeeping object that works on it.
-using PortfolioUsers = std::map<String, std::unique_ptr<SharePortfolioUser>>;
 
 // The one application window: the menus, the main tool bar with the view-date
 // group, the tab book with the portfolio tree and the watchlist tree (each
@@ -265,8 +262,8 @@ protected:
     void createIcons();
     void createMenus();
 
-    // The price service's new connection, tested; true when it is online.
-    // Runs in quiet mode, with the main mutex held.
+    // The price service's new connection, proven by a test search; true when
+    // it is online. Runs in quiet mode, with the main mutex held.
     virtual bool reconnectPriceService();
 
     // The start-up and shutdown steps, each run inside its progress dialog.

@@ -62,10 +62,10 @@ long KorvelWindow::onChangeStatus(FX::FXObject*, FX::FXSelector, void*)
     });
 }
 
-// A service made anew holds a new connection.
+// A new connection, proven by a test search; the service's observers stay.
 bool KorvelWindow::reconnectPriceService()
 {
-    return renewPriceService()->isOnline();
+    return KorvelInternet::Instance()->goOnline();
 }
 
 // The new service reads the locator files again and makes a new connection;

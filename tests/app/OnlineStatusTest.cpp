@@ -1,6 +1,7 @@
 // The online button of the status line with the price service on the fixture
-// quote site: going offline at once, reconnecting, a failed reconnection with
-// its one-second failure text, and the button following the service.
+// quote site: going offline at once, reconnecting with the test search (found,
+// nothing found, the site failing), the one-second failure text, and the
+// button following the service.
 #include "StartupHome.h"
 
 #include "app/WaitCursor.h"
@@ -80,8 +81,11 @@ protected:
         duringReconnection = stateOf(m_statusButton);
         quietDuringReconnection = quietMode;
         busyLevelsDuringReconnection = WaitCursor::activeLevels();
-        return reconnection ? reconnection() : StartupWindow::reconnectPriceService();
+        return reconnection ? reconnection() : reconnectWithTheService();
     }
+
+public:
+    bool reconnectWithTheService() { return StartupWindow::reconnectPriceService(); }
 };
 
 class OnlineStatus : public ::testing::Test
@@ -101,6 +105,12 @@ protected:
     {
         delete window;
         processPendingEvents();
+    }
+    size_t searches() const
+    {
+        size_t count = 0;
+        for (const FixtureRequest& request : server.requests()) count += request.path == FixtureQuoteSite::SearchPath;
+        return count;
     }
     void press() { window->handle(window->m_statusButton, FXSEL(FX::SEL_COMMAND, KorvelWindow::ID_STATUS), nullptr); }
     KorvelInternet* service() { return KorvelInternet::Instance(); }
@@ -138,47 +148,63 @@ TEST_F(OnlineStatus, OnlineOnePressGoesOfflineAtOnceWithoutATest)
     EXPECT_TRUE(boxes.shown().empty());
 }
 
-// Offline with the quote site there: "trying" without an icon, in quiet mode
-// under the busy cursor, then online with the updater running again and the
-// window hearing of its prices.
-TEST_F(OnlineStatus, OfflineAPressReconnectsAndTheUpdaterRunsAgain)
+// Offline, a press reconnects and proves the connection with a search for
+// "test": "trying" without an icon, in quiet mode under the busy cursor, then
+// online with the updater running and the window still hearing of prices.
+// A search that finds nothing or fails is no error: the failure text for a
+// second, then offline again, and never a box.
+TEST_F(OnlineStatus, OfflineAPressReconnectsOnlyWhenTheTestSearchFindsCodes)
 {
-    press();
-    ASSERT_FALSE(service()->isOnline());
-    press();
-    const ButtonState trying = window->duringReconnection;
-    EXPECT_EQ(trying.text, "trying");
-    EXPECT_EQ(trying.icon, nullptr);
-    EXPECT_TRUE(window->quietDuringReconnection);
-    EXPECT_GT(window->busyLevelsDuringReconnection, 0u);
-    expectSettled(true);
-    EXPECT_TRUE(window->priceUpdater()->isRunning());
-    EXPECT_TRUE(service()->updater.hasObserver(window));
-    EXPECT_EQ(std::string(window->statusBar->getStatusLine()->getText().text()),
-              "Reconnecting to internet and testing connection...");
-    EXPECT_TRUE(boxes.shown().empty());
-}
-
-// A reconnection that fails (no network, or a test search that finds
-// nothing) is no error: the failure text for a second, then offline again,
-// and no box.
-TEST_F(OnlineStatus, AFailedReconnectionShowsItsFailureForASecondAndStaysOffline)
-{
-    press();
-    ButtonProbe probe(window->m_statusButton);
-    window->reconnection = [&probe] {
-        probe.lookSoon();
-        return false;
+    enum class Site { Finds, FindsNothing, Fails };
+    struct Case
+    {
+        const char* what;
+        Site site;
+        bool online;
     };
-    const auto begin = std::chrono::steady_clock::now();
-    press();
-    const auto took = std::chrono::steady_clock::now() - begin;
-    EXPECT_EQ(probe.seen.text, "Failed");
-    EXPECT_EQ(probe.seen.tip, "Failedto connect");
-    EXPECT_EQ(probe.seen.help, "Failed to reconnect to the network");
-    EXPECT_GE(took, std::chrono::milliseconds(1000));
-    expectSettled(false);
-    EXPECT_TRUE(boxes.shown().empty());
+    const Case cases[] = {
+        {"the test search finds codes", Site::Finds, true},
+        {"the test search finds nothing", Site::FindsNothing, false},
+        {"the quote site fails", Site::Fails, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.site == Site::FindsNothing) server.page(FixtureQuoteSite::SearchPath, FixtureQuoteSite::searchPage({}));
+        if (c.site == Site::Fails) server.status(FixtureQuoteSite::SearchPath, 503, "Service Unavailable");
+        if (c.site == Site::Finds)
+            server.page(FixtureQuoteSite::SearchPath, FixtureQuoteSite::searchPage({site.quotes().at(1)}));
+        if (service()->isOnline()) press();
+        ButtonProbe probe(window->m_statusButton);
+        window->reconnection = [this, &probe] {
+            probe.lookSoon();
+            return window->reconnectWithTheService();
+        };
+        const size_t searchesBefore = searches();
+        const auto begin = std::chrono::steady_clock::now();
+        press();
+        const auto took = std::chrono::steady_clock::now() - begin;
+
+        EXPECT_EQ(window->duringReconnection.text, "trying");
+        EXPECT_EQ(window->duringReconnection.icon, nullptr);
+        EXPECT_TRUE(window->quietDuringReconnection);
+        EXPECT_GT(window->busyLevelsDuringReconnection, 0u);
+        EXPECT_EQ(searches(), searchesBefore + 1);
+        EXPECT_EQ(server.requests().back().query, "s=test&t=S&m=ALL");
+        expectSettled(c.online);
+        if (c.online) {
+            EXPECT_TRUE(window->priceUpdater()->isRunning());
+            EXPECT_TRUE(service()->updater.hasObserver(window));
+            EXPECT_LT(took, std::chrono::milliseconds(1000));
+        } else {
+            EXPECT_EQ(probe.seen.text, "Failed");
+            EXPECT_EQ(probe.seen.tip, "Failedto connect");
+            EXPECT_EQ(probe.seen.help, "Failed to reconnect to the network");
+            EXPECT_GE(took, std::chrono::milliseconds(1000));
+        }
+        EXPECT_EQ(std::string(window->statusBar->getStatusLine()->getText().text()),
+                  "Reconnecting to internet and testing connection...");
+        EXPECT_TRUE(boxes.shown().empty());
+    }
 }
 
 TEST_F(OnlineStatus, AnExceptionDuringTheReconnectionIsShownAndLeavesNothingBehind)
