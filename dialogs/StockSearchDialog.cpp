@@ -2,7 +2,6 @@
 
 #include "app/MainWindow.h"
 #include "internet/prices/KorvelInternet.h"
-#include "tables/framework/Table.h"
 
 #include <cwctype>
 #include <memory>
@@ -45,14 +44,13 @@ StockSearchDialog::StockSearchDialog(FX::FXWindow* owner, const String& text, bo
     if (results.empty()) return;
     buildTable();
     preselect(text);
-    fitTableHeight();
 }
 
 void StockSearchDialog::buildTable()
 {
     FX::FXVerticalFrame* frame = new FX::FXVerticalFrame(contentFrame, FX::FRAME_SUNKEN | FX::FRAME_THICK | frameOptions,
                                                          0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
-    table = new Table(String(u"Share Search Table"), frame, false, nullptr, SortKind::Text);
+    table = new Table(String(u"Share Search Table"), frame, false, this, SortKind::Text);
     table->addColumn(std::make_unique<Column>(String(u"Name"), cellName, SortKind::Text, true, Column::left, false));
     table->addColumn(
         std::make_unique<Column>(String(u"Market"), cellMarket, SortKind::Text, true, Column::left, false));
@@ -77,13 +75,21 @@ void StockSearchDialog::preselect(const String& text)
     if (chosen >= 0) table->selectRow(chosen, false);
 }
 
+void StockSearchDialog::tableChanged(bool rebuilt)
+{
+    if (rebuilt) fitTableHeight();
+}
+
 void StockSearchDialog::fitTableHeight()
 {
     if (table->getHeight() > maxTableHeight) {
         table->setHeight(maxTableHeight);
     } else {
         const int rowHeight = table->getNumRows() > 0 ? table->getRowHeight(0) : 0;
-        table->setHeight(table->getColumnHeaderHeight() + table->getNumRows() * rowHeight + tableBottomRoom);
+        // The header's own height: before the first layout the widget
+        // reports the height it was made with.
+        const int headerHeight = table->getColumnHeader()->getDefaultHeight();
+        table->setHeight(headerHeight + table->getNumRows() * rowHeight + tableBottomRoom);
     }
     table->setWidth(table->getWidth() + scrollBarRoom);
 }

@@ -3,13 +3,11 @@
 #include "dialogs/Dialog.h"
 #include "internet/prices/StockSearchResult.h"
 #include "tables/framework/CellResult.h"
+#include "tables/framework/Table.h"
 
 #include <vector>
 
 namespace Korvel {
-
-class Row;
-class Table;
 
 // Finds the exact code under which the quote site lists a share or an index.
 // The constructor searches the site for the text (a failure of the search
@@ -18,7 +16,10 @@ class Table;
 // text, else the first code containing it, else the first row (letter case
 // ignored). After execute() returned 1 the caller reads code and description
 // (UTF-8); both are empty when nothing was found.
-class StockSearchDialog : public Dialog
+//
+// The table keeps to its height whenever the user orders its rows or chooses
+// its columns, which rebuild it at the height of all its rows.
+class StockSearchDialog : public Dialog, private Table::Watcher
 {
     FXDECLARE(StockSearchDialog)
 
@@ -52,6 +53,7 @@ protected:
 private:
     void buildTable();
     void preselect(const String& text);
+    void tableChanged(bool rebuilt) override;
     void fitTableHeight();
     // The display position of the row the user picked, or -1.
     int pickedRow() const;

@@ -192,19 +192,26 @@ TEST_F(StockSearch, TheTableFitsItsRowsUpTo400PixelsAndThenScrolls)
     ASSERT_NE(many.table, nullptr);
     ASSERT_EQ(few.table->getNumRows(), 2);
     ASSERT_EQ(many.table->getNumRows(), 40);
-    EXPECT_EQ(few.table->getHeight(),
-              few.table->getColumnHeaderHeight() + 2 * few.table->getRowHeight(0) + 7); // header, rows, 7 spare
-    EXPECT_EQ(many.table->getHeight(), StockSearchDialog::maxTableHeight);
-
     for (StockSearchDialog* dialog : {&few, &many}) {
         dialog->create();
         dialog->show(FX::PLACEMENT_OWNER);
-        processPendingEvents();
     }
-    EXPECT_FALSE(few.table->verticalScrollBar()->shown());
-    EXPECT_FALSE(few.table->horizontalScrollBar()->shown());
-    EXPECT_TRUE(many.table->verticalScrollBar()->shown());
-    EXPECT_FALSE(many.table->horizontalScrollBar()->shown()) << "the scroll bar has room beside the columns";
+    // Ordering the rows again rebuilds the table at the height of all its rows.
+    for (bool reordered : {false, true}) {
+        SCOPED_TRACE(reordered ? "rows ordered again" : "as opened");
+        if (reordered) {
+            few.table->sortByRowKey();
+            many.table->sortByRowKey();
+        }
+        processPendingEvents();
+        // The header as laid out, both rows and 7 pixels to spare.
+        EXPECT_EQ(few.table->getHeight(), few.table->getColumnHeaderHeight() + 2 * few.table->getRowHeight(0) + 7);
+        EXPECT_EQ(many.table->getHeight(), StockSearchDialog::maxTableHeight);
+        EXPECT_FALSE(few.table->verticalScrollBar()->shown());
+        EXPECT_FALSE(few.table->horizontalScrollBar()->shown());
+        EXPECT_TRUE(many.table->verticalScrollBar()->shown());
+        EXPECT_FALSE(many.table->horizontalScrollBar()->shown()) << "the scroll bar has room beside the columns";
+    }
 }
 
 TEST_F(StockSearch, ASearchThatCannotBeMadeLeavesTheConstructor)
