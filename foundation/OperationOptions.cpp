@@ -6,6 +6,8 @@ namespace Korvel {
 
 std::atomic<std::uint32_t> OperationOptions::CurrentPriceUpdateMins{10};
 std::atomic<std::uint32_t> OperationOptions::HistoricalPriceUpdateHours{8};
+double OperationOptions::IndexTrendShort = 10.0;
+double OperationOptions::IndexTrendLong = 30.0;
 
 namespace {
 

@@ -5,6 +5,9 @@
 #include "records/Decimal.h"
 #include "records/capital/SharePortfolioCapitalRecordUser.h"
 
+#include <map>
+#include <vector>
+
 namespace Korvel {
 
 class XMLBuyEvent;
@@ -36,6 +39,8 @@ class XMLSoldShare;
 //   SharePortfolioUserCash.cpp         cash events, their paired search, and plain cash corrections
 //   SharePortfolioUserCorrections.cpp  deleting and correcting purchases, sales and dividends
 //   SharePortfolioUserRules.h/.cpp     how values are written and recognised again (shared by the above)
+//   SharePortfolioUserCapital.cpp      bringing the daily capital records up to date
+//   SharePortfolioUserReturns.cpp      capital and index changes, the index trend, a holding's watch values
 //
 // Callers hold the main-window mutex; the object has no lock of its own.
 class SharePortfolioUser
@@ -55,6 +60,31 @@ public:
     // The views and the tree read the daily records directly.
     SharePortfolioCapitalRecordUser& capitalRecord() { return m_capitalRecord; }
     const SharePortfolioCapitalRecordUser& capitalRecord() const { return m_capitalRecord; }
+
+    // ---- Daily capital records and returns; percentages are plain numbers (2.5 is 2.5 %)
+    // Builds the missing daily records up to the current date (on the GUI
+    // thread: it may show progress and ask about splits), then warns once per
+    // run when the cash of the current date is below 0. A failure is shown to
+    // the user, not passed on; the days built before it stay.
+    void refreshCapitalRecords();
+    // The capital of the day; throws when the day has no record.
+    double totalCapitalOn(const Date& date) const;
+    // The change of the capital since the day before the current date, or since
+    // the Friday of last week, the cash paid in or taken out in between left
+    // out; 0 when either day has no record or the earlier capital is 0.
+    double portfolioDayChange() const;
+    double portfolioWeekChange() const;
+    // The holding's watch values: MinPrice and MaxPrice with 4 decimals, PortfolioMax with 2.
+    void setMinMaxPrice(XMLHeldShare* holding, double min, double max);
+    void setPortfolioMax(XMLHeldShare* holding, double value);
+    // The weekdays of the trend, each list earliest first: the recent ones end
+    // the day before the current date, the older ones end before them.
+    struct TrendDays
+    {
+        std::vector<Date> recent;
+        std::vector<Date> older;
+    };
+    static TrendDays trendDays(unsigned days);
 
     // ---- Queries of the current date, Date() (today or the view date)
     // Number x Price over the shares of the current date's daily record; 0 without one.
@@ -169,8 +199,14 @@ private:
     void checkOwnDividend(const XMLDividendEvent* event, const char* operation) const;
     void checkOwnCashEvent(const XMLCashEvent* event, const char* operation) const;
 
+    // The comparison index's code; false without exactly one ComparisonIndex child.
+    bool comparisonIndex(String& code) const;
+    double capitalChangeSince(const Date& earlier) const;
+
     XMLSharePortfolio* m_portfolio; // not owned: the records tree owns it and outlives this object
     SharePortfolioCapitalRecordUser m_capitalRecord;
+    // Trends already computed: number of weekdays -> current date -> trend.
+    std::map<unsigned, std::map<Date, double>> m_indexTrendCache;
 };
 
 } // namespace Korvel
