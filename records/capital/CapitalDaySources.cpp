@@ -48,7 +48,7 @@ void CapitalDaySources::readPositions()
         const XMLHeldShare* holding = held->heldShare(h);
         for (unsigned i = 0; i < holding->buyEventCount(); ++i) {
             const XMLBuyEvent* parcel = holding->buyEvent(i);
-            m_positions.push_back({holding->code()->value(), parcel, nullptr, parcel->buyDate()->dateValue(), Date()});
+            addPosition(holding->code()->value(), parcel, nullptr, parcel->buyDate()->dateValue(), Date());
         }
     }
     const XMLSoldShares* sold = records->soldShares();
@@ -56,10 +56,19 @@ void CapitalDaySources::readPositions()
         const XMLSoldShare* sales = sold->soldShare(s);
         for (unsigned i = 0; i < sales->sellEventCount(); ++i) {
             const XMLSellEvent* sale = sales->sellEvent(i);
-            m_positions.push_back({sales->code()->value(), nullptr, sale, sale->buyDate()->dateValue(),
-                                   sale->sellDate()->dateValue()});
+            addPosition(sales->code()->value(), nullptr, sale, sale->buyDate()->dateValue(),
+                        sale->sellDate()->dateValue());
         }
     }
+}
+
+void CapitalDaySources::addPosition(const String& code, const XMLBuyEvent* held, const XMLSellEvent* sold,
+                                    const Date& bought, const Date& soldOn)
+{
+    const auto known = std::find(m_codes.begin(), m_codes.end(), code);
+    const unsigned codeIndex = unsigned(known - m_codes.begin());
+    if (known == m_codes.end()) m_codes.push_back(code);
+    m_positions.push_back({code, codeIndex, held, sold, bought, soldOn});
 }
 
 CapitalDaySources::DayCash CapitalDaySources::cashOn(const Date& day)

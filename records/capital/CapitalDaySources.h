@@ -29,6 +29,7 @@ public:
     struct Position
     {
         String code;
+        unsigned codeIndex = 0; // the code's place in codes()
         const XMLBuyEvent* held = nullptr; // exactly one of held and sold is set
         const XMLSellEvent* sold = nullptr;
         Date bought;
@@ -51,6 +52,8 @@ public:
     // Held parcels first, holding by holding, then sold parcels, each in the
     // order the records list them: the order in which a day's codes are valued.
     const std::vector<Position>& positions() const { return m_positions; }
+    // Every code of a position, once, in the order of the positions.
+    const std::vector<String>& codes() const { return m_codes; }
     static bool countsOn(const Position& position, const Date& day);
     // The parcel's number on the day, its splits then in effect applied, at 2 decimals.
     static Decimal numberOn(const Position& position, const Date& day);
@@ -65,12 +68,15 @@ private:
 
     void readCash();
     void readPositions();
+    void addPosition(const String& code, const XMLBuyEvent* held, const XMLSellEvent* sold, const Date& bought,
+                     const Date& soldOn);
 
     SharePortfolioUser* m_portfolio;
     std::vector<CashMovement> m_cash;
     size_t m_nextCash = 0;
     Decimal m_cashTotal;
     std::vector<Position> m_positions;
+    std::vector<String> m_codes;
 };
 
 } // namespace Korvel

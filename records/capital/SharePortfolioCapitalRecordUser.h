@@ -36,9 +36,8 @@ class XMLDayCap;
 class SharePortfolioCapitalRecordUser : public PriceUpdater::PricesObserver
 {
 public:
-    // Watches the price updater of the price service, made on first use; a
-    // service that cannot be made leaves the record unwatched until the next
-    // update of its days.
+    // Watches the price updater of the price service when one lives; else
+    // from the first update of its days on.
     explicit SharePortfolioCapitalRecordUser(const String& portfolioName);
     // Does not save: the portfolio's owner decides when to. Stops watching.
     virtual ~SharePortfolioCapitalRecordUser();
@@ -107,9 +106,10 @@ private:
     static void lengthyUpdate(SharePortfolioCapitalRecordUser* owner, SharePortfolioUser* portfolio,
                               ProgressReporter* progress);
     void buildDayCap(const Date& date, CapitalDaySources& sources, ProgressReporter* progress);
+    static void appendShareVal(XMLDayCap* dayCap, const String& code, const Decimal& number, double price);
     void setPriceOn(const Date& date, const String& code, double price);
-    // Registers with the price updater when the service lives and has not got
-    // the record yet (a service made again after a reset has not).
+    // Registers with the price updater when a service lives and has not got
+    // the record yet (one made after the record, or again after a reset).
     void watchPrices();
     String pathFor(const String& portfolioName) const;
     void indexDayCaps();

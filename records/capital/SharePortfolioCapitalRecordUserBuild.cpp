@@ -65,6 +65,7 @@ void SharePortfolioCapitalRecordUser::updateDayCaps(SharePortfolioUser* portfoli
             [this, portfolio](ProgressReporter& progress) { lengthyUpdate(this, portfolio, &progress); });
     }
     m_dirty = true;
+    watchPrices(); // the valuation may have made the price service
 }
 
 Date SharePortfolioCapitalRecordUser::nextDayNeeded(const SharePortfolioUser* portfolio) const
@@ -122,6 +123,12 @@ void SharePortfolioCapitalRecordUser::addShareVal(const Date& date, const String
         writeNumber(shareVal->number(), readNumber(shareVal->number(), NumberDecimals) + number, NumberDecimals);
         return;
     }
+    appendShareVal(dayCap, code, number, price);
+}
+
+void SharePortfolioCapitalRecordUser::appendShareVal(XMLDayCap* dayCap, const String& code, const Decimal& number,
+                                                     double price)
+{
     XMLShareVal* shareVal = dayCap->addShareVal();
     shareVal->code()->setValue(code);
     writeNumber(shareVal->number(), number, NumberDecimals);

@@ -26,15 +26,15 @@ bool isPrice(double price)
 
 } // namespace
 
+// Only a living service is watched: making one (reading its files, starting
+// its thread, going online) is the program's start-up, not a portfolio's. The
+// valuation of a rebuild makes it when there is none yet, so the record is
+// watched from its first update on.
 void SharePortfolioCapitalRecordUser::watchPrices()
 {
-    try {
-        PriceUpdater& updater = KorvelInternet::Instance()->updater;
-        if (!updater.hasObserver(this)) updater.addObserver(this);
-    } catch (const Exception&) {
-        // No price service (it cannot be made, or the program is ending): the
-        // days are still built from the price history at every update.
-    }
+    if (!KorvelInternet::hasInstance()) return;
+    PriceUpdater& updater = KorvelInternet::Instance()->updater;
+    if (!updater.hasObserver(this)) updater.addObserver(this);
 }
 
 void SharePortfolioCapitalRecordUser::currentPriceChanged(const String& code, double price)

@@ -144,9 +144,8 @@ protected:
 
 TEST_F(WithPriceService, RecordWatchesTheUpdaterFromConstructionToDestruction)
 {
-    auto store = std::make_unique<SharePortfolioCapitalRecordUser>(u"Main");
-    ASSERT_TRUE(KorvelInternet::hasInstance()) << "made on first use";
     PriceUpdater& updater = KorvelInternet::Instance()->updater;
+    auto store = std::make_unique<SharePortfolioCapitalRecordUser>(u"Main");
     EXPECT_TRUE(updater.hasObserver(store.get()));
     const PriceUpdater::PricesObserver* observer = store.get();
     store.reset();
@@ -164,9 +163,19 @@ TEST_F(WithPriceService, ServiceMadeAgainIsWatchedFromTheNextUpdate)
     EXPECT_TRUE(updater.hasObserver(&portfolio.capitalRecord()));
 }
 
+TEST_F(WithPriceService, RecordMadeBeforeTheServiceIsWatchedFromItsFirstUpdate)
+{
+    XMLPortfolios root;
+    SharePortfolioUser portfolio(addPortfolio(root, u"Main"));
+    EXPECT_FALSE(KorvelInternet::hasInstance()) << "a portfolio does not start the price service";
+    KorvelInternet::Instance();
+    portfolio.refreshCapitalRecords();
+    EXPECT_TRUE(KorvelInternet::Instance()->updater.hasObserver(&portfolio.capitalRecord()));
+}
+
 TEST(CapitalRecordWithoutPriceService, IsMadeAndUsedAllTheSame)
 {
-    RecordingUserInteraction ui; // no locator files: the service cannot be made
+    RecordingUserInteraction ui;
     SharePortfolioCapitalRecordUser store(u"Main");
     EXPECT_FALSE(KorvelInternet::hasInstance());
     store.dayCapForCreate(Date(2006, 12, 13));
