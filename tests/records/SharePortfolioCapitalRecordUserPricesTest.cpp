@@ -1,25 +1,21 @@
 // The daily records between rebuilds: new prices from the price updater
 // rewrite the days already built, and the record watches the updater of
 // whichever price service lives.
+#include "OfflinePriceService.h"
 #include "RecordsBuilders.h"
 
-#include "foundation/Constants.h"
 #include "foundation/MainMutex.h"
-#include "foundation/Platform.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"
 #include "records/capital/SharePortfolioCapitalRecordUser.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
 #include "records/elements/XMLPortfolios.h"
-#include "support/FixtureQuoteSite.h"
-#include "support/FixtureWebServer.h"
 #include "support/RecordingUserInteraction.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -118,33 +114,19 @@ TEST_F(CapitalRecordPrices, PricesThatChangeNothing)
 
 namespace {
 
-// A price service that can be made: the locator files point at a fixture
-// quote site. The files go again afterwards, so that no other test finds a
-// service it did not ask for.
 class WithPriceService : public ::testing::Test
 {
 protected:
-    void SetUp() override { site.writeLocatorFiles(configFolder); }
-    void TearDown() override
-    {
-        if (KorvelInternet::hasInstance()) KorvelInternet::reset();
-        for (const String& name : {currentPriceLocatorsFileName, codeSearchLocatorsFileName,
-                                   historicalPricesLocatorsFileName})
-            std::filesystem::remove(configFolder + name.toUTF8());
-    }
-
     RecordingUserInteraction ui;
     MainMutex::Lock lock{mainMutex()};
-    FixtureWebServer server;
-    FixtureQuoteSite site{server};
-    const std::string configFolder = Platform::Instance()->configDirectory(ui.productName()).toUTF8();
+    OfflinePriceService prices{ui.productName()};
 };
 
 } // namespace
 
 TEST_F(WithPriceService, RecordWatchesTheUpdaterFromConstructionToDestruction)
 {
-    PriceUpdater& updater = KorvelInternet::Instance()->updater;
+    PriceUpdater& updater = prices.service().updater;
     auto store = std::make_unique<SharePortfolioCapitalRecordUser>(u"Main");
     EXPECT_TRUE(updater.hasObserver(store.get()));
     const PriceUpdater::PricesObserver* observer = store.get();
@@ -165,6 +147,7 @@ TEST_F(WithPriceService, ServiceMadeAgainIsWatchedFromTheNextUpdate)
 
 TEST_F(WithPriceService, RecordMadeBeforeTheServiceIsWatchedFromItsFirstUpdate)
 {
+    KorvelInternet::reset();
     XMLPortfolios root;
     SharePortfolioUser portfolio(addPortfolio(root, u"Main"));
     EXPECT_FALSE(KorvelInternet::hasInstance()) << "a portfolio does not start the price service";
