@@ -10,13 +10,13 @@
 // rebuild_over_load is the ratio of the two times. BM_RebuildLastDays rebuilds
 // only the last so many days, the rest kept: its ns_per_day shows whether the
 // cost grows with the days alone.
+#include "BenchHome.h"
 #include "Measures.h"
 #include "foundation/Constants.h"
 #include "foundation/Date.h"
 #include "foundation/MainMutex.h"
 #include "foundation/Platform.h"
 #include "foundation/SafeFileWriter.h"
-#include "foundation/ShippedConfiguration.h"
 #include "internet/prices/KorvelInternet.h"
 #include "internet/prices/XMLShareValue.h"
 #include "internet/prices/XMLShareValues.h"
@@ -28,12 +28,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 using namespace Korvel;
 using Korvel::Bench::peakRssMB;
@@ -54,7 +52,7 @@ Date dayAfter(const Date& day, int days)
 // The cache files and the portfolio, made once.
 struct GeneratedPortfolio
 {
-    std::string home;
+    Korvel::Bench::BenchHome home{"capital"};
     std::vector<String> codes;
     XMLPortfolios root;
     XMLSharePortfolio* portfolio = nullptr;
@@ -62,10 +60,6 @@ struct GeneratedPortfolio
 
     GeneratedPortfolio()
     {
-        char folder[] = "/tmp/korvel-bench-capital-XXXXXX";
-        home = ::mkdtemp(folder);
-        ::setenv("XDG_DATA_HOME", home.c_str(), 1);
-        ShippedConfiguration::installMissingFiles();
         const String cacheFolder = Platform::Instance()->cacheDirectory(productName);
         for (int c = 0; c < codeCount; ++c) {
             codes.push_back(String(u"C") + String::fromLong(1000 + c) + u".AX");
@@ -89,7 +83,6 @@ struct GeneratedPortfolio
     {
         user.reset();
         Date::resetViewDate();
-        std::filesystem::remove_all(home);
     }
 
     // Every calendar day from the day before the first on, a gentle walk with
