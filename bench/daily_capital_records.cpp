@@ -157,9 +157,9 @@ void BM_RebuildLastDays(benchmark::State& state)
     portfolio.loadPrices();
     portfolio.rebuildFrom(firstDay);
     const int days = int(state.range(0));
-    for (auto _ : state) portfolio.rebuildFrom(dayAfter(lastDay, 1 - days));
-    state.counters["ns_per_day"] =
-        benchmark::Counter(double(days), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    double seconds = 0;
+    for (auto _ : state) seconds += secondsOf([&] { portfolio.rebuildFrom(dayAfter(lastDay, 1 - days)); });
+    state.counters["ns_per_day"] = 1e9 * seconds / (double(state.iterations()) * days);
     KorvelInternet::reset();
 }
 BENCHMARK(BM_RebuildLastDays)->Arg(365)->Arg(730)->Arg(1825)->Arg(3650)->Unit(benchmark::kMillisecond);

@@ -16,9 +16,10 @@ are reckoned exactly here; results are rounded half away from zero.
 
 The daily record of a day must hold: the cash of every event dated on or before
 it (types 1, 3, 4 add, others take away); the deposits less withdrawals dated
-on it, present only when not zero; and per code held that day, in the order the
-holdings and then the sales list them, the number of shares in that day's
-terms and the code's close of the day with 4 decimals.  A held parcel counts
+on it, present only when not zero; and one share value per code held that day
+(in any order: the order of the holdings changes as codes are sold out and
+bought again), the number of shares in that day's terms and the code's close
+of the day with 4 decimals.  A held parcel counts
 from its purchase on, its splits applied from their start day; a sold parcel
 counts from its purchase up to the day before its sale, in the terms of the
 day (the record holds it in the terms of its sale day).  Each confirmed split
@@ -111,8 +112,8 @@ class Portfolio:
         line = f"{day_text(day)} {rounded(total, CENT)}"
         if injected != 0:
             line += f" in {rounded(injected, CENT)}"
-        for code, number in numbers.items():
-            line += f" {code} {rounded(number, CENT)}@{rounded(closes[(code, day)], TEN_THOUSANDTH)}"
+        for code in sorted(numbers):
+            line += f" {code} {rounded(numbers[code], CENT)}@{rounded(closes[(code, day)], TEN_THOUSANDTH)}"
         return line
 
     def missing_splits(self, confirmed):
@@ -137,8 +138,11 @@ def recorded_days(path):
         constants = children(day_cap, "Constant")
         if len(constants) == 2:
             parts += ["in", constants[1].text]
-        for share_val in children(day_cap, "ShareVal"):
+        share_vals = children(day_cap, "ShareVal")
+        for share_val in sorted(share_vals, key=lambda share_val: share_val[0].text):
             parts.append(f"{share_val[0].text} {share_val[1].text}@{share_val[2].text}")
+        if len({share_val[0].text for share_val in share_vals}) != len(share_vals):
+            parts.append("(a code twice)")
         lines.append(" ".join(parts))
     return lines
 
