@@ -78,9 +78,21 @@ public:
     // out; 0 when either day has no record or the earlier capital is 0.
     double portfolioDayChange() const;
     double portfolioWeekChange() const;
+    // The change of the comparison index's price over the same days; 0 without
+    // a comparison index, or without both prices.
+    double indexDayChange();
+    double indexWeekChange();
+    // The comparison index's price on the day; 0 when there is none.
+    double indexPrice(const Date& date);
     // The holding's watch values: MinPrice and MaxPrice with 4 decimals, PortfolioMax with 2.
     void setMinMaxPrice(XMLHeldShare* holding, double min, double max);
     void setPortfolioMax(XMLHeldShare* holding, double value);
+    // The exponential average of the comparison index's closes over the last
+    // days weekdays before the current date, seeded with the simple average of
+    // the days weekdays before those; computed once per number of days and
+    // current date. 0 when a close cannot be had, or for 0 days.
+    double indexTrend(unsigned days);
+    double computeIndexTrend(unsigned days);
     // The weekdays of the trend, each list earliest first: the recent ones end
     // the day before the current date, the older ones end before them.
     struct TrendDays
@@ -89,6 +101,11 @@ public:
         std::vector<Date> older;
     };
     static TrendDays trendDays(unsigned days);
+    // The mean, and the exponential average from the seed with weight
+    // 2 / (number of days + 1), of the comparison index's closes on the days;
+    // 0 when a close cannot be had (and a mean of no days is 0).
+    double indexAverage(const std::vector<Date>& days);
+    double indexExponentialAverage(const std::vector<Date>& days, double seed);
 
     // ---- Queries of the current date, Date() (today or the view date)
     // Number x Price over the shares of the current date's daily record; 0 without one.
@@ -268,9 +285,12 @@ private:
     void checkOwnDividend(const XMLDividendEvent* event, const char* operation) const;
     void checkOwnCashEvent(const XMLCashEvent* event, const char* operation) const;
 
-    // The comparison index's code; false without exactly one ComparisonIndex child.
+    // The comparison index's code; false without one.
     bool comparisonIndex(String& code) const;
     double capitalChangeSince(const Date& earlier) const;
+    double indexChangeSince(const Date& earlier);
+    // The comparison index's closes on the days, in order; false when one cannot be had.
+    bool indexCloses(const std::vector<Date>& days, std::vector<double>& closes);
 
     XMLSharePortfolio* m_portfolio; // not owned: the records tree owns it and outlives this object
     SharePortfolioCapitalRecordUser m_capitalRecord;

@@ -2,6 +2,8 @@
 // and its comparison index moved, the index trend, and a holding's watch values.
 #include "records/SharePortfolioUser.h"
 
+#include "foundation/Exception.h"
+#include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUserRules.h"
 #include "records/elements/XMLHeldShare.h"
 #include "records/elements/XMLSharePortfolio.h"
@@ -15,6 +17,13 @@ namespace {
 Date dayBefore(const Date& day)
 {
     return Date(day.julianDay() - 1);
+}
+
+double mean(const std::vector<double>& values)
+{
+    double sum = 0.0;
+    for (double value : values) sum += value;
+    return sum / double(values.size());
 }
 
 } // namespace
@@ -45,6 +54,35 @@ double SharePortfolioUser::capitalChangeSince(const Date& earlier) const
     return (totalCapitalOn(today) - before - injected) / before * 100.0;
 }
 
+double SharePortfolioUser::indexDayChange()
+{
+    return indexChangeSince(dayBefore(Date()));
+}
+
+double SharePortfolioUser::indexWeekChange()
+{
+    return indexChangeSince(Date::previousWeekFriday());
+}
+
+double SharePortfolioUser::indexChangeSince(const Date& earlier)
+{
+    const double now = indexPrice(Date());
+    const double before = indexPrice(earlier);
+    if (now == 0.0 || before == 0.0) return 0.0;
+    return (now - before) / before * 100.0;
+}
+
+double SharePortfolioUser::indexPrice(const Date& date)
+{
+    String code;
+    if (!comparisonIndex(code)) return 0.0;
+    try {
+        return sharePriceFor(code, date, true);
+    } catch (const Exception&) {
+        return 0.0;
+    }
+}
+
 void SharePortfolioUser::setMinMaxPrice(XMLHeldShare* holding, double min, double max)
 {
     holding->minPrice()->setValue(String::fromDouble(min, PriceDecimals));
@@ -54,6 +92,27 @@ void SharePortfolioUser::setMinMaxPrice(XMLHeldShare* holding, double min, doubl
 void SharePortfolioUser::setPortfolioMax(XMLHeldShare* holding, double value)
 {
     holding->portfolioMax()->setValue(String::fromDouble(value, MoneyDecimals));
+}
+
+double SharePortfolioUser::indexTrend(unsigned days)
+{
+    const Date today;
+    std::map<Date, double>& trends = m_indexTrendCache[days];
+    const auto known = trends.find(today);
+    if (known != trends.end()) return known->second;
+    const double trend = computeIndexTrend(days);
+    trends.emplace(today, trend);
+    return trend;
+}
+
+// Without the older closes there is no seed, and no trend: an average started
+// from 0 would only show the closes climbing from nothing.
+double SharePortfolioUser::computeIndexTrend(unsigned days)
+{
+    const TrendDays trend = trendDays(days);
+    std::vector<double> older;
+    if (days == 0 || !indexCloses(trend.older, older)) return 0.0;
+    return indexExponentialAverage(trend.recent, mean(older));
 }
 
 SharePortfolioUser::TrendDays SharePortfolioUser::trendDays(unsigned days)
@@ -71,9 +130,41 @@ SharePortfolioUser::TrendDays SharePortfolioUser::trendDays(unsigned days)
     return trend;
 }
 
+double SharePortfolioUser::indexAverage(const std::vector<Date>& days)
+{
+    std::vector<double> closes;
+    if (days.empty() || !indexCloses(days, closes)) return 0.0;
+    return mean(closes);
+}
+
+double SharePortfolioUser::indexExponentialAverage(const std::vector<Date>& days, double seed)
+{
+    std::vector<double> closes;
+    if (!indexCloses(days, closes)) return 0.0;
+    const double weight = 2.0 / (double(days.size()) + 1.0);
+    double average = seed;
+    for (double close : closes) average += (close - average) * weight;
+    return average;
+}
+
+// The closes of the price history, not valuation prices: a trend follows the
+// market, never the portfolio's own trades.
+bool SharePortfolioUser::indexCloses(const std::vector<Date>& days, std::vector<double>& closes)
+{
+    String code;
+    if (!comparisonIndex(code)) return false;
+    try {
+        KorvelInternet* prices = KorvelInternet::Instance();
+        for (const Date& day : days) closes.push_back(prices->historicalPrice(code, day, false));
+    } catch (const Exception&) {
+        return false;
+    }
+    return true;
+}
+
 bool SharePortfolioUser::comparisonIndex(String& code) const
 {
-    if (m_portfolio->subElementCount(u"ComparisonIndex") != 1) return false;
+    if (!m_portfolio->hasComparisonIndex()) return false;
     code = m_portfolio->comparisonIndex()->value();
     return true;
 }

@@ -1,13 +1,17 @@
 // Building the missing days of the record from the portfolio records.
 #include "records/capital/SharePortfolioCapitalRecordUser.h"
 
+#include "foundation/Exception.h"
 #include "foundation/QuietMode.h"
 #include "foundation/UserInteraction.h"
+#include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"
 #include "records/SharePortfolioUserRules.h"
 #include "records/capital/CapitalDaySources.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
+
+#include <vector>
 
 namespace Korvel {
 
@@ -32,6 +36,19 @@ public:
 private:
     bool& m_updating;
 };
+
+// A line in the progress log for each code whose price of the day must be
+// fetched, which is what makes a long run slow.
+void logMissingPrice(const String& code, const Date& day, ProgressReporter& progress)
+{
+    bool cached = false;
+    try {
+        cached = KorvelInternet::Instance()->isCached(code, day);
+    } catch (const Exception&) {
+        // No price service: the price will come from the portfolio's own trades.
+    }
+    if (!cached) progress.increment(0, String(u"Retrieving historical prices for ") + code);
+}
 
 String monthStepText(const Date& day)
 {
@@ -104,13 +121,40 @@ void SharePortfolioCapitalRecordUser::buildDayCaps(SharePortfolioUser* portfolio
     if (progress) progress->finish();
 }
 
-void SharePortfolioCapitalRecordUser::buildDayCap(const Date& date, CapitalDaySources& sources, ProgressReporter*)
+// The day's cash, then each code held that day valued at the price of its
+// first parcel's split check, with the numbers of all its parcels. A code's
+// later parcels need no check of their own: the first one's has asked about,
+// and recorded, a split for every parcel the day concerns.
+void SharePortfolioCapitalRecordUser::buildDayCap(const Date& date, CapitalDaySources& sources,
+                                                  ProgressReporter* progress)
 {
     const CapitalDaySources::DayCash cash = sources.cashOn(date);
     XMLDayCap* dayCap = dayCapForCreate(date);
     writeNumber(dayCap->cashTotal(), cash.total, MoneyDecimals);
     if (!cash.injected.isZero())
         setOptionalTextIfGiven(dayCap, u"CashInjected", cash.injected.roundedTo(MoneyDecimals).text());
+
+    struct CodeOfTheDay
+    {
+        unsigned codeIndex;
+        double price;
+        Decimal number;
+    };
+    std::vector<CodeOfTheDay> held;
+    std::vector<int> placeOfCode(sources.codes().size(), -1);
+    for (const CapitalDaySources::Position& position : sources.positions()) {
+        if (!CapitalDaySources::countsOn(position, date)) continue;
+        int& place = placeOfCode[position.codeIndex];
+        if (place < 0) {
+            if (progress) logMissingPrice(position.code, date, *progress);
+            const double price = sources.portfolio()->priceWithSplitCheck(position.code, date);
+            place = int(held.size());
+            held.push_back({position.codeIndex, price, Decimal(0, NumberDecimals)});
+        }
+        held[size_t(place)].number = held[size_t(place)].number + CapitalDaySources::numberOn(position, date);
+    }
+    for (const CodeOfTheDay& code : held)
+        appendShareVal(dayCap, sources.codes()[code.codeIndex], code.number, code.price);
 }
 
 void SharePortfolioCapitalRecordUser::addShareVal(const Date& date, const String& code, const Decimal& number,

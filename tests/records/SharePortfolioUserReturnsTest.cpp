@@ -1,14 +1,22 @@
-// The returns read from a portfolio's daily records: the capital on a day,
-// its day and week changes without the cash paid in or out, the index trend's
-// days, and a holding's watch values.
+// The returns of a portfolio: the capital on a day, its day and week changes
+// without the cash paid in or out, the comparison index's changes and trend,
+// and a holding's watch values.
 #include "DailyRecordsBook.h"
+#include "OfflinePriceService.h"
 #include "RecordsBuilders.h"
 
 #include "foundation/Exception.h"
+#include "foundation/MainMutex.h"
+#include "foundation/OperationOptions.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/elements/XMLHeldShare.h"
+#include "records/elements/XMLSharePortfolio.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace Korvel;
 using namespace Korvel::Test;
@@ -147,4 +155,106 @@ TEST_F(Returns, WatchValuesOfAHolding)
     EXPECT_EQ(holding->maxPrice()->valueUTF8(), "2.2500");
     EXPECT_EQ(holding->portfolioMax()->valueUTF8(), "12.50");
     EXPECT_EQ(dayCount(), 0u); // no daily record touched
+}
+
+namespace {
+
+// A portfolio compared with the index "XJO", whose closes the tests put in
+// the price cache; the service is offline, so a day without one has no price.
+class IndexReturns : public DailyRecordsBook
+{
+protected:
+    void SetUp() override
+    {
+        startPortfolio(wednesday);
+        portfolio->setComparisonIndex(u"XJO");
+    }
+    void close(const Date& day, double price) { prices.service().setCachedPrice(u"XJO", day, price); }
+
+    const Date wednesday{2006, 12, 13};
+    MainMutex::Lock lock{mainMutex()};
+    OfflinePriceService prices{ui.productName()};
+};
+
+} // namespace
+
+TEST_F(IndexReturns, IndexChangesAndPrice)
+{
+    close(Date(2006, 12, 8), 95.0);
+    close(Date(2006, 12, 12), 100.0);
+    close(wednesday, 98.5);
+    EXPECT_NEAR(user->indexDayChange(), -1.5, 1e-12);          // (98.5 - 100) / 100
+    EXPECT_NEAR(user->indexWeekChange(), 100.0 * 3.5 / 95, 1e-12); // (98.5 - 95) / 95, Friday 8 December
+    EXPECT_EQ(user->indexPrice(Date(2006, 12, 12)), 100.0);
+    EXPECT_EQ(user->indexPrice(Date(2006, 12, 11)), 0.0) << "no close that day";
+
+    Date::setViewDate(Date(2006, 12, 14)); // no close today
+    EXPECT_EQ(user->indexDayChange(), 0.0);
+    EXPECT_EQ(user->indexWeekChange(), 0.0);
+}
+
+// The portfolio element holds one ComparisonIndex at the most (a second one,
+// even in a file, replaces the first), so "exactly one" is "one".
+TEST_F(IndexReturns, NothingWithoutAComparisonIndex)
+{
+    close(Date(2006, 12, 8), 95.0);
+    close(Date(2006, 12, 12), 100.0);
+    close(wednesday, 98.5);
+    portfolio->setComparisonIndex(String());
+    EXPECT_EQ(user->indexDayChange(), 0.0);
+    EXPECT_EQ(user->indexWeekChange(), 0.0);
+    EXPECT_EQ(user->indexPrice(wednesday), 0.0);
+    EXPECT_EQ(user->indexTrend(1), 0.0);
+}
+
+TEST_F(IndexReturns, ThreeDayTrend)
+{
+    // Older days 5, 6, 7 December: seed (10 + 11 + 12) / 3 = 11. Recent days
+    // 8, 11, 12 December with k = 2 / (3 + 1) = 0.5: 11 + (12 - 11) x 0.5 = 11.5,
+    // 11.5 + (10 - 11.5) x 0.5 = 10.75, 10.75 + (14 - 10.75) x 0.5 = 12.375.
+    const double closes[][2] = {{5, 10}, {6, 11}, {7, 12}, {8, 12}, {11, 10}, {12, 14}};
+    for (const auto& [day, price] : closes) close(Date(2006, 12, int(day)), price);
+    EXPECT_EQ(user->indexAverage({Date(2006, 12, 5), Date(2006, 12, 6), Date(2006, 12, 7)}), 11.0);
+    EXPECT_EQ(user->indexExponentialAverage({Date(2006, 12, 8)}, 11.0), 12.0); // k = 1: the close itself
+    EXPECT_EQ(user->indexTrend(3), 12.375);
+
+    // Once a day: a corrected close changes the trend computed afresh, not the day's trend.
+    close(Date(2006, 12, 12), 20);
+    EXPECT_EQ(user->computeIndexTrend(3), 15.375); // 10.75 + (20 - 10.75) x 0.5
+    EXPECT_EQ(user->indexTrend(3), 12.375);
+    Date::setViewDate(Date(2006, 12, 14));
+    close(wednesday, 16);
+    EXPECT_EQ(user->indexTrend(3), user->computeIndexTrend(3));
+    EXPECT_NE(user->indexTrend(3), 12.375);
+}
+
+TEST_F(IndexReturns, TrendWithoutACloseIsZero)
+{
+    for (int day : {7, 8, 11, 12}) close(Date(2006, 12, day), 10);
+    EXPECT_EQ(user->indexTrend(2), 10.0) << "recent 11, 12 and older 7, 8 December";
+    EXPECT_EQ(user->indexTrend(3), 0.0) << "no close on 5 and 6 December";
+    EXPECT_EQ(user->indexTrend(0), 0.0);
+    EXPECT_EQ(user->indexExponentialAverage({Date(2006, 12, 6)}, 5.0), 0.0);
+}
+
+TEST_F(IndexReturns, LongerTrendsAgainstAnIndependentAverage)
+{
+    // Closes on weekdays only, going back far enough for both lengths.
+    std::vector<std::pair<Date, double>> weekdays; // latest first
+    for (Date day(2006, 12, 12); weekdays.size() < 2 * 30; day = Date(day.julianDay() - 1)) {
+        const int weekday = day.dayOfWeek(); // 0 Sunday .. 6 Saturday
+        if (weekday == 0 || weekday == 6) continue;
+        const double price = 5000 + 40 * std::sin(double(weekdays.size())) + 3.0 * double(weekdays.size() % 7);
+        close(day, price);
+        weekdays.emplace_back(day, price);
+    }
+    for (const unsigned days :
+         {unsigned(OperationOptions::IndexTrendShort), unsigned(OperationOptions::IndexTrendLong)}) {
+        double seed = 0;
+        for (unsigned i = days; i < 2 * days; ++i) seed += weekdays[i].second;
+        seed /= days;
+        double average = seed;
+        for (unsigned i = days; i-- > 0;) average = average + (weekdays[i].second - average) * 2.0 / (days + 1.0);
+        EXPECT_NEAR(user->indexTrend(days), average, 1e-9) << days << " days";
+    }
 }
