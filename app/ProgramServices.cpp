@@ -4,7 +4,6 @@
 #include "dialogs/DialogServices.h"
 #include "dialogs/OptionsDialog.h"
 #include "internet/prices/KorvelInternet.h"
-#include "records/SharePortfolioUser.h"
 #include "tables/indicators/PriceHistory.h"
 
 namespace Korvel {
@@ -32,23 +31,6 @@ public:
 
 CachedPriceHistory cachedPriceHistory;
 
-void installDialogServices()
-{
-    DialogServices& services = DialogServices::installed();
-    services.currentPrice = [](const String& code) { return KorvelInternet::Instance()->currentPrice(code, true, false); };
-    services.sharePrice = [](SharePortfolioUser& portfolio, const String& code) {
-        return portfolio.sharePriceFor(code, Date(), true);
-    };
-    services.receiveDividend = [](SharePortfolioUser& portfolio, const String& code, const Date& date, double number,
-                                  double rate, long percentFranked, double drpShares, double drpRate,
-                                  const String& foreignDividend, double withholdingTax) {
-        portfolio.receiveDividend(code, date, number, rate, percentFranked, drpShares, drpRate, foreignDividend,
-                                  withholdingTax);
-    };
-    services.searchIcon = KorvelWindow::s_searchIcon;
-    services.sideImage = KorvelWindow::s_sideImage;
-}
-
 void installOptionsCommands()
 {
     OptionsDialog::Commands& commands = OptionsDialog::commands;
@@ -66,7 +48,7 @@ void installOptionsCommands()
 
 void installProgramServices()
 {
-    installDialogServices();
+    DialogServices::installProgramServices(KorvelWindow::s_searchIcon, KorvelWindow::s_sideImage);
     installOptionsCommands();
     PriceHistorySource::install(&cachedPriceHistory);
 }
