@@ -1,54 +1,13 @@
 #include "tables/PerformancePeriod.h"
 
 #include "records/SharePortfolioUser.h"
-#include "records/SharePortfolioUserRules.h"
-#include "records/elements/XMLBuyEvent.h"
-#include "records/elements/XMLHeldShare.h"
-#include "records/elements/XMLHeldShares.h"
-#include "records/elements/XMLSellEvent.h"
-#include "records/elements/XMLSharePortfolio.h"
-#include "records/elements/XMLSoldShare.h"
-#include "records/elements/XMLSoldShares.h"
+#include "tables/PerformanceRecords.h"
 
 #include <cmath>
 
 namespace Korvel {
 
-using PortfolioRules::MoneyDecimals;
-using PortfolioRules::readNumber;
-
 namespace {
-
-bool isWithin(const XMLElement* dateChild, const Date& from, const Date& to)
-{
-    const Date day = dateChild->dateValue();
-    return from < day && day <= to;
-}
-
-// Brokerage paid on purchases and sales dated within (from, to].
-Decimal brokerageWithin(const XMLSharePortfolio& portfolio, const Date& from, const Date& to)
-{
-    Decimal brokerage;
-    auto addWithin = [&](const XMLElement* dateChild, const XMLElement* amount) {
-        if (isWithin(dateChild, from, to)) brokerage = brokerage + readNumber(amount, MoneyDecimals);
-    };
-    const XMLHeldShares* held = portfolio.heldShares();
-    for (unsigned h = 0; h < held->heldShareCount(); ++h) {
-        const XMLHeldShare* holding = held->heldShare(h);
-        for (unsigned i = 0; i < holding->buyEventCount(); ++i)
-            addWithin(holding->buyEvent(i)->buyDate(), holding->buyEvent(i)->brokerage());
-    }
-    const XMLSoldShares* sold = portfolio.soldShares();
-    for (unsigned s = 0; s < sold->soldShareCount(); ++s) {
-        const XMLSoldShare* soldShare = sold->soldShare(s);
-        for (unsigned i = 0; i < soldShare->sellEventCount(); ++i) {
-            const XMLSellEvent* sale = soldShare->sellEvent(i);
-            addWithin(sale->buyDate(), sale->buyBrokerage());
-            addWithin(sale->sellDate(), sale->sellBrokerage());
-        }
-    }
-    return brokerage;
-}
 
 // The comparison index's price of the day; 0 when there is none.
 double comparisonIndexPrice(SharePortfolioUser&, const Date&)
@@ -61,10 +20,8 @@ double comparisonIndexPrice(SharePortfolioUser&, const Date&)
 double PerformancePeriod::totalCapital() const
 {
     double total = 0.0;
-    for (const SharePortfolioUser* portfolio : *portfolios) {
-        const SharePortfolioCapitalRecordUser& records = portfolio->capitalRecord();
-        if (records.hasDayCapFor(to)) total += records.totalCapitalOn(to);
-    }
+    for (const SharePortfolioUser* portfolio : *portfolios)
+        if (records->hasRecord(*portfolio, to)) total += records->capital(*portfolio, to);
     return total;
 }
 
@@ -73,37 +30,31 @@ std::optional<double> PerformancePeriod::returnOverMonths(int months) const
     const Date start = monthEnd(to, months);
     double endCapital = 0.0;
     double startCapital = 0.0;
-    double flows = 0.0;
+    Decimal flows;
     for (const SharePortfolioUser* portfolio : *portfolios) {
-        const SharePortfolioCapitalRecordUser& records = portfolio->capitalRecord();
-        if (!records.hasDayCapFor(start) || !records.hasDayCapFor(to)) continue;
-        endCapital += records.totalCapitalOn(to);
-        startCapital += records.totalCapitalOn(start);
-        flows += records.cashInjectedBetween(start, to);
+        if (!records->hasRecord(*portfolio, start) || !records->hasRecord(*portfolio, to)) continue;
+        endCapital += records->capital(*portfolio, to);
+        startCapital += records->capital(*portfolio, start);
+        flows = flows + records->flow(*portfolio, start, to);
     }
     if (isZeroAtFourDecimals(startCapital)) return std::nullopt;
-    return (endCapital - startCapital - flows) / startCapital * 100.0;
+    return (endCapital - startCapital - flows.toDouble()) / startCapital * 100.0;
 }
 
 std::optional<double> PerformancePeriod::brokeragePercent() const
 {
-    Decimal brokerage;
     double capital = 0.0;
-    for (const SharePortfolioUser* portfolio : *portfolios) {
-        brokerage = brokerage + brokerageWithin(*portfolio->portfolio(), from, to);
-        const SharePortfolioCapitalRecordUser& records = portfolio->capitalRecord();
-        if (records.hasDayCapFor(from)) capital += records.totalCapitalOn(from);
-    }
+    for (const SharePortfolioUser* portfolio : *portfolios)
+        if (records->hasRecord(*portfolio, from)) capital += records->capital(*portfolio, from);
     if (isZeroAtFourDecimals(capital)) return std::nullopt;
-    return brokerage.toDouble() / capital * 100.0;
+    return records->brokerage(*portfolios, from, to).toDouble() / capital * 100.0;
 }
 
 double PerformancePeriod::externalFlow() const
 {
-    double flow = 0.0;
-    for (const SharePortfolioUser* portfolio : *portfolios)
-        flow += portfolio->capitalRecord().cashInjectedBetween(from, to);
-    return flow;
+    Decimal flow;
+    for (const SharePortfolioUser* portfolio : *portfolios) flow = flow + records->flow(*portfolio, from, to);
+    return flow.toDouble();
 }
 
 std::optional<double> PerformancePeriod::indexPrice(const Date& day) const
@@ -125,7 +76,7 @@ std::optional<double> PerformancePeriod::indexReturnOverMonths(int months) const
 
 bool PerformancePeriod::indexPortfolioHasRecord(const Date& day) const
 {
-    return portfolios->size() == 1 && portfolios->front()->capitalRecord().hasDayCapFor(day);
+    return portfolios->size() == 1 && records->hasRecord(*portfolios->front(), day);
 }
 
 Date PerformancePeriod::monthEnd(const Date& day, int monthsBack)

@@ -7,6 +7,7 @@
 
 namespace Korvel {
 
+class PerformanceRecords;
 class SharePortfolioUser;
 
 // One month of a performance table and the figures of its portfolios over it.
@@ -22,14 +23,16 @@ class SharePortfolioUser;
 // count the days after from up to and including to, so a day at a month's end
 // counts in one period only.
 //
-// Figures are read from the daily capital records and the portfolio records
-// when asked for; callers hold the main mutex.
+// Figures come from the daily capital records and the portfolio records
+// through the table's PerformanceRecords; callers hold the main mutex.
 struct PerformancePeriod
 {
     Date from;
     Date to;
     // The table's portfolios; not owned.
     const std::vector<SharePortfolioUser*>* portfolios = nullptr;
+    // The table's reading of the portfolios' records, shared by its periods.
+    PerformanceRecords* records = nullptr;
 
     // The capital at to, summed over the portfolios with a record of that day.
     double totalCapital() const;

@@ -75,6 +75,7 @@ void PortfolioPerformanceTable::refresh()
     addColumns();
     // Only now: no row points at a period any more.
     periods.clear();
+    m_records.forget();
     addPeriods();
     rebuild();
 }
@@ -98,10 +99,9 @@ void PortfolioPerformanceTable::addPeriods()
         Date to = PerformancePeriod::monthEnd(cursor, 0);
         if (to > cursor) to = cursor;
         bool found = false;
-        for (const SharePortfolioUser* portfolio : portfolios)
-            found = found || portfolio->capitalRecord().hasDayCapFor(to);
+        for (const SharePortfolioUser* portfolio : portfolios) found = found || m_records.hasRecord(*portfolio, to);
         if (!found) return;
-        periods.push_back(PerformancePeriod{from, to, &portfolios});
+        periods.push_back(PerformancePeriod{from, to, &portfolios, &m_records});
         addRow(std::make_unique<Row>(to.toString(6), &periods.back()));
         cursor = from;
     }
@@ -134,6 +134,7 @@ void PortfolioPerformanceTable::refillForCode(const String& code)
 {
     if (!code.empty()) {
         if (!holdsCode(code)) return;
+        m_records.forget();
         if (Row* top = getRowAt(0)) fillRow(top);
     }
     if (watcher) watcher->tableChanged(false);

@@ -2,6 +2,7 @@
 
 #include "internet/prices/PriceUpdater.h"
 #include "tables/PerformancePeriod.h"
+#include "tables/PerformanceRecords.h"
 #include "tables/framework/Table.h"
 
 #include <list>
@@ -99,6 +100,9 @@ private:
 
     void addColumns();
     void addPeriods();
+
+    // Read afresh for every fill of rows.
+    PerformanceRecords m_records;
 };
 
 } // namespace Korvel

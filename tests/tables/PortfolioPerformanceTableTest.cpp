@@ -276,6 +276,11 @@ TEST_F(PerformanceTable, BrokerageOfAMonthsLastDayCountsInThatMonthOnly)
     EXPECT_EQ(shownText(table, on(31, 3), "Brokerage %"), "0.50%");
     // January's row starts on 31/12/2007, which has no record: no capital to compare with.
     EXPECT_TRUE(isEmpty(cell(table, on(31, 1), "Brokerage %")));
+
+    // A refresh reads the records again.
+    addParcel(records, u"ABC.AX", on(2, 5), 100, 1.0, 40.0);
+    table->refresh();
+    EXPECT_NEAR(cell(table, on(15, 5), "Brokerage %").value, 0.4, 1e-12);
 }
 
 TEST_F(PerformanceTable, ExternalFlowsCountEachDayOnceAndLeaveReturnsAlone)

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "foundation/Date.h"
+#include "records/Decimal.h"
+
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace Korvel {
+
+class SharePortfolioUser;
+
+// What the periods of one performance table read from their portfolios'
+// records, each read once and kept until forget(): the capital of a day, the
+// cash injected up to a day, and the brokerage of every purchase and sale.
+// A table of ten years has 120 periods, each asking for the capital of the
+// same month ends and summing the brokerage of the same parcels; read once,
+// the whole table costs little more than its cells' arithmetic.
+//
+// The table forgets everything whenever it fills rows (a refresh, or the
+// refill of its top row for new prices), so a fill always reads the records
+// as they are then. Callers hold the main mutex.
+class PerformanceRecords
+{
+public:
+    bool hasRecord(const SharePortfolioUser& portfolio, const Date& day) const;
+    // The day's cash plus number x price of its shares; throws when the day has no record.
+    double capital(const SharePortfolioUser& portfolio, const Date& day);
+    // The cash paid in less the cash taken out on the days after from, up to
+    // and including to; from the first record when from has none.
+    Decimal flow(const SharePortfolioUser& portfolio, const Date& from, const Date& to);
+    // The brokerage of the portfolios' purchases (held or sold parcels, by
+    // their BuyDate) and sales (by their SellDate) dated after from, up to and
+    // including to.
+    Decimal brokerage(const std::vector<SharePortfolioUser*>& portfolios, const Date& from, const Date& to);
+
+    void forget();
+
+private:
+    // Running totals by day: the total of a day is that of the last entry on or before it.
+    using RunningTotals = std::vector<std::pair<Date, Decimal>>;
+    static Decimal totalUpTo(const RunningTotals& totals, const Date& day);
+    static RunningTotals runningTotals(std::vector<std::pair<Date, Decimal>> amounts);
+    const RunningTotals& flowsOf(const SharePortfolioUser& portfolio);
+    const RunningTotals& brokerageOf(const SharePortfolioUser& portfolio);
+
+    std::map<std::pair<const SharePortfolioUser*, Date>, double> m_capitals;
+    std::map<const SharePortfolioUser*, RunningTotals> m_flows;
+    std::map<const SharePortfolioUser*, RunningTotals> m_brokerage;
+};
+
+} // namespace Korvel
