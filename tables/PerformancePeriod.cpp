@@ -7,16 +7,6 @@
 
 namespace Korvel {
 
-namespace {
-
-// The comparison index's price of the day; 0 when there is none.
-double comparisonIndexPrice(SharePortfolioUser&, const Date&)
-{
-    return 0.0;
-}
-
-} // namespace
-
 double PerformancePeriod::totalCapital() const
 {
     double total = 0.0;
@@ -60,7 +50,7 @@ double PerformancePeriod::externalFlow() const
 std::optional<double> PerformancePeriod::indexPrice(const Date& day) const
 {
     if (portfolios->size() != 1) return std::nullopt;
-    const double price = comparisonIndexPrice(*portfolios->front(), day);
+    const double price = records->indexPrice(*portfolios->front(), day);
     if (price == 0.0) return std::nullopt;
     return price;
 }

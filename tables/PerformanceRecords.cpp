@@ -18,6 +18,24 @@ namespace Korvel {
 using PortfolioRules::MoneyDecimals;
 using PortfolioRules::readNumber;
 
+namespace {
+
+// The value kept under the key, computed and kept on first use.
+template <class Map, class Compute>
+const typename Map::mapped_type& remembered(Map& known, const typename Map::key_type& key, Compute compute)
+{
+    const auto found = known.find(key);
+    if (found != known.end()) return found->second;
+    return known.emplace(key, compute()).first->second;
+}
+
+double comparisonIndexPrice(SharePortfolioUser&, const Date&)
+{
+    return 0.0;
+}
+
+} // namespace
+
 bool PerformanceRecords::hasRecord(const SharePortfolioUser& portfolio, const Date& day) const
 {
     return portfolio.capitalRecord().hasDayCapFor(day);
@@ -25,12 +43,7 @@ bool PerformanceRecords::hasRecord(const SharePortfolioUser& portfolio, const Da
 
 double PerformanceRecords::capital(const SharePortfolioUser& portfolio, const Date& day)
 {
-    const auto key = std::make_pair(&portfolio, day);
-    const auto known = m_capitals.find(key);
-    if (known != m_capitals.end()) return known->second;
-    const double capital = portfolio.capitalRecord().totalCapitalOn(day);
-    m_capitals.emplace(key, capital);
-    return capital;
+    return remembered(m_capitals, {&portfolio, day}, [&] { return portfolio.capitalRecord().totalCapitalOn(day); });
 }
 
 Decimal PerformanceRecords::flow(const SharePortfolioUser& portfolio, const Date& from, const Date& to)
@@ -50,9 +63,15 @@ Decimal PerformanceRecords::brokerage(const std::vector<SharePortfolioUser*>& po
     return brokerage;
 }
 
+double PerformanceRecords::indexPrice(SharePortfolioUser& portfolio, const Date& day)
+{
+    return remembered(m_indexPrices, {&portfolio, day}, [&] { return comparisonIndexPrice(portfolio, day); });
+}
+
 void PerformanceRecords::forget()
 {
     m_capitals.clear();
+    m_indexPrices.clear();
     m_flows.clear();
     m_brokerage.clear();
 }
@@ -84,33 +103,37 @@ PerformanceRecords::RunningTotals PerformanceRecords::runningTotals(std::vector<
 // taken out matter.
 const PerformanceRecords::RunningTotals& PerformanceRecords::flowsOf(const SharePortfolioUser& portfolio)
 {
-    const auto known = m_flows.find(&portfolio);
-    if (known != m_flows.end()) return known->second;
-    std::vector<std::pair<Date, Decimal>> injected;
-    const XMLSharePortfolioCapitalRecord& records = portfolio.capitalRecord().record();
-    for (unsigned i = 0; i < records.dayCapCount(); ++i) {
-        const XMLDayCap* day = records.dayCap(i);
-        if (day->hasCashInjected())
-            injected.emplace_back(day->date()->dateValue(), readNumber(day->cashInjected(), MoneyDecimals));
-    }
-    return m_flows.emplace(&portfolio, runningTotals(std::move(injected))).first->second;
+    return remembered(m_flows, &portfolio, [&] {
+        std::vector<std::pair<Date, Decimal>> injected;
+        const XMLSharePortfolioCapitalRecord& records = portfolio.capitalRecord().record();
+        for (unsigned i = 0; i < records.dayCapCount(); ++i) {
+            const XMLDayCap* day = records.dayCap(i);
+            if (day->hasCashInjected())
+                injected.emplace_back(day->date()->dateValue(), readNumber(day->cashInjected(), MoneyDecimals));
+        }
+        return runningTotals(std::move(injected));
+    });
 }
 
 const PerformanceRecords::RunningTotals& PerformanceRecords::brokerageOf(const SharePortfolioUser& portfolio)
 {
-    const auto known = m_brokerage.find(&portfolio);
-    if (known != m_brokerage.end()) return known->second;
+    return remembered(m_brokerage, &portfolio, [&] { return brokerageDays(*portfolio.portfolio()); });
+}
+
+// Every brokerage amount of the portfolio by the day it was paid.
+PerformanceRecords::RunningTotals PerformanceRecords::brokerageDays(const XMLSharePortfolio& portfolio)
+{
     std::vector<std::pair<Date, Decimal>> paid;
     auto add = [&paid](const XMLElement* dateChild, const XMLElement* amount) {
         paid.emplace_back(dateChild->dateValue(), readNumber(amount, MoneyDecimals));
     };
-    const XMLHeldShares* held = portfolio.portfolio()->heldShares();
+    const XMLHeldShares* held = portfolio.heldShares();
     for (unsigned h = 0; h < held->heldShareCount(); ++h) {
         const XMLHeldShare* holding = held->heldShare(h);
         for (unsigned i = 0; i < holding->buyEventCount(); ++i)
             add(holding->buyEvent(i)->buyDate(), holding->buyEvent(i)->brokerage());
     }
-    const XMLSoldShares* sold = portfolio.portfolio()->soldShares();
+    const XMLSoldShares* sold = portfolio.soldShares();
     for (unsigned s = 0; s < sold->soldShareCount(); ++s) {
         const XMLSoldShare* soldShare = sold->soldShare(s);
         for (unsigned i = 0; i < soldShare->sellEventCount(); ++i) {
@@ -119,7 +142,7 @@ const PerformanceRecords::RunningTotals& PerformanceRecords::brokerageOf(const S
             add(sale->sellDate(), sale->sellBrokerage());
         }
     }
-    return m_brokerage.emplace(&portfolio, runningTotals(std::move(paid))).first->second;
+    return runningTotals(std::move(paid));
 }
 
 } // namespace Korvel

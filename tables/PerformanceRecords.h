@@ -10,10 +10,12 @@
 namespace Korvel {
 
 class SharePortfolioUser;
+class XMLSharePortfolio;
 
 // What the periods of one performance table read from their portfolios'
 // records, each read once and kept until forget(): the capital of a day, the
-// cash injected up to a day, and the brokerage of every purchase and sale.
+// cash injected up to a day, the brokerage of every purchase and sale, and
+// the comparison index's price of a day.
 // A table of ten years has 120 periods, each asking for the capital of the
 // same month ends and summing the brokerage of the same parcels; read once,
 // the whole table costs little more than its cells' arithmetic.
@@ -34,6 +36,9 @@ public:
     // their BuyDate) and sales (by their SellDate) dated after from, up to and
     // including to.
     Decimal brokerage(const std::vector<SharePortfolioUser*>& portfolios, const Date& from, const Date& to);
+    // The price of the portfolio's comparison index on the day; 0 without an
+    // index or a price for it.
+    double indexPrice(SharePortfolioUser& portfolio, const Date& day);
 
     void forget();
 
@@ -44,8 +49,10 @@ private:
     static RunningTotals runningTotals(std::vector<std::pair<Date, Decimal>> amounts);
     const RunningTotals& flowsOf(const SharePortfolioUser& portfolio);
     const RunningTotals& brokerageOf(const SharePortfolioUser& portfolio);
+    static RunningTotals brokerageDays(const XMLSharePortfolio& portfolio);
 
     std::map<std::pair<const SharePortfolioUser*, Date>, double> m_capitals;
+    std::map<std::pair<const SharePortfolioUser*, Date>, double> m_indexPrices;
     std::map<const SharePortfolioUser*, RunningTotals> m_flows;
     std::map<const SharePortfolioUser*, RunningTotals> m_brokerage;
 };
