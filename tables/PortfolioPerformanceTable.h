@@ -56,19 +56,35 @@ public:
     // Whether any of the portfolios holds a share of the code.
     bool holdsCode(const String& code) const;
 
+    // The portfolios' return over the months that end at the row's end.
+    static CellResult returnOverMonths(Row* row, int months);
+    // The comparison index's change over the same span.
+    static CellResult indexReturnOverMonths(Row* row, int months);
+    template <int months>
+    static CellResult returnCell(Row* row)
+    {
+        return returnOverMonths(row, months);
+    }
+    template <int months>
+    static CellResult indexReturnCell(Row* row)
+    {
+        return indexReturnOverMonths(row, months);
+    }
+
+    // The cell functions, one per column.
     static CellResult cellTotalCapital(Row* row);
     static CellResult cellIndex(Row* row);
-    static CellResult cell1Month(Row* row);
+    static constexpr CellFunction cell1Month = &returnCell<1>;
     static CellResult cellBrokeragePercent(Row* row);
-    static CellResult cell1MonthIndex(Row* row);
-    static CellResult cell3Months(Row* row);
-    static CellResult cell3MonthsIndex(Row* row);
-    static CellResult cell6Months(Row* row);
-    static CellResult cell6MonthsIndex(Row* row);
-    static CellResult cell9Months(Row* row);
-    static CellResult cell9MonthsIndex(Row* row);
-    static CellResult cell12Months(Row* row);
-    static CellResult cell12MonthsIndex(Row* row);
+    static constexpr CellFunction cell1MonthIndex = &indexReturnCell<1>;
+    static constexpr CellFunction cell3Months = &returnCell<3>;
+    static constexpr CellFunction cell3MonthsIndex = &indexReturnCell<3>;
+    static constexpr CellFunction cell6Months = &returnCell<6>;
+    static constexpr CellFunction cell6MonthsIndex = &indexReturnCell<6>;
+    static constexpr CellFunction cell9Months = &returnCell<9>;
+    static constexpr CellFunction cell9MonthsIndex = &indexReturnCell<9>;
+    static constexpr CellFunction cell12Months = &returnCell<12>;
+    static constexpr CellFunction cell12MonthsIndex = &indexReturnCell<12>;
     static CellResult cell3YearsAnnualised(Row* row);
     static CellResult cell3YearsIndexAnnualised(Row* row);
     static CellResult cell5YearsAnnualised(Row* row);
@@ -79,10 +95,6 @@ public:
     static CellResult cellCalYearIndex(Row* row);
     static CellResult cellExternalFlow(Row* row);
 
-    // The portfolios' return over the months that end at the row's end.
-    static CellResult returnOverMonths(Row* row, int months);
-    // The comparison index's change over the same span.
-    static CellResult indexReturnOverMonths(Row* row, int months);
     // The yearly rate that compounds to the percent over the years:
     // ((1 + percent / 100)^(1 / years) - 1) x 100; 33.1 over 3 years is 10.0.
     // Below -100 % there is none: the result is NaN.

@@ -77,31 +77,6 @@ CellResult PortfolioPerformanceTable::cellExternalFlow(Row* row)
     return PerformancePeriod::isZeroAtFourDecimals(flow) ? emptyCell() : currencyCell(flow);
 }
 
-CellResult PortfolioPerformanceTable::cell1Month(Row* row)
-{
-    return returnOverMonths(row, 1);
-}
-
-CellResult PortfolioPerformanceTable::cell3Months(Row* row)
-{
-    return returnOverMonths(row, 3);
-}
-
-CellResult PortfolioPerformanceTable::cell6Months(Row* row)
-{
-    return returnOverMonths(row, 6);
-}
-
-CellResult PortfolioPerformanceTable::cell9Months(Row* row)
-{
-    return returnOverMonths(row, 9);
-}
-
-CellResult PortfolioPerformanceTable::cell12Months(Row* row)
-{
-    return returnOverMonths(row, 12);
-}
-
 CellResult PortfolioPerformanceTable::cell3YearsAnnualised(Row* row)
 {
     return annualised(returnOverMonths(row, 36), 3);
@@ -133,31 +108,6 @@ CellResult PortfolioPerformanceTable::cellIndex(Row* row)
 {
     const std::optional<double> price = periodOf(row).indexPrice(periodOf(row).to);
     return price ? CellResult(String::fromDouble(*price, 2)) : emptyCell();
-}
-
-CellResult PortfolioPerformanceTable::cell1MonthIndex(Row* row)
-{
-    return indexReturnOverMonths(row, 1);
-}
-
-CellResult PortfolioPerformanceTable::cell3MonthsIndex(Row* row)
-{
-    return indexReturnOverMonths(row, 3);
-}
-
-CellResult PortfolioPerformanceTable::cell6MonthsIndex(Row* row)
-{
-    return indexReturnOverMonths(row, 6);
-}
-
-CellResult PortfolioPerformanceTable::cell9MonthsIndex(Row* row)
-{
-    return indexReturnOverMonths(row, 9);
-}
-
-CellResult PortfolioPerformanceTable::cell12MonthsIndex(Row* row)
-{
-    return indexReturnOverMonths(row, 12);
 }
 
 // The index's long-term figure only where the portfolio's own records reach back as far.

@@ -18,7 +18,6 @@
 
 #include <cmath>
 #include <functional>
-#include <thread>
 
 using namespace Korvel;
 using namespace Korvel::Test;
@@ -30,17 +29,6 @@ using Self = PortfolioPerformanceTable;
 const char* const indexHeaders[] = {"Index",          "1 Month Index",   "3 Months Index",     "6 Months Index",
                                     "9 Months Index", "12 Months Index", "3 Years Index Ann.", "5 Years Index Ann.",
                                     "Fin Year Index", "Cal Year Index"};
-
-// Runs the body on a thread of its own holding the main mutex, as the price
-// updater calls its observers.
-void onWorker(const std::function<void()>& body)
-{
-    std::thread worker([&] {
-        MainMutex::Lock lock(mainMutex());
-        body();
-    });
-    worker.join();
-}
 
 class PerformanceTable : public PerformanceTableTest
 {
@@ -78,28 +66,28 @@ TEST_F(PerformanceTable, ColumnsOfTheTotalAndOfAPortfolioTable)
         bool indexOnly;
     };
     const Expected expected[] = {
-        {"Total Capital", &Self::cellTotalCapital, SortKind::LenientNumber, true, false},
-        {"Index", &Self::cellIndex, SortKind::Number, true, true},
-        {"1 Month", &Self::cell1Month, SortKind::Percentage, true, false},
-        {"Brokerage %", &Self::cellBrokeragePercent, SortKind::Percentage, true, false},
-        {"1 Month Index", &Self::cell1MonthIndex, SortKind::Percentage, true, true},
-        {"3 Months", &Self::cell3Months, SortKind::Percentage, true, false},
-        {"3 Months Index", &Self::cell3MonthsIndex, SortKind::Percentage, true, true},
-        {"6 Months", &Self::cell6Months, SortKind::Percentage, true, false},
-        {"6 Months Index", &Self::cell6MonthsIndex, SortKind::Percentage, true, true},
-        {"9 Months", &Self::cell9Months, SortKind::Percentage, true, false},
-        {"9 Months Index", &Self::cell9MonthsIndex, SortKind::Percentage, true, true},
-        {"12 Months", &Self::cell12Months, SortKind::Percentage, true, false},
-        {"12 Months Index", &Self::cell12MonthsIndex, SortKind::Percentage, true, true},
-        {"3 Years Ann.", &Self::cell3YearsAnnualised, SortKind::Percentage, false, false},
-        {"3 Years Index Ann.", &Self::cell3YearsIndexAnnualised, SortKind::Percentage, false, true},
-        {"5 Years Ann.", &Self::cell5YearsAnnualised, SortKind::Percentage, false, false},
-        {"5 Years Index Ann.", &Self::cell5YearsIndexAnnualised, SortKind::Percentage, false, true},
-        {"Fin Year", &Self::cellFinYear, SortKind::Percentage, true, false},
-        {"Fin Year Index", &Self::cellFinYearIndex, SortKind::Percentage, true, true},
-        {"Cal Year", &Self::cellCalYear, SortKind::Percentage, true, false},
-        {"Cal Year Index", &Self::cellCalYearIndex, SortKind::Percentage, true, true},
-        {"External Flow", &Self::cellExternalFlow, SortKind::LenientNumber, true, false},
+        {"Total Capital", Self::cellTotalCapital, SortKind::LenientNumber, true, false},
+        {"Index", Self::cellIndex, SortKind::Number, true, true},
+        {"1 Month", Self::cell1Month, SortKind::Percentage, true, false},
+        {"Brokerage %", Self::cellBrokeragePercent, SortKind::Percentage, true, false},
+        {"1 Month Index", Self::cell1MonthIndex, SortKind::Percentage, true, true},
+        {"3 Months", Self::cell3Months, SortKind::Percentage, true, false},
+        {"3 Months Index", Self::cell3MonthsIndex, SortKind::Percentage, true, true},
+        {"6 Months", Self::cell6Months, SortKind::Percentage, true, false},
+        {"6 Months Index", Self::cell6MonthsIndex, SortKind::Percentage, true, true},
+        {"9 Months", Self::cell9Months, SortKind::Percentage, true, false},
+        {"9 Months Index", Self::cell9MonthsIndex, SortKind::Percentage, true, true},
+        {"12 Months", Self::cell12Months, SortKind::Percentage, true, false},
+        {"12 Months Index", Self::cell12MonthsIndex, SortKind::Percentage, true, true},
+        {"3 Years Ann.", Self::cell3YearsAnnualised, SortKind::Percentage, false, false},
+        {"3 Years Index Ann.", Self::cell3YearsIndexAnnualised, SortKind::Percentage, false, true},
+        {"5 Years Ann.", Self::cell5YearsAnnualised, SortKind::Percentage, false, false},
+        {"5 Years Index Ann.", Self::cell5YearsIndexAnnualised, SortKind::Percentage, false, true},
+        {"Fin Year", Self::cellFinYear, SortKind::Percentage, true, false},
+        {"Fin Year Index", Self::cellFinYearIndex, SortKind::Percentage, true, true},
+        {"Cal Year", Self::cellCalYear, SortKind::Percentage, true, false},
+        {"Cal Year Index", Self::cellCalYearIndex, SortKind::Percentage, true, true},
+        {"External Flow", Self::cellExternalFlow, SortKind::LenientNumber, true, false},
     };
     SharePortfolioUser* portfolio = addPortfolio("Main");
     for (const bool noIndex : {true, false}) {
