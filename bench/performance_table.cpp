@@ -4,7 +4,8 @@
 //   xvfb-run -a build/bench/bench_performance_table --benchmark_min_time=2
 // Goal: building the table (the walk over 120 months and every cell of its
 // twelve columns, all shown) takes at most half the time of loading the
-// records.
+// records. Also measured: the refill of the top row for a new price, which
+// the GUI thread runs for every price of a held share.
 //
 // Each portfolio holds 10 codes every day, has money paid in or taken out on
 // about one day in fifty, and 300 parcels held and 300 sold whose brokerage
@@ -222,5 +223,16 @@ void BM_LoadRecords(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadRecords)->Unit(benchmark::kMillisecond);
+
+// What the GUI thread does for a new price of a held share: find the table
+// by name and fill its top row again.
+void BM_TopRowRefill(benchmark::State& state)
+{
+    Scene& s = scene();
+    MainMutex::Lock lock(mainMutex());
+    s.table->refresh();
+    for (auto _ : state) Table::refillTables(s.table->name, String(u"C0.AX"));
+}
+BENCHMARK(BM_TopRowRefill)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -70,10 +70,15 @@ double PerformanceRecords::indexPrice(SharePortfolioUser& portfolio, const Date&
 
 void PerformanceRecords::forget()
 {
-    m_capitals.clear();
-    m_indexPrices.clear();
+    forgetPrices();
     m_flows.clear();
     m_brokerage.clear();
+}
+
+void PerformanceRecords::forgetPrices()
+{
+    m_capitals.clear();
+    m_indexPrices.clear();
 }
 
 Decimal PerformanceRecords::totalUpTo(const RunningTotals& totals, const Date& day)

@@ -20,9 +20,11 @@ class XMLSharePortfolio;
 // same month ends and summing the brokerage of the same parcels; read once,
 // the whole table costs little more than its cells' arithmetic.
 //
-// The table forgets everything whenever it fills rows (a refresh, or the
-// refill of its top row for new prices), so a fill always reads the records
-// as they are then. Callers hold the main mutex.
+// A refresh forgets everything, so it reads the records as they are then; the
+// refill of the top row for new prices forgets what prices change: the
+// capitals and the index prices. (Flows and brokerage change only with the
+// portfolio records, and every change of those refreshes the views.)
+// Callers hold the main mutex.
 class PerformanceRecords
 {
 public:
@@ -41,6 +43,7 @@ public:
     double indexPrice(SharePortfolioUser& portfolio, const Date& day);
 
     void forget();
+    void forgetPrices();
 
 private:
     // Running totals by day: the total of a day is that of the last entry on or before it.

@@ -134,7 +134,7 @@ void PortfolioPerformanceTable::refillForCode(const String& code)
 {
     if (!code.empty()) {
         if (!holdsCode(code)) return;
-        m_records.forget();
+        m_records.forgetPrices();
         if (Row* top = getRowAt(0)) fillRow(top);
     }
     if (watcher) watcher->tableChanged(false);

@@ -113,7 +113,7 @@ private:
     void addColumns();
     void addPeriods();
 
-    // Read afresh for every fill of rows.
+    // Read afresh by every refresh; the prices also by every refill.
     PerformanceRecords m_records;
 };
 
