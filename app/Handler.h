@@ -4,6 +4,7 @@
 #include "foundation/Exception.h"
 
 #include <string>
+#include <utility>
 
 namespace Korvel {
 
@@ -44,6 +45,15 @@ long runHandler(const char* className, const char* handlerName, FX::FXWindow* ow
         body();
         return 1L;
     });
+}
+
+// runHandler for a handler whose answer depends on its work: the body's
+// answer, or 1 after an Exception was shown.
+template <typename Body>
+long runAnsweringHandler(const char* className, const char* handlerName, FX::FXWindow* owner, Body&& body)
+{
+    MainMutex::Lock lock(MainWindow::mutex());
+    return answerHandler(className, handlerName, owner, std::forward<Body>(body));
 }
 
 } // namespace Korvel

@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 #include "dialogs/ProgressDialog.h"
+#include "records/PortfolioUsers.h"
 #include "records/elements/XMLPortfolios.h"
 
 #include "app/tray/NotificationArea.h"
@@ -18,10 +19,6 @@ class InvestmentTree;
 class SharePortfolioUser;
 class Thread;
 class WatchlistRootTreeItem;
-
-// Every portfolio of the records by its name, ordered code unit by code unit,
-// with the bookkeeping object that works on it.
-using PortfolioUsers = std::map<String, std::unique_ptr<SharePortfolioUser>>;
 
 // The one application window: the menus, the main tool bar with the view-date
 // group, the tab book with the portfolio tree and the watchlist tree (each

@@ -13,14 +13,10 @@ FXDEFMAP(Dialog) DialogMap[] = {
 
 FXIMPLEMENT(Dialog, FX::FXDialogBox, DialogMap, ARRAYNUMBER(DialogMap))
 
-namespace {
-
-const FX::FXColor white = FXRGB(255, 255, 255);
-const FX::FXColor black = FXRGB(0, 0, 0);
-const int buttonWidth = 95;
-const int buttonHeight = 31;
-
-} // namespace
+using DialogFace::black;
+using DialogFace::buttonHeight;
+using DialogFace::buttonWidth;
+using DialogFace::white;
 
 Dialog::Dialog(FX::FXWindow* owner, const String& title, const String& heading)
     : FX::FXDialogBox(owner, title.toUTF8().c_str(), FX::DECOR_TITLE | FX::DECOR_BORDER, 0, 0, 0, 0,

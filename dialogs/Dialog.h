@@ -47,6 +47,15 @@ private:
     void buildButtons(FX::FXComposite* parent);
 };
 
+// What the faces of the program's dialogs share: the white of their heading
+// bands, black text on it, and the size of their bottom-row buttons.
+namespace DialogFace {
+constexpr FX::FXColor white = FXRGB(255, 255, 255);
+constexpr FX::FXColor black = FXRGB(0, 0, 0);
+constexpr int buttonWidth = 95;
+constexpr int buttonHeight = 31;
+} // namespace DialogFace
+
 // The text for a label, check button or other FXLabel that shows it exactly as
 // it stands. The toolkit reads "&" as a hot-key mark and a tab as the start of
 // a tool tip; names and descriptions from data ("R&D") must show unchanged, so

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Date.h"
 #include "foundation/String.h"
 
 #include <fx.h>
@@ -11,8 +12,8 @@ namespace Korvel {
 class SharePortfolioUser;
 
 // What the dialogs take from parts of the program built apart from them: the
-// price service's stock search and prices, and the pictures the application
-// window makes. The program fills these in once, when the window and the price
+// price service's stock search and prices, the bookkeeping of dividends, the
+// daily capital records, and the pictures the application window makes. The program fills these in once, when the window and the price
 // service exist. A step whose work is missing fails with an Exception that
 // names it ("BuySharesPanel::onSearchCode - the stock search is not
 // available"), which each dialog handles as it handles any failure of that
@@ -32,6 +33,15 @@ struct DialogServices
     // The price the portfolio values the code at on Date(): its latest price,
     // or its close on the view date while one is set.
     std::function<double(SharePortfolioUser& portfolio, const String& code)> sharePrice;
+    // Records a dividend in the portfolio: its cash credit, or the parcel of
+    // the reinvested shares (the portfolio's receiveDividend).
+    std::function<void(SharePortfolioUser& portfolio, const String& code, const Date& date, double number,
+                       double rate, long percentFranked, double drpShares, double drpRate,
+                       const String& foreignDividend, double withholdingTax)>
+        receiveDividend;
+    // Builds the portfolio's missing daily capital records up to Date(), from
+    // its records and historical prices.
+    std::function<void(SharePortfolioUser& portfolio)> refreshCapitalRecords;
     // The magnifier of the search and date buttons.
     FX::FXIcon* searchIcon = nullptr;
     // The tall picture beside the About dialog's texts.

@@ -114,7 +114,11 @@ public:
     // True when the purchase's debit was found (and removed with the parcel).
     bool deleteBuyEvent(const String& code, const Date& buyDate, double number);
     // True when both the sale's credit and its purchase debit were found.
+    // The first sale of the code, date and number, or exactly the sale given
+    // (which throws when it is not one of this portfolio's): two parcels sold
+    // on one day may share a number, and each row of the sales is its own.
     bool deleteSellEvent(const String& code, const Date& sellDate, double number);
+    bool deleteSellEvent(const XMLSellEvent* sale);
     // True when the cash credit or the reinvested parcel was found.
     bool deleteDividend(XMLDividendEvent* event);
     // Removes the cash event and asks the main window to save.
@@ -158,6 +162,8 @@ private:
     // was the holding's last parcel; true when the holding went. The daily
     // records are left to the caller.
     bool removeParcel(XMLHeldShare* holding, const XMLBuyEvent* parcel);
+    // Removes the sold share's sale at the position with its paired cash events.
+    bool removeSale(unsigned soldShareIndex, unsigned position);
     // The parcel a dividend was reinvested in: same day, number and price,
     // no brokerage, "DIVIDEND" in its comment.
     XMLBuyEvent* findReinvestedParcel(XMLHeldShare* holding, const Date& date, const Decimal& drpShares,

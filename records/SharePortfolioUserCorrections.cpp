@@ -124,32 +124,45 @@ bool SharePortfolioUser::deleteSellEvent(const String& code, const Date& sellDat
     if (!sales) return false;
 
     const Decimal shown = Decimal::of(number, NumberDecimals);
-    unsigned position = 0;
-    const XMLSellEvent* sale = nullptr;
-    for (unsigned i = 0; i < sales->sellEventCount() && !sale; ++i) {
+    for (unsigned i = 0; i < sales->sellEventCount(); ++i) {
         const XMLSellEvent* candidate = sales->sellEvent(i);
-        if (isOnDate(candidate->sellDate(), sellDate) && holdsNumber(candidate->numHeld(), shown, NumberDecimals)) {
-            sale = candidate;
-            position = i;
-        }
+        if (isOnDate(candidate->sellDate(), sellDate) && holdsNumber(candidate->numHeld(), shown, NumberDecimals))
+            return removeSale(index, i);
     }
-    if (!sale) return false;
+    return false;
+}
 
+bool SharePortfolioUser::deleteSellEvent(const XMLSellEvent* sale)
+{
+    XMLSoldShares* sold = m_portfolio->soldShares();
+    for (unsigned s = 0; s < sold->soldShareCount(); ++s) {
+        if (const std::optional<unsigned> position = sold->soldShare(s)->positionOf(sale))
+            return removeSale(s, *position);
+    }
+    throw notOurs("deleteSellEvent", "sale");
+}
+
+bool SharePortfolioUser::removeSale(unsigned soldShareIndex, unsigned position)
+{
+    XMLSoldShare* sales = m_portfolio->soldShares()->soldShare(soldShareIndex);
+    const XMLSellEvent* sale = sales->sellEvent(position);
     // Everything needed is copied before the sale is removed.
+    const String code = sales->code()->value();
     const std::optional<Date> buyDate = readDate(sale->buyDate());
+    const std::optional<Date> sellDate = readDate(sale->sellDate());
     const Decimal sold = readNumber(sale->numHeld(), NumberDecimals);
     const Decimal proceeds = saleProceeds(sold, readNumber(sale->sellPrice(), PriceDecimals),
                                           readNumber(sale->sellBrokerage(), MoneyDecimals));
     const Decimal cost = purchaseCost(sold, readNumber(sale->buyPrice(), PriceDecimals),
                                       readNumber(sale->buyBrokerage(), MoneyDecimals));
 
-    const XMLCashEvent* credit = findCashEvent(sellDate, proceeds, CashEventType::Credit, code);
+    const XMLCashEvent* credit = sellDate ? findCashEvent(*sellDate, proceeds, CashEventType::Credit, code) : nullptr;
     const XMLCashEvent* debit = buyDate ? findCashEvent(*buyDate, cost, CashEventType::Debit, code) : nullptr;
     if (credit) removeCashEvent(credit);
     if (debit) removeCashEvent(debit);
 
     sales->removeSellEvent(position);
-    if (sales->sellEventCount() == 0) m_portfolio->soldShares()->removeSoldShare(index);
+    if (sales->sellEventCount() == 0) m_portfolio->soldShares()->removeSoldShare(soldShareIndex);
     // A purchase date that cannot be read erases the daily records whole.
     m_capitalRecord.removeDayCapsFrom(buyDate.value_or(m_capitalRecord.firstDayCapDate()));
     return credit && debit;

@@ -51,8 +51,9 @@ bool GetFloatPanel::validate()
 {
     return runEntryChecks(this, [this] {
         if (isInTheFuture(date)) return refuse(String(u"You can't specify a date in the future."), this);
-        if (isZeroAtFourDecimals(amount)) return refuse(String(u"You must enter the value."), this);
-        return checkValue(amount, String(u"The amount"), this, amountKind == Amount::Signed);
+        if (amountKind != Amount::Balance && isZeroAtFourDecimals(amount))
+            return refuse(String(u"You must enter the value."), this);
+        return checkValue(amount, String(u"The amount"), this, amountKind != Amount::Outgoing);
     });
 }
 

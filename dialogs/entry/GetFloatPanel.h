@@ -15,15 +15,17 @@ namespace Korvel {
 // The command decides whether the amount comes into the cash reserve or goes
 // out of it. An amount that comes in may be negative (a correction); one that
 // goes out (a withdrawal, a fee) may not, since a negative debit would credit
-// the cash reserve instead.
+// the cash reserve instead. A balance held, the wizard's starting cash, may
+// also be 0: a portfolio may start without cash.
 class GetFloatPanel : public GUIPanel
 {
     FXDECLARE(GetFloatPanel)
 
 public:
     enum class Amount {
-        Signed,  // comes in: any amount but 0
-        Outgoing // goes out: more than 0
+        Signed,   // comes in: any amount but 0
+        Outgoing, // goes out: more than 0
+        Balance   // a balance held (a starting cash reserve): any amount, 0 included
     };
 
     enum {

@@ -3,6 +3,7 @@
 // the records before, the deletion, its result and the records after.
 #include "PortfolioBook.h"
 #include "RecordsBuilders.h"
+#include "support/FailureText.h"
 #include "support/NamedCase.h"
 
 #include "records/CashEventType.h"
@@ -13,6 +14,7 @@
 #include "records/elements/XMLDividends.h"
 #include "records/elements/XMLSellEvent.h"
 #include "records/elements/XMLSharePortfolio.h"
+#include "records/elements/XMLSoldShare.h"
 #include "records/elements/XMLSoldShares.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +244,29 @@ TEST_F(PortfolioBook, DeletingOneOfTwoSalesKeepsTheSoldShare)
     EXPECT_TRUE(user->deleteSellEvent(u"ABC", may1, 100));
     EXPECT_EQ(portfolio->soldShares()->soldShareCount(), 0u);
     EXPECT_TRUE(cash().empty());
+}
+
+// Two parcels of one number sold on one day: each sale is found by itself,
+// whichever the code, day and number would have found first.
+TEST_F(PortfolioBook, DeletingAGivenSaleTakesExactlyThatSaleAndItsCash)
+{
+    parcel(u"ABC", feb1, 100, 2, 10);
+    purchaseDebit(u"ABC", feb1, 100, 2, 10); // 100 x 2 + 10 = 210.00
+    parcel(u"ABC", apr3, 100, 2.5, 20);
+    purchaseDebit(u"ABC", apr3, 100, 2.5, 20); // 100 x 2.5 + 20 = 270.00
+    user->sellShares(u"ABC", may1, 200, 3, 20, true, u""); // credits 280.00 and 300.00
+    startWatching();
+
+    EXPECT_TRUE(user->deleteSellEvent(portfolio->soldShares()->soldShare(0)->sellEvent(1)));
+    EXPECT_EQ(sales(u"ABC"), (Strings{"1/2/2006..1/5/2006 100.00 @ 2.0000 + 10.00 sold @ 3.0000 - 20.00"}));
+    EXPECT_EQ(cash(), (Strings{debit210, credit280}));
+    EXPECT_EQ(erasedFrom(), "3/4/2006");
+
+    XMLPortfolios other;
+    XMLSellEvent* foreign = addSale(addPortfolio(other, u"Other"), u"ABC", feb1, may1, 100, 2, 3);
+    EXPECT_EQ(messageOf<Exception>([&] { user->deleteSellEvent(foreign); }),
+              String(u"SharePortfolioUser::deleteSellEvent - the sale is not one of this portfolio's"));
+    EXPECT_EQ(sales(u"ABC").size(), 1u);
 }
 
 // ---------------------------------------------------------------- deleteDividend

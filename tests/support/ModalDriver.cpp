@@ -42,15 +42,19 @@ ModalDriver::~ModalDriver()
     EXPECT_TRUE(m_steps.empty()) << m_steps.size() << " modal step(s) never ran: no modal loop opened for them";
 }
 
+// A step queued by a running step (the dialog it is about to open) finds
+// the ticks stopped when none was waiting; they start again.
 ModalDriver& ModalDriver::then(Step step)
 {
     m_steps.push_back(Pending{std::move(step), nullptr});
+    arm();
     return *this;
 }
 
 ModalDriver& ModalDriver::thenPopup(PopupStep step)
 {
     m_steps.push_back(Pending{nullptr, std::move(step)});
+    arm();
     return *this;
 }
 

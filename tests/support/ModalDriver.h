@@ -17,6 +17,7 @@ namespace Korvel::Test {
 // next modal loop that opens, gets the modal window, acts on it and closes it.
 // A step may open a further modal loop (press a button that runs a dialog);
 // the next step then runs inside that one, before the first step goes on.
+// A running step may also queue the step for a dialog it is about to open.
 //
 //     ModalDriver driver(app);
 //     driver.then([](FXTopWindow& box) { ModalDriver::press(box, "Yes"); });

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <condition_variable>
 #include <memory>
 
@@ -332,7 +335,11 @@ TEST_F(AdvertStripTest, TheThreadFetchesNothingWhileAnAdvertisementIsPending)
         strip->setPendingAdvert(AdvertImage::decode(plainGif(B.width, 10, 0), 0), String(B.url));
     }
     thread = std::make_unique<AdvertThread>(*strip, service.address(), 0);
-    ASSERT_TRUE(processEventsUntil([this] { return thread->isFinished(); }, 15000));
+    // No events are handled while the thread runs: the GUI thread would show
+    // the pending advertisement, and the thread could then rightly fetch one.
+    for (int waited = 0; !thread->isFinished() && waited < 15000; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(thread->isFinished());
     EXPECT_TRUE(service.server.requests().empty());
     EXPECT_TRUE(processEventsUntil([this] { return shown() == expected({B}); }))
         << "the pending one is shown when the GUI thread wakes";

@@ -65,6 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
         AmountCase{{"ANegativeAmountGoingOut"}, Amount::Outgoing, "-5", 0, false,
                    {"error: The amount can't be negative."}, false},
         AmountCase{{"APositiveAmountGoingOut"}, Amount::Outgoing, "5", 0, false, {}, true},
+        // A balance held: a portfolio may start without cash, or overdrawn.
+        AmountCase{{"AZeroBalance"}, Amount::Balance, "0", 0, false, {}, true},
+        AmountCase{{"ANegativeBalance"}, Amount::Balance, "-5", 0, false, {}, true},
+        AmountCase{{"BeyondAnyRealBalance"}, Amount::Balance, "1e13", 0, false, {"error: The amount is too large."},
+                   false},
         AmountCase{{"BeyondAnyRealAmount"}, Amount::Signed, "1e13", 0, false, {"error: The amount is too large."},
                    false}),
     caseName);

@@ -27,11 +27,7 @@ protected:
     void SetUp() override
     {
         EntryDialogTest::SetUp();
-        writeFile(countryFilePath(), "<CountryOptions version=\"1\">"
-                                     "<CountryOption><String>Australia</String><Date>1/7/2000</Date></CountryOption>"
-                                     "<CountryOption><String>Japan</String><Date>1/4/2000</Date></CountryOption>"
-                                     "</CountryOptions>");
-        residentOf(u"Australia");
+        country = std::make_unique<ResidentCountry>(u"Australia");
         portfolio = std::make_unique<TestPortfolio>(u"Dividends");
         (*portfolio)->addBuyEvent(String(u"BHP.AX"), daysFromToday(-100), 1000, 10, 20, String());
         (*portfolio)->addBuyEvent(String(u"ANZ.AX"), daysFromToday(-100), 50, 20, 20, String());
@@ -39,21 +35,8 @@ protected:
     void TearDown() override
     {
         portfolio.reset();
-        CountryOptions::destroy();
-        settings().remove(Settings::country);
-        std::filesystem::remove(countryFilePath());
+        country.reset();
         EntryDialogTest::TearDown();
-    }
-
-    static std::string countryFilePath()
-    {
-        return (Platform::Instance()->configDirectory(UserInteraction::current().productName()) + countryConfigFileName)
-            .toUTF8();
-    }
-    static void residentOf(const char16_t* country)
-    {
-        settings().write(Settings::country, String(country));
-        CountryOptions::destroy();
     }
 
     static FX::FXTextField* comboField(FX::FXComboBox* combo)
@@ -72,6 +55,7 @@ protected:
         pressKey(field, FX::KEY_Return);
     }
 
+    std::unique_ptr<ResidentCountry> country;
     std::unique_ptr<TestPortfolio> portfolio;
 };
 
@@ -219,7 +203,7 @@ TEST_F(DividendEntry, TheShareListAndTheHoldingFollowTheCodeTyped)
 
 TEST_F(DividendEntry, OutsideAustraliaTheFormHasNoFrankingRows)
 {
-    residentOf(u"Japan");
+    ResidentCountry::moveTo(u"Japan");
     ReceiveDividendsDialog dialog(window, portfolio->user.get());
     EXPECT_EQ(dialog.panel->percentFrankedField, nullptr);
     EXPECT_EQ(dialog.panel->frankingCreditField, nullptr);

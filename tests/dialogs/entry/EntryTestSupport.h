@@ -7,17 +7,22 @@
 #include "dialogs/CalendarDialog.h"
 #include "dialogs/DialogServices.h"
 #include "dialogs/DialogTestSupport.h"
+#include "foundation/Constants.h"
 #include "foundation/Date.h"
 #include "foundation/Platform.h"
 #include "foundation/Settings.h"
+#include "foundation/UserInteraction.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLPortfolios.h"
+#include "records/country/CountryOptions.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "support/GuiApplication.h"
 #include "support/ModalDriver.h"
+#include "support/TestEnvironment.h"
 #include "support/TestMainWindow.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -105,6 +110,40 @@ public:
 
     XMLPortfolios root;
     std::unique_ptr<SharePortfolioUser> user;
+};
+
+// The country file in the Config folder (Australia and Japan) and the user a
+// resident of the country; both go again with the object.
+class ResidentCountry
+{
+public:
+    explicit ResidentCountry(const char16_t* country)
+    {
+        writeFile(filePath(), "<CountryOptions version=\"1\">"
+                              "<CountryOption><String>Australia</String><Date>1/7/2000</Date></CountryOption>"
+                              "<CountryOption><String>Japan</String><Date>1/4/2000</Date></CountryOption>"
+                              "</CountryOptions>");
+        moveTo(country);
+    }
+    ~ResidentCountry()
+    {
+        CountryOptions::destroy();
+        Settings::application().remove(Settings::country);
+        std::filesystem::remove(filePath());
+    }
+    ResidentCountry(const ResidentCountry&) = delete;
+    ResidentCountry& operator=(const ResidentCountry&) = delete;
+
+    static void moveTo(const char16_t* country)
+    {
+        Settings::application().write(Settings::country, String(country));
+        CountryOptions::destroy();
+    }
+    static std::string filePath()
+    {
+        return (Platform::Instance()->configDirectory(UserInteraction::current().productName()) + countryConfigFileName)
+            .toUTF8();
+    }
 };
 
 // A step for the calendar's modal loop: picks the day and presses OK, or

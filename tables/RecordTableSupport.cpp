@@ -1,0 +1,48 @@
+#include "tables/RecordTableSupport.h"
+
+#include "dialogs/Dialog.h"
+#include "foundation/Exception.h"
+#include "foundation/xml/XMLElement.h"
+#include "records/country/CountryOptions.h"
+#include "tree/PopupMenu.h"
+
+#include <memory>
+#include <string>
+
+namespace Korvel {
+
+void addColumns(TableModel& table, const std::vector<ColumnSpec>& columns)
+{
+    for (const ColumnSpec& spec : columns)
+        table.addColumn(std::make_unique<Column>(String(spec.name), spec.function, spec.sortKind, spec.defaultVisible,
+                                                 spec.justify, false));
+}
+
+bool addDatedRow(TableModel& table, const XMLElement* dateChild, void* record)
+{
+    const Date date = dateChild->dateValue();
+    if (!isTransactionShown(date)) return false;
+    table.addRow(std::make_unique<Row>(date.toString(6), record));
+    return true;
+}
+
+void showEditDeleteMenu(Table& table, const TableClick& click, const String& editText, FX::FXSelector editId,
+                        const String& deleteText, FX::FXSelector deleteId)
+{
+    if (!click.row) return;
+    table.currentRow = click.row;
+    PopupMenu menu(&table, &table);
+    menu.addCommand(literalLabelText(editText), editId);
+    menu.addSeparator();
+    menu.addCommand(literalLabelText(deleteText), deleteId);
+    menu.popup(click.rootX, click.rootY);
+}
+
+void* chosenRecord(const TableModel& table, const char* className, const char* handler)
+{
+    if (!table.currentRow)
+        throw Exception(String(std::string(className) + "::" + handler + " - no row was chosen"));
+    return table.currentRow->data;
+}
+
+} // namespace Korvel

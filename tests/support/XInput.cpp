@@ -1,0 +1,149 @@
+#include "support/XInput.h"
+
+#include "support/GuiApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <poll.h>
+
+namespace Korvel::Test {
+
+namespace {
+
+Display* toolkitDisplay()
+{
+    return static_cast<Display*>(application()->getDisplay());
+}
+
+// Input comes from a connection of its own, as a keyboard's comes from the
+// server: waiting for the server on the toolkit's own connection would read
+// the events into its queue behind the toolkit's back, where it does not look
+// for them until something else arrives.
+Display* sender()
+{
+    static Display* connection = XOpenDisplay(DisplayString(toolkitDisplay()));
+    return connection;
+}
+
+// Until the server has handled what was sent and the toolkit has dispatched
+// every event that reached it.
+void settle()
+{
+    XSync(sender(), False);
+    Display* display = toolkitDisplay();
+    pollfd socket{ConnectionNumber(display), POLLIN, 0};
+    do {
+        application()->runWhileEvents();
+    } while (XEventsQueued(display, QueuedAlready) > 0 || poll(&socket, 1, 0) > 0);
+    processPendingEvents();
+}
+
+void deliver(FX::FXWindow* target, XEvent& event)
+{
+    XSendEvent(sender(), Window(target->id()), False, 0, &event);
+    settle();
+}
+
+// A keyboard types into the window that has the input focus, and the toolkit
+// passes keys only to a window it knows to have it.
+void focusShell(FX::FXWindow* widget)
+{
+    FX::FXWindow* shell = widget->getShell();
+    if (shell->hasFocus()) return;
+    // The server gives the focus only to a window on the screen.
+    const Window window = Window(shell->id());
+    processEventsUntil(
+        [window] {
+            XWindowAttributes attributes;
+            return XGetWindowAttributes(sender(), window, &attributes) && attributes.map_state == IsViewable;
+        },
+        2000);
+    XSetInputFocus(sender(), window, RevertToPointerRoot, CurrentTime);
+    settle();
+    processEventsUntil([shell] { return shell->hasFocus(); }, 2000);
+}
+
+// The fields key and button events share: the target window, where in it and the modifiers held.
+template <class Event>
+void address(Event& event, int type, FX::FXWindow* target, int x, int y, unsigned state)
+{
+    event.type = type;
+    event.display = sender();
+    event.window = Window(target->id());
+    event.root = DefaultRootWindow(sender());
+    event.time = CurrentTime;
+    event.x = x;
+    event.y = y;
+    event.state = state;
+    event.same_screen = True;
+}
+
+void sendKeyEvent(FX::FXWindow* widget, int type, KeyCode code, unsigned modifiers)
+{
+    FX::FXWindow* shell = widget->getShell();
+    XEvent event{};
+    address(event.xkey, type, shell, 1, 1, modifiers);
+    event.xkey.keycode = code;
+    deliver(shell, event);
+}
+
+void sendButtonEvent(FX::FXWindow* widget, int type, unsigned state)
+{
+    XEvent event{};
+    address(event.xbutton, type, widget, widget->getWidth() / 2, widget->getHeight() / 2, state);
+    event.xbutton.button = Button1;
+    deliver(widget, event);
+}
+
+} // namespace
+
+void sendKey(FX::FXWindow* widget, unsigned long keysym, unsigned modifiers)
+{
+    ASSERT_NE(sender(), nullptr) << "no second connection to the X display";
+    focusShell(widget);
+    const KeyCode code = XKeysymToKeycode(sender(), KeySym(keysym));
+    ASSERT_NE(code, 0) << "the keyboard has no key for the symbol " << keysym;
+    // A symbol on the key's second level needs Shift.
+    if (XkbKeycodeToKeysym(sender(), code, 0, 0) != KeySym(keysym) &&
+        XkbKeycodeToKeysym(sender(), code, 0, 1) == KeySym(keysym))
+        modifiers |= ShiftMask;
+    sendKeyEvent(widget, KeyPress, code, modifiers);
+    sendKeyEvent(widget, KeyRelease, code, modifiers);
+}
+
+void typeText(FX::FXWindow* widget, const std::string& text)
+{
+    for (char c : text) {
+        ASSERT_TRUE(c >= 0x20 && c < 0x7F) << "only printable ASCII can be typed";
+        // The key symbols of printable ASCII are the characters' own codes.
+        sendKey(widget, static_cast<unsigned char>(c));
+    }
+}
+
+void sendClick(FX::FXWindow* widget)
+{
+    ASSERT_NE(sender(), nullptr) << "no second connection to the X display";
+    sendButtonEvent(widget, ButtonPress, 0);
+    sendButtonEvent(widget, ButtonRelease, Button1Mask);
+}
+
+void sendCloseRequest(FX::FXTopWindow* window)
+{
+    ASSERT_NE(sender(), nullptr) << "no second connection to the X display";
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.display = sender();
+    event.xclient.window = Window(window->id());
+    event.xclient.message_type = XInternAtom(sender(), "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(sender(), "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    deliver(window, event);
+}
+
+} // namespace Korvel::Test

@@ -1,0 +1,239 @@
+#include "tables/RecordTablesTest.h"
+
+#include "foundation/Constants.h"
+#include "foundation/Exception.h"
+#include "foundation/Platform.h"
+#include "foundation/Settings.h"
+#include "foundation/UserInteraction.h"
+#include "records/SharePortfolioUserRules.h"
+#include "records/capital/XMLDayCap.h"
+#include "records/country/CountryOptions.h"
+#include "records/elements/XMLCashEvent.h"
+#include "records/elements/XMLCashReserve.h"
+#include "records/elements/XMLDividendEvent.h"
+#include "records/elements/XMLDividends.h"
+#include "records/elements/XMLSellEvent.h"
+#include "records/elements/XMLSharePortfolio.h"
+#include "records/elements/XMLSoldShare.h"
+#include "records/elements/XMLSoldShares.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace Korvel::Test {
+
+namespace {
+
+const char* const kindNames[] = {"information", "question", "warning", "error"};
+
+const char* const countryFile =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE CountryOptions SYSTEM \"Korvel Records.dtd\">\n"
+    "<CountryOptions version=\"3\">"
+    "<CountryOption><String>Australia</String><Date>1/7/2000</Date></CountryOption>"
+    "<CountryOption><String>United Kingdom</String><Date>6/4/2000</Date></CountryOption>"
+    "<CountryOption><String>United States</String><Date>1/1/2000</Date></CountryOption>"
+    "</CountryOptions>";
+
+std::string countryFilePath()
+{
+    return (Platform::Instance()->configDirectory(UserInteraction::current().productName()) + countryConfigFileName)
+        .toUTF8();
+}
+
+void setNumber(XMLElement* child, double value, int decimals)
+{
+    child->setValue(String::fromDouble(value, decimals));
+}
+
+const char* const tableNames[] = {"Dividends Table", "Cash Reserve Table", "Shares Sold Table"};
+
+} // namespace
+
+void RecordingPortfolioCommands::portfolioChanged()
+{
+    calls.emplace_back("portfolioChanged");
+    if (onChanged) onChanged();
+}
+
+Date day(int dayOfMonth, int month, int year)
+{
+    return Date(year, month, dayOfMonth);
+}
+
+std::string shown(const Date& date)
+{
+    return date.toString(6).toUTF8();
+}
+
+void RecordTablesTest::SetUp()
+{
+    GuiTest::SetUp();
+    Date::resetViewDate();
+    hideLastFYTransactions = false;
+    for (const char* name : tableNames) Settings::application().removeSection(Settings::visibleColumnsSection(String(name)));
+    previousRefresh = CapitalRecordsRefresh::install(nullptr);
+    setCountry("United Kingdom");
+    portfolio = root.addPortfolio();
+    portfolio->name()->setValue(String(u"Main"));
+    user = std::make_unique<SharePortfolioUser>(portfolio);
+    item.onChanged = [this] {
+        if (shownTable) shownTable->refresh();
+    };
+}
+
+void RecordTablesTest::TearDown()
+{
+    shownTable.reset();
+    user.reset();
+    CapitalRecordsRefresh::install(previousRefresh);
+    CountryOptions::destroy();
+    std::filesystem::remove(countryFilePath());
+    Date::resetViewDate();
+    hideLastFYTransactions = false;
+    EXPECT_EQ(boxes.unusedAnswers(), 0u);
+    GuiTest::TearDown();
+}
+
+void RecordTablesTest::setCountry(const char* name)
+{
+    std::filesystem::create_directories(std::filesystem::path(countryFilePath()).parent_path());
+    writeFile(countryFilePath(), countryFile);
+    Settings::application().write(Settings::country, String(name));
+    CountryOptions::destroy();
+    try {
+        CountryOptions::Instance();
+    } catch (const Exception& e) {
+        FAIL() << e.describe().toUTF8();
+    }
+}
+
+XMLDividendEvent* RecordTablesTest::dividend(const char* code, const Date& received, double number, double rate,
+                                             long percentFranked, double drpShares, double drpRate)
+{
+    XMLDividendEvent* event = portfolio->dividends()->addDividendEvent();
+    event->code()->setValue(String(code));
+    event->receiveDate()->setValue(received.toString(0));
+    setNumber(event->numHeld(), number, 2);
+    setNumber(event->rate(), rate, 6);
+    event->percentFranked()->setValue(String::fromLong(percentFranked));
+    setNumber(event->drpShares(), drpShares, 2);
+    setNumber(event->drpRate(), drpRate, 4);
+    return event;
+}
+
+XMLCashEvent* RecordTablesTest::cash(const Date& date, double value, long type, const String& description)
+{
+    XMLCashEvent* event = portfolio->cashReserve()->addCashEvent();
+    event->date()->setValue(date.toString(0));
+    event->subElement(String(u"Value"), 0)->setValue(String::fromDouble(value, 2));
+    event->setType(type);
+    event->description()->setValue(description);
+    return event;
+}
+
+XMLSellEvent* RecordTablesTest::sale(const char* code, const Date& bought, const Date& sold, double number,
+                                     double buyPrice, double sellPrice, double buyBrokerage, double sellBrokerage)
+{
+    XMLSoldShares* soldShares = portfolio->soldShares();
+    XMLSoldShare* sales = nullptr;
+    for (unsigned i = 0; i < soldShares->soldShareCount() && !sales; ++i)
+        if (soldShares->soldShare(i)->code()->value() == String(code)) sales = soldShares->soldShare(i);
+    if (!sales) {
+        sales = soldShares->addSoldShare();
+        sales->code()->setValue(String(code));
+    }
+    XMLSellEvent* event = sales->addSellEvent();
+    event->buyDate()->setValue(bought.toString(0));
+    event->sellDate()->setValue(sold.toString(0));
+    setNumber(event->numHeld(), number, 2);
+    setNumber(event->buyPrice(), buyPrice, 4);
+    setNumber(event->sellPrice(), sellPrice, 4);
+    setNumber(event->buyBrokerage(), buyBrokerage, 2);
+    setNumber(event->sellBrokerage(), sellBrokerage, 2);
+    return event;
+}
+
+void RecordTablesTest::dayCash(const Date& date, double cashTotal)
+{
+    setNumber(user->capitalRecord().dayCapForCreate(date)->cashTotal(), cashTotal, 2);
+}
+
+void RecordTablesTest::recordDays(const Date& first, const Date& last)
+{
+    for (Date d = first; d <= last; d = Date(d.julianDay() + 1)) dayCash(d, 0);
+}
+
+std::string RecordTablesTest::firstDayWithoutRecord(const Date& first, const Date& last) const
+{
+    for (Date d = first; d <= last; d = Date(d.julianDay() + 1))
+        if (!user->capitalRecord().hasDayCapFor(d)) return d.toString(0).toUTF8();
+    return "none";
+}
+
+void RecordTablesTest::onRowMenu(int position, const ModalDriver::PopupStep& step)
+{
+    ModalDriver driver(app);
+    driver.thenPopup(step);
+    FX::FXHeader* rows = table()->getRowHeader();
+    clickAt(rows, rows->getWidth() / 2, rows->getItemOffset(position) + rows->getItemSize(position) / 2,
+            FX::RIGHTBUTTON);
+}
+
+void RecordTablesTest::choose(int position, const char* entry, const std::vector<ModalDriver::Step>& then)
+{
+    ModalDriver driver(app);
+    driver.thenPopup([entry](FX::FXPopup& menu) { ModalDriver::choose(menu, entry); });
+    for (const ModalDriver::Step& step : then) driver.then(step);
+    FX::FXHeader* rows = table()->getRowHeader();
+    clickAt(rows, rows->getWidth() / 2, rows->getItemOffset(position) + rows->getItemSize(position) / 2,
+            FX::RIGHTBUTTON);
+}
+
+std::vector<std::string> RecordTablesTest::menuEntries(int position)
+{
+    std::vector<std::string> texts;
+    onRowMenu(position, [&](FX::FXPopup& menu) {
+        for (const FX::FXString& text : ModalDriver::entries(menu)) texts.push_back(text.text());
+        ModalDriver::dismiss(menu);
+    });
+    return texts;
+}
+
+std::vector<std::string> RecordTablesTest::cashTexts() const
+{
+    std::vector<std::string> texts;
+    const XMLCashReserve* reserve = portfolio->cashReserve();
+    for (unsigned i = 0; i < reserve->cashEventCount(); ++i) {
+        const XMLCashEvent* event = reserve->cashEvent(i);
+        texts.push_back(event->date()->value().toUTF8() + " " + String::fromLong(event->type()).toUTF8() + " " +
+                        PortfolioRules::cashValueText(event).toUTF8() + " " + event->description()->value().toUTF8());
+    }
+    return texts;
+}
+
+std::vector<std::string> RecordTablesTest::columnTexts(int position) const
+{
+    std::vector<std::string> texts;
+    for (int row = 0; row < table()->getNumRows(); ++row) texts.push_back(table()->getItemText(row, position).text());
+    return texts;
+}
+
+std::vector<std::vector<std::string>> RecordTablesTest::shownRows() const
+{
+    std::vector<std::vector<std::string>> rows = widgetTexts(*table());
+    const std::vector<std::string> keys = rowHeaderTexts(*table());
+    for (size_t i = 0; i < rows.size(); ++i) rows[i].insert(rows[i].begin(), keys[i]);
+    return rows;
+}
+
+std::vector<std::string> RecordTablesTest::shownBoxes() const
+{
+    std::vector<std::string> lines;
+    for (const auto& box : boxes.shown())
+        lines.push_back(std::string(kindNames[int(box.kind)]) + ": " + box.text.toUTF8());
+    return lines;
+}
+
+} // namespace Korvel::Test
