@@ -10,6 +10,7 @@
 #include "records/elements/XMLSharePortfolio.h"
 #include "records/elements/XMLSoldShare.h"
 #include "records/elements/XMLSoldShares.h"
+#include "tables/ComparisonIndexPrices.h"
 
 #include <algorithm>
 
@@ -27,11 +28,6 @@ const typename Map::mapped_type& remembered(Map& known, const typename Map::key_
     const auto found = known.find(key);
     if (found != known.end()) return found->second;
     return known.emplace(key, compute()).first->second;
-}
-
-double comparisonIndexPrice(SharePortfolioUser&, const Date&)
-{
-    return 0.0;
 }
 
 } // namespace
@@ -65,7 +61,7 @@ Decimal PerformanceRecords::brokerage(const std::vector<SharePortfolioUser*>& po
 
 double PerformanceRecords::indexPrice(SharePortfolioUser& portfolio, const Date& day)
 {
-    return remembered(m_indexPrices, {&portfolio, day}, [&] { return comparisonIndexPrice(portfolio, day); });
+    return remembered(m_indexPrices, {&portfolio, day}, [&] { return ComparisonIndexPrices::priceOn(portfolio, day); });
 }
 
 void PerformanceRecords::forget()

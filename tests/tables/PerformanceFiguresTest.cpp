@@ -1,6 +1,7 @@
 // Every figure of the performance tables of two portfolios over three years
 // (deposits, withdrawals, purchases and sales, some on months' last days; the
-// second portfolio starting half a year after the first) against the figures
+// second portfolio starting half a year after the first; the first with a
+// comparison index whose closes start before its records) against the figures
 // an independent script reckons from the same records:
 // tests/fixtures/performance/make_fixture.py, run here, prints the records
 // and its figures for each table on two current dates, one of them the 1st
@@ -9,6 +10,7 @@
 
 #include "records/RecordsBuilders.h"
 #include "records/elements/XMLSellEvent.h"
+#include "records/elements/XMLSharePortfolio.h"
 #include "support/FailureText.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +101,10 @@ protected:
                         {line.at(field).c_str(), number(line.at(field + 1)), number(line.at(field + 2))});
                 dayRecord(byName.at(line.at(1)), dateOf(line.at(2)), number(line.at(3)),
                           line.at(4).empty() ? 0.0 : number(line.at(4)), holdings);
+            } else if (kind == "index") {
+                byName.at(line.at(1))->portfolio()->setComparisonIndex(String(line.at(2).c_str()));
+            } else if (kind == "close") {
+                indexClose(line.at(1).c_str(), dateOf(line.at(2)), number(line.at(3)));
             } else if (kind == "today") {
                 today = dateOf(line.at(1));
             } else if (kind == "expect") {
@@ -132,6 +138,10 @@ TEST_F(PerformanceFigures, EveryCellOfEveryTableAsTheScriptReckonsIt)
             const std::string where = figure.table + " " + figure.rowEnd.toString(0).toUTF8() + " " + figure.column;
             if (figure.value.empty()) {
                 EXPECT_TRUE(isEmpty(result)) << where << " shows " << result.value;
+                continue;
+            }
+            if (figure.column == "Index") {
+                EXPECT_EQ(result.text.toUTF8(), figure.value) << where;
                 continue;
             }
             ASSERT_TRUE(result.holdsValue()) << where << " is empty, expected " << figure.value;

@@ -9,6 +9,7 @@
 #include "records/RecordsBuilders.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/country/CountryOptions.h"
+#include "records/elements/XMLSharePortfolio.h"
 #include "support/GuiApplication.h"
 
 #include <filesystem>
@@ -41,6 +42,14 @@ void PerformanceTableTest::SetUp()
     MainMutex::Lock lock(mainMutex());
     KorvelInternet::Instance()->goOffline();
     useCountry("Australia");
+    previousIndexPrices = ComparisonIndexPrices::install([this](SharePortfolioUser& portfolio, const Date& day) {
+        ++indexPriceLookups;
+        if (!portfolio.portfolio()->hasComparisonIndex()) return 0.0;
+        const auto closes = indexCloses.find(portfolio.portfolio()->comparisonIndex()->value());
+        if (closes == indexCloses.end()) return 0.0;
+        const auto after = closes->second.upper_bound(day);
+        return after == closes->second.begin() ? 0.0 : std::prev(after)->second;
+    });
 }
 
 void PerformanceTableTest::TearDown()
@@ -49,6 +58,7 @@ void PerformanceTableTest::TearDown()
         MainMutex::Lock lock(mainMutex());
         KorvelInternet::reset();
     }
+    ComparisonIndexPrices::install(previousIndexPrices);
     CountryOptions::destroy();
     Date::resetViewDate();
     GuiTest::TearDown();
@@ -78,6 +88,11 @@ void PerformanceTableTest::useCountry(const char* country)
 {
     Settings::application().write(Settings::country, String(country));
     CountryOptions::destroy();
+}
+
+void PerformanceTableTest::indexClose(const char* code, const Date& day, double close)
+{
+    indexCloses[String(code)][day] = close;
 }
 
 PortfolioPerformanceTable* PerformanceTableTest::makeTable(const std::vector<SharePortfolioUser*>& shown, bool noIndex,

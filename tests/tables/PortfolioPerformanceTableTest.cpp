@@ -363,6 +363,40 @@ TEST_F(PerformanceTable, IndexCellsAreEmptyWithoutExactlyOneIndexOfOnePortfolio)
     }
 }
 
+TEST_F(PerformanceTable, IndexCellsOfAPortfolioWithItsIndex)
+{
+    SharePortfolioUser* portfolio = addPortfolio("Main");
+    portfolio->portfolio()->setComparisonIndex(u"^AORD");
+    dayRecords(portfolio, on(1, 1, 2005), on(31, 3), 1000.0);
+    indexClose("^AORD", on(31, 3, 2005), 100.0);
+    indexClose("^AORD", on(31, 3, 2007), 120.0);
+    indexClose("^AORD", on(31, 12, 2007), 125.0);
+    indexClose("^AORD", on(29, 2), 130.0);
+    indexClose("^AORD", on(31, 3), 133.1);
+    Date::setViewDate(on(31, 3));
+    PortfolioPerformanceTable* table = portfolioTable(portfolio);
+    EXPECT_EQ(cell(table, on(31, 3), "Index").type, CellResultType::Text);
+    EXPECT_EQ(cell(table, on(31, 3), "Index").text, String(u"133.10"));
+    EXPECT_EQ(shownText(table, on(31, 3), "Index"), "133.10");
+    EXPECT_NEAR(cell(table, on(31, 3), "1 Month Index").value, 2.384615384615, 1e-9);    // 133.1 / 130
+    EXPECT_NEAR(cell(table, on(31, 3), "3 Months Index").value, 6.48, 1e-9);             // 133.1 / 125
+    EXPECT_NEAR(cell(table, on(31, 3), "Cal Year Index").value, 6.48, 1e-9);             // since 31/12/2007
+    EXPECT_NEAR(cell(table, on(31, 3), "12 Months Index").value, 10.916666666667, 1e-9); // 133.1 / 120
+    EXPECT_NEAR(cell(table, on(31, 3), "3 Years Index Ann.").value, 10.0, 1e-9);         // 133.1 / 100 over 3 years
+    // 30/6/2007 and 30/9/2007 take the close of 31/3/2007, the last before them.
+    EXPECT_NEAR(cell(table, on(31, 3), "6 Months Index").value, 10.916666666667, 1e-9);
+    EXPECT_NEAR(cell(table, on(31, 3), "9 Months Index").value, 10.916666666667, 1e-9);
+    // Before its first close the index has no price; the portfolio's records do not matter.
+    EXPECT_TRUE(isEmpty(cell(table, on(28, 2, 2005), "Index")));
+    EXPECT_TRUE(isEmpty(cell(table, on(31, 3, 2005), "1 Month Index")));
+    EXPECT_NEAR(cell(table, on(31, 3, 2006), "12 Months Index").value, 0.0, 1e-9);
+    // The long-term index figure only where the portfolio's own records reach back as far.
+    EXPECT_TRUE(isEmpty(cell(table, on(31, 3), "5 Years Index Ann.")));
+    indexClose("^AORD", on(31, 3, 2003), 100.0);
+    table->refresh();
+    EXPECT_TRUE(isEmpty(cell(table, on(31, 3), "5 Years Index Ann.")));
+}
+
 TEST_F(PerformanceTable, APriceOfAHeldShareRefillsOnlyTheTopRow)
 {
     SharePortfolioUser* portfolio = addPortfolio("Main");
