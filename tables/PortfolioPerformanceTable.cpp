@@ -119,12 +119,13 @@ bool PortfolioPerformanceTable::holdsCode(const String& code) const
     return false;
 }
 
-// An empty code stands for the end of a pass of price updates: no share has it.
 void PortfolioPerformanceTable::currentPriceChanged(const String& code, double)
 {
     if (!code.empty() && holdsCode(code)) requestRefill(name, code);
 }
 
+// The end of a pass reaches the GUI thread as a refill for the empty code,
+// which no share has: it only tells the watcher.
 void PortfolioPerformanceTable::pricesUpdated()
 {
     requestRefill(name, String());
