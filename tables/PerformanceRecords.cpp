@@ -10,7 +10,6 @@
 #include "records/elements/XMLSharePortfolio.h"
 #include "records/elements/XMLSoldShare.h"
 #include "records/elements/XMLSoldShares.h"
-#include "tables/ComparisonIndexPrices.h"
 
 #include <algorithm>
 
@@ -61,7 +60,7 @@ Decimal PerformanceRecords::brokerage(const std::vector<SharePortfolioUser*>& po
 
 double PerformanceRecords::indexPrice(SharePortfolioUser& portfolio, const Date& day)
 {
-    return remembered(m_indexPrices, {&portfolio, day}, [&] { return ComparisonIndexPrices::priceOn(portfolio, day); });
+    return remembered(m_indexPrices, {&portfolio, day}, [&] { return portfolio.indexPrice(day); });
 }
 
 void PerformanceRecords::forget()

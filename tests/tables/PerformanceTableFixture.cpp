@@ -9,7 +9,6 @@
 #include "records/RecordsBuilders.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/country/CountryOptions.h"
-#include "records/elements/XMLSharePortfolio.h"
 #include "support/GuiApplication.h"
 
 #include <filesystem>
@@ -41,15 +40,9 @@ void PerformanceTableTest::SetUp()
     site.writeLocatorFiles(configFolder.toUTF8());
     MainMutex::Lock lock(mainMutex());
     KorvelInternet::Instance()->goOffline();
+    // Prices an earlier test left in the cache would be read.
+    KorvelInternet::Instance()->clearCache();
     useCountry("Australia");
-    previousIndexPrices = ComparisonIndexPrices::install([this](SharePortfolioUser& portfolio, const Date& day) {
-        ++indexPriceLookups;
-        if (!portfolio.portfolio()->hasComparisonIndex()) return 0.0;
-        const auto closes = indexCloses.find(portfolio.portfolio()->comparisonIndex()->value());
-        if (closes == indexCloses.end()) return 0.0;
-        const auto after = closes->second.upper_bound(day);
-        return after == closes->second.begin() ? 0.0 : std::prev(after)->second;
-    });
 }
 
 void PerformanceTableTest::TearDown()
@@ -58,7 +51,6 @@ void PerformanceTableTest::TearDown()
         MainMutex::Lock lock(mainMutex());
         KorvelInternet::reset();
     }
-    ComparisonIndexPrices::install(previousIndexPrices);
     CountryOptions::destroy();
     Date::resetViewDate();
     GuiTest::TearDown();
@@ -92,7 +84,20 @@ void PerformanceTableTest::useCountry(const char* country)
 
 void PerformanceTableTest::indexClose(const char* code, const Date& day, double close)
 {
-    indexCloses[String(code)][day] = close;
+    std::map<Date, double>& closes = indexCloses[String(code)];
+    const auto added = closes.insert_or_assign(day, close).first;
+    MainMutex::Lock lock(mainMutex());
+    auto hold = [&](const Date& first, const Date& last, double price) {
+        for (Date held = first; held <= last; held.addDays(1))
+            KorvelInternet::Instance()->setCachedPrice(String(code), held, price);
+    };
+    // The days up to the next close take this one; the days since the close before take that one.
+    const auto next = std::next(added);
+    hold(day, next == closes.end() ? day : Date(next->first.julianDay() - 1), close);
+    if (added != closes.begin()) {
+        const auto before = std::prev(added);
+        hold(Date(before->first.julianDay() + 1), Date(day.julianDay() - 1), before->second);
+    }
 }
 
 PortfolioPerformanceTable* PerformanceTableTest::makeTable(const std::vector<SharePortfolioUser*>& shown, bool noIndex,

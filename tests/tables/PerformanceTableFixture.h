@@ -10,7 +10,6 @@
 #include "support/FixtureQuoteSite.h"
 #include "support/FixtureWebServer.h"
 #include "support/TestMainWindow.h"
-#include "tables/ComparisonIndexPrices.h"
 #include "tables/PortfolioPerformanceTable.h"
 #include "tables/framework/TableTestSupport.h"
 
@@ -60,9 +59,9 @@ protected:
     // July, "United States" in January.
     void useCountry(const char* country);
 
-    // The close of an index on a day. A portfolio's comparison index is priced
-    // on a day at its last close on or before it; without one, or without a
-    // comparison index, there is no price (0).
+    // The close of an index on a day, in the price cache (the price service is
+    // offline, so a day the cache lacks has no price). Each close holds for
+    // every calendar day up to the next close.
     void indexClose(const char* code, const Date& day, double close);
 
     // A table in the window, shown; the window owns it.
@@ -85,9 +84,6 @@ protected:
     XMLPortfolios root;
     std::vector<std::unique_ptr<SharePortfolioUser>> users;
     std::map<String, std::map<Date, double>> indexCloses;
-    // How often an index price was asked for.
-    int indexPriceLookups = 0;
-    ComparisonIndexPrices::Source previousIndexPrices;
     CountingWatcher watcher;
     FixtureWebServer server;
     FixtureQuoteSite site{server};

@@ -352,7 +352,18 @@ TEST_F(PerformanceTable, IndexCellsAreEmptyWithoutExactlyOneIndexOfOnePortfolio)
     first->portfolio()->setComparisonIndex(u"^AORD");
     second->portfolio()->setComparisonIndex(u"^GSPC");
     for (SharePortfolioUser* portfolio : allPortfolios()) dayRecords(portfolio, on(1, 1), on(31, 3), 1000.0);
+    for (const char* code : {"^AORD", "^GSPC"}) {
+        indexClose(code, on(1, 1, 2007), 100.0);
+        indexClose(code, on(31, 3), 100.0);
+    }
     Date::setViewDate(on(31, 3));
+    // Each index alone has its figures.
+    for (SharePortfolioUser* portfolio : {first, second}) {
+        PortfolioPerformanceTable* table = portfolioTable(portfolio);
+        EXPECT_EQ(shownText(table, on(31, 3), "Index"), "100.00");
+        EXPECT_EQ(shownText(table, on(31, 3), "12 Months Index"), "0.00%");
+        delete table;
+    }
     // A portfolio without an index, and two portfolios with two indexes in one table.
     for (PortfolioPerformanceTable* table :
          {portfolioTable(none), makeTable({first, second}, false, uniqueTableName("Two"))}) {
