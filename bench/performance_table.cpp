@@ -12,11 +12,11 @@
 // the table adds up month by month. The counter table_over_load comes from
 // the two measured back to back in every iteration, so a busy machine slows
 // both alike.
+#include "BenchHome.h"
 #include "Measures.h"
 #include "foundation/Date.h"
 #include "foundation/MainMutex.h"
 #include "foundation/Settings.h"
-#include "foundation/ShippedConfiguration.h"
 #include "foundation/xml/ElementSlots.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"
@@ -36,8 +36,6 @@
 
 #include <fx.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -120,16 +118,12 @@ struct Scene
 {
     Scene()
     {
-        char folder[] = "/tmp/korvel-bench-performance-XXXXXX";
-        home = ::mkdtemp(folder);
-        ::setenv("XDG_DATA_HOME", home.c_str(), 1);
         static int argc = 1;
         static char name[] = "bench_performance_table";
         static char* argv[] = {name, nullptr};
         app = new FX::FXApp("KorvelBench", "Brindlemoor");
         app->init(argc, argv);
         window = new FX::FXMainWindow(app, "Bench", nullptr, nullptr, FX::DECOR_ALL, 0, 0, 1200, 800);
-        ShippedConfiguration::installMissingFiles();
         Settings::application().write(Settings::country, String(u"Australia"));
         MainMutex::Lock lock(mainMutex());
         // No pass of price updates runs while the table is measured.
@@ -154,8 +148,6 @@ struct Scene
         app->runWhileEvents();
     }
 
-    ~Scene() { std::filesystem::remove_all(home); }
-
     // Every portfolio's daily records read from its file, as at start-up.
     std::vector<std::unique_ptr<SharePortfolioCapitalRecordUser>> loadRecords() const
     {
@@ -167,7 +159,6 @@ struct Scene
         return loaded;
     }
 
-    std::string home;
     FX::FXApp* app = nullptr;
     FX::FXMainWindow* window = nullptr;
     XMLPortfolios root;
@@ -178,6 +169,8 @@ struct Scene
 
 Scene& scene()
 {
+    // The folder goes at exit; the scene with its toolkit application stays to the end.
+    static Korvel::Bench::BenchHome home{"performance"};
     static Scene* theScene = new Scene();
     return *theScene;
 }
