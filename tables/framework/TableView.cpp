@@ -134,6 +134,11 @@ void Table::fillRowCells(Row* row, const std::function<void(int column, const st
         item->setUtf8Text(text);
         if (written) written(column->index, text);
     }
+    rowFilled(row);
+}
+
+void Table::rowFilled(Row*)
+{
 }
 
 // Each row as high as its header text (the row header font's height), the
