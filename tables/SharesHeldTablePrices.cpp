@@ -36,9 +36,8 @@ String currencyText(double value)
     return Platform::Instance()->currencyFormat(value);
 }
 
-// The close of the day from the price cache, or that of the latest cached
-// day of the week before it; today, with no view date set, the updater's
-// current price first.
+// The close of the day from the price cache; today, with no view date set,
+// the updater's current price first.
 double knownPrice(const String& code, const Date& date)
 {
     KorvelInternet* service = KorvelInternet::Instance();
@@ -46,10 +45,7 @@ double knownPrice(const String& code, const Date& date)
         const double current = service->updater.getCurrentPrice(code);
         if (!isZeroAtFourDecimals(current)) return current;
     }
-    Date day = date;
-    for (int back = 0; back < 7; ++back, day.addDays(-1))
-        if (service->isCached(code, day)) return service->getCachedPrice(code, day, 0);
-    throw Exception(String(u"SharesHeldTable::knownPrice - no price for ") + code + u" at " + date.toString(6));
+    return service->getCachedPrice(code, date, 0);
 }
 
 } // namespace

@@ -33,6 +33,12 @@ long TestMainWindow::onSave(FX::FXObject*, FX::FXSelector, void*)
     return 1;
 }
 
+void TestMainWindow::showTrayBalloonOnce(const String& text, const String& title, const String& key, int kind)
+{
+    notices.push_back({text, title, key, kind});
+    if (onNoticeWork) onNoticeWork(notices.back());
+}
+
 void GuiTest::SetUp()
 {
     app = application();
