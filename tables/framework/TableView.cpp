@@ -126,9 +126,11 @@ void Table::fillRowCells(Row* row, const std::function<void(int column, const st
         TableItem* item = itemAt(position, column->index);
         if (!item) continue;
         item->setJustify(column->justify);
-        if (column->editable) {
+        // A new cell takes the editable colour; a refilled one keeps a colour
+        // the table gave its row.
+        if (column->editable && item->baseColor != editableColour()) {
+            if (item->backColor == item->baseColor) item->backColor = editableColour();
             item->baseColor = editableColour();
-            item->backColor = item->baseColor;
         }
         const std::string text = (*column)(row).toUTF8();
         item->setUtf8Text(text);
