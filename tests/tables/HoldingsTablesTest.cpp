@@ -24,6 +24,11 @@ namespace fs = std::filesystem;
 
 namespace Korvel::Test {
 
+std::string currencyText(double value)
+{
+    return Platform::Instance()->currencyFormat(value).toUTF8();
+}
+
 FX::FXColor belowBandColour()
 {
     return tintColor(255, 0, 0, 80);

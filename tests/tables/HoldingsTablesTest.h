@@ -67,6 +67,9 @@ private:
     std::string m_cacheFolder;
 };
 
+// The locale's currency text of the value.
+std::string currencyText(double value);
+
 // The colours of a row in or out of its band.
 FX::FXColor belowBandColour();
 FX::FXColor aboveBandColour();

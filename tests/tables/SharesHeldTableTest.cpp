@@ -65,11 +65,6 @@ const CellColumns purchaseCells{
     {T::cellGrossGain, R::Currency},     {T::cellBuyDate, R::Date},          {T::cellDaysHeld, R::Count},
 };
 
-std::string currency(double value)
-{
-    return Platform::Instance()->currencyFormat(value).toUTF8();
-}
-
 Date dayBefore()
 {
     Date day;
@@ -159,7 +154,7 @@ TEST_F(SharesHeldTableTest, EveryCellOfBothTablesAgreesWithTheIndependentComputa
         const double min = static_cast<HoldingRowData*>(row->data)->heldShare->minPrice()->doubleValue();
         const double max = static_cast<HoldingRowData*>(row->data)->heldShare->maxPrice()->doubleValue();
         EXPECT_EQ(table->getCell(T::cellPriceMinMax, row).text.toUTF8(),
-                  line[15].empty() ? "" : currency(min) + "/" + currency(max))
+                  line[15].empty() ? "" : currencyText(min) + "/" + currencyText(max))
             << code;
         expectCellsAsComputed(*table, row, holdingCellsAfterBand, line, 16, code);
 
@@ -167,12 +162,12 @@ TEST_F(SharesHeldTableTest, EveryCellOfBothTablesAgreesWithTheIndependentComputa
         const double price = table->getCell(T::cellPriceNow, row).value;
         if (band == "below") {
             EXPECT_EQ(rowColour(row->index), belowBandColour()) << code;
-            expectedNotices.push_back(code + "min warning: " + code + " has dropped below " + currency(min) +
-                                      " and is now at " + currency(price));
+            expectedNotices.push_back(code + "min warning: " + code + " has dropped below " + currencyText(min) +
+                                      " and is now at " + currencyText(price));
         } else if (band == "above") {
             EXPECT_EQ(rowColour(row->index), aboveBandColour()) << code;
-            expectedNotices.push_back(code + "max warning: " + code + " has increased above" + currency(max) +
-                                      " and is now at " + currency(price));
+            expectedNotices.push_back(code + "max warning: " + code + " has increased above" + currencyText(max) +
+                                      " and is now at " + currencyText(price));
         } else {
             EXPECT_TRUE(rowHasBaseColours(row->index)) << code << " " << band;
         }
@@ -360,7 +355,7 @@ TEST_F(SharesHeldTableTest, ABandWithOnlyAMinimumShowsNoBandCellsButStillWarnsOn
     table->refresh();
     processPendingEvents();
     EXPECT_EQ(window->notices.size(), 5u) << "asked at every fill of the row";
-    EXPECT_EQ(tray.balloons, (Strings{"ABC has dropped below " + currency(1.5) + " and is now at " + currency(1.2)}))
+    EXPECT_EQ(tray.balloons, (Strings{"ABC has dropped below " + currencyText(1.5) + " and is now at " + currencyText(1.2)}))
         << "shown once in the run";
     window->onNoticeWork = nullptr;
 }
@@ -388,7 +383,7 @@ TEST_F(SharesHeldTableTest, WithoutAViewDateThePriceIsTheUpdatersAndAFailedPrice
     }
     table->refillForCode(String(u"GFT"));
     EXPECT_EQ(cellText("GFT", "Price Now"), "failed");
-    EXPECT_EQ(cellText("GFT", "Current Value"), currency(0)) << "a failed price counts as 0";
+    EXPECT_EQ(cellText("GFT", "Current Value"), currencyText(0)) << "a failed price counts as 0";
     EXPECT_EQ(cellText("GFT", "Gain %"), "") << "a gift has no gain in percent";
     EXPECT_EQ(rowColour(0), belowBandColour()) << "the colours stay as they were";
 }
@@ -534,7 +529,7 @@ TEST_F(SharesHeldTableTest, AnEditedBandGoesToTheHoldingAndTheWatchlistSettings)
     EXPECT_EQ(settings.read(Settings::minValue(String(u"ABC"))), 1.2);
     EXPECT_EQ(settings.read(Settings::maxValue(String(u"ABC"))), 2.4);
     EXPECT_EQ(window->saveCalls, saves + 1) << "the records are saved with the band";
-    EXPECT_EQ(cellText("ABC", "Price Min/Max"), currency(1.2) + "/" + currency(2.4));
+    EXPECT_EQ(cellText("ABC", "Price Min/Max"), currencyText(1.2) + "/" + currencyText(2.4));
     EXPECT_EQ(cellText("ABC", "% in Min/Max"), "66%"); // (2.0 - 1.2) / 1.2 = 66.7 %, truncated
 
     editCell(0, "Price Min/Max", "abc");
@@ -571,7 +566,7 @@ TEST_F(SharesHeldTableTest, AnEditedPriceNowBecomesTheDaysCloseWhenTheUserAgrees
     editCell(0, "Price Now", "1,234.5");
     ASSERT_EQ(shownBoxes().size(), 1u);
     EXPECT_EQ(shownBoxes()[0], "question: Do you want to manually update the price of ABC on " + shown(shownDay()) +
-                                   " to " + currency(1234.5) + "?");
+                                   " to " + currencyText(1234.5) + "?");
     EXPECT_EQ(firstDayWithoutRecord(day(1, 6), shownDay()), "none") << "No changes nothing";
     EXPECT_EQ(cellText("ABC", "Price Now"), "2.00");
 
