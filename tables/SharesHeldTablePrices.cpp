@@ -36,16 +36,13 @@ String currencyText(double value)
     return Platform::Instance()->currencyFormat(value);
 }
 
-// The close of the day from the price cache; today, with no view date set,
-// the updater's current price first.
+// Today, with no view date set, the updater's latest price; any other day
+// its historical close.
 double knownPrice(const String& code, const Date& date)
 {
     KorvelInternet* service = KorvelInternet::Instance();
-    if (!Date::isViewDateSet() && date == Date() && service->updater.hasCode(code)) {
-        const double current = service->updater.getCurrentPrice(code);
-        if (!isZeroAtFourDecimals(current)) return current;
-    }
-    return service->getCachedPrice(code, date, 0);
+    if (!Date::isViewDateSet() && date == Date()) return service->updater.getLatestPrice(code);
+    return service->historicalPrice(code, date, true);
 }
 
 } // namespace

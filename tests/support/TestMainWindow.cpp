@@ -39,6 +39,12 @@ void TestMainWindow::showTrayBalloonOnce(const String& text, const String& title
     if (onNoticeWork) onNoticeWork(notices.back());
 }
 
+std::ostream& operator<<(std::ostream& out, const TestMainWindow::Notice& notice)
+{
+    return out << "{" << notice.text.toUTF8() << " | " << notice.title.toUTF8() << " | " << notice.key.toUTF8()
+               << " | " << notice.kind << "}";
+}
+
 void GuiTest::SetUp()
 {
     app = application();

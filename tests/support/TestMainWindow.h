@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <vector>
 
 namespace Korvel::Test {
@@ -32,6 +33,11 @@ public:
         String title;
         String key;
         int kind;
+
+        bool operator==(const Notice& other) const
+        {
+            return text == other.text && title == other.title && key == other.key && kind == other.kind;
+        }
     };
     std::vector<Notice> notices;
 
@@ -47,6 +53,8 @@ public:
     // Run by showTrayBalloonOnce with the notice when set.
     std::function<void(const Notice&)> onNoticeWork;
 };
+
+std::ostream& operator<<(std::ostream& out, const TestMainWindow::Notice& notice);
 
 // One shown test main window per test, with the message boxes recorded
 // instead of shown. The window goes at the end of each test.
