@@ -33,23 +33,10 @@ ShareHeldTable::ShareHeldTable(SharePortfolioUser* portfolio, PortfolioCommands*
 void ShareHeldTable::refresh()
 {
     clearAll();
-    const unsigned right = Column::right;
+    addPriceColumns(u"Buy price", false);
     addColumns(*this, {
-                          {u"Number", cellNumber, SortKind::Number, true, right},
-                          {u"Buy price", cellBuyPrice, SortKind::LenientNumber, true, right},
-                          {u"Price Now", cellPriceNow, SortKind::LenientNumber, true, right},
-                          {u"Purchase Value", cellPurchaseValue, SortKind::LenientNumber, true, right},
-                          {u"Current Value", cellCurrentValue, SortKind::LenientNumber, true, right},
-                          {u"Day Move", cellDayMove, SortKind::LenientNumber, true, right},
-                          {u"Day Gain", cellDayGain, SortKind::LenientNumber, true, right},
-                          {u"Day %", cellDayPercent, SortKind::Percentage, true, right},
-                          {u"Week %", cellWeekPercent, SortKind::Percentage, true, right},
-                          {u"Month %", cellMonthPercent, SortKind::Percentage, true, right},
-                          {u"Gain %", cellGainPercent, SortKind::Percentage, true, right},
-                          {u"Annualised Gain %", cellAnnualisedGainPercent, SortKind::Percentage, true, right},
-                          {u"Gross Gain $", cellGrossGain, SortKind::LenientNumber, true, right},
-                          {u"Buy Date", cellBuyDate, SortKind::DatesEarlierFirst, true, right},
-                          {u"Days Held", cellDaysHeld, SortKind::Number, true, right},
+                          {u"Buy Date", cellBuyDate, SortKind::DatesEarlierFirst, true, Column::right},
+                          {u"Days Held", cellDaysHeld, SortKind::Number, true, Column::right},
                       });
     rowData.clear();
     CapitalRecordsRefresh::run(*user);

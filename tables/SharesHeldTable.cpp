@@ -75,13 +75,15 @@ void SharesHeldTable::refresh()
     rebuild();
 }
 
-void SharesHeldTable::addHoldingColumns()
+// The purchases table names its buy price column apart (its own column
+// choice) and edits no price.
+void SharesHeldTable::addPriceColumns(const char16_t* buyPriceName, bool priceEditable)
 {
     const unsigned right = Column::right;
     addColumns(*this, {
                           {u"Number", cellNumber, SortKind::Number, true, right},
-                          {u"Buy Price", cellBuyPrice, SortKind::LenientNumber, true, right},
-                          {u"Price Now", cellPriceNow, SortKind::LenientNumber, true, right, true},
+                          {buyPriceName, cellBuyPrice, SortKind::LenientNumber, true, right},
+                          {u"Price Now", cellPriceNow, SortKind::LenientNumber, true, right, priceEditable},
                           {u"Purchase Value", cellPurchaseValue, SortKind::LenientNumber, true, right},
                           {u"Current Value", cellCurrentValue, SortKind::LenientNumber, true, right},
                           {u"Day Move", cellDayMove, SortKind::LenientNumber, true, right},
@@ -93,6 +95,12 @@ void SharesHeldTable::addHoldingColumns()
                           {u"Annualised Gain %", cellAnnualisedGainPercent, SortKind::Percentage, true, right},
                           {u"Gross Gain $", cellGrossGain, SortKind::LenientNumber, true, right},
                       });
+}
+
+void SharesHeldTable::addHoldingColumns()
+{
+    const unsigned right = Column::right;
+    addPriceColumns(u"Buy Price", true);
     // Read at every reload: a change of the option shows at the next one.
     const bool autoBands = OptionsDialog::AutoMinMaxPrices;
     if (autoBands)

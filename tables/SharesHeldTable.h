@@ -142,6 +142,8 @@ protected:
                     Table::Watcher* watcher, WithoutRows);
 
     void rowFilled(Row* row) override;
+    // The thirteen columns both tables begin with, Number to Gross Gain $.
+    void addPriceColumns(const char16_t* buyPriceName, bool priceEditable);
     // Watches the code's price from now on; the code stays watched after the table has gone.
     static void watchPrice(const String& code);
     // The record of the row the menu was opened on, for its command; throws

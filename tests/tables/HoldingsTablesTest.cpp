@@ -147,12 +147,7 @@ SharesHeldTable* HoldingsTablesTest::showHoldings()
 
 ShareHeldTable* HoldingsTablesTest::showPurchases(const char* code)
 {
-    auto* table = new ShareHeldTable(user.get(), &item, holding(code), window->contentFrame, &watcher);
-    shownTable.reset(table);
-    table->create();
-    window->layout();
-    processPendingEvents();
-    return table;
+    return showMade(new ShareHeldTable(user.get(), &item, holding(code), window->contentFrame, &watcher));
 }
 
 FX::FXColor HoldingsTablesTest::rowColour(int position) const

@@ -85,7 +85,12 @@ protected:
     template <class T>
     T* show()
     {
-        T* table = new T(user.get(), &item, window->contentFrame, &watcher);
+        return showMade(new T(user.get(), &item, window->contentFrame, &watcher));
+    }
+    // Shows a table just made in the test window, which then owns it.
+    template <class T>
+    T* showMade(T* table)
+    {
         shownTable.reset(table);
         table->create();
         window->layout();
