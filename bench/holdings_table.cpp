@@ -75,7 +75,8 @@ struct Scene
         static char* argv[] = {name, nullptr};
         app = new FX::FXApp("Korvel", "Brindlemoor");
         app->init(argc, argv);
-        window = new MainWindow(String(u"Bench"), app, nullptr, nullptr);
+        // The window names the product, and so the folders the price service reads.
+        window = new MainWindow(String(u"Korvel"), app, nullptr, nullptr);
         MainMutex::Lock lock(mainMutex());
         KorvelInternet::Instance()->goOffline();
 

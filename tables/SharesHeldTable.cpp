@@ -14,6 +14,7 @@
 #include "records/capital/XMLShareVal.h"
 #include "records/elements/XMLBuyEvent.h"
 #include "records/elements/XMLHeldShare.h"
+#include "records/elements/XMLHeldShares.h"
 #include "records/elements/XMLSellEvent.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "records/elements/XMLSoldShare.h"
@@ -127,11 +128,16 @@ void SharesHeldTable::addHoldingRows()
     pastHoldings.clear();
     const Date today;
     if (!user->capitalRecord().hasDayCapFor(today)) return;
+    // The first holding of each code, found once for all rows.
+    std::map<String, XMLHeldShare*> held;
+    XMLHeldShares* heldShares = user->portfolio()->heldShares();
+    for (unsigned h = 0; h < heldShares->heldShareCount(); ++h)
+        held.emplace(heldShares->heldShare(h)->code()->value(), heldShares->heldShare(h));
     const XMLDayCap* day = user->capitalRecord().dayCapFor(today);
     for (unsigned i = 0; i < day->shareValCount(); ++i) {
         const String code = day->shareVal(i)->code()->value();
-        unsigned index = 0;
-        XMLHeldShare* holding = user->findHeldShare(code, index);
+        const auto found = held.find(code);
+        XMLHeldShare* holding = found == held.end() ? nullptr : found->second;
         if (!holding && Date::isViewDateSet()) {
             std::unique_ptr<XMLHeldShare> past = heldShareOnViewDate(user->portfolio(), code);
             holding = past.get();

@@ -5,6 +5,7 @@
 #include "tables/framework/Table.h"
 
 #include <list>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -142,6 +143,7 @@ protected:
                     Table::Watcher* watcher, WithoutRows);
 
     void rowFilled(Row* row) override;
+    void prepareFill() override;
     // The thirteen columns both tables begin with, Number to Gross Gain $.
     void addPriceColumns(const char16_t* buyPriceName, bool priceEditable);
     // Watches the code's price from now on; the code stays watched after the table has gone.
@@ -162,12 +164,25 @@ protected:
     static void bandOf(Row* row, double& min, double& max);
 
 private:
+    // What the rows read of the day record of Date(), taken afresh at the
+    // start of every fill: the number of each code and the day's capital
+    // (shares at the day's prices and cash), never a pointer into the
+    // record, which any command may erase.
+    struct DayFigures
+    {
+        std::map<String, double> numbers;
+        double capital = 0.0;
+    };
+    static const DayFigures& dayFiguresOf(const HoldingRowData& data);
+
     void addHoldingColumns();
     void addHoldingRows();
     // Tints a holding row by its price band and raises the band's notice.
     void checkPriceBand(Row* row);
     void storePriceBand(Row* row, const String& text);
     void storeManualPrice(Row* row, const String& text);
+
+    DayFigures m_day;
 };
 
 } // namespace Korvel

@@ -76,18 +76,6 @@ std::optional<Date> earliestPurchase(const XMLHeldShare* holding)
     return earliest;
 }
 
-// The code's entry in the day record of Date(); null when there is none.
-const XMLShareVal* shareValOf(const SharePortfolioUser& user, const String& code)
-{
-    const SharePortfolioCapitalRecordUser& records = user.capitalRecord();
-    const Date today;
-    if (!records.hasDayCapFor(today)) return nullptr;
-    const XMLDayCap* day = records.dayCapFor(today);
-    for (unsigned i = 0; i < day->shareValCount(); ++i)
-        if (day->shareVal(i)->code()->value() == code) return day->shareVal(i);
-    return nullptr;
-}
-
 Date dayBefore()
 {
     Date day;
@@ -123,9 +111,11 @@ CellResult SharesHeldTable::cellNumber(Row* row)
 {
     const HoldingRowData& data = dataOf(row);
     if (data.buyEvent) return CellResult(Parcel(data.buyEvent).number, CellResultType::Number);
-    const XMLShareVal* shareVal = data.valuedByDayRecord ? shareValOf(*data.user, row->key) : nullptr;
-    if (!shareVal) return emptyCell();
-    return CellResult(shareVal->number()->doubleValue(), CellResultType::Number);
+    if (!data.valuedByDayRecord) return emptyCell();
+    const std::map<String, double>& numbers = dayFiguresOf(data).numbers;
+    const auto found = numbers.find(row->key);
+    if (found == numbers.end()) return emptyCell();
+    return CellResult(found->second, CellResultType::Number);
 }
 
 // The average over the parcels weighs each price by its number of shares,
@@ -255,8 +245,7 @@ CellResult SharesHeldTable::percentInBand(Row* row, CellFunction priceCell)
 // The current value is computed afresh here, not read from the cache.
 CellResult SharesHeldTable::cellPortfolioPercent(Row* row)
 {
-    const SharePortfolioUser& user = *dataOf(row).user;
-    return percentOf(cellCurrentValue(row).value, user.shareValueToday() + user.cashTotalToday());
+    return percentOf(cellCurrentValue(row).value, dayFiguresOf(dataOf(row)).capital);
 }
 
 CellResult SharesHeldTable::cellDaysHeld(Row* row)
@@ -281,6 +270,23 @@ double SharesHeldTable::referencePrice(Row* row, const Date& date)
     } catch (const Exception&) {
         return 0.0;
     }
+}
+
+const SharesHeldTable::DayFigures& SharesHeldTable::dayFiguresOf(const HoldingRowData& data)
+{
+    return static_cast<const SharesHeldTable*>(data.table)->m_day;
+}
+
+void SharesHeldTable::prepareFill()
+{
+    m_day.numbers.clear();
+    m_day.capital = user->shareValueToday() + user->cashTotalToday();
+    const SharePortfolioCapitalRecordUser& records = user->capitalRecord();
+    const Date today;
+    if (!records.hasDayCapFor(today)) return;
+    const XMLDayCap* day = records.dayCapFor(today);
+    for (unsigned i = 0; i < day->shareValCount(); ++i)
+        m_day.numbers.emplace(day->shareVal(i)->code()->value(), day->shareVal(i)->number()->doubleValue());
 }
 
 void SharesHeldTable::MinMaxFromString(const String& text, double& min, double& max)
