@@ -211,6 +211,11 @@ std::vector<std::string> RecordTablesTest::menuEntries(int position)
     return texts;
 }
 
+std::string tableFixture(const std::string& name)
+{
+    return std::string(KORVEL_TEST_FIXTURES) + "/tables/" + name;
+}
+
 std::vector<std::vector<std::string>> readCsv(const std::string& path)
 {
     std::vector<std::vector<std::string>> rows;

@@ -51,6 +51,8 @@ private:
     }
 };
 
+// The path of a file of the tables' fixtures.
+std::string tableFixture(const std::string& name);
 // The lines of a CSV file of the fixtures (no quoted fields), each split at its commas.
 std::vector<std::vector<std::string>> readCsv(const std::string& path);
 

@@ -41,8 +41,6 @@ using Rows = std::vector<Strings>;
 
 namespace {
 
-const std::string fixtures = std::string(KORVEL_TEST_FIXTURES) + "/tables/";
-
 using T = SharesHeldTable;
 using R = CellResultType;
 
@@ -135,11 +133,11 @@ protected:
 TEST_F(SharesHeldTableTest, EveryCellOfBothTablesAgreesWithTheIndependentComputation)
 {
     XMLPortfolios fixture;
-    fixture.decodeFile(String(fixtures + "holdings.xml"));
+    fixture.decodeFile(String(tableFixture("holdings.xml")));
     portfolio = fixture.portfolio(0);
     user = std::make_unique<SharePortfolioUser>(portfolio);
-    loadInput(readCsv(fixtures + "holdings-input.csv"));
-    const Rows expected = readCsv(fixtures + "holdings.csv");
+    loadInput(readCsv(tableFixture("holdings-input.csv")));
+    const Rows expected = readCsv(tableFixture("holdings.csv"));
 
     SharesHeldTable* table = showHoldings();
     size_t holdingLines = 0;

@@ -28,8 +28,6 @@ using Rows = std::vector<Strings>;
 
 namespace {
 
-const std::string fixtures = std::string(KORVEL_TEST_FIXTURES) + "/tables/";
-
 // The cells of the table in column order, each with the type it must have.
 const CellColumns cellColumns{
     {SharesSoldTable::cellStockCode, CellResultType::Text},
@@ -98,10 +96,10 @@ void expectCellsAsComputed(SharesSoldTable& table, const Rows& expected)
 TEST_F(SharesSoldTableTest, EveryCellAgreesWithTheIndependentComputationAlsoWithColumnsHidden)
 {
     XMLPortfolios fixture;
-    fixture.decodeFile(String(fixtures + "sales.xml"));
+    fixture.decodeFile(String(tableFixture("sales.xml")));
     portfolio = fixture.portfolio(0);
     user = std::make_unique<SharePortfolioUser>(portfolio);
-    const Rows expected = readCsv(fixtures + "sales.csv");
+    const Rows expected = readCsv(tableFixture("sales.csv"));
     SharesSoldTable* table = showSales();
     EXPECT_EQ(table->name, String(u"Shares Sold Table"));
     EXPECT_EQ(columnHeaderTexts(*table),
