@@ -1,6 +1,8 @@
 #include "dialogs/DialogServices.h"
 
+#include "dialogs/StockSearchDialog.h"
 #include "foundation/Exception.h"
+#include "internet/prices/KorvelInternet.h"
 
 #include <string>
 
@@ -10,6 +12,22 @@ DialogServices& DialogServices::installed()
 {
     static DialogServices services;
     return services;
+}
+
+void DialogServices::installProgramServices(FX::FXIcon* searchIcon, FX::FXImage* sideImage)
+{
+    DialogServices& services = installed();
+    services.searchStockCode = [](FX::FXWindow* owner, const String& text, bool share, String& code,
+                                  String& description) {
+        StockSearchDialog search(owner, text, share, false);
+        if (search.execute(FX::PLACEMENT_CURSOR) != 1) return false;
+        code = String(search.code.text());
+        description = String(search.description.text());
+        return true;
+    };
+    services.currentPrice = [](const String& code) { return KorvelInternet::Instance()->currentPrice(code, true, false); };
+    services.searchIcon = searchIcon;
+    services.sideImage = sideImage;
 }
 
 void DialogServices::throwMissing(const char* where, const char* what)

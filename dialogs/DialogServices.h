@@ -50,6 +50,12 @@ struct DialogServices
     // The services in force for the whole process; GUI thread only.
     static DialogServices& installed();
 
+    // Puts the program's own services in force: the stock search dialog, the
+    // price service's current prices (the updater's when it has one) and the
+    // window's pictures. The bookkeeping and price services of the portfolio
+    // are left as they are.
+    static void installProgramServices(FX::FXIcon* searchIcon, FX::FXImage* sideImage);
+
     // The work, or an Exception "<where> - <what> not available" when there is none.
     template <class Work>
     static const Work& required(const Work& work, const char* where, const char* what)
