@@ -36,29 +36,21 @@ String currencyText(double value)
     return Platform::Instance()->currencyFormat(value);
 }
 
-// Today, with no view date set, the updater's latest price; any other day
-// its historical close.
-double knownPrice(const String& code, const Date& date)
-{
-    KorvelInternet* service = KorvelInternet::Instance();
-    if (!Date::isViewDateSet() && date == Date()) return service->updater.getLatestPrice(code);
-    return service->historicalPrice(code, date, true);
-}
-
 } // namespace
 
 // A cell asks nobody: a lookup that fails leaves its cell "failed" or empty
 // instead of a question in the middle of a rebuild.
-double SharesHeldTable::shownPrice(const HoldingRowData&, const String& code, const Date& date)
+double SharesHeldTable::shownPrice(const HoldingRowData& data, const String& code, const Date& date)
 {
     QuietModeGuard quiet;
-    return knownPrice(code, date);
+    if (Date::isViewDateSet()) return KorvelInternet::Instance()->historicalPrice(code, date, true);
+    return data.user->sharePriceFor(code, date, true);
 }
 
-double SharesHeldTable::portfolioPrice(const HoldingRowData&, const String& code, const Date& date)
+double SharesHeldTable::portfolioPrice(const HoldingRowData& data, const String& code, const Date& date)
 {
     QuietModeGuard quiet;
-    return knownPrice(code, date);
+    return data.user->sharePriceFor(code, date, true);
 }
 
 void SharesHeldTable::rowFilled(Row* row)

@@ -41,6 +41,7 @@ protected:
         setCurrentPrice("ABC", 2.0);
         setCurrentPrice("DEF", 4.0);
         table()->refresh();
+        window->notices.clear(); // shown before the updater had a price, at the price of the purchase
         window->onNoticeWork = [this](const TestMainWindow::Notice&) {
             EXPECT_TRUE(window->isGuiThread()) << "a notice from a refill comes from the GUI thread";
         };
