@@ -578,3 +578,46 @@ TEST_F(SharesHeldTableTest, AnEditedPriceNowBecomesTheDaysCloseWhenTheUserAgrees
     EXPECT_EQ(firstDayWithoutRecord(day(1, 6), day(13, 6)), "none") << "the days before stay";
     EXPECT_EQ(cellText("ABC", "Price Now"), "1234.50");
 }
+
+TEST_F(SharesHeldTableTest, WithAutomaticBandsTheIndicatorsBandColoursTheRowAndPlacesThePrice)
+{
+    // Thirty weeks of closes at 10.00 trading between 9.50 and 10.50.
+    struct SteadyHistory : PriceHistorySource
+    {
+        PriceHistory pricesBetween(const String& code, const Date& first, const Date& last) const override
+        {
+            PriceHistory days;
+            if (code != String(u"ABC")) return days;
+            for (Date day = first; day <= last; day = Date(day.julianDay() + 1))
+                if (!day.isWeekend()) days.push_back(PriceDay{day, 10.0, 10.5, 9.5});
+            return days;
+        }
+    } history;
+    struct Installed
+    {
+        PriceHistorySource* previous;
+        ~Installed() { PriceHistorySource::install(previous); }
+    } installed{PriceHistorySource::install(&history)};
+    OptionsDialog::AutoMinMaxPrices = true;
+    purchase("DEF", day(1, 2), 10, 7.0);
+    holdABC(7.0, "1.0000", "100.0000"); // the holding's own band does not count now
+    shareVal(shownDay(), "DEF", 10, 7.0);
+    close("DEF", shownDay(), 7.0);
+    SharesHeldTable* table = showHoldings();
+
+    Row* abc = table->getRow(String(u"ABC"));
+    double min = 0;
+    double max = 0;
+    T::MinMaxFromString(table->getCell(IndicatorCells::cellAutoMinMax, abc).text, min, max);
+    ASSERT_GT(min, 7.0) << "a band above the price";
+    EXPECT_EQ(rowColour(abc->index), belowBandColour());
+    EXPECT_EQ(table->getCell(T::cellPercentInMinMax, abc).value, (7.0 - min) / (max - min) * 100);
+    ASSERT_EQ(window->notices.size(), 1u);
+    EXPECT_EQ(window->notices[0].key.toUTF8(), "ABCmin warning");
+
+    // No history, no automatic band: no colour, no notice, no place in it.
+    Row* def = table->getRow(String(u"DEF"));
+    EXPECT_EQ(cellText("DEF", "Auto Min/Max"), "");
+    EXPECT_TRUE(rowHasBaseColours(def->index));
+    EXPECT_EQ(cellText("DEF", "% in Min/Max"), "");
+}
