@@ -5,6 +5,7 @@
 #include "dialogs/OptionsDialog.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"
+#include "tables/CapitalRecordsRefresh.h"
 #include "tables/indicators/PriceHistory.h"
 
 namespace Korvel {
@@ -32,21 +33,11 @@ public:
 
 CachedPriceHistory cachedPriceHistory;
 
-void installDialogServices()
+// The views, the wizard and the options dialog each bring a portfolio's daily
+// records up to date before they read them; all of them do it this one way.
+void refreshCapitalRecords(SharePortfolioUser& portfolio)
 {
-    DialogServices& services = DialogServices::installed();
-    services.currentPrice = [](const String& code) { return KorvelInternet::Instance()->currentPrice(code, true, false); };
-    services.sharePrice = [](SharePortfolioUser& portfolio, const String& code) {
-        return portfolio.sharePriceFor(code, Date(), true);
-    };
-    services.receiveDividend = [](SharePortfolioUser& portfolio, const String& code, const Date& date, double number,
-                                  double rate, long percentFranked, double drpShares, double drpRate,
-                                  const String& foreignDividend, double withholdingTax) {
-        portfolio.receiveDividend(code, date, number, rate, percentFranked, drpShares, drpRate, foreignDividend,
-                                  withholdingTax);
-    };
-    services.searchIcon = KorvelWindow::s_searchIcon;
-    services.sideImage = KorvelWindow::s_sideImage;
+    portfolio.refreshCapitalRecords();
 }
 
 void installOptionsCommands()
@@ -60,14 +51,17 @@ void installOptionsCommands()
         return codes;
     };
     commands.markCodeGood = [](const String& code) { KorvelInternet::Instance()->markGood(code); };
+    commands.refreshCapitalRecords = refreshCapitalRecords;
 }
 
 } // namespace
 
 void installProgramServices()
 {
-    installDialogServices();
+    DialogServices::installProgramServices(KorvelWindow::s_searchIcon, KorvelWindow::s_sideImage);
+    DialogServices::installed().refreshCapitalRecords = refreshCapitalRecords;
     installOptionsCommands();
+    CapitalRecordsRefresh::install(refreshCapitalRecords);
     PriceHistorySource::install(&cachedPriceHistory);
 }
 
@@ -76,6 +70,7 @@ void removeProgramServices()
     if (PriceHistorySource::installed() == &cachedPriceHistory) PriceHistorySource::install(nullptr);
     DialogServices::installed() = DialogServices();
     OptionsDialog::commands = OptionsDialog::Commands();
+    CapitalRecordsRefresh::install(nullptr);
 }
 
 } // namespace Korvel

@@ -3,6 +3,7 @@
 #include "dialogs/StockSearchDialog.h"
 #include "foundation/Exception.h"
 #include "internet/prices/KorvelInternet.h"
+#include "records/SharePortfolioUser.h"
 
 #include <string>
 
@@ -26,6 +27,15 @@ void DialogServices::installProgramServices(FX::FXIcon* searchIcon, FX::FXImage*
         return true;
     };
     services.currentPrice = [](const String& code) { return KorvelInternet::Instance()->currentPrice(code, true, false); };
+    services.sharePrice = [](SharePortfolioUser& portfolio, const String& code) {
+        return portfolio.sharePriceFor(code, Date(), true);
+    };
+    services.receiveDividend = [](SharePortfolioUser& portfolio, const String& code, const Date& date, double number,
+                                  double rate, long percentFranked, double drpShares, double drpRate,
+                                  const String& foreignDividend, double withholdingTax) {
+        portfolio.receiveDividend(code, date, number, rate, percentFranked, drpShares, drpRate, foreignDividend,
+                                  withholdingTax);
+    };
     services.searchIcon = searchIcon;
     services.sideImage = sideImage;
 }

@@ -51,9 +51,9 @@ struct DialogServices
     static DialogServices& installed();
 
     // Puts the program's own services in force: the stock search dialog, the
-    // price service's current prices (the updater's when it has one) and the
-    // window's pictures. The bookkeeping and price services of the portfolio
-    // are left as they are.
+    // price service's current prices (the updater's when it has one), the
+    // portfolio's valuation prices and dividends, and the window's pictures.
+    // The daily-record refresh is left as it is.
     static void installProgramServices(FX::FXIcon* searchIcon, FX::FXImage* sideImage);
 
     // The work, or an Exception "<where> - <what> not available" when there is none.
