@@ -109,9 +109,7 @@ void SharesHeldTable::storePriceBand(Row* row, const String& text)
         MainWindow::showException(String(u"The Min Price has a bad format."), e, this);
         return;
     }
-    XMLHeldShare* holding = dataOf(row).heldShare;
-    holding->minPrice()->setValue(String::fromDouble(min, 4));
-    holding->maxPrice()->setValue(String::fromDouble(max, 4));
+    user->setMinMaxPrice(dataOf(row).heldShare, min, max);
     Settings settings = Settings::application();
     settings.write(Settings::minValue(row->key), min);
     settings.write(Settings::maxValue(row->key), max);
