@@ -106,6 +106,13 @@ void RecordTablesTest::TearDown()
     GuiTest::TearDown();
 }
 
+void RecordTablesTest::usePortfolioOf(XMLPortfolios& fixture, const std::string& fileName)
+{
+    fixture.decodeFile(String(tableFixture(fileName)));
+    portfolio = fixture.portfolio(0);
+    user = std::make_unique<SharePortfolioUser>(portfolio);
+}
+
 void RecordTablesTest::setCountry(const char* name)
 {
     std::filesystem::create_directories(std::filesystem::path(countryFilePath()).parent_path());

@@ -101,6 +101,11 @@ protected:
     }
     Table* table() const { return shownTable.get(); }
 
+    // Makes the first portfolio of the tables' fixture file the test's own.
+    // The fixture holds the records: the test resets the table and the
+    // bookkeeping before it goes.
+    void usePortfolioOf(XMLPortfolios& fixture, const std::string& fileName);
+
     // The country of residence from a country file of Australia, the United
     // Kingdom (financial year from 6 April) and the United States.
     void setCountry(const char* name);

@@ -133,9 +133,7 @@ protected:
 TEST_F(SharesHeldTableTest, EveryCellOfBothTablesAgreesWithTheIndependentComputation)
 {
     XMLPortfolios fixture;
-    fixture.decodeFile(String(tableFixture("holdings.xml")));
-    portfolio = fixture.portfolio(0);
-    user = std::make_unique<SharePortfolioUser>(portfolio);
+    usePortfolioOf(fixture, "holdings.xml");
     loadInput(readCsv(tableFixture("holdings-input.csv")));
     const Rows expected = readCsv(tableFixture("holdings.csv"));
 

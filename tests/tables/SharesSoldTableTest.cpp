@@ -96,9 +96,7 @@ void expectCellsAsComputed(SharesSoldTable& table, const Rows& expected)
 TEST_F(SharesSoldTableTest, EveryCellAgreesWithTheIndependentComputationAlsoWithColumnsHidden)
 {
     XMLPortfolios fixture;
-    fixture.decodeFile(String(tableFixture("sales.xml")));
-    portfolio = fixture.portfolio(0);
-    user = std::make_unique<SharePortfolioUser>(portfolio);
+    usePortfolioOf(fixture, "sales.xml");
     const Rows expected = readCsv(tableFixture("sales.csv"));
     SharesSoldTable* table = showSales();
     EXPECT_EQ(table->name, String(u"Shares Sold Table"));
