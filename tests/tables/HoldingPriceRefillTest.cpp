@@ -58,16 +58,14 @@ protected:
         prices().updater.setCurrentPrice(String(code), price);
     }
 
-    // Runs the body on a thread of its own as the price updater calls its
-    // observers: holding the main mutex, quiet.
+    // Runs the body as the price updater calls its observers: on a thread of
+    // its own, holding the main mutex, quiet.
     static void asTheUpdater(const std::function<void()>& body)
     {
-        std::thread updater([&] {
-            MainMutex::Lock lock(mainMutex());
+        onWorker([&] {
             QuietModeGuard quiet;
             body();
         });
-        updater.join();
     }
 };
 

@@ -1,11 +1,14 @@
 #include "tables/framework/TableTestSupport.h"
 
 #include "foundation/Exception.h"
+#include "foundation/MainMutex.h"
 #include "support/GuiApplication.h"
 
 #include <gtest/gtest.h>
 
 #include <fxkeys.h>
+
+#include <thread>
 
 namespace Korvel::Test {
 
@@ -144,6 +147,15 @@ StockRecord& ShownStocks::add(const char* code, double price, double held)
     records.back().price = price;
     records.back().held = held;
     return records.back();
+}
+
+void onWorker(const std::function<void()>& body)
+{
+    std::thread worker([&] {
+        MainMutex::Lock lock(mainMutex());
+        body();
+    });
+    worker.join();
 }
 
 void clickAt(FX::FXWindow* widget, int x, int y, unsigned button)

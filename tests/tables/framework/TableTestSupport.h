@@ -3,6 +3,7 @@
 #include "tables/framework/Table.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +110,10 @@ struct ShownStocks
     CountingWatcher watcher;
     StockTable* table = nullptr;
 };
+
+// Runs the body on a thread of its own, holding the main mutex, as the price
+// updater calls its observers.
+void onWorker(const std::function<void()>& body);
 
 // What the user does with the pointer, as the toolkit delivers it: a press
 // and a release of the button at a point of the widget.
