@@ -15,10 +15,10 @@ class XMLHeldShare;
 //   purchase    false              the holding      the purchase   the portfolio
 //   watchlist   false              null             null           null
 //
-// A holding row reads its code's ShareVal from the day record of Date()
-// whenever a cell needs it, never through a pointer kept with the row: any
-// command may erase and rebuild the daily records. Only holding rows have a
-// price band. None of the pointers is owned.
+// A holding row takes its number from the day record of Date() by its code,
+// as the record stands when the row is filled, never through a pointer kept
+// with the row: any command may erase and rebuild the daily records. Only
+// holding rows have a price band. None of the pointers is owned.
 struct HoldingRowData
 {
     bool valuedByDayRecord = false;

@@ -80,6 +80,7 @@ void Table::rebuild()
     // Every row is filled below, so every cached result goes now; the texts
     // the rows are ordered by are then the ones shown.
     clearCellCaches();
+    prepareFill();
     const std::vector<Row*>& order = orderRows();
     std::vector<int> widest(size_t(ncols), 0);
     int widestKey = 0;
@@ -111,6 +112,7 @@ void Table::showColumns()
 
 void Table::fillRow(Row* row)
 {
+    prepareFill();
     forgetRow(row);
     fillRowCells(row, nullptr);
     if (row->index >= 0 && row->index < nrows && ncols > 0) updateRange(row->index, row->index, 0, ncols - 1);
@@ -140,6 +142,10 @@ void Table::fillRowCells(Row* row, const std::function<void(int column, const st
 }
 
 void Table::rowFilled(Row*)
+{
+}
+
+void Table::prepareFill()
 {
 }
 
