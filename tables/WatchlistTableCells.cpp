@@ -9,9 +9,13 @@
 #include "foundation/Settings.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/country/CountryOptions.h"
+#include "tables/PriceRules.h"
+#include "tables/SharesHeldTable.h"
 #include "tables/framework/Row.h"
 
 namespace Korvel {
+
+using namespace PriceRules;
 
 namespace {
 
@@ -26,37 +30,6 @@ double closeOn(const String& code, const Date& day)
 {
     QuietModeGuard quiet;
     return KorvelInternet::Instance()->historicalPrice(code, day, true);
-}
-
-// Prices compared in whole ten-thousandths: times 10000, written with four
-// decimals and read back up to the point, so 1.00004 and 1.00005 are both 10000.
-long wholeTenThousandths(double price)
-{
-    return String::fromDouble(price * 10000, 4).toLong();
-}
-
-Date daysBack(int days)
-{
-    Date day;
-    day.addDays(-days);
-    return day;
-}
-
-Date lastDayOfMonthBefore()
-{
-    Date day;
-    day.addMonths(-1);
-    day.setDate(day.year(), day.month(), day.daysThisMonth());
-    return day;
-}
-
-// The day before the same day months back (months ending earlier give their last day).
-Date dayBeforeMonthsBack(int months)
-{
-    Date day;
-    day.addMonths(-months);
-    day.addDays(-1);
-    return day;
 }
 
 // The change of the code's close of Date() since the close of the reference
@@ -76,15 +49,7 @@ CellResult percentChangeSince(Row* row, Date (*referenceDay)())
 // The band of the row's Auto Min/Max cell; 0 and 0 for none.
 void autoBand(Row* row, double& min, double& max)
 {
-    const String text = row->table->getCell(WatchlistTable::cellAutoMinMax, row).text;
-    min = 0.0;
-    max = 0.0;
-    if (text.empty()) return;
-    const String::size_type slash = text.find(u'/');
-    if (slash == String::npos)
-        throw Exception(String(u"SharesHeldTable::MinMaxFromString - bad min/max format ") + text);
-    min = text.substr(0, slash).toNumberLenient();
-    max = text.substr(slash + 1).toNumberLenient();
+    SharesHeldTable::MinMaxFromString(row->table->getCell(WatchlistTable::cellAutoMinMax, row).text, min, max);
 }
 
 // Whether the price is below the row's LR Value, both in whole ten-thousandths.
@@ -195,13 +160,7 @@ CellResult WatchlistTable::cellPriceMinMax(Row* row)
 CellResult WatchlistTable::cellPercentInMinMax(Row* row)
 {
     if (row->table->getCell(cellPriceNow, row).type != CellResultType::Price) return emptyCell();
-    double min = 0.0;
-    double max = 0.0;
-    autoBand(row, min, max);
-    if (isZeroAtFourDecimals(min) || isZeroAtFourDecimals(max) || isZeroAtFourDecimals(max - min))
-        return emptyCell();
-    return CellResult((row->table->getCell(cellPriceNow, row).value - min) / (max - min) * 100,
-                      CellResultType::WholePercent);
+    return SharesHeldTable::percentInBand(row, cellPriceNow);
 }
 
 void WatchlistTable::readBand(const String& text, double& min, double& max)
