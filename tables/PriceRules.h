@@ -1,11 +1,13 @@
 #pragma once
 
 #include "foundation/Date.h"
+#include "foundation/String.h"
 
 namespace Korvel {
 
 // What the holdings and watchlist tables share: how two prices are compared,
-// and the days a price's changes are measured from, counted back from Date().
+// the days a price's changes are measured from, counted back from Date(), and
+// how a band the user sees or types is read.
 namespace PriceRules {
 
 // The price in whole ten-thousandths: times 10000, written with four decimals
@@ -19,6 +21,13 @@ Date daysBack(int days);
 Date lastDayOfMonthBefore();
 // Date() moved back the months (a day the month lacks becomes its last), then one day more.
 Date dayBeforeMonthsBack(int months);
+
+// A band as a Price Min/Max column shows it or the user types it: two amounts
+// in the locale's currency form around a "/" (the first "/" after a digit, so
+// a currency sign with a "/" in it does no harm), each read with
+// Platform::readCurrency; an empty text is 0 and 0, a side without digits 0.
+// A text without "/" throws Exception.
+void readBand(const String& text, double& min, double& max);
 
 } // namespace PriceRules
 

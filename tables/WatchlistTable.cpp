@@ -6,6 +6,7 @@
 #include "foundation/Platform.h"
 #include "foundation/Settings.h"
 #include "internet/prices/KorvelInternet.h"
+#include "tables/PriceRules.h"
 #include "tree/PopupMenu.h"
 
 #include <algorithm>
@@ -157,7 +158,7 @@ void WatchlistTable::cellEdited(Column* column, Row* row)
     double min = 0.0;
     double max = 0.0;
     try {
-        readBand(cellText(row, column), min, max);
+        PriceRules::readBand(cellText(row, column), min, max);
     } catch (const Exception& e) {
         MainWindow::showException(String(u"The Min Price has a bad format."), e);
         return;

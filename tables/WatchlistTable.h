@@ -93,13 +93,6 @@ public:
     static constexpr CellFunction cellAutoMaxPortfolio = IndicatorCells::cellAutoMaxPortfolio;
     static constexpr CellFunction cellAutoVolatility = IndicatorCells::cellAutoVolatility;
 
-    // A band as the Price Min/Max column shows it or the user types it: two
-    // amounts in the locale's currency form around a "/" (the first "/" after
-    // a digit, so a currency sign with a "/" in it does no harm); an empty
-    // text is 0 and 0, a side without digits 0. A text without "/" throws
-    // Exception.
-    static void readBand(const String& text, double& min, double& max);
-
     // The main window's Buy Shares command for a code: it asks for the
     // portfolio and opens its purchase dialog with the code filled in. The
     // window installs it; without it the row menu's Buy fails with a message.

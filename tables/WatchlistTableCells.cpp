@@ -163,22 +163,4 @@ CellResult WatchlistTable::cellPercentInMinMax(Row* row)
     return SharesHeldTable::percentInBand(row, cellPriceNow);
 }
 
-void WatchlistTable::readBand(const String& text, double& min, double& max)
-{
-    min = 0.0;
-    max = 0.0;
-    if (text.empty()) return;
-    String::size_type slash = String::npos;
-    bool digitSeen = false;
-    for (String::size_type i = 0; i < text.size() && slash == String::npos; ++i) {
-        if (text[i] >= u'0' && text[i] <= u'9') digitSeen = true;
-        else if (text[i] == u'/' && digitSeen) slash = i;
-    }
-    if (slash == String::npos) slash = text.find(u'/');
-    if (slash == String::npos) throw Exception(String(u"WatchlistTable::readBand - bad min/max format ") + text);
-    const Platform* platform = Platform::Instance();
-    min = platform->readCurrency(text.substr(0, slash));
-    max = platform->readCurrency(text.substr(slash + 1));
-}
-
 } // namespace Korvel

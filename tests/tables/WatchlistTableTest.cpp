@@ -10,6 +10,7 @@
 #include "internet/prices/KorvelInternet.h"
 #include "support/ScopedLocale.h"
 #include "support/TestPriceService.h"
+#include "tables/PriceRules.h"
 #include "tables/WatchlistTable.h"
 #include "tables/framework/TableItem.h"
 #include "tables/indicators/FixedPriceHistories.h"
@@ -394,13 +395,13 @@ TEST_F(WatchlistTableTest, ABandWithoutASlashIsRefusedAndTheStoredOneStays)
     show({"ABC"});
     editBand("ABC", "abc");
     EXPECT_EQ(shownBoxes(), (std::vector<std::string>{
-                                "error: The Min Price has a bad format. Exception : WatchlistTable::readBand - bad "
+                                "error: The Min Price has a bad format. Exception : PriceRules::readBand - bad "
                                 "min/max format abc"}));
     EXPECT_EQ(stored(Settings::minValue(String(u"ABC"))), 1.5);
     EXPECT_EQ(text("ABC", "Price Min/Max"), currency(1.5) + "/" + currency(0));
 }
 
-TEST(WatchlistBand, ReadsTheAmountsAroundTheFirstSlashAfterADigit)
+TEST(PriceBand, ReadsTheAmountsAroundTheFirstSlashAfterADigit)
 {
     const struct
     {
@@ -423,13 +424,13 @@ TEST(WatchlistBand, ReadsTheAmountsAroundTheFirstSlashAfterADigit)
         if (!money.active()) continue;
         double min = -1;
         double max = -1;
-        WatchlistTable::readBand(String(c.text), min, max);
+        PriceRules::readBand(String(c.text), min, max);
         EXPECT_DOUBLE_EQ(min, c.min) << c.locale << " " << c.text;
         EXPECT_DOUBLE_EQ(max, c.max) << c.locale << " " << c.text;
     }
     double min = 0;
     double max = 0;
-    EXPECT_THROW(WatchlistTable::readBand(String(u"abc"), min, max), Exception);
+    EXPECT_THROW(PriceRules::readBand(String(u"abc"), min, max), Exception);
 }
 
 TEST_F(WatchlistTableTest, AUserWatchlistsRowMenuRemovesTheCodeForGoodOrBuysIt)
