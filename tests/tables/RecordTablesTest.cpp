@@ -1,13 +1,9 @@
 #include "tables/RecordTablesTest.h"
 
 #include "foundation/Constants.h"
-#include "foundation/Exception.h"
-#include "foundation/Platform.h"
 #include "foundation/Settings.h"
-#include "foundation/UserInteraction.h"
 #include "records/SharePortfolioUserRules.h"
 #include "records/capital/XMLDayCap.h"
-#include "records/country/CountryOptions.h"
 #include "records/elements/XMLCashEvent.h"
 #include "records/elements/XMLCashReserve.h"
 #include "records/elements/XMLDividendEvent.h"
@@ -16,31 +12,16 @@
 #include "records/elements/XMLSharePortfolio.h"
 #include "records/elements/XMLSoldShare.h"
 #include "records/elements/XMLSoldShares.h"
+#include "support/CountryFile.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace Korvel::Test {
 
 namespace {
 
 const char* const kindNames[] = {"information", "question", "warning", "error"};
-
-const char* const countryFile =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE CountryOptions SYSTEM \"Korvel Records.dtd\">\n"
-    "<CountryOptions version=\"3\">"
-    "<CountryOption><String>Australia</String><Date>1/7/2000</Date></CountryOption>"
-    "<CountryOption><String>United Kingdom</String><Date>6/4/2000</Date></CountryOption>"
-    "<CountryOption><String>United States</String><Date>1/1/2000</Date></CountryOption>"
-    "</CountryOptions>";
-
-std::string countryFilePath()
-{
-    return (Platform::Instance()->configDirectory(UserInteraction::current().productName()) + countryConfigFileName)
-        .toUTF8();
-}
 
 void setNumber(XMLElement* child, double value, int decimals)
 {
@@ -50,12 +31,6 @@ void setNumber(XMLElement* child, double value, int decimals)
 const char* const tableNames[] = {"Dividends Table", "Cash Reserve Table", "Shares Sold Table"};
 
 } // namespace
-
-void RecordingPortfolioCommands::portfolioChanged()
-{
-    calls.emplace_back("portfolioChanged");
-    if (onChanged) onChanged();
-}
 
 Date day(int dayOfMonth, int month, int year)
 {
@@ -88,8 +63,7 @@ void RecordTablesTest::TearDown()
     shownTable.reset();
     user.reset();
     CapitalRecordsRefresh::install(previousRefresh);
-    CountryOptions::destroy();
-    std::filesystem::remove(countryFilePath());
+    forgetCountry();
     Date::resetViewDate();
     hideLastFYTransactions = false;
     EXPECT_EQ(boxes.unusedAnswers(), 0u);
@@ -98,15 +72,7 @@ void RecordTablesTest::TearDown()
 
 void RecordTablesTest::setCountry(const char* name)
 {
-    std::filesystem::create_directories(std::filesystem::path(countryFilePath()).parent_path());
-    writeFile(countryFilePath(), countryFile);
-    Settings::application().write(Settings::country, String(name));
-    CountryOptions::destroy();
-    try {
-        CountryOptions::Instance();
-    } catch (const Exception& e) {
-        FAIL() << e.describe().toUTF8();
-    }
+    useCountry(name);
 }
 
 XMLDividendEvent* RecordTablesTest::dividend(const char* code, const Date& received, double number, double rate,

@@ -1,6 +1,6 @@
 #pragma once
 
-// Small builders of portfolio and capital records for the records tests, each
+// Small builders of portfolio and capital records for the tests, each
 // writing values exactly as the bookkeeping does (dates in format 0, numbers
 // at their fixed decimals).
 #include "foundation/Date.h"

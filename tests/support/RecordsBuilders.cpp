@@ -1,4 +1,4 @@
-#include "RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 
 #include "foundation/Constants.h"
 #include "foundation/xml/ElementSlots.h"
