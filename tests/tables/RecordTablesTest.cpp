@@ -13,6 +13,7 @@
 #include "records/elements/XMLSoldShare.h"
 #include "records/elements/XMLSoldShares.h"
 #include "support/CountryFile.h"
+#include "support/RecordsBuilders.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,6 @@
 namespace Korvel::Test {
 
 namespace {
-
-const char* const kindNames[] = {"information", "question", "warning", "error"};
 
 void setNumber(XMLElement* child, double value, int decimals)
 {
@@ -169,14 +168,7 @@ std::vector<std::string> RecordTablesTest::menuEntries(int position)
 
 std::vector<std::string> RecordTablesTest::cashTexts() const
 {
-    std::vector<std::string> texts;
-    const XMLCashReserve* reserve = portfolio->cashReserve();
-    for (unsigned i = 0; i < reserve->cashEventCount(); ++i) {
-        const XMLCashEvent* event = reserve->cashEvent(i);
-        texts.push_back(event->date()->value().toUTF8() + " " + String::fromLong(event->type()).toUTF8() + " " +
-                        PortfolioRules::cashValueText(event).toUTF8() + " " + event->description()->value().toUTF8());
-    }
-    return texts;
+    return Korvel::Test::cashTexts(portfolio);
 }
 
 std::vector<std::string> RecordTablesTest::columnTexts(int position) const
@@ -196,10 +188,7 @@ std::vector<std::vector<std::string>> RecordTablesTest::shownRows() const
 
 std::vector<std::string> RecordTablesTest::shownBoxes() const
 {
-    std::vector<std::string> lines;
-    for (const auto& box : boxes.shown())
-        lines.push_back(std::string(kindNames[int(box.kind)]) + ": " + box.text.toUTF8());
-    return lines;
+    return boxes.lines();
 }
 
 } // namespace Korvel::Test

@@ -2,6 +2,7 @@
 
 #include "app/Handler.h"
 #include "app/KorvelWindow.h"
+#include "dialogs/entry/EntryChecks.h"
 #include "dialogs/entry/GetFloatDialog.h"
 #include "foundation/Platform.h"
 #include "records/CashEventType.h"

@@ -2,6 +2,7 @@
 
 #include "app/Handler.h"
 #include "app/KorvelWindow.h"
+#include "dialogs/entry/EntryChecks.h"
 #include "foundation/Platform.h"
 #include "records/SharePortfolioUser.h"
 #include "records/country/CountryOptions.h"

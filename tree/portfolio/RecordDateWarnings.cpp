@@ -16,9 +16,4 @@ void warnOfRecordDate(FX::FXWindow* owner, const SharePortfolioUser& user, const
                         owner);
 }
 
-bool isInTheFuture(const Date& date)
-{
-    return date > Date::systemToday();
-}
-
 } // namespace Korvel

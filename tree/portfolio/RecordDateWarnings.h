@@ -1,6 +1,5 @@
 #pragma once
 
-#include "foundation/Date.h"
 #include "foundation/String.h"
 
 #include <fx.h>
@@ -15,9 +14,6 @@ class SharePortfolioUser;
 // stay as they are and are still listed.
 void warnOfRecordDate(FX::FXWindow* owner, const SharePortfolioUser& user, const String& record,
                       const String& subject, const String& problem);
-
-// A record dated after the computer's own date, whatever view date is set.
-bool isInTheFuture(const Date& date);
 
 extern const String inTheFuture;
 

@@ -1,6 +1,7 @@
 #include "tree/portfolio/SharesSoldTreeItem.h"
 
 #include "app/KorvelWindow.h"
+#include "dialogs/entry/EntryChecks.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLSellEvent.h"
 #include "records/elements/XMLSharePortfolio.h"

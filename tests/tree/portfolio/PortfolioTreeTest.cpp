@@ -1,0 +1,170 @@
+#include "tree/portfolio/PortfolioTreeTest.h"
+
+#include "foundation/Constants.h"
+#include "foundation/Platform.h"
+#include "foundation/Settings.h"
+#include "foundation/UserInteraction.h"
+#include "records/SharePortfolioUser.h"
+#include "records/capital/SharePortfolioCapitalRecordUser.h"
+#include "records/elements/XMLSharePortfolio.h"
+#include "support/CountryFile.h"
+#include "support/GuiApplication.h"
+#include "tree/portfolio/SharePortfolioTreeItem.h"
+#include "tree/portfolio/TotalCapTreeItem.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace Korvel::Test {
+
+namespace {
+
+const char* const tableNames[] = {"Dividends Table", "Cash Reserve Table", "Shares Sold Table",
+                                  "Shares Held Table", "TotalCapPortfoliosTable"};
+
+std::string dataFolder()
+{
+    return Platform::Instance()->dataDirectory(UserInteraction::current().productName()).toUTF8();
+}
+
+} // namespace
+
+Date day(int dayOfMonth, int month, int year)
+{
+    return Date(year, month, dayOfMonth);
+}
+
+void PortfolioTreeTest::SetUp()
+{
+    GuiTest::SetUp();
+    Date::resetViewDate();
+    hideLastFYTransactions = false;
+    for (const char* name : tableNames)
+        Settings::application().removeSection(Settings::visibleColumnsSection(String(name)));
+    previousRefresh = CapitalRecordsRefresh::install(nullptr);
+    useCountry("United Kingdom");
+    emptyDataFolder();
+    auto* frame = new FX::FXHorizontalFrame(window->contentFrame, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
+    tree = new InvestmentTree(frame, FXRGB(200, 220, 180), FXRGB(0, 0, 0));
+    switcher = new FX::FXSwitcher(frame, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
+    tree->setPanelParent(switcher);
+    window->resize(900, 700);
+    frame->create();
+}
+
+// The items and their tables go before the bookkeeping they point at.
+void PortfolioTreeTest::TearDown()
+{
+    processPendingEvents();
+    tree->clearItems(false);
+    users.clear();
+    emptyDataFolder();
+    CapitalRecordsRefresh::install(previousRefresh);
+    forgetCountry();
+    Date::resetViewDate();
+    hideLastFYTransactions = false;
+    EXPECT_EQ(boxes.unusedAnswers(), 0u);
+    GuiTest::TearDown();
+}
+
+void PortfolioTreeTest::emptyDataFolder()
+{
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(dataFolder(), ignored))
+        std::filesystem::remove_all(entry.path(), ignored);
+}
+
+XMLSharePortfolio* PortfolioTreeTest::addPortfolio(const String& name)
+{
+    XMLSharePortfolio* portfolio = records.addPortfolio();
+    portfolio->name()->setValue(name);
+    users[name] = std::make_unique<SharePortfolioUser>(portfolio);
+    return portfolio;
+}
+
+SharePortfolioUser& PortfolioTreeTest::user(const String& name)
+{
+    return *users.at(name);
+}
+
+TotalCapTreeItem* PortfolioTreeTest::buildRoot()
+{
+    auto* root = new TotalCapTreeItem(tree, &users, &records, nullptr);
+    window->layout();
+    processPendingEvents();
+    return root;
+}
+
+SharePortfolioTreeItem* PortfolioTreeTest::portfolioItem(const String& name) const
+{
+    return TotalCapTreeItem::findPortfolioItem(tree, name);
+}
+
+TreeViewItem* PortfolioTreeTest::child(const FX::FXTreeItem* parent, const char* label)
+{
+    for (FX::FXTreeItem* item = parent->getFirst(); item; item = item->getNext())
+        if (item->getText() == label) return static_cast<TreeViewItem*>(item);
+    return nullptr;
+}
+
+std::vector<std::string> PortfolioTreeTest::childLabels(const FX::FXTreeItem* parent)
+{
+    std::vector<std::string> labels;
+    for (FX::FXTreeItem* item = parent->getFirst(); item; item = item->getNext()) labels.push_back(item->getText().text());
+    return labels;
+}
+
+std::vector<std::string> PortfolioTreeTest::menuEntries(TreeViewItem* item)
+{
+    std::vector<std::string> texts;
+    ModalDriver driver(app);
+    driver.thenPopup([&](FX::FXPopup& menu) {
+        for (const FX::FXString& text : ModalDriver::entries(menu)) texts.push_back(text.text());
+        ModalDriver::dismiss(menu);
+    });
+    item->onRightClick(200, 200);
+    return texts;
+}
+
+long PortfolioTreeTest::choose(TreeViewItem* item, const char* entry, const std::vector<ModalDriver::Step>& then)
+{
+    ModalDriver driver(app);
+    driver.thenPopup([entry](FX::FXPopup& menu) { ModalDriver::choose(menu, entry); });
+    for (const ModalDriver::Step& step : then) driver.then(step);
+    return item->onRightClick(200, 200);
+}
+
+FX::FXWindow* PortfolioTreeTest::shownPanel() const
+{
+    return switcher->childAtIndex(switcher->getCurrent());
+}
+
+std::string PortfolioTreeTest::text(const FX::FXLabel* label)
+{
+    return label ? std::string(label->getText().text()) : std::string("<none>");
+}
+
+std::vector<std::string> PortfolioTreeTest::labelTexts(FX::FXWindow* root)
+{
+    std::vector<std::string> texts;
+    if (!root) return texts;
+    for (FX::FXWindow* widget = root->getFirst(); widget; widget = widget->getNext()) {
+        if (auto* label = dynamic_cast<FX::FXLabel*>(widget); label && !dynamic_cast<FX::FXButton*>(widget))
+            texts.push_back(label->getText().text());
+        for (const std::string& inner : labelTexts(widget)) texts.push_back(inner);
+    }
+    return texts;
+}
+
+std::string PortfolioTreeTest::capitalRecordsFile(const String& name)
+{
+    return dataFolder() + SharePortfolioCapitalRecordUser::fileNameFor(name).toUTF8();
+}
+
+bool PortfolioTreeTest::exists(const std::string& path)
+{
+    return std::filesystem::exists(path);
+}
+
+} // namespace Korvel::Test
