@@ -71,6 +71,9 @@ void TotalCapTreeItem::loadPortfolios(bool createNow, ProgressDialog* progress)
         auto* item = new SharePortfolioTreeItem(investmentTree(), this, user);
         tree()->makeItemVisible(item);
     }
+    // A portfolio that could not be built makes the tree unusable; the check
+    // of the whole tree reports it, not a warning for each part.
+    if (!isOk()) return;
     tableChanged(true);
     if (createNow) realisePanel();
 }

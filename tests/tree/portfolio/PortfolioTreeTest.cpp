@@ -1,19 +1,29 @@
 #include "tree/portfolio/PortfolioTreeTest.h"
 
 #include "foundation/Constants.h"
+#include "dialogs/DialogServices.h"
 #include "foundation/Platform.h"
+#include "foundation/SafeFileWriter.h"
 #include "foundation/Settings.h"
 #include "foundation/UserInteraction.h"
 #include "records/SharePortfolioUser.h"
 #include "records/capital/SharePortfolioCapitalRecordUser.h"
+#include "records/capital/XMLDayCap.h"
+#include "records/elements/XMLBuyEvent.h"
+#include "records/elements/XMLCashEvent.h"
+#include "records/elements/XMLCashReserve.h"
+#include "records/elements/XMLHeldShare.h"
+#include "records/elements/XMLHeldShares.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "support/CountryFile.h"
 #include "support/GuiApplication.h"
+#include "support/RecordsBuilders.h"
 #include "tree/portfolio/SharePortfolioTreeItem.h"
 #include "tree/portfolio/TotalCapTreeItem.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 namespace Korvel::Test {
@@ -23,9 +33,9 @@ namespace {
 const char* const tableNames[] = {"Dividends Table", "Cash Reserve Table", "Shares Sold Table",
                                   "Shares Held Table", "TotalCapPortfoliosTable"};
 
-std::string dataFolder()
+String dataFolder()
 {
-    return Platform::Instance()->dataDirectory(UserInteraction::current().productName()).toUTF8();
+    return Platform::Instance()->dataDirectory(UserInteraction::current().productName());
 }
 
 } // namespace
@@ -45,6 +55,11 @@ void PortfolioTreeTest::SetUp()
     previousRefresh = CapitalRecordsRefresh::install(nullptr);
     useCountry("United Kingdom");
     emptyDataFolder();
+    DialogServices::installed() = DialogServices();
+    window->onSaveWork = [this] {
+        SafeFileWriter::write(dataFolder() + portfoliosFileName,
+                              [this](std::ostream& out) { records.encode(recordsDtdName, out); });
+    };
     auto* frame = new FX::FXHorizontalFrame(window->contentFrame, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
     tree = new InvestmentTree(frame, FXRGB(200, 220, 180), FXRGB(0, 0, 0));
     switcher = new FX::FXSwitcher(frame, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
@@ -61,6 +76,7 @@ void PortfolioTreeTest::TearDown()
     users.clear();
     emptyDataFolder();
     CapitalRecordsRefresh::install(previousRefresh);
+    DialogServices::installed() = DialogServices();
     forgetCountry();
     Date::resetViewDate();
     hideLastFYTransactions = false;
@@ -71,7 +87,7 @@ void PortfolioTreeTest::TearDown()
 void PortfolioTreeTest::emptyDataFolder()
 {
     std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(dataFolder(), ignored))
+    for (const auto& entry : std::filesystem::directory_iterator(dataFolder().toUTF8(), ignored))
         std::filesystem::remove_all(entry.path(), ignored);
 }
 
@@ -145,6 +161,59 @@ std::string PortfolioTreeTest::text(const FX::FXLabel* label)
     return label ? std::string(label->getText().text()) : std::string("<none>");
 }
 
+std::vector<std::string> PortfolioTreeTest::recordsFileLines() const
+{
+    const std::string command = "python3 '" KORVEL_TEST_FIXTURES "/tree/records_lines.py' '" +
+                                (dataFolder() + portfoliosFileName).toUTF8() + "'";
+    std::vector<std::string> lines;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return lines;
+    std::string output;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0) << command;
+    for (size_t start = 0, end; (end = output.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(output.substr(start, end - start));
+    return lines;
+}
+
+void PortfolioTreeTest::installSimpleCapitalRecords()
+{
+    CapitalRecordsRefresh::install([this](SharePortfolioUser& portfolio) {
+        ++capitalRefreshes;
+        const Date today;
+        double cash = 0;
+        const XMLCashReserve* reserve = portfolio.portfolio()->cashReserve();
+        for (unsigned i = 0; i < reserve->cashEventCount(); ++i) {
+            const XMLCashEvent* event = reserve->cashEvent(i);
+            if (event->date()->dateValue() > today) continue;
+            const double value = event->subElement(u"Value", 0)->doubleValue();
+            cash += event->isCredit() ? value : -value;
+        }
+        XMLDayCap* record = portfolio.capitalRecord().dayCapForCreate(today);
+        record->removeSubElements(u"ShareVals");
+        setDayCash(record, cash, 0);
+        const XMLHeldShares* held = portfolio.portfolio()->heldShares();
+        for (unsigned i = 0; i < held->heldShareCount(); ++i) {
+            const XMLHeldShare* holding = held->heldShare(i);
+            double number = 0;
+            for (unsigned j = 0; j < holding->buyEventCount(); ++j)
+                if (holding->buyEvent(j)->buyDate()->dateValue() <= today)
+                    number += holding->buyEvent(j)->numHeld()->doubleValue();
+            const String code = holding->code()->value();
+            if (number > 0) addShareValue(record, code, number, prices[code.toUTF8()]);
+        }
+    });
+}
+
+void PortfolioTreeTest::dayRecord(const String& portfolio, const Date& date, double cash,
+                                  const std::vector<Holding>& shares, double injected)
+{
+    XMLDayCap* record = user(portfolio).capitalRecord().dayCapForCreate(date);
+    setDayCash(record, cash, injected);
+    for (const Holding& share : shares) addShareValue(record, share.code, share.number, share.price);
+}
+
 std::vector<std::string> PortfolioTreeTest::labelTexts(FX::FXWindow* root)
 {
     std::vector<std::string> texts;
@@ -159,7 +228,7 @@ std::vector<std::string> PortfolioTreeTest::labelTexts(FX::FXWindow* root)
 
 std::string PortfolioTreeTest::capitalRecordsFile(const String& name)
 {
-    return dataFolder() + SharePortfolioCapitalRecordUser::fileNameFor(name).toUTF8();
+    return (dataFolder() + SharePortfolioCapitalRecordUser::fileNameFor(name)).toUTF8();
 }
 
 bool PortfolioTreeTest::exists(const std::string& path)

@@ -11,6 +11,7 @@
 #include "tables/CapitalRecordsRefresh.h"
 #include "tree/InvestmentTree.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,26 @@ protected:
     long choose(TreeViewItem* item, const char* entry, const std::vector<ModalDriver::Step>& then = {});
     // The panel the switcher shows.
     FX::FXWindow* shownPanel() const;
+
+    // The records file as the window's save writes it at each save request,
+    // listed by an independent reader (fixtures/tree/records_lines.py).
+    std::vector<std::string> recordsFileLines() const;
+    // Daily records of a stand-in for the capital records' own refresh: the
+    // record of Date() gets the cash of every cash event up to it and the
+    // number of every code held (split adjustments aside) at prices[code].
+    void installSimpleCapitalRecords();
+    std::map<std::string, double> prices;
+    int capitalRefreshes = 0;
+    // One day of a portfolio's daily records: its cash, and shares as
+    // {code, number, price}; the cash injected when not 0.
+    struct Holding
+    {
+        const char16_t* code;
+        double number;
+        double price;
+    };
+    void dayRecord(const String& portfolio, const Date& date, double cash, const std::vector<Holding>& shares,
+                   double injected = 0);
 
     static std::string text(const FX::FXLabel* label);
     // The texts of every label under the window, depth first (buttons left out).
