@@ -2,6 +2,6 @@
 
 namespace Korvel {
 
-std::atomic<bool> quietMode{false};
+thread_local bool quietMode = false;
 
 } // namespace Korvel

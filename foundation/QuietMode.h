@@ -1,21 +1,23 @@
 #pragma once
 
-#include <atomic>
-
 namespace Korvel {
 
 // Set while a worker thread holds the main mutex and works on shared data, and
 // around the online switch: the price service then shows no status text and no
 // wait cursor and asks no question. Only QuietModeGuard sets it.
-extern std::atomic<bool> quietMode;
+//
+// Each thread has its own: a worker's quiet stretch never silences the GUI
+// thread, and the GUI thread's stays set while it waits for a worker with the
+// main mutex released.
+extern thread_local bool quietMode;
 
 // Sets quietMode for its lifetime and restores the value it found, so an
 // exception on the way out can never leave the program quiet.
 class QuietModeGuard
 {
 public:
-    QuietModeGuard() : m_previous(quietMode.exchange(true)) {}
-    ~QuietModeGuard() { quietMode.store(m_previous); }
+    QuietModeGuard() : m_previous(quietMode) { quietMode = true; }
+    ~QuietModeGuard() { quietMode = m_previous; }
     QuietModeGuard(const QuietModeGuard&) = delete;
     QuietModeGuard& operator=(const QuietModeGuard&) = delete;
 

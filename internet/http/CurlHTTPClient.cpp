@@ -2,6 +2,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/PercentEncoding.h"
+#include "internet/http/RequestCancellation.h"
 
 #include <curl/curl.h>
 
@@ -78,6 +79,7 @@ struct CurlHTTPClient::Transfer
     std::string reason;
     Clock::time_point lastActivity = Clock::now();
     bool inactive = false;
+    bool cancelled = false;
     char errorBuffer[CURL_ERROR_SIZE] = {0};
 
     ~Transfer() { curl_slist_free_all(headers); }
@@ -124,6 +126,10 @@ struct CurlHTTPClient::Transfer
     static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     {
         Transfer& transfer = *static_cast<Transfer*>(self);
+        if (RequestCancellation::requested()) {
+            transfer.cancelled = true;
+            return 1;
+        }
         auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - transfer.lastActivity);
         if (silent.count() < ReceiveTimeoutMs) return 0;
         transfer.inactive = true;
@@ -267,7 +273,8 @@ void CurlHTTPClient::getResponse(const Transfer& transfer, int result)
         throw HTTPException(String(message), int(transfer.status));
     }
     if (result == CURLE_OK) return;
-    std::string detail = transfer.inactive
+    std::string detail = transfer.cancelled ? "request cancelled"
+                         : transfer.inactive
                              ? "no data received for " + std::to_string(ReceiveTimeoutMs / 1000) + " s"
                              : curlDetail(result, transfer.errorBuffer);
     // Before a 200 status line the request itself failed; after it, the body did.

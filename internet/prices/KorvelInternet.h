@@ -17,10 +17,13 @@
 namespace Korvel {
 
 class Exception;
+class HTMLTag;
 class HTTPClient;
+class URLVariables;
 class XMLCodeSearch;
 class XMLCurrentPrice;
 class XMLHistoricalPrices;
+class XMLURLLocator;
 
 // The one gateway to the quote site and the keeper of every price the system
 // has seen. It builds request URLs from the active entries of the three locator
@@ -75,6 +78,69 @@ public:
     // 12.5, "N/A" gives 0). Throws HTMLException when the locator's format is
     // not "Float", checked once the tag has been found.
     static double CurrentPrice(const String& code, const XMLCurrentPrice* locator, HTTPClient* client);
+
+    // Reconnects: goes offline, makes a new client and proves it with a test
+    // search for "test" (shares, all markets). The updater runs again afterwards
+    // even when the search finds nothing, which leaves the service offline; any
+    // other failure leaves it offline with the updater stopped. Answers
+    // isOnline(). Its caller sets quietMode, so the test search asks nothing.
+    bool goOnline();
+
+    // ---- historical prices and the stock search
+
+    // The code's close on the day. A day the cache lacks is fetched with the
+    // days around it, one page of the history window (historyWindow): the page's
+    // rows replace the cached days, and every calendar day from the earliest row
+    // to the window's end without a record gets the close of the day before.
+    // A delisted code answers only cached days (Exception otherwise); offline
+    // throws HTTPException at once. A failed request asks whether to retry, then
+    // whether to go offline (HTTPException) or to treat the code as delisted
+    // (HTMLException), unless quietMode is set; the failure then reaches the caller.
+    double historicalPrice(const String& code, const Date& date, bool upTo);
+
+    // The first and last day of a history page.
+    struct HistoryWindow
+    {
+        Date start;
+        Date end;
+    };
+    // The days a request for the date asks for: up to the date, or from it,
+    // with D = maxEntries x 7 / 5 calendar days; a window reaching today ends
+    // today, and one from a recent date reaches back 14 days before today. A
+    // window never holds more weekdays than maxEntries: the site lists the
+    // newest rows of a window and stops there, so a longer window would lose
+    // its oldest day, which in a window from the date is the very day asked for.
+    HistoryWindow historyWindow(const Date& date, bool upTo) const;
+
+    // The codes matching the text, shares or indices, the US market or all, in
+    // page and row order. Offline throws HTTPException at once. A failed request
+    // asks whether to retry, then whether to go offline, unless quietMode is
+    // set, and the failure reaches the caller; a page whose layout does not
+    // match ends the search with the hits found before it.
+    std::vector<StockSearchResult> stockSearch(const String& text, bool isShare, bool usOnly);
+
+    // One history page: a record per row with a date and a close (dates read as
+    // "13-Dec-06"), stored under its day in out. Throws HTTPException,
+    // HTMLException, and Exception for a date that does not read.
+    static void fetchHistoricalPrices(const String& code, const Date& start, const Date& end,
+                                      const XMLHistoricalPrices* locator, HTTPClient* client, PriceRecords& out);
+    // The hits of every page of the code search, appended to out in page and
+    // row order. A market "N/A" is taken from the code's suffix; rows without a
+    // code, or with one starting "E:", are dropped.
+    static void fetchStockSearch(const String& text, bool isShare, bool usOnly, const XMLCodeSearch* locator,
+                                 HTTPClient* client, std::vector<StockSearchResult>& out);
+
+    // ---- the updater's refresh of recent history, which makes its request
+    // without the main mutex: only the steps around the request take it.
+
+    // Whether the code's history can be asked for now (online, not delisted).
+    bool canFetchHistory(const String& code);
+    // The page of the window, without touching the cache: no mutex needed,
+    // as for the updater's current prices.
+    void fetchHistory(const String& code, const HistoryWindow& window, PriceRecords& out) const;
+    // Stores the fetched days in the code's entry and carries each close
+    // forward over the days without a row, up to the window's end.
+    void mergeHistory(const String& code, const PriceRecords& fetched, const Date& end);
 
     // Writes a fetched current price into today's record of the code, unless
     // the code is delisted, the record is the site's own (volume not 0), or the
@@ -131,6 +197,14 @@ private:
     // After a failed request: true when the user wants to retry; otherwise asks
     // whether to go offline, and goes offline on Yes.
     bool askRetryOrGoOffline(const String& question);
+    // After a page that could not be read: true when the user wants to retry;
+    // otherwise asks whether to treat the code as delisted, and marks it on Yes.
+    bool askRetryOrMarkBad(const String& code, const HistoryWindow& window);
+
+    // The parsed page the URL locator gives for the variables. Without a client
+    // throws the offline HTTPException naming the operation.
+    static std::unique_ptr<HTMLTag> fetchPage(const XMLURLLocator* locator, const URLVariables& variables,
+                                              HTTPClient* client, const char* operation);
 
     enum class InstanceState { None, Live, ShutDown };
     static InstanceState s_state;

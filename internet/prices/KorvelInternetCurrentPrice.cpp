@@ -34,7 +34,7 @@ String currentPriceRetryQuestion(const String& code)
 double KorvelInternet::currentPrice(const String& code, bool useUpdater, bool quiet)
 {
     // A worker holding the main mutex asks nothing, whatever its caller passed.
-    quiet = quiet || quietMode.load();
+    quiet = quiet || quietMode;
     for (;;) {
         double price = 0;
         if (knownCurrentPrice(code, useUpdater, price)) return price;
@@ -67,13 +67,20 @@ bool KorvelInternet::askRetryOrGoOffline(const String& question)
     return false;
 }
 
+std::unique_ptr<HTMLTag> KorvelInternet::fetchPage(const XMLURLLocator* locator, const URLVariables& variables,
+                                                   HTTPClient* client, const char* operation)
+{
+    if (!client) throw HTTPException(String(operation) + u" - internet offline.", 0);
+    const URL url = URLResolver(locator)(variables);
+    return HTMLParser::Parse(client->getPage(url));
+}
+
 double KorvelInternet::CurrentPrice(const String& code, const XMLCurrentPrice* locator, HTTPClient* client)
 {
     if (!locator) throw HTMLException(String(u"KorvelInternet::CurrentPrice - no current price locator"));
-    if (!client) throw HTTPException(String(u"KorvelInternet::CurrentPrice - internet offline."), 0);
     const URLVariables variables(code, true, true, String(), String(), String(), String(), String(), String());
-    const URL url = URLResolver(locator->urlLocator())(variables);
-    const std::unique_ptr<HTMLTag> page = HTMLParser::Parse(client->getPage(url));
+    const std::unique_ptr<HTMLTag> page =
+        fetchPage(locator->urlLocator(), variables, client, "KorvelInternet::CurrentPrice");
     const XMLTagLocator* tagLocator = locator->tagLocator();
     const HTMLTag* priceTag = HTMLTagLocator(tagLocator)(page.get());
     if (tagLocator->columnFormat() != FormatFloat)

@@ -3,7 +3,12 @@
 #include "foundation/Exception.h"
 #include "foundation/MainMutex.h"
 #include "foundation/OperationOptions.h"
+#include "foundation/QuietMode.h"
+#include "foundation/UserInteraction.h"
+#include "internet/http/RequestCancellation.h"
 #include "internet/prices/KorvelInternet.h"
+
+#include <exception>
 
 namespace Korvel {
 
@@ -11,8 +16,22 @@ void PriceUpdater::PricesObserver::currentPriceChanged(const String&, double) {}
 void PriceUpdater::PricesObserver::pricesUpdated() {}
 void PriceUpdater::PricesObserver::historicalPriceChanged(const String&, const Date&, double) {}
 
-PriceUpdater::PriceUpdater(KorvelInternet* service)
-    : Thread(OperationOptions::currentPriceUpdatePeriodMs(), false, startDelayMs), m_service(service),
+namespace {
+
+const String failureText(u"PriceUpdater::threadFunction failed: ");
+
+// What the cycle holds while it works on shared data: the main mutex, and
+// quietMode on its own thread.
+struct SharedDataHold
+{
+    MainMutex::Lock lock{mainMutex()};
+    QuietModeGuard quiet;
+};
+
+} // namespace
+
+PriceUpdater::PriceUpdater(KorvelInternet* service, std::int64_t firstCycleDelayMs)
+    : Thread(OperationOptions::currentPriceUpdatePeriodMs(), false, firstCycleDelayMs), m_service(service),
       m_nextHistoricalTick(std::chrono::steady_clock::now() +
                            std::chrono::milliseconds(OperationOptions::historicalPriceUpdatePeriodMs()))
 {
@@ -61,6 +80,17 @@ void PriceUpdater::setCurrentPrice(const String& code, double price)
     if (found != m_prices.end()) found->second = price;
 }
 
+double PriceUpdater::getLatestPrice(const String& code)
+{
+    // Prices count as 0 when they read so with the four decimals they are kept with.
+    auto readsAsZero = [](double price) { return String::fromDouble(price, 4) == String::fromDouble(0, 4); };
+    auto found = m_prices.find(code);
+    double price = found != m_prices.end() ? found->second : 0;
+    if (readsAsZero(price)) price = m_service->historicalPrice(code, Date(), true);
+    if (readsAsZero(price)) throw Exception(String(u"PriceUpdater::getLatestPrice - could not get price for ") + code);
+    return price;
+}
+
 void PriceUpdater::addObserver(PricesObserver* observer)
 {
     m_observers.insert(observer);
@@ -78,6 +108,135 @@ bool PriceUpdater::hasObserver(const PricesObserver* observer) const
 
 void PriceUpdater::threadFunction()
 {
+    try {
+        // A stop request also abandons a page request under way, so that going
+        // offline or shutting down never waits out a slow site.
+        const RequestCancellation cancellation([this] { return isStopRequested(); });
+        if (!runCycle()) return;
+    } catch (const Exception& e) {
+        if (isStopRequested()) return;
+        showStatus(failureText + e.describe());
+    } catch (const std::exception& e) {
+        // An observer's slip must not end the program from this thread.
+        if (isStopRequested()) return;
+        showStatus(failureText + String(e.what()));
+    }
+    intervalMs = OperationOptions::currentPriceUpdatePeriodMs();
+}
+
+bool PriceUpdater::runCycle()
+{
+    Prices prices;
+    Observers observers;
+    bool historyDue;
+    {
+        MainMutex::Lock lock(mainMutex());
+        prices = m_prices;
+        observers = m_observers;
+        historyDue = takeHistoryTurn();
+    }
+    for (const auto& watched : prices)
+        if (!updateCode(watched.first, observers, historyDue)) return false;
+    if (isStopRequested()) return false;
+    return notify(observers, [](PricesObserver& observer) { observer.pricesUpdated(); });
+}
+
+bool PriceUpdater::updateCode(const String& code, const Observers& observers, bool historyDue)
+{
+    if (isStopRequested()) return false;
+    showStatus(String(u"updating current price for ") + code);
+    const double price = m_service->currentPrice(code, false, true);
+    if (isStopRequested()) return false;
+    // A price text without digits ("N/A") is no price.
+    if (price != 0) {
+        storePrice(code, price);
+        if (!notify(observers, [&](PricesObserver& observer) { observer.currentPriceChanged(code, price); }))
+            return false;
+    }
+    return !historyDue || refreshRecentHistory(code, observers);
+}
+
+// The page is fetched without the main mutex, as a current price is; reading
+// the closes before, merging and reading them after is one step under it, so
+// nothing else changes the cache in between.
+bool PriceUpdater::refreshRecentHistory(const String& code, const Observers& observers)
+{
+    if (isStopRequested()) return false;
+    showStatus(String(u"updating recent historical prices for ") + code);
+    const Date today;
+    KorvelInternet::HistoryWindow window;
+    {
+        SharedDataHold hold;
+        if (!m_service->canFetchHistory(code)) return true;
+        window = m_service->historyWindow(today, true);
+    }
+    PriceRecords fetched;
+    m_service->fetchHistory(code, window, fetched);
+    if (isStopRequested()) return false;
+    RecentCloses before;
+    RecentCloses after;
+    {
+        SharedDataHold hold;
+        before = recentCloses(code, today);
+        m_service->mergeHistory(code, fetched, window.end);
+        after = recentCloses(code, today);
+    }
+    for (int age = 0; age < recentDays; ++age) {
+        if (!after[age] || after[age] == before[age]) continue;
+        Date day(today);
+        day.addDays(-age);
+        const double close = *after[age];
+        if (!notify(observers, [&](PricesObserver& observer) { observer.historicalPriceChanged(code, day, close); }))
+            return false;
+    }
+    return true;
+}
+
+bool PriceUpdater::notify(const Observers& observers, const std::function<void(PricesObserver&)>& call)
+{
+    for (PricesObserver* observer : observers) {
+        if (isStopRequested()) return false;
+        SharedDataHold hold;
+        if (m_observers.count(observer) != 0) call(*observer);
+    }
+    return true;
+}
+
+bool PriceUpdater::takeHistoryTurn()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now < m_nextHistoricalTick) return false;
+    m_nextHistoricalTick = now + std::chrono::milliseconds(OperationOptions::historicalPriceUpdatePeriodMs());
+    return true;
+}
+
+void PriceUpdater::makeHistoryDue()
+{
+    m_nextHistoricalTick = std::chrono::steady_clock::now();
+}
+
+void PriceUpdater::storePrice(const String& code, double price)
+{
+    SharedDataHold hold;
+    auto found = m_prices.find(code);
+    if (found != m_prices.end()) found->second = price;
+}
+
+PriceUpdater::RecentCloses PriceUpdater::recentCloses(const String& code, const Date& today) const
+{
+    RecentCloses closes;
+    Date day(today);
+    for (int age = 0; age < recentDays; ++age, day.addDays(-1))
+        if (m_service->isCached(code, day)) closes[age] = m_service->getCachedPrice(code, day, 0);
+    return closes;
+}
+
+// Under the main mutex, as every use of the user interaction; the window hands
+// the text to the GUI thread.
+void PriceUpdater::showStatus(const String& text) const
+{
+    MainMutex::Lock lock(mainMutex());
+    UserInteraction::current().setStatusText(text);
 }
 
 } // namespace Korvel

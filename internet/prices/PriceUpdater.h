@@ -4,8 +4,11 @@
 #include "foundation/String.h"
 #include "foundation/Thread.h"
 
+#include <array>
 #include <chrono>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace Korvel {
@@ -20,7 +23,11 @@ class KorvelInternet;
 //
 // Locking: the table and the observers are read and written only with the
 // main mutex held; every operation here but the thread's own cycle is called
-// that way (by the GUI thread, or by an observer during a notification).
+// that way (by the GUI thread, or by an observer during a notification). The
+// cycle takes the mutex only for short steps, never across a page request, and
+// sets quietMode (for its own thread) while it holds it. Observers are called
+// on the updater's thread: they change data only and hand whatever a widget
+// must show to the GUI thread.
 class PriceUpdater final : public Thread
 {
 public:
@@ -46,9 +53,10 @@ public:
     // The first cycle comes this long after each start.
     static constexpr std::int64_t startDelayMs = 5000;
 
-    // Starts the thread. The period and the time of the first refresh of recent
-    // history come from the options as they are now.
-    explicit PriceUpdater(KorvelInternet* service);
+    // Starts the thread, whose first cycle comes firstCycleDelayMs later. The
+    // period and the time of the first refresh of recent history come from the
+    // options as they are now.
+    explicit PriceUpdater(KorvelInternet* service, std::int64_t firstCycleDelayMs = startDelayMs);
     // Stops the thread and waits for it (with the main mutex released) in case
     // its owner has not.
     ~PriceUpdater() override;
@@ -62,11 +70,19 @@ public:
     double getCurrentPrice(const String& code) const;
     // Changes the price of a watched code; nothing for any other.
     void setCurrentPrice(const String& code, double price);
+    // The code's latest price: the current price when the updater has one,
+    // else the close of Date() from the price service (which may fetch it).
+    // Throws Exception when both are 0, and what the price service throws.
+    double getLatestPrice(const String& code);
 
     // An observer is held once; removing one not held changes nothing.
     void addObserver(PricesObserver* observer);
     void removeObserver(PricesObserver* observer);
     bool hasObserver(const PricesObserver* observer) const;
+
+    // Makes the next cycle refresh recent history, whatever time is left
+    // until the refresh falls due.
+    void makeHistoryDue();
 
     // Stops the thread and waits for it to end. The main mutex is released
     // completely while waiting, since the cycle takes it, and taken back at the
@@ -77,13 +93,42 @@ public:
     std::int64_t periodMs() const { return intervalMs.load(); }
 
 protected:
+    // One update cycle: the current price of every watched code, fetched
+    // without the main mutex and stored and announced under it; every
+    // HistoricalPriceUpdateHours also the recent history of each code, fetched
+    // the same way; then pricesUpdated. A stop request ends the cycle at the
+    // next step, and cancels a page request under way.
     void threadFunction() override;
 
 private:
+    using Prices = std::map<String, double>;
+    using Observers = std::set<PricesObserver*>;
+    // The number of days, today included, whose changed closes a refresh of
+    // recent history announces.
+    static constexpr int recentDays = 7;
+    using RecentCloses = std::array<std::optional<double>, recentDays>;
+
+    // Each answers false when a stop request ended the cycle.
+    bool runCycle();
+    bool updateCode(const String& code, const Observers& observers, bool historyDue);
+    bool refreshRecentHistory(const String& code, const Observers& observers);
+    // Calls each observer of the copy that is still registered, taking the
+    // main mutex once for each.
+    bool notify(const Observers& observers, const std::function<void(PricesObserver&)>& call);
+
+    // Whether recent history is due in this cycle; if so, the next refresh is
+    // one period later.
+    bool takeHistoryTurn();
+    void storePrice(const String& code, double price);
+    RecentCloses recentCloses(const String& code, const Date& today) const;
+    void showStatus(const String& text) const;
+
     KorvelInternet* const m_service;
-    std::map<String, double> m_prices;
-    std::set<PricesObserver*> m_observers;
-    // After this moment the next refresh of recent history falls due.
+    Prices m_prices;
+    Observers m_observers;
+    // After this moment the next refresh of recent history falls due. A
+    // steady 64-bit clock: no wrap ever makes the refresh run every cycle or
+    // stall for weeks. Guarded by the main mutex.
     std::chrono::steady_clock::time_point m_nextHistoricalTick;
 };
 

@@ -355,7 +355,7 @@ TEST(Date, LocaleFormatGoesThroughThePlatform)
     for (int i = 0; i < 2000; ++i) {
         const Date date((FX::FXuint)days(random));
         const CivilDay expected = civilFromCLibrary(long(date.julianDay()));
-        char text[16];
+        char text[40]; // room for any int the compiler cannot rule out
         std::snprintf(text, sizeof text, "%02d/%02d/%04d", expected.month, expected.day, expected.year);
         ASSERT_EQ(date.toString(6), str(text));
         ASSERT_EQ(Date(str(text), 6), date) << text;

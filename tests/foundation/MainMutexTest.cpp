@@ -87,3 +87,27 @@ TEST(QuietMode, GuardsSetItAndRestoreItEvenThroughAnException)
     }
     EXPECT_FALSE(quietMode);
 }
+
+// A worker's quiet stretch must not silence the GUI thread, and the GUI thread's
+// must outlive a wait for a worker with the mutex released.
+TEST(QuietMode, EachThreadHasItsOwn)
+{
+    MainMutex mutex;
+    MainMutex::Lock held(mutex);
+    QuietModeGuard commandIsQuiet;
+    bool workerSawQuiet = true;
+    bool workerWasQuietWhileHolding = false;
+    std::thread worker([&] {
+        MainMutex::Lock lock(mutex);
+        workerSawQuiet = quietMode;
+        QuietModeGuard quiet;
+        workerWasQuietWhileHolding = quietMode;
+    });
+    {
+        MainMutex::FullRelease release(mutex);
+        worker.join();
+    }
+    EXPECT_FALSE(workerSawQuiet) << "the command's setting leaked to the worker";
+    EXPECT_TRUE(workerWasQuietWhileHolding);
+    EXPECT_TRUE(quietMode) << "the worker's guard cleared the command's setting";
+}

@@ -1,11 +1,13 @@
 #include "foundation/Exception.h"
 #include "internet/http/CurlHTTPClient.h"
 #include "internet/http/HTTPClient.h"
+#include "internet/http/RequestCancellation.h"
 #include "support/FixtureWebServer.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -212,6 +214,36 @@ TEST_F(HTTPClientTest, GivesUpOnAServerThatStalls)
     EXPECT_TRUE(startsWith(e.message, "Win32HTTPClient::sendHTTPRequest - HttpSendRequestEx ")) << e.message.toUTF8();
     EXPECT_GE(seconds, 9.5);
     EXPECT_LT(seconds, 13.0);
+}
+
+// Only the requests of the thread that cancels are abandoned, and only while
+// its cancellation lives.
+TEST_F(HTTPClientTest, AbandonsTheRequestsOfAThreadThatCancelsThem)
+{
+    server.stall("/stall");
+    server.trickle("/other", "other", std::chrono::milliseconds(200));
+    std::atomic<bool> cancelled{false};
+    String otherPage;
+    std::thread other([&] { otherPage = client->getPage(url("/other")); });
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cancelled = true;
+    });
+    Clock::time_point start = Clock::now();
+    HTTPException e(String(), -1);
+    {
+        RequestCancellation cancellation([&] { return cancelled.load(); });
+        e = failureOf([&] { client->getPage(url("/stall")); });
+    }
+    const double seconds = secondsSince(start);
+    canceller.join();
+    other.join();
+    EXPECT_EQ(e.code, 0);
+    EXPECT_TRUE(startsWith(e.message, "Win32HTTPClient::sendHTTPRequest - HttpSendRequestEx ")) << e.message.toUTF8();
+    EXPECT_NE(e.message.toUTF8().find("request cancelled"), std::string::npos) << e.message.toUTF8();
+    EXPECT_LT(seconds, CurlHTTPClient::ReceiveTimeoutMs / 1000.0 - 2) << "abandoned, not timed out";
+    EXPECT_EQ(otherPage, u"other") << "another thread's request went on";
+    EXPECT_EQ(client->getPage(url("/other")), u"other") << "requests after the cancellation run again";
 }
 
 TEST_F(HTTPClientTest, WaitsForAServerThatTricklesSteadily)

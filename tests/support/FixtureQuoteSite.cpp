@@ -278,9 +278,13 @@ FixtureResponse FixtureQuoteSite::answerHistory(const FixtureRequest& request) c
         std::lock_guard<std::mutex> lock(m_mutex);
         rowsPerPage = m_rowsPerPage;
     }
-    const Date first = queryDate(request.query, "a", "b", "c");
-    const Date last = queryDate(request.query, "d", "e", "f");
-    return htmlResponse(historyPage(quote, first, last, rowsPerPage));
+    const auto range = historyRange(request);
+    return htmlResponse(historyPage(quote, range.first, range.second, rowsPerPage));
+}
+
+std::pair<Date, Date> FixtureQuoteSite::historyRange(const FixtureRequest& request)
+{
+    return {queryDate(request.query, "a", "b", "c"), queryDate(request.query, "d", "e", "f")};
 }
 
 // Hits are codes or names holding the text, any letter case, of the asked kind

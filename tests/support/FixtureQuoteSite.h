@@ -4,6 +4,7 @@
 #include "support/FixtureWebServer.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Korvel::Test {
@@ -56,6 +57,9 @@ public:
     static double highOn(const std::string& code, const Date& day);
     static double lowOn(const std::string& code, const Date& day);
     static long volumeOn(const std::string& code, const Date& day);
+
+    // The first and last day a history page request asks for.
+    static std::pair<Date, Date> historyRange(const FixtureRequest& request);
 
     // The pages themselves, for tests and benchmarks that need no server.
     static std::string quotePage(const FixtureQuote& quote);

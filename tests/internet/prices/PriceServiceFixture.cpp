@@ -54,6 +54,13 @@ size_t PriceServiceFixture::requestsFor(const std::string& path) const
                                 [&path](const FixtureRequest& request) { return request.path == path; }));
 }
 
+std::vector<String> PriceServiceFixture::shownTexts() const
+{
+    std::vector<String> texts;
+    for (const RecordingUserInteraction::Shown& shown : ui.shown()) texts.push_back(shown.text);
+    return texts;
+}
+
 std::string cacheFileText(const std::string& code, const std::string& days, const std::string& rootAttributes)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

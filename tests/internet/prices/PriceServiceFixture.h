@@ -34,6 +34,8 @@ protected:
     std::vector<std::string> cacheFolderNames() const;
     // Requests the quote site has answered for the path.
     size_t requestsFor(const std::string& path) const;
+    // The text of everything the user has been shown, in order.
+    std::vector<String> shownTexts() const;
 
     std::string configFolder;
     std::string cacheFolder; // with its trailing "/"

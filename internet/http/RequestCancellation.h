@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+
+namespace Korvel {
+
+// While one lives, every page request its thread makes is abandoned as soon as
+// the check answers true: the request fails with an HTTPException (code 0)
+// instead of running on to its end or its time-out. The client looks at the
+// check often while a request runs, and about once a second while no data
+// comes. Other
+// threads' requests are not affected. They nest; the innermost one counts.
+class RequestCancellation
+{
+public:
+    explicit RequestCancellation(std::function<bool()> cancelled);
+    ~RequestCancellation();
+    RequestCancellation(const RequestCancellation&) = delete;
+    RequestCancellation& operator=(const RequestCancellation&) = delete;
+
+    // Whether the calling thread's requests are to be abandoned now.
+    static bool requested();
+
+private:
+    std::function<bool()> m_cancelled;
+    RequestCancellation* m_outer;
+};
+
+} // namespace Korvel

@@ -1,0 +1,205 @@
+// Historical prices: the window of days one page asks for, the page itself,
+// and the merge of its rows into the cache with the closes carried forward.
+#include "internet/prices/KorvelInternet.h"
+
+#include "foundation/Exception.h"
+#include "foundation/QuietMode.h"
+#include "foundation/UserInteraction.h"
+#include "internet/html/HTMLTag.h"
+#include "internet/interpreters/HTMLTable.h"
+#include "internet/interpreters/URLVariables.h"
+#include "internet/locators/XMLHistoricalPrices.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace Korvel {
+
+namespace {
+
+// A window from a date close to today reaches back at least this far.
+constexpr int shortestRecentWindowDays = 14;
+// An "up to" window for a date fewer days back than this ends today.
+constexpr int recentDays = 5;
+// Bounds of the locator's maxEntries: one row at least, and never so many that
+// the window's arithmetic could leave the calendar.
+constexpr long fewestEntries = 1;
+constexpr long mostEntries = 100000;
+
+Date shifted(const Date& day, long days)
+{
+    Date moved(day);
+    moved.addDays(int(days));
+    return moved;
+}
+
+bool isWeekday(const Date& day)
+{
+    return !day.isWeekend();
+}
+
+// The weekdays from start to end, both included; 0 when end is before start.
+long weekdaysBetween(const Date& start, const Date& end)
+{
+    if (end < start) return 0;
+    const long days = end.daysSince(start) + 1;
+    long weekdays = days / 7 * 5;
+    Date day = shifted(start, days / 7 * 7);
+    for (long rest = days % 7; rest > 0; --rest, day.addDays(1))
+        if (isWeekday(day)) ++weekdays;
+    return weekdays;
+}
+
+String historyRetryQuestion(const String& code, const KorvelInternet::HistoryWindow& window)
+{
+    return String(u"There was a problem accessing the internet for code\n") + code + u" between " +
+           window.start.toString(6) + u" and " + window.end.toString(6) + u". \nDo you want to retry?";
+}
+
+String historyParseQuestion(const String& code, const KorvelInternet::HistoryWindow& window)
+{
+    return String(u"There was a problem parsing the HTML data for code\n") + code + u" between " +
+           window.start.toString(6) + u" and " + window.end.toString(6) +
+           u".\nYou may need an update to support new internet data,\nDo you want to retry?";
+}
+
+String delistedQuestion(const String& code)
+{
+    return String(u"Korvel cannot find any internet data for the code\n") + code +
+           u". It may be delisted. \nDo you want to treat this share as delisted to avoid price queries?";
+}
+
+String historyStatusText(const String& code, const Date& date, bool upTo)
+{
+    return String(u"updating historical price for ") + code + u" for days " + (upTo ? u"up to " : u"from ") +
+           date.toString(6);
+}
+
+} // namespace
+
+double KorvelInternet::historicalPrice(const String& code, const Date& date, bool upTo)
+{
+    for (;;) {
+        const CacheEntry& entry = loadCache(code);
+        auto cached = entry.records.find(date);
+        if (cached != entry.records.end()) return cached->second.close;
+        if (entry.isBad)
+            throw Exception(String(u"KorvelInternet::historicalPrice - code does not exist(cached): ") + code);
+        if (!isOnline()) throw HTTPException(String(u"KorvelInternet::historicalPrice - internet offline."), 0);
+
+        const bool quiet = quietMode;
+        const HistoryWindow window = historyWindow(date, upTo);
+        PriceRecords fetched;
+        std::optional<BusyCursor> busy;
+        if (!quiet) {
+            UserInteraction::current().setStatusText(historyStatusText(code, date, upTo));
+            busy.emplace();
+        }
+        try {
+            fetchHistory(code, window, fetched);
+        } catch (const HTTPException&) {
+            busy.reset();
+            if (quiet || !askRetryOrGoOffline(historyRetryQuestion(code, window))) throw;
+            continue;
+        } catch (const HTMLException&) {
+            busy.reset();
+            if (quiet || !askRetryOrMarkBad(code, window)) throw;
+            continue;
+        }
+        mergeHistory(code, fetched, window.end);
+        return getCachedPrice(code, date, 0);
+    }
+}
+
+bool KorvelInternet::askRetryOrMarkBad(const String& code, const HistoryWindow& window)
+{
+    UserInteraction& ui = UserInteraction::current();
+    if (ui.question(historyParseQuestion(code, window))) return true;
+    if (ui.question(delistedQuestion(code))) markBad(code);
+    return false;
+}
+
+KorvelInternet::HistoryWindow KorvelInternet::historyWindow(const Date& date, bool upTo) const
+{
+    const long maxEntries = std::clamp(m_activeHistoricalPrices->maxEntries().toLong(), fewestEntries, mostEntries);
+    const long spanDays = maxEntries * 7 / 5;
+    const Date today;
+    HistoryWindow window{shifted(date, -spanDays), date};
+    if (upTo) {
+        if (today.daysSince(date) < recentDays) {
+            window.start = shifted(date, recentDays - spanDays);
+            window.end = today;
+        }
+    } else {
+        window = {date, shifted(date, spanDays)};
+        if (window.end > today) {
+            window.end = today;
+            if (window.end.daysSince(window.start) < shortestRecentWindowDays)
+                window.start = shifted(window.end, -shortestRecentWindowDays);
+        }
+    }
+    // Days come off the side away from the date asked for, so it stays inside.
+    while (weekdaysBetween(window.start, window.end) > maxEntries && window.start < std::min(date, window.end))
+        window.start.addDays(1);
+    while (weekdaysBetween(window.start, window.end) > maxEntries && window.end > std::max(date, window.start))
+        window.end.addDays(-1);
+    return window;
+}
+
+bool KorvelInternet::canFetchHistory(const String& code)
+{
+    return isOnline() && !loadCache(code).isBad;
+}
+
+void KorvelInternet::fetchHistory(const String& code, const HistoryWindow& window, PriceRecords& out) const
+{
+    fetchHistoricalPrices(code, window.start, window.end, m_activeHistoricalPrices, m_client.get(), out);
+}
+
+void KorvelInternet::mergeHistory(const String& code, const PriceRecords& fetched, const Date& end)
+{
+    CacheEntry& entry = loadCache(code);
+    entry.dirty = true;
+    if (fetched.empty()) return;
+    for (const auto& day : fetched) entry.records.insert_or_assign(day.first, day.second);
+    double close = fetched.begin()->second.close;
+    for (Date day = fetched.begin()->first; day <= end; day.addDays(1)) {
+        auto found = entry.records.find(day);
+        if (found != entry.records.end())
+            close = found->second.close;
+        else
+            entry.records.insert_or_assign(day, PriceRecord(close, 0, 0, 0));
+    }
+}
+
+void KorvelInternet::fetchHistoricalPrices(const String& code, const Date& start, const Date& end,
+                                           const XMLHistoricalPrices* locator, HTTPClient* client, PriceRecords& out)
+{
+    if (!locator)
+        throw HTMLException(String(u"KorvelInternet::fetchHistoricalPrices - no historical prices locator"));
+    // Months count from 0 on the site.
+    const URLVariables variables(code, true, true, String::fromLong(start.day()), String::fromLong(start.month() - 1),
+                                 String::fromLong(start.year()), String::fromLong(end.day()),
+                                 String::fromLong(end.month() - 1), String::fromLong(end.year()));
+    const std::unique_ptr<HTMLTag> page =
+        fetchPage(locator->urlLocator(), variables, client, "KorvelInternet::fetchHistoricalPrices");
+    HTMLTable table(locator->tableLocator());
+    table.fillFrom(page.get());
+    const unsigned dateColumn = table.columnByType(ColumnDate);
+    const unsigned highColumn = table.columnByType(ColumnHigh);
+    const unsigned lowColumn = table.columnByType(ColumnLow);
+    const unsigned volumeColumn = table.columnByType(ColumnVolume);
+    const unsigned closeColumn = table.columnByType(ColumnClose);
+    for (unsigned row = 0; row < table.numRows(); ++row) {
+        const String dateText = table.cellValue(row, dateColumn);
+        const String closeText = table.cellValue(row, closeColumn);
+        // Dividend rows and the header and footer rows have no close.
+        if (dateText.empty() || closeText.empty()) continue;
+        const PriceRecord record(closeText.toDouble(), table.cellValue(row, highColumn).toDouble(),
+                                 table.cellValue(row, lowColumn).toDouble(),
+                                 std::int32_t(table.cellValue(row, volumeColumn).toLong()));
+        out.insert_or_assign(Date(dateText, 5), record);
+    }
+}
+
+} // namespace Korvel

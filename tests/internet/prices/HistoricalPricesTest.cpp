@@ -1,0 +1,387 @@
+// Historical prices through the real HTTP client against the fixture quote
+// site: the window of days a page asks for, the merge of its rows and the
+// closes carried forward, and the failures with their questions.
+#include "PriceServiceFixture.h"
+
+#include "foundation/Exception.h"
+#include "foundation/QuietMode.h"
+#include "support/FailureText.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+using namespace Korvel;
+using namespace Korvel::Test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const String bhp(u"BHP.AX");
+
+Date daysBefore(const Date& day, int days)
+{
+    Date moved(day);
+    moved.addDays(-days);
+    return moved;
+}
+
+// The close the cache must hold for a day once the site's rows from firstRow
+// on are in: the close of the latest weekday on or before the day, worked out
+// from the site's own prices.
+std::optional<double> carriedClose(const Date& day, const Date& firstRow)
+{
+    for (Date back = day; back >= firstRow; back.addDays(-1))
+        if (!back.isWeekend()) return FixtureQuoteSite::closeOn("BHP.AX", back);
+    return std::nullopt;
+}
+
+// A request for the date, and the window of days its page must ask for.
+struct WindowCase
+{
+    const char* what;
+    Date date;
+    bool upTo;
+    Date start;
+    Date end;
+};
+
+class HistoricalPrices : public PriceServiceFixture
+{
+protected:
+    // A Wednesday: the windows below fit one page of 66 rows unchanged.
+    const Date today{2024, 5, 15};
+
+    void SetUp() override
+    {
+        PriceServiceFixture::SetUp();
+        Date::setViewDate(today);
+    }
+
+    size_t historyRequests() const { return requestsFor(FixtureQuoteSite::HistoryPath); }
+
+    // The days the latest history request asked for.
+    std::pair<Date, Date> lastWindow() const
+    {
+        const auto requests = server.requests();
+        for (auto request = requests.rbegin(); request != requests.rend(); ++request)
+            if (request->path == FixtureQuoteSite::HistoryPath) return FixtureQuoteSite::historyRange(*request);
+        ADD_FAILURE() << "no history request";
+        return {Date(), Date()};
+    }
+
+    void expectAskedFor(const WindowCase& c) const
+    {
+        const auto asked = lastWindow();
+        EXPECT_EQ(asked.first.toString(3), c.start.toString(3)) << "the request the site received";
+        EXPECT_EQ(asked.second.toString(3), c.end.toString(3));
+    }
+
+    String noCachedPriceText(const String& code, const Date& day) const
+    {
+        return String(u"KorvelInternet::getCachedPrice - dont have cached price for code ") + code + u" at " +
+               day.toString(6);
+    }
+
+    // The history page answers 500 to the first failures requests, and then
+    // the page of an unknown code (a layout that does not match) when broken.
+    void failHistoryPage(int failures, bool brokenAfter)
+    {
+        auto answered = std::make_shared<std::atomic<int>>(0);
+        server.handle(FixtureQuoteSite::HistoryPath, [answered, failures, brokenAfter](const FixtureRequest& request) {
+            FixtureResponse response;
+            response.headers = {{"Content-Type", "text/html"}};
+            if (answered->fetch_add(1) < failures) {
+                response.status = 500;
+                response.reason = "Internal Server Error";
+            } else if (brokenAfter) {
+                response.body = FixtureQuoteSite::noSuchCodePage("BHP.AX");
+            } else {
+                const auto range = FixtureQuoteSite::historyRange(request);
+                response.body = FixtureQuoteSite::historyPage({"BHP.AX", "BHP", "Australia", "12.34"}, range.first,
+                                                              range.second, 66);
+            }
+            return response;
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(HistoricalPrices, EachRequestAsksForOneWindowOfDays)
+{
+    // maxEntries 66: D = 66 x 7 / 5 = 92 calendar days.
+    const WindowCase cases[] = {
+        // Fewer than 5 days back: start = date - 92 + 5, and the window ends today.
+        {"up to today-2", daysBefore(today, 2), true, Date(2024, 2, 16), Date(2024, 5, 15)},
+        // date - 92 to date: 93 days holding 66 weekdays.
+        {"up to today-30", daysBefore(today, 30), true, Date(2024, 1, 14), Date(2024, 4, 15)},
+        // date + 92 lies after today: the window ends today, 30 days long.
+        {"from today-30", daysBefore(today, 30), false, Date(2024, 4, 15), Date(2024, 5, 15)},
+        // Ends today, fewer than 14 days after the date: today - 14 to today.
+        {"from today-3", daysBefore(today, 3), false, Date(2024, 5, 1), Date(2024, 5, 15)},
+        // A Saturday; date to date + 92, 65 weekdays.
+        {"from today-200", daysBefore(today, 200), false, Date(2023, 10, 28), Date(2024, 1, 28)},
+    };
+    for (const WindowCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const KorvelInternet::HistoryWindow window = service().historyWindow(c.date, c.upTo);
+        EXPECT_EQ(window.start.toString(3), c.start.toString(3));
+        EXPECT_EQ(window.end.toString(3), c.end.toString(3));
+
+        const size_t before = historyRequests();
+        try {
+            service().historicalPrice(bhp, c.date, c.upTo);
+        } catch (const Exception&) {
+            // The Saturday that starts a window has no row: its own test.
+        }
+        ASSERT_EQ(historyRequests(), before + 1);
+        expectAskedFor(c);
+        service().clearCache();
+    }
+}
+
+// The site lists the newest 66 rows of a window and stops: a window holding a
+// 67th weekday would lose its oldest day, which in a window from a date is the
+// day asked for.
+TEST_F(HistoricalPrices, AWindowNeverHoldsMoreWeekdaysThanAPageLists)
+{
+    const WindowCase cases[] = {
+        // date to date + 92 holds 67 weekdays from Monday to Thursday: the end comes in a day.
+        {"from a Monday", Date(2023, 10, 30), false, Date(2023, 10, 30), Date(2024, 1, 29)},
+        {"from a Tuesday", Date(2023, 10, 31), false, Date(2023, 10, 31), Date(2024, 1, 30)},
+        {"from a Wednesday", Date(2023, 11, 1), false, Date(2023, 11, 1), Date(2024, 1, 31)},
+        {"from a Thursday", Date(2023, 11, 2), false, Date(2023, 11, 2), Date(2024, 2, 1)},
+        // From a Friday the 93 days hold 66 weekdays: unchanged.
+        {"from a Friday", Date(2023, 11, 3), false, Date(2023, 11, 3), Date(2024, 2, 3)},
+        // date - 92 to a Tuesday holds 67: the start moves a day later.
+        {"up to a Tuesday", Date(2024, 2, 13), true, Date(2023, 11, 14), Date(2024, 2, 13)},
+    };
+    for (const WindowCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            EXPECT_DOUBLE_EQ(service().historicalPrice(bhp, c.date, c.upTo),
+                             FixtureQuoteSite::closeOn("BHP.AX", c.date));
+        } catch (const Exception& e) {
+            ADD_FAILURE() << e.message.toUTF8();
+        }
+        expectAskedFor(c);
+        service().clearCache();
+    }
+}
+
+TEST_F(HistoricalPrices, ThePageFillsEveryCalendarDayFromItsFirstRowToTheWindowsEnd)
+{
+    const Date sunday(2024, 5, 19);
+    Date::setViewDate(sunday);
+    EXPECT_DOUBLE_EQ(service().historicalPrice(bhp, sunday, true), FixtureQuoteSite::closeOn("BHP.AX", Date(2024, 5, 17)))
+        << "Sunday carries Friday's close";
+    const auto window = lastWindow();
+    Date firstRow = window.first;
+    while (firstRow.isWeekend()) firstRow.addDays(1);
+
+    EXPECT_FALSE(service().isCached(bhp, daysBefore(firstRow, 1))) << "nothing before the first row";
+    for (Date day = firstRow; day <= sunday; day.addDays(1)) {
+        SCOPED_TRACE(day.toString(3).toUTF8());
+        ASSERT_TRUE(service().isCached(bhp, day));
+        EXPECT_DOUBLE_EQ(service().getCachedPrice(bhp, day, 0), *carriedClose(day, firstRow));
+        const bool row = !day.isWeekend();
+        EXPECT_DOUBLE_EQ(service().getCachedPrice(bhp, day, 1), row ? FixtureQuoteSite::highOn("BHP.AX", day) : 0.0);
+        EXPECT_DOUBLE_EQ(service().getCachedPrice(bhp, day, 2), row ? FixtureQuoteSite::lowOn("BHP.AX", day) : 0.0);
+    }
+    EXPECT_EQ(historyRequests(), 1u) << "every day of the window is answered from the cache";
+}
+
+TEST_F(HistoricalPrices, TheFetchReplacesCachedDaysAndCarriesTheCacheForward)
+{
+    // A manual price on a weekend day the page has no row for stays, and is
+    // carried forward; a weekday's cached close gives way to the site's row.
+    const Date saturday(2024, 5, 11);
+    const Date friday(2024, 5, 10);
+    service().setCachedPrice(bhp, saturday, 1.5);
+    service().setCachedPrice(bhp, friday, 2.5);
+    service().historicalPrice(bhp, Date(2024, 5, 13), true);
+    EXPECT_DOUBLE_EQ(service().getCachedPrice(bhp, friday, 0), FixtureQuoteSite::closeOn("BHP.AX", friday));
+    EXPECT_DOUBLE_EQ(service().getCachedPrice(bhp, saturday, 0), 1.5);
+    EXPECT_DOUBLE_EQ(service().getCachedPrice(bhp, Date(2024, 5, 12), 0), 1.5);
+}
+
+TEST_F(HistoricalPrices, ASaturdayThatStartsAWindowStaysUncached)
+{
+    const Date saturday(2023, 10, 28);
+    EXPECT_EQ(messageOf([&] { service().historicalPrice(bhp, saturday, false); }), noCachedPriceText(bhp, saturday));
+    EXPECT_EQ(lastWindow().first.toString(3), saturday.toString(3));
+    EXPECT_TRUE(service().isCached(bhp, Date(2023, 10, 30))) << "the page starts on the Monday";
+}
+
+TEST_F(HistoricalPrices, APageWithoutRowsLeavesTheCodeChangedButUnfilled)
+{
+    server.handle(FixtureQuoteSite::HistoryPath, [](const FixtureRequest&) {
+        FixtureResponse response;
+        response.headers = {{"Content-Type", "text/html"}};
+        // A range that lists no day at all.
+        response.body =
+            FixtureQuoteSite::historyPage({"BHP.AX", "BHP", "Australia", "12.34"}, Date(2024, 1, 2), Date(2024, 1, 1), 66);
+        return response;
+    });
+    const Date day(2024, 5, 13);
+    EXPECT_EQ(messageOf([&] { service().historicalPrice(bhp, day, true); }), noCachedPriceText(bhp, day));
+    service().saveCache();
+    EXPECT_TRUE(fs::exists(cacheFile("BHP.AX"))) << "the entry was changed by the fetch";
+    EXPECT_EQ(readFile(cacheFile("BHP.AX")), cacheFileText("BHP.AX", ""));
+    EXPECT_TRUE(ui.shown().empty());
+}
+
+TEST_F(HistoricalPrices, CachedDaysNeedNoRequestDelistedOrOffline)
+{
+    const Date cached(2024, 5, 13);
+    const Date uncached(2024, 5, 14);
+    struct Case
+    {
+        const char* what;
+        bool delisted;
+        bool offline;
+        std::u16string failure;
+    };
+    const Case cases[] = {
+        {"delisted", true, false, u"KorvelInternet::historicalPrice - code does not exist(cached): BHP.AX"},
+        {"offline", false, true, u"KorvelInternet::historicalPrice - internet offline."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        service().setCachedPrice(bhp, cached, 1.5);
+        if (c.delisted) service().markBad(bhp);
+        if (c.offline) service().goOffline();
+        EXPECT_DOUBLE_EQ(service().historicalPrice(bhp, cached, true), 1.5);
+        try {
+            service().historicalPrice(bhp, uncached, true);
+            ADD_FAILURE() << "no failure";
+        } catch (const HTTPException& e) {
+            EXPECT_TRUE(c.offline);
+            EXPECT_EQ(e.message, c.failure);
+            EXPECT_EQ(e.code, 0);
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message, c.failure);
+        }
+        EXPECT_EQ(historyRequests(), 0u);
+        restart();
+        fs::remove(cacheFile("BHP.AX"));
+    }
+    EXPECT_TRUE(ui.shown().empty());
+}
+
+TEST_F(HistoricalPrices, TheStatusLineAndWaitCursorShowTheRequestUnlessQuiet)
+{
+    service().historicalPrice(bhp, Date(2024, 5, 13), true);
+    service().historicalPrice(bhp, Date(2023, 10, 30), false);
+    ASSERT_EQ(ui.statusTexts.size(), 2u);
+    EXPECT_EQ(ui.statusTexts[0], String(u"updating historical price for BHP.AX for days up to ") +
+                                     Date(2024, 5, 13).toString(6));
+    EXPECT_EQ(ui.statusTexts[1], String(u"updating historical price for BHP.AX for days from ") +
+                                     Date(2023, 10, 30).toString(6));
+    EXPECT_EQ(ui.maxWaitCursorLevel, 1);
+    EXPECT_EQ(ui.waitCursorLevel, 0);
+
+    ui.clear();
+    ui.maxWaitCursorLevel = 0;
+    QuietModeGuard quiet;
+    service().historicalPrice(bhp, Date(2023, 6, 1), false);
+    EXPECT_TRUE(ui.statusTexts.empty());
+    EXPECT_EQ(ui.maxWaitCursorLevel, 0);
+}
+
+TEST_F(HistoricalPrices, AFailedRequestAsksWhetherToRetryGoOfflineOrTreatTheCodeAsDelisted)
+{
+    const Date day(2024, 5, 13);
+    // The window of the day: 2024-02-16 to today.
+    const String between = String(u"BHP.AX between ") + Date(2024, 2, 16).toString(6) + u" and " + today.toString(6);
+    const String retry = String(u"There was a problem accessing the internet for code\n") + between +
+                         u". \nDo you want to retry?";
+    const String parse = String(u"There was a problem parsing the HTML data for code\n") + between +
+                         u".\nYou may need an update to support new internet data,\nDo you want to retry?";
+    const String offline(u"If you are having problems with Internet access\n"
+                         u"you should place Korvel into offline mode to speed operation.\n"
+                         u"Put Korvel into offline mode now?");
+    const String delisted(u"Korvel cannot find any internet data for the code\nBHP.AX. It may be delisted. "
+                          u"\nDo you want to treat this share as delisted to avoid price queries?");
+    const int always = 1000;
+    struct Case
+    {
+        const char* what;
+        int httpFailures;
+        bool broken; // the page after the HTTP failures does not match the locator
+        bool quiet;
+        std::vector<bool> answers;
+        std::vector<String> questions;
+        bool priceAfter; // else the failure reaches the caller
+        bool onlineAfter;
+        bool delistedAfter;
+    };
+    const Case cases[] = {
+        {"quiet: an HTTP failure passes unasked", always, false, true, {}, {}, false, true, false},
+        {"quiet: a broken page passes unasked", 0, true, true, {}, {}, false, true, false},
+        {"HTTP: No, then Yes goes offline", always, false, false, {false, true}, {retry, offline}, false, false,
+         false},
+        {"HTTP: Yes retries and gets the page", 1, false, false, {true}, {retry}, true, true, false},
+        {"broken: No, then No", 0, true, false, {false, false}, {parse, delisted}, false, true, false},
+        {"broken: Yes, then No and Yes marks the code delisted", 0, true, false, {true, false, true},
+         {parse, parse, delisted}, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        failHistoryPage(c.httpFailures, c.broken);
+        for (bool answer : c.answers) ui.answer(answer);
+        std::unique_ptr<QuietModeGuard> quiet(c.quiet ? new QuietModeGuard : nullptr);
+        if (c.priceAfter) {
+            EXPECT_DOUBLE_EQ(service().historicalPrice(bhp, day, true), FixtureQuoteSite::closeOn("BHP.AX", day));
+        } else {
+            EXPECT_THROW(service().historicalPrice(bhp, day, true), Exception);
+            EXPECT_FALSE(service().isCached(bhp, day)) << "a failed request leaves the cache alone";
+        }
+        quiet.reset();
+        EXPECT_EQ(shownTexts(), c.questions);
+        EXPECT_EQ(ui.waitCursorLevel, 0);
+        EXPECT_EQ(service().isOnline(), c.onlineAfter);
+        EXPECT_EQ(service().isBad(bhp), c.delistedAfter);
+        EXPECT_EQ(ui.unusedAnswers(), 0u);
+        ui.clear();
+        restart();
+        fs::remove(cacheFile("BHP.AX"));
+    }
+}
+
+TEST_F(HistoricalPrices, TheLatestPriceFallsBackToTodaysClose)
+{
+    PriceUpdater& updater = service().updater;
+    updater.addCode(bhp);
+    updater.setCurrentPrice(bhp, 12.5);
+    EXPECT_DOUBLE_EQ(updater.getLatestPrice(bhp), 12.5);
+    EXPECT_EQ(historyRequests(), 0u);
+    restart();
+
+    struct Case
+    {
+        const char* what;
+        bool watched;
+        double updaterPrice;
+    };
+    const Case cases[] = {{"not watched", false, 0}, {"still 0", true, 0}, {"0 to four decimals", true, 0.00004}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.watched) {
+            service().updater.addCode(bhp);
+            service().updater.setCurrentPrice(bhp, c.updaterPrice);
+        }
+        EXPECT_DOUBLE_EQ(service().updater.getLatestPrice(bhp), FixtureQuoteSite::closeOn("BHP.AX", today));
+        restart();
+        fs::remove(cacheFile("BHP.AX"));
+    }
+
+    service().setCachedPrice(bhp, today, 0);
+    EXPECT_EQ(messageOf([&] { service().updater.getLatestPrice(bhp); }),
+              u"PriceUpdater::getLatestPrice - could not get price for BHP.AX");
+}

@@ -1,0 +1,295 @@
+// The price updater's cycle against the fixture quote site: an updater of the
+// test's own starts its first cycle at once, and wakeUp runs the next one
+// without waiting out the period. The test holds the main mutex as a command
+// would, and gives it up only while it waits for the updater.
+#include "PriceServiceFixture.h"
+
+#include "foundation/OperationOptions.h"
+#include "foundation/QuietMode.h"
+#include "internet/http/CurlHTTPClient.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+#include <thread>
+
+using namespace Korvel;
+using namespace Korvel::Test;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const String bhp(u"BHP.AX");
+const String tst(u"TST.AX");
+
+// Records what it hears as text, and whether each call came on the updater's
+// thread with the main mutex held and quietMode set there.
+struct RecordingObserver : PriceUpdater::PricesObserver
+{
+    std::vector<std::string> heard;
+    bool alwaysHeldAndQuiet = true;
+    std::thread::id testThread = std::this_thread::get_id();
+    // Runs inside currentPriceChanged, after it is recorded.
+    std::function<void(const String& code)> duringCurrentPrice;
+
+    void currentPriceChanged(const String& code, double price) override
+    {
+        note("current " + code.toUTF8() + " " + String::fromDouble(price, 3).toUTF8());
+        if (duringCurrentPrice) duringCurrentPrice(code);
+    }
+    void pricesUpdated() override { note("updated"); }
+    void historicalPriceChanged(const String& code, const Date& date, double price) override
+    {
+        note("historical " + code.toUTF8() + " " + date.toString(3).toUTF8() + " " +
+             String::fromDouble(price, 2).toUTF8());
+    }
+    bool heardUpdated() const { return !heard.empty() && heard.back() == "updated"; }
+
+private:
+    void note(const std::string& what)
+    {
+        heard.push_back(what);
+        if (!mainMutex().heldByCurrentThread() || !quietMode || std::this_thread::get_id() == testThread)
+            alwaysHeldAndQuiet = false;
+    }
+};
+
+std::string currentHeard(const char* code, double price)
+{
+    return std::string("current ") + code + " " + String::fromDouble(price, 3).toUTF8();
+}
+
+std::string historicalHeard(const Date& day)
+{
+    return "historical BHP.AX " + day.toString(3).toUTF8() + " " +
+           String::fromDouble(FixtureQuoteSite::closeOn("BHP.AX", day), 2).toUTF8();
+}
+
+class UpdateCycle : public PriceServiceFixture
+{
+protected:
+    void TearDown() override
+    {
+        updater.reset(); // stops and waits for its thread before the service goes
+        OperationOptions::CurrentPriceUpdateMins = 10;
+        PriceServiceFixture::TearDown();
+    }
+
+    // An updater whose first cycle starts as soon as the test gives up the
+    // main mutex, watching the codes (at the given price) with the observers.
+    void startUpdater(const std::vector<String>& codes, size_t observerCount = 1, double price = 0)
+    {
+        updater = std::make_unique<PriceUpdater>(&service(), 0);
+        for (const String& code : codes) {
+            updater->addCode(code);
+            updater->setCurrentPrice(code, price);
+        }
+        for (size_t i = 0; i < observerCount; ++i) updater->addObserver(&observers[i]);
+    }
+
+    // Waits with the main mutex given up until the condition, checked with
+    // it held, holds; false after half a minute.
+    bool waitUntil(const std::function<bool()>& condition)
+    {
+        const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(30);
+        while (!condition()) {
+            if (Clock::now() > giveUp) return false;
+            MainMutex::FullRelease release(mainMutex());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+
+    bool statusShown(const std::string& start) const
+    {
+        for (const String& text : ui.statusTexts)
+            if (text.toUTF8().rfind(start, 0) == 0) return true;
+        return false;
+    }
+
+    // Answers 500 to the quote request of the code, the site's page to any other.
+    void failQuoteOf(const std::string& failing)
+    {
+        const std::vector<FixtureQuote> quotes = site.quotes();
+        server.handle(FixtureQuoteSite::QuotePath, [failing, quotes](const FixtureRequest& request) {
+            FixtureResponse response;
+            const std::string code = queryValue(request.query, "s");
+            if (code == failing) {
+                response.status = 500;
+                response.reason = "Internal Server Error";
+                return response;
+            }
+            for (const FixtureQuote& quote : quotes)
+                if (quote.code == code) response.body = FixtureQuoteSite::quotePage(quote);
+            return response;
+        });
+    }
+
+    size_t quoteRequests() const { return requestsFor(FixtureQuoteSite::QuotePath); }
+    size_t historyRequests() const { return requestsFor(FixtureQuoteSite::HistoryPath); }
+
+    std::array<RecordingObserver, 3> observers;
+    std::unique_ptr<PriceUpdater> updater;
+};
+
+} // namespace
+
+TEST_F(UpdateCycle, WithoutCodesTheObserversHearOnlyThatTheCycleEnded)
+{
+    startUpdater({}, 2);
+    updater->makeHistoryDue(); // a due refresh has no code to refresh
+    OperationOptions::CurrentPriceUpdateMins = 3;
+    ASSERT_TRUE(waitUntil([&] { return observers[1].heardUpdated(); }));
+    for (const RecordingObserver& observer : {observers[0], observers[1]}) {
+        EXPECT_EQ(observer.heard, std::vector<std::string>{"updated"});
+        EXPECT_TRUE(observer.alwaysHeldAndQuiet);
+    }
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(ui.statusTexts.empty());
+    EXPECT_FALSE(quietMode) << "the updater's quiet stretches stay on its thread";
+    ASSERT_TRUE(waitUntil([&] { return updater->periodMs() == 3 * 60 * 1000; })) << "the option read again";
+}
+
+TEST_F(UpdateCycle, WatchedCodesGetTheirPricesAndTheObserversHearOfEach)
+{
+    // NAP.AX has no price ("N/A"): it keeps its old one and nobody hears of it.
+    startUpdater({bhp, u"NAP.AX", tst}, 1, 1.0);
+    ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); }));
+    const std::vector<std::string> expected = {currentHeard("BHP.AX", 12.34), currentHeard("TST.AX", 0.455),
+                                               "updated"};
+    EXPECT_EQ(observers[0].heard, expected);
+    EXPECT_TRUE(observers[0].alwaysHeldAndQuiet);
+    EXPECT_DOUBLE_EQ(updater->getCurrentPrice(bhp), 12.34);
+    EXPECT_DOUBLE_EQ(updater->getCurrentPrice(u"NAP.AX"), 1.0);
+    EXPECT_DOUBLE_EQ(updater->getCurrentPrice(tst), 0.455);
+    const std::vector<String> status = {u"updating current price for BHP.AX", u"updating current price for NAP.AX",
+                                        u"updating current price for TST.AX"};
+    EXPECT_EQ(ui.statusTexts, status);
+    EXPECT_EQ(historyRequests(), 0u) << "recent history is not due yet";
+}
+
+TEST_F(UpdateCycle, AFailureEndsTheCycleWithTheCodesAfterItUntouched)
+{
+    // In code order: BHP.AX, DIV.AX, IBM (failing), TST.AX, TSW.SW.
+    failQuoteOf("IBM");
+    startUpdater({bhp, tst, u"IBM", u"DIV.AX", u"TSW.SW"}, 1, 1.0);
+    ASSERT_TRUE(waitUntil([&] { return statusShown("PriceUpdater::threadFunction failed: "); }));
+    const std::vector<std::string> expected = {currentHeard("BHP.AX", 12.34), currentHeard("DIV.AX", 3.21)};
+    EXPECT_EQ(observers[0].heard, expected) << "no pricesUpdated after a failure";
+    const std::pair<const char16_t*, double> prices[] = {
+        {u"BHP.AX", 12.34}, {u"DIV.AX", 3.21}, {u"IBM", 1.0}, {u"TST.AX", 1.0}, {u"TSW.SW", 1.0}};
+    for (const auto& price : prices) EXPECT_DOUBLE_EQ(updater->getCurrentPrice(price.first), price.second);
+    EXPECT_EQ(ui.statusTexts.back(),
+              String(u"PriceUpdater::threadFunction failed: HTTPException : Win32HTTPClient::getResponse - HTTP GET "
+                     u"failed \nwith code: 500 and status: Internal Server Error"));
+    EXPECT_EQ(quoteRequests(), 3u);
+    EXPECT_TRUE(ui.shown().empty()) << "nothing asked";
+}
+
+// Observers are called on the updater's thread: whatever one throws ends that
+// cycle only, and the next cycle comes.
+TEST_F(UpdateCycle, AnObserversFailureEndsOnlyThatCycle)
+{
+    startUpdater({bhp});
+    int calls = 0;
+    observers[0].duringCurrentPrice = [&calls](const String&) {
+        if (++calls == 1) throw std::out_of_range("no such row");
+    };
+    ASSERT_TRUE(waitUntil([&] { return statusShown("PriceUpdater::threadFunction failed: "); }));
+    EXPECT_EQ(ui.statusTexts.back(), u"PriceUpdater::threadFunction failed: no such row");
+    EXPECT_FALSE(observers[0].heardUpdated());
+    updater->wakeUp();
+    ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); }));
+}
+
+// Observers are held in address order: observers[0] is called before [1] and [2].
+TEST_F(UpdateCycle, ObserversThatComeAndGoDuringANotification)
+{
+    startUpdater({bhp, tst}, 2);
+    observers[0].duringCurrentPrice = [this](const String&) {
+        updater->removeObserver(&observers[1]);
+        updater->addObserver(&observers[2]);
+    };
+    ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); }));
+    EXPECT_TRUE(observers[1].heard.empty()) << "unregistered before its turn";
+    EXPECT_TRUE(observers[2].heard.empty()) << "registered during the cycle: heard from the next one on";
+
+    updater->wakeUp();
+    ASSERT_TRUE(waitUntil([&] { return observers[2].heardUpdated(); }));
+    const std::vector<std::string> cycle = {currentHeard("BHP.AX", 12.34), currentHeard("TST.AX", 0.455), "updated"};
+    EXPECT_EQ(observers[2].heard, cycle);
+    EXPECT_TRUE(observers[1].heard.empty());
+}
+
+TEST_F(UpdateCycle, ACodeRemovedDuringTheCycleIsStillAnnouncedButKeepsNoPrice)
+{
+    startUpdater({bhp, tst});
+    observers[0].duringCurrentPrice = [this](const String& code) {
+        if (code == bhp) updater->removeCode(tst);
+    };
+    ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); }));
+    const std::vector<std::string> expected = {currentHeard("BHP.AX", 12.34), currentHeard("TST.AX", 0.455),
+                                               "updated"};
+    EXPECT_EQ(observers[0].heard, expected);
+    EXPECT_FALSE(updater->hasCode(tst));
+}
+
+// Recent history falls due a period after the start and then a period after
+// each refresh; a refresh announces the days of the last seven whose close it
+// added or changed, newest first.
+TEST_F(UpdateCycle, TheRefreshOfRecentHistoryAnnouncesAddedAndChangedDays)
+{
+    const Date today(2024, 5, 15); // a Wednesday
+    Date::setViewDate(today);
+    auto siteClose = [](int day) { return FixtureQuoteSite::closeOn("BHP.AX", Date(2024, 5, day)); };
+    service().setCachedPrice(bhp, Date(2024, 5, 9), siteClose(9));
+    service().setCachedPrice(bhp, Date(2024, 5, 10), siteClose(10));
+    service().setCachedPrice(bhp, Date(2024, 5, 11), siteClose(10)); // the weekend carries Friday's close
+    service().setCachedPrice(bhp, Date(2024, 5, 12), siteClose(10));
+    // 13 May missing; 14 May with a close the site does not have.
+    service().setCachedPrice(bhp, Date(2024, 5, 14), 1.0);
+    service().setCachedPrice(bhp, today, siteClose(15));
+
+    startUpdater({bhp});
+    ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); }));
+    EXPECT_EQ(historyRequests(), 0u) << "not due in the first cycle";
+
+    updater->makeHistoryDue();
+    observers[0].heard.clear();
+    updater->wakeUp();
+    ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); }));
+    const std::vector<std::string> expected = {currentHeard("BHP.AX", 12.34), historicalHeard(Date(2024, 5, 14)),
+                                               historicalHeard(Date(2024, 5, 13)), "updated"};
+    EXPECT_EQ(observers[0].heard, expected);
+    EXPECT_TRUE(observers[0].alwaysHeldAndQuiet);
+    ASSERT_EQ(historyRequests(), 1u);
+    const auto window = FixtureQuoteSite::historyRange(server.requests().back());
+    EXPECT_EQ(window.first.toString(3), Date(2024, 2, 18).toString(3)) << "up to today: today - 92 + 5 to today";
+    EXPECT_EQ(window.second.toString(3), today.toString(3));
+    EXPECT_EQ(ui.statusTexts.back(), u"updating recent historical prices for BHP.AX");
+
+    observers[0].heard.clear();
+    updater->wakeUp();
+    ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); }));
+    EXPECT_EQ(historyRequests(), 1u) << "the next refresh is a period away";
+}
+
+TEST_F(UpdateCycle, AStopDuringASlowRequestEndsTheCycleAtOnce)
+{
+    server.stall(FixtureQuoteSite::QuotePath);
+    startUpdater({bhp, tst});
+    ASSERT_TRUE(waitUntil([&] { return quoteRequests() == 1; }));
+    const Clock::time_point start = Clock::now();
+    updater->stopAndWait();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_LT(seconds, CurlHTTPClient::ReceiveTimeoutMs / 1000.0 - 2) << "the request was abandoned, not waited out";
+    EXPECT_TRUE(observers[0].heard.empty());
+    EXPECT_DOUBLE_EQ(updater->getCurrentPrice(bhp), 0.0);
+    EXPECT_EQ(quoteRequests(), 1u) << "no code after the stop";
+    EXPECT_EQ(ui.statusTexts, std::vector<String>{String(u"updating current price for BHP.AX")})
+        << "a stop is no failure";
+}
