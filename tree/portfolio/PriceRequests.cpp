@@ -1,13 +1,12 @@
 #include "tree/portfolio/PriceRequests.h"
 
-#include "foundation/Exception.h"
 #include "internet/prices/KorvelInternet.h"
 
 namespace Korvel::PriceRequests {
 
-void fetchUpTo(const String& code, const Date&)
+void fetchUpTo(const String& code, const Date& date)
 {
-    throw Exception(String(u"PriceRequests::fetchUpTo - no historical prices for ") + code);
+    KorvelInternet::Instance()->historicalPrice(code, date, true);
 }
 
 void watch(const String& code)
