@@ -26,8 +26,8 @@ FXIMPLEMENT(OptionsDialog, Dialog, OptionsDialogMap, ARRAYNUMBER(OptionsDialogMa
 
 std::atomic<std::uint32_t>& OptionsDialog::CurrentPriceUpdateMins = OperationOptions::CurrentPriceUpdateMins;
 std::atomic<std::uint32_t>& OptionsDialog::HistoricalPriceUpdateHours = OperationOptions::HistoricalPriceUpdateHours;
-double OptionsDialog::SplitRatioDetect = 2.0;
-double OptionsDialog::ReverseSplitRatioDetect = 2.0;
+double& OptionsDialog::SplitRatioDetect = OperationOptions::SplitRatioDetect;
+double& OptionsDialog::ReverseSplitRatioDetect = OperationOptions::ReverseSplitRatioDetect;
 double OptionsDialog::IndexTrendShort = 10.0;
 double OptionsDialog::IndexTrendLong = 30.0;
 bool OptionsDialog::AutoMinMaxPrices = false;

@@ -32,13 +32,13 @@ class OptionsDialog : public Dialog
 
 public:
     // ---- The option values
-    // The price update periods, kept where the engine reads them
-    // (OperationOptions).
+    // The price update periods and the split detection multiples, kept where
+    // the engine reads them (OperationOptions).
     static std::atomic<std::uint32_t>& CurrentPriceUpdateMins;
     static std::atomic<std::uint32_t>& HistoricalPriceUpdateHours;
     // Day multiples that raise the possible-split and reverse-split questions.
-    static double SplitRatioDetect;
-    static double ReverseSplitRatioDetect;
+    static double& SplitRatioDetect;
+    static double& ReverseSplitRatioDetect;
     // Days of the shorter and longer moving averages of the index trend.
     static double IndexTrendShort;
     static double IndexTrendLong;

@@ -6,12 +6,19 @@ namespace Korvel {
 
 std::atomic<std::uint32_t> OperationOptions::CurrentPriceUpdateMins{10};
 std::atomic<std::uint32_t> OperationOptions::HistoricalPriceUpdateHours{8};
+double OperationOptions::SplitRatioDetect = 2.0;
+double OperationOptions::ReverseSplitRatioDetect = 2.0;
 
 namespace {
 
 std::int64_t periodMs(std::uint32_t value, std::uint32_t largest, std::int64_t unitMs)
 {
     return std::int64_t(std::clamp<std::uint32_t>(value, 1, largest)) * unitMs;
+}
+
+double atLeastMinSplitRatio(double multiple)
+{
+    return multiple >= OperationOptions::minSplitRatioDetect ? multiple : OperationOptions::minSplitRatioDetect;
 }
 
 } // namespace
@@ -24,6 +31,16 @@ std::int64_t OperationOptions::currentPriceUpdatePeriodMs()
 std::int64_t OperationOptions::historicalPriceUpdatePeriodMs()
 {
     return periodMs(HistoricalPriceUpdateHours.load(), maxHistoricalPriceUpdateHours, 60 * 60 * 1000);
+}
+
+double OperationOptions::splitRatioDetect()
+{
+    return atLeastMinSplitRatio(SplitRatioDetect);
+}
+
+double OperationOptions::reverseSplitRatioDetect()
+{
+    return atLeastMinSplitRatio(ReverseSplitRatioDetect);
 }
 
 } // namespace Korvel

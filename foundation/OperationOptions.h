@@ -16,14 +16,25 @@ public:
     // Hours between two refreshes of recent historical prices (1 to 1193).
     static std::atomic<std::uint32_t> HistoricalPriceUpdateHours;
 
+    // Day multiples that raise the possible-split question (the day's price
+    // below the day before's divided by it) and the reverse-split question
+    // (above the day before's times it); at least 1.1. Read on the GUI thread only.
+    static double SplitRatioDetect;
+    static double ReverseSplitRatioDetect;
+
     static constexpr std::uint32_t maxCurrentPriceUpdateMins = 71582;
     static constexpr std::uint32_t maxHistoricalPriceUpdateHours = 1193;
+    static constexpr double minSplitRatioDetect = 1.1;
 
     // The two periods in milliseconds. A stored value outside its range (a
     // settings file edited by hand) is taken as the nearest value inside it,
     // so a 0 can never stop the updates and no product can overflow.
     static std::int64_t currentPriceUpdatePeriodMs();
     static std::int64_t historicalPriceUpdatePeriodMs();
+    // The two split multiples, at least 1.1 whatever the settings file holds,
+    // so that a price jump never suggests a split and a reverse split at once.
+    static double splitRatioDetect();
+    static double reverseSplitRatioDetect();
 };
 
 } // namespace Korvel

@@ -5,6 +5,8 @@
 #include "records/Decimal.h"
 #include "records/capital/SharePortfolioCapitalRecordUser.h"
 
+#include <vector>
+
 namespace Korvel {
 
 class XMLBuyEvent;
@@ -14,6 +16,7 @@ class XMLHeldShare;
 class XMLSellEvent;
 class XMLSharePortfolio;
 class XMLSoldShare;
+class XMLSplitAdjustment;
 
 // The bookkeeping of one portfolio. It keeps no records of its own: every
 // operation reads and changes the portfolio's element in the records tree,
@@ -35,6 +38,9 @@ class XMLSoldShare;
 //   SharePortfolioUserTrades.cpp       purchases and first-recorded-first sales
 //   SharePortfolioUserCash.cpp         cash events, their paired search, and plain cash corrections
 //   SharePortfolioUserCorrections.cpp  deleting and correcting purchases, sales and dividends
+//   SharePortfolioUserDividends.cpp    receiving dividends, in cash or reinvested
+//   SharePortfolioUserPrices.cpp       the valuation price of a code on a day
+//   SharePortfolioUserSplits.cpp       split detection and recording the user's answer
 //   SharePortfolioUserRules.h/.cpp     how values are written and recognised again (shared by the above)
 //
 // Callers hold the main-window mutex; the object has no lock of its own.
@@ -139,6 +145,44 @@ public:
     void editCashEvent(XMLCashEvent* event, const Date& oldDate, const Date& newDate, double value,
                        const String& description);
 
+    // ---- Dividends and valuation prices
+    // Records the dividend; DRP shares of 0 at 2 decimals credit number x rate
+    // to the cash reserve (withholding tax deducts nothing), otherwise the
+    // shares become a parcel at the DRP rate, brokerage 0, the dividend text
+    // as its comment, and no cash moves. Not undone on a failure part-way.
+    void receiveDividend(const String& code, const Date& receiveDate, double number, double rate,
+                         long percentFranked, double drpShares, double drpRate, const String& foreignDividend,
+                         double withholdingTax);
+    // The price at which the code is valued on the day: for today (no view
+    // date set) the updater's latest price, else the price history (upTo
+    // chooses the direction of the days fetched when the day is missing);
+    // when the price service cannot give one, the nearest own transaction's.
+    // Throws "could not get price" when none is found.
+    double sharePriceFor(const String& code, const Date& date, bool upTo) const;
+    // The price of the portfolio's own transaction in the code nearest to the
+    // day, in the terms of that day (the code's recorded splits between the
+    // two days applied); of equally near ones the first met (held parcels,
+    // then sales, purchase side first). 0 without any transaction.
+    double nearestTransactionPrice(const String& code, const Date& date) const;
+
+    // ---- Share splits
+    // The valuation price of the day, after asking about a split (or reverse
+    // split) that the jump from the day before suggests, and recording the
+    // answer on every parcel held across the day. Passes on a missing price.
+    // Asks only about market prices, once per day and set of parcels.
+    double priceWithSplitCheck(const String& code, const Date& date);
+    // Whether every parcel a split on the day concerns carries an answer for
+    // that day; true when none is concerned.
+    bool splitAlreadyHandled(const String& code, const Date& date) const;
+    // Records the answer (ratio, negated when reverse) with that StartDate on
+    // every parcel held across the day: held parcels bought before it, sold
+    // ones bought before and sold after it. A parcel keeps one answer per day.
+    void applySplit(const String& code, const Date& date, long ratio, bool reverse);
+    static void setSplitAdjustment(XMLSplitAdjustment* adjustment, const Date& date, long ratio, bool reverse);
+    // Whether a held (sold) parcel of the code carries an adjustment starting on the day.
+    bool hasBuyAdjustmentOn(const String& code, const Date& date) const;
+    bool hasSellAdjustmentOn(const String& code, const Date& date) const;
+
     // ---- The texts of the cash events the bookkeeping writes and finds again
     static String purchaseDescription(double number, const String& code, double price);
     static String purchaseDescription(const Decimal& number, const String& code, const Decimal& price);
@@ -148,6 +192,27 @@ public:
     static String dividendDescription(const String& code, const Decimal& rate, const Decimal& number);
 
 private:
+    // A valuation price and whether it came from the portfolio's own
+    // transactions rather than from the market.
+    struct ValuationPrice
+    {
+        double price;
+        bool fromTransactions;
+    };
+    ValuationPrice valuationPrice(const String& code, const Date& date, bool upTo) const;
+    // The parcels a split of the code on the day concerns, each list in recorded order.
+    struct ParcelsAcross
+    {
+        std::vector<const XMLBuyEvent*> held;
+        std::vector<const XMLSellEvent*> sold;
+    };
+    ParcelsAcross parcelsAcross(const String& code, const Date& date) const;
+    // Writes a dividend's fields; an empty foreign-dividend text and a
+    // withholding tax of 0 leave those optional children as they are.
+    static void writeDividend(XMLDividendEvent* event, const Date& date, const Decimal& number,
+                              const Decimal& rate, long percentFranked, const Decimal& drpShares,
+                              const Decimal& drpRate, const String& foreignDividend, const Decimal& withholdingTax);
+
     // The operations above once their numbers are at their stored decimals.
     XMLBuyEvent* appendParcel(const String& code, const Date& date, const Decimal& number, const Decimal& price,
                               const Decimal& brokerage, const String& comment);

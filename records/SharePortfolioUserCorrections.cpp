@@ -24,8 +24,6 @@ using namespace PortfolioRules;
 
 namespace {
 
-const String foreignDividendRef(u"ForeignDividend");
-const String withholdingTaxRef(u"WithholdingTax");
 const String reinvestmentMark(u"DIVIDEND");
 
 Exception notOurs(const char* operation, const char* what)
@@ -276,14 +274,8 @@ bool SharePortfolioUser::editDividend(XMLDividendEvent* event, double number, do
     const Decimal oldCredit = Decimal::of(oldCashValue, MoneyDecimals);
     const Decimal oldReinvestedShares = Decimal::of(oldDrpShares, NumberDecimals);
     const Decimal oldReinvestedAt = Decimal::of(oldDrpRate, PriceDecimals);
-    event->receiveDate()->setValue(dateText(newDate));
-    writeNumber(event->numHeld(), shares, NumberDecimals);
-    writeNumber(event->rate(), perShare, RateDecimals);
-    event->percentFranked()->setValue(String::fromLong(percentFranked));
-    writeNumber(event->drpShares(), reinvestedShares, NumberDecimals);
-    writeNumber(event->drpRate(), reinvestedAt, PriceDecimals);
-    setOptionalTextIfGiven(event, foreignDividendRef, foreignDividend);
-    if (!withheld.isZero()) setOptionalTextIfGiven(event, withholdingTaxRef, withheld.text());
+    writeDividend(event, newDate, shares, perShare, percentFranked, reinvestedShares, reinvestedAt, foreignDividend,
+                  withheld);
 
     const String code = event->code()->value();
     const String description = dividendDescription(code, perShare, shares);

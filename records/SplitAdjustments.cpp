@@ -66,4 +66,19 @@ void adjustedSellEvent(const XMLSellEvent* sale, const Date& date, double& numbe
     }
 }
 
+double priceInTermsOf(double price, const Date& quoted, const Date& wanted,
+                      const std::vector<const XMLSplitAdjustment*>& splits)
+{
+    const bool forward = quoted < wanted;
+    const Date& from = forward ? quoted : wanted;
+    const Date& to = forward ? wanted : quoted;
+    double unusedNumber = 0.0;
+    for (const XMLSplitAdjustment* split : splits) {
+        const Date start = split->startDate()->dateValue();
+        if (start > from && start <= to)
+            scaleBy(split, forward ? Direction::Apply : Direction::Reverse, unusedNumber, price);
+    }
+    return price;
+}
+
 } // namespace Korvel

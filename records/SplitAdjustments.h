@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace Korvel {
 
 class Date;
@@ -31,5 +33,12 @@ void adjustedBuyEvent(const XMLBuyEvent* parcel, const Date& date, double& numbe
 // adjustments on or before the day are already contained in the stored values.
 // On other days the stored values stand.
 void adjustedSellEvent(const XMLSellEvent* sale, const Date& date, double& number, double& price);
+
+// A price quoted on one day in the terms of another: each split that fell
+// between the two days (its StartDate after the earlier day and on or before
+// the later one) is applied going forward in time and undone going back. The
+// splits are those of one code, one adjustment per StartDate.
+double priceInTermsOf(double price, const Date& quoted, const Date& wanted,
+                      const std::vector<const XMLSplitAdjustment*>& splits);
 
 } // namespace Korvel

@@ -96,4 +96,9 @@ XMLSplitAdjustment* XMLBuyEvent::addAdjustment()
     return appendChild<XMLSplitAdjustment>(*this, adjustmentsRef);
 }
 
+void XMLBuyEvent::removeAdjustment(unsigned index)
+{
+    removeSubElement(adjustmentsRef, index);
+}
+
 } // namespace Korvel

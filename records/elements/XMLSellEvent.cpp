@@ -132,4 +132,9 @@ XMLSplitAdjustment* XMLSellEvent::addAdjustment()
     return appendChild<XMLSplitAdjustment>(*this, adjustmentsRef);
 }
 
+void XMLSellEvent::removeAdjustment(unsigned index)
+{
+    removeSubElement(adjustmentsRef, index);
+}
+
 } // namespace Korvel

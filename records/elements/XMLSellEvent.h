@@ -36,6 +36,7 @@ public:
     const XMLSplitAdjustment* adjustment(unsigned index) const;
     // A new, empty child appended at the end of the list.
     XMLSplitAdjustment* addAdjustment();
+    void removeAdjustment(unsigned index);
 };
 
 } // namespace Korvel

@@ -160,6 +160,7 @@ void PortfolioBook::emptyPortfolio()
     while (portfolio->heldShares()->heldShareCount() > 0) portfolio->heldShares()->removeHeldShare(0);
     while (portfolio->soldShares()->soldShareCount() > 0) portfolio->soldShares()->removeSoldShare(0);
     while (portfolio->cashReserve()->cashEventCount() > 0) portfolio->cashReserve()->removeCashEvent(0);
+    while (portfolio->dividends()->dividendEventCount() > 0) portfolio->dividends()->removeDividendEvent(0);
 }
 
 std::string PortfolioBook::erasedFrom() const

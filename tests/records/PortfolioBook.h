@@ -45,7 +45,7 @@ public:
     XMLHeldShare* holding(const String& code);
     XMLBuyEvent* firstLot(const String& code);
     XMLSellEvent* firstSale(const String& code);
-    // Removes every holding, sale and cash event, for the next row of a table
+    // Removes every holding, sale, cash event and dividend, for the next row of a table
     // of cases run in one test; the daily records stay.
     void emptyPortfolio();
 

@@ -67,6 +67,7 @@ void RecordingUserInteraction::clear()
     progressSteps = 0;
     listsOffered.clear();
     datesOffered.clear();
+    numbersOffered.clear();
 }
 
 void RecordingUserInteraction::record(Kind kind, const String& text, const String& title, const String& key)
@@ -114,6 +115,7 @@ void RecordingUserInteraction::runWithProgress(const String& caption, const Stri
 bool RecordingUserInteraction::askWholeNumber(const String& title, const String& prompt, long& value, int)
 {
     record(Kind::NumberRequest, prompt, title);
+    numbersOffered.push_back(value);
     const std::optional<long> answer = takeAnswer(m_numbers, "number request", title);
     if (!answer) return false;
     value = *answer;

@@ -68,6 +68,8 @@ public:
     std::vector<std::vector<ListEntry>> listsOffered;
     // The day each date request opened on.
     std::vector<Date> datesOffered;
+    // The value each number request started at.
+    std::vector<long> numbersOffered;
 
     String productName() const override { return m_productName; }
     bool question(const String& text) override;
