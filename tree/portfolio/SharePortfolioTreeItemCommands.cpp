@@ -4,7 +4,6 @@
 #include "tree/portfolio/SharePortfolioTreeItem.h"
 
 #include "app/Handler.h"
-#include "dialogs/DialogServices.h"
 #include "dialogs/GetStringDialog.h"
 #include "dialogs/PortfolioPropertiesDialog.h"
 #include "dialogs/entry/BuySharesDialog.h"
@@ -15,6 +14,7 @@
 #include "foundation/UserInteraction.h"
 #include "records/CashEventType.h"
 #include "records/SharePortfolioUser.h"
+#include "records/elements/XMLCashReserve.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "tree/PopupMenu.h"
 #include "tree/portfolio/PriceRequests.h"
@@ -98,12 +98,13 @@ long SharePortfolioTreeItem::onReceiveDividends(FX::FXObject*, FX::FXSelector, v
         if (dialog.execute(FX::PLACEMENT_CURSOR) != 1) return;
         const ReceiveDividendsPanel& entry = *dialog.panel;
         const String foreignSource = entry.foreign ? String(entry.country.text()) : String();
-        const auto& receiveDividend =
-            DialogServices::required(DialogServices::installed().receiveDividend,
-                                     "SharePortfolioTreeItem::onReceiveDividends", "the bookkeeping of dividends is");
-        receiveDividend(*m_user, String(entry.code.text()), entry.date, entry.sharesHeld, entry.rate,
-                        long(entry.percentFranked), entry.drpShares, entry.drpPrice, foreignSource,
-                        entry.withholdingTax);
+        const unsigned cashEvents = m_user->portfolio()->cashReserve()->cashEventCount();
+        m_user->receiveDividend(String(entry.code.text()), entry.date, entry.sharesHeld, entry.rate,
+                                long(entry.percentFranked), entry.drpShares, entry.drpPrice, foreignSource,
+                                entry.withholdingTax);
+        // A cash dividend is saved with its credit; reinvested shares move no cash.
+        if (m_user->portfolio()->cashReserve()->cashEventCount() == cashEvents)
+            UserInteraction::current().requestSave();
         portfolioChanged();
     });
 }

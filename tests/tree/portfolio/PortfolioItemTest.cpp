@@ -14,6 +14,7 @@
 #include "records/CashEventType.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLCashEvent.h"
+#include "records/elements/XMLDividends.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "support/GuiApplication.h"
 #include "support/RecordsBuilders.h"
@@ -23,6 +24,8 @@
 #include "tree/portfolio/TotalCapTreeItem.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Korvel;
 using namespace Korvel::Test;
@@ -252,10 +255,6 @@ TEST_F(PortfolioItemTest, CancellingADialogChangesNothing)
     addPortfolio(u"Main");
     TotalCapTreeItem* root = buildRoot();
     SharePortfolioTreeItem* item = portfolioItem(u"Main");
-    DialogServices::installed().receiveDividend = [](SharePortfolioUser&, const String&, const Date&, double, double,
-                                                     long, double, double, const String&, double) {
-        ADD_FAILURE() << "nothing may be recorded";
-    };
     for (const char* entry : {"Buy shares...", "Sell shares...", "Receive a dividend...", "Receive interest...",
                               "Deposit cash...", "Withdraw cash...", "Rename share portfolio Main...",
                               "Set portfolio comparison index..."}) {
@@ -268,32 +267,48 @@ TEST_F(PortfolioItemTest, CancellingADialogChangesNothing)
     EXPECT_EQ(encoded(records).find("<CashEvent>"), std::string::npos);
 }
 
-TEST_F(PortfolioItemTest, ADividendGoesToTheBookkeepingAndEveryViewIsRebuilt)
+// A dividend in cash is saved with its credit, reinvested shares by the command.
+TEST_F(PortfolioItemTest, ADividendIsRecordedSavedAndEveryViewIsRebuilt)
 {
     installSimpleCapitalRecords();
     XMLSharePortfolio* portfolio = addPortfolio(u"Main");
     addParcel(portfolio, u"ABC", day(1, 3), 1000, 2, 0);
     TotalCapTreeItem* root = buildRoot();
-    std::vector<std::string> recorded;
-    DialogServices::installed().receiveDividend = [&](SharePortfolioUser& user, const String& code, const Date& date,
-                                                      double number, double rate, long franked, double drpShares,
-                                                      double drpRate, const String& foreign, double tax) {
-        recorded.push_back(user.portfolio()->name()->value().toUTF8() + " " + code.toUTF8() + " " +
-                           date.toString(0).toUTF8() + " " + String::fromDouble(number, 2).toUTF8() + " " +
-                           String::fromDouble(rate, 4).toUTF8() + " " + std::to_string(franked) + " " +
-                           String::fromDouble(drpShares, 2).toUTF8() + " " + String::fromDouble(drpRate, 2).toUTF8() +
-                           " [" + foreign.toUTF8() + "] " + String::fromDouble(tax, 2).toUTF8());
+    const struct
+    {
+        bool reinvested;
+        std::vector<std::string> recorded;
+    } cases[] = {
+        {false,
+         {"dividend|ABC|" + today() + "|1000.00|0.250000|0|0.00|0.0000",
+          "cash|" + today() + "|250.00|1|DIVIDEND ABC @ 0.250000 x 1000.00"}},
+        {true,
+         {"bought|ABC|" + today() + "|12.00|20.5000|0.00|DIVIDEND ABC @ 0.250000 x 1000.00",
+          "dividend|ABC|" + today() + "|1000.00|0.250000|0|12.00|20.5000"}},
     };
-    const int refreshesBefore = capitalRefreshes;
-    choose(portfolioItem(u"Main"), "Receive a dividend...", {[](FX::FXTopWindow& modal) {
-               auto& panel = *dynamic_cast<ReceiveDividendsDialog&>(modal).panel;
-               panel.codeCombo->setCurrentItem(panel.codeCombo->findItem("ABC"), true);
-               typeInto(panel.rateField, "0.25");
-               ModalDriver::press(modal, "OK");
-           }});
-    EXPECT_EQ(recorded, std::vector<std::string>{"Main ABC " + today() + " 1000.00 0.2500 0 0.00 0.00 [] 0.00"});
-    EXPECT_GT(capitalRefreshes, refreshesBefore);
-    EXPECT_TRUE(root->testAndClearChanged());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reinvested);
+        records.portfolio(0)->dividends()->removeSubElements(u"DividendEvents");
+        const int savesBefore = window->saveCalls;
+        const int refreshesBefore = capitalRefreshes;
+        choose(portfolioItem(u"Main"), "Receive a dividend...", {[&c](FX::FXTopWindow& modal) {
+                   auto& panel = *dynamic_cast<ReceiveDividendsDialog&>(modal).panel;
+                   panel.codeCombo->setCurrentItem(panel.codeCombo->findItem("ABC"), true);
+                   typeInto(panel.rateField, "0.25");
+                   if (c.reinvested) {
+                       click(panel.drpRadio);
+                       typeInto(panel.sharesReceivedField, "12");
+                       typeInto(panel.sharePriceField, "20.5");
+                   }
+                   ModalDriver::press(modal, "OK");
+               }});
+        EXPECT_EQ(window->saveCalls, savesBefore + 1);
+        EXPECT_GT(capitalRefreshes, refreshesBefore);
+        EXPECT_TRUE(root->testAndClearChanged());
+        std::vector<std::string> lines = recordsFileLines();
+        for (const std::string& line : c.recorded)
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    }
 }
 
 TEST_F(PortfolioItemTest, AnEmptyComparisonIndexLeavesAPortfolioWithoutOneUnchanged)
