@@ -237,7 +237,9 @@ TEST_F(ChildItemsTest, AnAccountFeeIsADebitOfItsOwnAndEveryViewIsRefreshed)
                typeInto(dialog.panel->descriptionField, "monthly");
                ModalDriver::press(modal, "OK");
            }});
-    EXPECT_EQ(cashTexts(portfolio).back(), Date().toString(0).toUTF8() + " 2 12.50 Account fee monthly");
+    EXPECT_EQ(recordsFileLines(), (std::vector<std::string>{"portfolio|Main", "cash|1/3/2006|100.00|4|DEPOSIT ",
+                                                             "cash|" + Date().toString(0).toUTF8() +
+                                                                 "|12.50|2|Account fee monthly"}));
     EXPECT_EQ(text(cash->cashTotalLabel()), "Total available cash reserve:    " + money(87.5));
     EXPECT_EQ(reloads, reloadsBefore + 2) << "the cash table and the sales table are reloaded";
     EXPECT_EQ(window->saveCalls, savesBefore + 1);
