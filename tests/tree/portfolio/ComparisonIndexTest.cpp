@@ -50,12 +50,6 @@ protected:
         dayRecord(u"Main", day(14, 3), 1000, {{u"ABC", 100, 10}});
         dayRecord(u"Main", day(15, 3), 1000, {{u"ABC", 100, 11}});
     }
-    void TearDown() override
-    {
-        PortfolioTreeTest::TearDown();
-        if (KorvelInternet::hasInstance()) KorvelInternet::reset();
-    }
-
     static ModalDriver::Step setIndex(const char* code)
     {
         return [=](FX::FXTopWindow& modal) {

@@ -6,6 +6,7 @@
 #include "foundation/SafeFileWriter.h"
 #include "foundation/Settings.h"
 #include "foundation/UserInteraction.h"
+#include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"
 #include "records/capital/SharePortfolioCapitalRecordUser.h"
 #include "records/capital/XMLDayCap.h"
@@ -55,6 +56,7 @@ void PortfolioTreeTest::SetUp()
     previousRefresh = CapitalRecordsRefresh::install(nullptr);
     useCountry("United Kingdom");
     emptyDataFolder();
+    endPriceService();
     DialogServices::installed() = DialogServices();
     window->onSaveWork = [this] {
         SafeFileWriter::write(dataFolder() + portfoliosFileName,
@@ -75,6 +77,7 @@ void PortfolioTreeTest::TearDown()
     tree->clearItems(false);
     users.clear();
     emptyDataFolder();
+    endPriceService();
     CapitalRecordsRefresh::install(previousRefresh);
     DialogServices::installed() = DialogServices();
     forgetCountry();
@@ -82,6 +85,16 @@ void PortfolioTreeTest::TearDown()
     hideLastFYTransactions = false;
     EXPECT_EQ(boxes.unusedAnswers(), 0u);
     GuiTest::TearDown();
+}
+
+// Without locator files no price service can be made: a test that wants one
+// writes them, and the next test starts without it again.
+void PortfolioTreeTest::endPriceService()
+{
+    if (KorvelInternet::hasInstance()) KorvelInternet::reset();
+    const String config = Platform::Instance()->configDirectory(UserInteraction::current().productName());
+    for (const String& name : {currentPriceLocatorsFileName, codeSearchLocatorsFileName, historicalPricesLocatorsFileName})
+        std::filesystem::remove((config + name).toUTF8());
 }
 
 void PortfolioTreeTest::emptyDataFolder()

@@ -89,6 +89,7 @@ protected:
 
 private:
     static void emptyDataFolder();
+    static void endPriceService();
 };
 
 } // namespace Korvel::Test
