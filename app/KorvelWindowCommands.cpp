@@ -132,9 +132,4 @@ long KorvelWindow::onClickAd2(FX::FXObject*, FX::FXSelector, void*)
     return 1;
 }
 
-long KorvelWindow::onChangeStatus(FX::FXObject*, FX::FXSelector, void*)
-{
-    return 1;
-}
-
 } // namespace Korvel
