@@ -257,6 +257,8 @@ long TotalCapTreeItem::onNewSharePortfolio(FX::FXObject*, FX::FXSelector, void*)
 // The portfolio's items and tables go before the records they point at:
 // first its item, then the bookkeeping object (which writes its daily records
 // when they changed), its element of the records and its daily records file.
+// The element is the portfolio's own, not the first of its name: a records
+// file may hold an earlier portfolio of the same name, which stays untouched.
 void TotalCapTreeItem::removeChild(TreeViewItem* child)
 {
     if (warnIfBroken()) return;
@@ -264,10 +266,9 @@ void TotalCapTreeItem::removeChild(TreeViewItem* child)
     if (!item || item->parentItem() != this) throw Exception(u"TotalCapTreeItem::removeChild - not a portfolio's item");
     const String name = item->name();
     const String path = item->user()->capitalRecord().path();
+    const XMLSharePortfolio* element = item->user()->portfolio();
     unsigned index = 0;
-    while (index < m_portfoliosElement->portfolioCount() &&
-           m_portfoliosElement->portfolio(index)->name()->value() != name)
-        ++index;
+    while (index < m_portfoliosElement->portfolioCount() && m_portfoliosElement->portfolio(index) != element) ++index;
     if (index == m_portfoliosElement->portfolioCount()) return;
     tree()->removeItem(item, false);
     m_portfolios->erase(name);

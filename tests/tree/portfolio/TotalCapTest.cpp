@@ -269,6 +269,22 @@ TEST_F(TotalCapTest, ADeletedPortfolioGoesWithItsRecordsAndItsDailyRecordsFile)
     EXPECT_FALSE(root->testAndClearChanged());
 }
 
+// A records file may hold two portfolios of one name; the later one is the
+// portfolio in the map and in the tree.
+TEST_F(TotalCapTest, DeletingAPortfolioTakesItsOwnRecordsNotAnEarlierOneOfItsName)
+{
+    XMLSharePortfolio* earlier = records.addPortfolio();
+    earlier->name()->setValue(u"Growth");
+    addCash(earlier, day(1, 3), 1, CashEventType::Deposit, u"DEPOSIT earlier");
+    addCash(addPortfolio(u"Growth"), day(1, 3), 2, CashEventType::Deposit, u"DEPOSIT later");
+    buildRoot();
+    boxes.answer(true);
+    choose(portfolioItem(u"Growth"), "Delete share portfolio Growth...");
+    ASSERT_EQ(records.portfolioCount(), 1u);
+    EXPECT_EQ(records.portfolio(0), earlier);
+    EXPECT_TRUE(users.empty());
+}
+
 TEST_F(TotalCapTest, ABrokenTreeAnswersNoChangeAndKeepsItsFlag)
 {
     XMLSharePortfolio* portfolio = addPortfolio(u"Main");
