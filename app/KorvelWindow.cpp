@@ -2,6 +2,7 @@
 
 #include "app/Handler.h"
 #include "app/Pictures.h"
+#include "app/ProgramServices.h"
 #include "app/adverts/AdvertStrip.h"
 #include "app/adverts/AdvertThread.h"
 #include "app/updates/ProgramUpdater.h"
@@ -87,6 +88,7 @@ KorvelWindow::KorvelWindow(FX::FXApp* app)
     m_trayIcon.reset(Pictures::icon(app, PictureData::application48));
     m_trayIcon->create();
     m_tray = NotificationArea::create(*this, this, m_trayIcon.get());
+    installProgramServices();
     startWorkers();
 }
 
@@ -103,6 +105,7 @@ KorvelWindow::~KorvelWindow()
     s_sharesSoldItemIcon = s_dividendsItemIcon = s_cashReserveItemIcon = s_searchIcon = nullptr;
     s_progressImage = s_sideImage = s_wizardHeaderImage = nullptr;
     deleteMenus();
+    removeProgramServices();
 }
 
 String KorvelWindow::windowTitle() const

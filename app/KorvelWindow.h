@@ -205,10 +205,8 @@ public:
     DateTextField* m_dateField = nullptr;
     FX::FXButton* m_forwardWeekButton = nullptr;
     FX::FXButton* m_forwardDayButton = nullptr;
+    // Holds the advertisement strip.
     FX::FXHorizontalFrame* m_advertFrame = nullptr;
-    // An advertisement fetched but not yet shown, and its target.
-    std::vector<unsigned char> m_pendingAdvert;
-    String m_pendingAdvertUrl;
     FX::FXButton* m_statusButton = nullptr;
     FX::FXButton* m_priceUpdateButton = nullptr;
     FX::FXButton* m_backWeekButton = nullptr;

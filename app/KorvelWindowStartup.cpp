@@ -26,7 +26,7 @@ const char16_t* const unsavedRecordsQuestion =
 
 void KorvelWindow::startWorkers()
 {
-    m_adverts = std::make_unique<AdvertStrip>(*this, contentFrame);
+    m_adverts = std::make_unique<AdvertStrip>(*this, m_advertFrame);
     m_advertThread = std::make_unique<AdvertThread>(*m_adverts);
     m_programUpdater = std::make_unique<ProgramUpdater>(*this);
     m_programUpdater->whenDataFilesInstalled([this] { renewPriceService(); });

@@ -52,9 +52,13 @@ bool goesAheadWithUpdatesPending(FX::FXApp& application)
 
 int main(int argc, char** argv)
 {
-    // The user's locale gives the short date and currency formats; numbers in
-    // files never depend on it.
+    // The user's locale gives the short date and currency formats. Numbers
+    // keep the decimal point everywhere: the program writes them so, in files
+    // and in its entry fields, and the toolkit reads the fields back through
+    // the C library, which would otherwise take "2.5" as 2 under a
+    // decimal-comma locale.
     std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
     Platform::Instance();
     InitXerces();
     int result = 0;
