@@ -4,6 +4,8 @@
 #include "dialogs/DialogServices.h"
 #include "dialogs/OptionsDialog.h"
 #include "internet/prices/KorvelInternet.h"
+#include "records/SharePortfolioUser.h"
+#include "tables/CapitalRecordsRefresh.h"
 #include "tables/indicators/PriceHistory.h"
 
 namespace Korvel {
@@ -51,11 +53,13 @@ void installProgramServices()
     DialogServices::installProgramServices(KorvelWindow::s_searchIcon, KorvelWindow::s_sideImage);
     installOptionsCommands();
     PriceHistorySource::install(&cachedPriceHistory);
+    CapitalRecordsRefresh::install([](SharePortfolioUser& portfolio) { portfolio.refreshCapitalRecords(); });
 }
 
 void removeProgramServices()
 {
     if (PriceHistorySource::installed() == &cachedPriceHistory) PriceHistorySource::install(nullptr);
+    CapitalRecordsRefresh::install(nullptr);
     DialogServices::installed() = DialogServices();
     OptionsDialog::commands = OptionsDialog::Commands();
 }

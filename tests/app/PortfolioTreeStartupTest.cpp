@@ -83,7 +83,10 @@ TEST_F(PortfolioTreeStartup, AFullRefreshMakesThePortfolioItemsAnewAndKeepsTheCu
 TEST_F(PortfolioTreeStartup, APortfolioThatCannotBeShownFailsTheStartUp)
 {
     std::string records = recordsText({"Growth"});
-    records.replace(records.find("1/7/2006"), 8, "no date");
+    records.replace(records.find("<Dividends></Dividends>"), 23,
+                    "<Dividends><DividendEvent><String>ABC</String><Date>no date</Date><Constant>1.00</Constant>"
+                    "<Constant>0.100000</Constant><Constant>0</Constant><Constant>0.00</Constant>"
+                    "<Constant>0.0000</Constant></DividendEvent></Dividends>");
     writeFile(recordsPath(), records);
     window = new StartupWindow(app);
     window->ownPortfolioItems = true;

@@ -19,15 +19,10 @@ double capital(const SharePortfolioUser& user);
 
 // The portfolio's return in percent since the day before Date(), or since the
 // Friday of last week, the cash paid in or taken out in between left out:
-// 0 when either day has no record; none when the earlier day's capital is 0
-// (to the cent), where a return has no base.
+// 0 when either day has no record (the bookkeeping's own measure); none when
+// the earlier day's capital is 0 (to the cent), where a return has no base.
 std::optional<double> dayGain(const SharePortfolioUser& user);
 std::optional<double> weekGain(const SharePortfolioUser& user);
-
-// The comparison index's change in percent over the same days: 0 without a
-// comparison index, or without both of its prices.
-double indexDayChange(SharePortfolioUser& user);
-double indexWeekChange(SharePortfolioUser& user);
 
 // A gain as the summaries show it: the percentage, or "n/a" without one.
 String gainText(const std::optional<double>& gain);

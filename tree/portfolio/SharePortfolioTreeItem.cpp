@@ -191,14 +191,15 @@ void SharePortfolioTreeItem::showFigures(bool rebuilt)
             failed = true;
         }
     }
-    const auto gainText = [&](const std::optional<double>& gain, double (*indexChange)(SharePortfolioUser&)) {
+    const auto gainText = [&](const std::optional<double>& gain, bool sinceYesterday) {
         String index(u"n/a");
         if (failed) index = String(u"failed");
-        else if (hasIndex) index = String::fromPercent(indexChange(*m_user));
+        else if (hasIndex)
+            index = String::fromPercent(sinceYesterday ? m_user->indexDayChange() : m_user->indexWeekChange());
         return PortfolioFigures::gainText(gain) + u" (" + index + u")";
     };
-    setLabelText(m_gainTodayLabel, gainText(PortfolioFigures::dayGain(*m_user), PortfolioFigures::indexDayChange));
-    setLabelText(m_gainWeekLabel, gainText(PortfolioFigures::weekGain(*m_user), PortfolioFigures::indexWeekChange));
+    setLabelText(m_gainTodayLabel, gainText(PortfolioFigures::dayGain(*m_user), true));
+    setLabelText(m_gainWeekLabel, gainText(PortfolioFigures::weekGain(*m_user), false));
     setLabelText(m_indexTrendLabel, String(u"<index trend disabled>"));
 }
 
