@@ -46,8 +46,7 @@ CashReserveTreeItem::CashReserveTreeItem(InvestmentTree* tree, TreeViewItem* par
       m_user(user), m_portfolioItem(portfolioItem)
 {
     const bool built = buildContent([this] {
-        auto* frame = new FX::FXHorizontalFrame(panel(), FX::FRAME_SUNKEN | FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y,
-                                                0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+        FX::FXPacker* frame = addTableFrame(panel(), true);
         checkDates();
         m_table = new CashReserveTable(m_user, m_portfolioItem, frame, this);
         m_cashTotalLabel = addFootRow(panel(), String()).label;

@@ -30,8 +30,7 @@ DividendsTreeItem::DividendsTreeItem(InvestmentTree* tree, TreeViewItem* parent,
       m_user(user), m_portfolioItem(portfolioItem)
 {
     const bool built = buildContent([this] {
-        auto* frame = new FX::FXVerticalFrame(panel(), FX::FRAME_SUNKEN | FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y, 0,
-                                              0, 0, 0, 4, 4, 4, 4, 4, 4);
+        FX::FXPacker* frame = addTableFrame(panel(), false);
         checkDates();
         m_table = new DividendsTable(m_user, m_portfolioItem, frame, this);
         buildTotals();

@@ -15,6 +15,13 @@ FootRow addFootRow(FX::FXComposite* panel, const String& text)
     return foot;
 }
 
+FX::FXPacker* addTableFrame(FX::FXComposite* panel, bool horizontal)
+{
+    const FX::FXuint options = FX::FRAME_SUNKEN | FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y;
+    if (horizontal) return new FX::FXHorizontalFrame(panel, options, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+    return new FX::FXVerticalFrame(panel, options, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+}
+
 FX::FXHorizontalFrame* addSummaryRow(FX::FXComposite* summary, FX::FXuint options)
 {
     return new FX::FXHorizontalFrame(summary, options, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);

@@ -19,6 +19,10 @@ struct FootRow
 
 FootRow addFootRow(FX::FXComposite* panel, const String& text);
 
+// The sunken frame that fills an item's panel with its table, laid out
+// across (horizontal) or down.
+FX::FXPacker* addTableFrame(FX::FXComposite* panel, bool horizontal);
+
 // The rows of the summaries above the performance tables: each row a plain
 // horizontal frame of the summary; names vertically centred, at a fixed x
 // or with a fixed width where the options say so; value boxes sunken,

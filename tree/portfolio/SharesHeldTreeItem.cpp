@@ -9,6 +9,7 @@
 #include "records/elements/XMLSharePortfolio.h"
 #include "tables/PortfolioCommands.h"
 #include "tree/PopupMenu.h"
+#include "tree/portfolio/PanelRows.h"
 
 #include <algorithm>
 #include <vector>
@@ -47,7 +48,7 @@ SharesHeldTreeItem::SharesHeldTreeItem(InvestmentTree* tree, TreeViewItem* paren
 {
     buildContent([this] {
         if (isFolder()) rebuildChildren();
-        new FX::FXVerticalFrame(panel(), FX::LAYOUT_FILL | FX::FRAME_SUNKEN, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+        addTableFrame(panel(), false);
         realisePanel();
     });
 }

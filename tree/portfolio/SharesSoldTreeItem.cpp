@@ -22,8 +22,7 @@ SharesSoldTreeItem::SharesSoldTreeItem(InvestmentTree* tree, TreeViewItem* paren
       m_user(user), m_portfolioItem(portfolioItem)
 {
     const bool built = buildContent([this] {
-        auto* frame = new FX::FXHorizontalFrame(panel(), FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y | FX::FRAME_SUNKEN,
-                                                0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+        FX::FXPacker* frame = addTableFrame(panel(), true);
         checkDates();
         m_table = new SharesSoldTable(m_user, m_portfolioItem, frame, this);
         realisePanel();

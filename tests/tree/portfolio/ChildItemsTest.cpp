@@ -69,6 +69,23 @@ protected:
         return folder;
     }
 
+    // The menu entry of the item hands exactly that command to the portfolio.
+    struct MenuCommand
+    {
+        TreeViewItem* item;
+        const char* entry;
+        const char* command;
+    };
+    void expectMenuCommands(const std::vector<MenuCommand>& cases)
+    {
+        for (const MenuCommand& c : cases) {
+            SCOPED_TRACE(c.entry);
+            commands.calls.clear();
+            choose(c.item, c.entry);
+            EXPECT_EQ(commands.calls, std::vector<std::string>{c.command});
+        }
+    }
+
     // The daily record of the day with its cash total.
     void dayCash(const Date& date, double cash)
     {
@@ -251,23 +268,12 @@ TEST_F(ChildItemsTest, TheMenusHandTheirCommandsToThePortfolio)
     auto* dividends = build<DividendsTreeItem>();
     auto* cash = build<CashReserveTreeItem>();
     EXPECT_EQ(menuEntries(dividends), std::vector<std::string>{"Receive a dividend..."});
-    const struct
-    {
-        TreeViewItem* item;
-        const char* entry;
-        const char* command;
-    } cases[] = {
+    expectMenuCommands({
         {dividends, "Receive a dividend...", "onReceiveDividends"},
         {cash, "Deposit cash...", "onDepositCash"},
         {cash, "Withdraw cash...", "onWithdrawCash"},
         {cash, "Receive Interest...", "onReceiveInterest"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.entry);
-        commands.calls.clear();
-        choose(c.item, c.entry);
-        EXPECT_EQ(commands.calls, std::vector<std::string>{c.command});
-    }
+    });
     EXPECT_EQ(build<SharesSoldTreeItem>()->onRightClick(200, 200), 1) << "no menu, and the click is handled";
 }
 
@@ -314,23 +320,12 @@ TEST_F(ChildItemsTest, HoldingMenusBuyAndSellThroughThePortfolioWithTheirCode)
     EXPECT_EQ(menuEntries(folder), (std::vector<std::string>{"Buy shares...", "Sell shares..."}));
     EXPECT_EQ(menuEntries(child(folder, "R&D Purchases")),
               (std::vector<std::string>{"Buy more R&D...", "Sell some R&D..."}));
-    const struct
-    {
-        TreeViewItem* item;
-        const char* entry;
-        const char* command;
-    } cases[] = {
+    expectMenuCommands({
         {folder, "Buy shares...", "buyShares "},
         {folder, "Sell shares...", "sellShares "},
         {child(folder, "ABC Purchases"), "Buy more ABC...", "buyShares ABC"},
         {child(folder, "R&D Purchases"), "Sell some R&D...", "sellShares R&D"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.entry);
-        commands.calls.clear();
-        choose(c.item, c.entry);
-        EXPECT_EQ(commands.calls, std::vector<std::string>{c.command});
-    }
+    });
     EXPECT_EQ(folder->onAddShares(nullptr, 0, nullptr), 0);
     EXPECT_EQ(folder->onRemoveShares(nullptr, 0, nullptr), 0);
 }
