@@ -7,6 +7,7 @@
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "tables/CapitalRecordsRefresh.h"
+#include "tables/PortfolioPerformanceTable.h"
 #include "tree/portfolio/CashReserveTreeItem.h"
 #include "tree/portfolio/DividendsTreeItem.h"
 #include "tree/portfolio/PanelRows.h"
@@ -64,10 +65,12 @@ SharePortfolioTreeItem::SharePortfolioTreeItem(InvestmentTree* tree, TotalCapTre
                                                FX::FRAME_SUNKEN | FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y |
                                                    FX::LAYOUT_BOTTOM,
                                                0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
-        showFigures(true);
+        m_performanceTable = new PortfolioPerformanceTable({m_user}, false, name(), m_tableFrame, this);
+        tableChanged(true);
         realisePanel();
     });
     if (!built) {
+        m_performanceTable = nullptr;
         m_summaryFrame = m_tableFrame = nullptr;
         m_totalCapitalLabel = m_sharesCapitalLabel = m_cashCapitalLabel = nullptr;
         m_sharesPercentLabel = m_cashPercentLabel = m_gainTodayLabel = m_gainWeekLabel = nullptr;
@@ -96,11 +99,12 @@ String SharePortfolioTreeItem::comparisonIndex() const
     return hasComparisonIndex() ? m_user->portfolio()->comparisonIndex()->value() : String();
 }
 
+// The table's rebuild reports through tableChanged(true), which rebuilds the summary.
 void SharePortfolioTreeItem::refresh()
 {
     if (warnIfBroken()) return;
     CapitalRecordsRefresh::run(*m_user);
-    tableChanged(true);
+    m_performanceTable->refresh();
 }
 
 // Price updates arrive here without a rebuild; a broken item then stays
@@ -110,6 +114,8 @@ void SharePortfolioTreeItem::tableChanged(bool rebuild)
     if (!rebuild && !isOk()) return;
     if (warnIfBroken()) return;
     CapitalRecordsRefresh::run(*m_user);
+    // The table's own first rebuild, while it is being made.
+    if (!m_performanceTable) return;
     if (rebuild) buildSummaryPanel();
     showFigures(rebuild);
 }

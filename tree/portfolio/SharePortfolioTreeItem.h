@@ -6,6 +6,7 @@
 
 namespace Korvel {
 
+class PortfolioPerformanceTable;
 class SharePortfolioUser;
 class SharesHeldTreeItem;
 class SharesSoldTreeItem;
@@ -13,9 +14,11 @@ class TotalCapTreeItem;
 
 // One share portfolio in the portfolio tree, labelled with its name, with its
 // four items "Shares Held", "Shares Sold", "Dividends Received" and "Cash
-// Reserve". Its panel shows a summary: the capital in shares and in cash,
+// Reserve". Its panel shows a summary (the capital in shares and in cash,
 // their shares of the whole, the total, and the gain of today and of this
-// week beside the comparison index's.
+// week beside the comparison index's) above the portfolio's monthly
+// performance table; each rebuild of the table rebuilds the summary, each
+// price update of the table renews its figures.
 //
 // It is the road by which purchases, sales, dividends, interest, deposits and
 // withdrawals reach the bookkeeping: its menu, the main window's commands,
@@ -77,6 +80,7 @@ public:
     TotalCapTreeItem* root() const;
     SharesHeldTreeItem* sharesHeldItem() const { return m_sharesHeldItem; }
     SharesSoldTreeItem* sharesSoldItem() const { return m_sharesSoldItem; }
+    PortfolioPerformanceTable* performanceTable() const { return m_performanceTable; }
 
     // The summary's value boxes; null until the summary is built, and the
     // index trend's while the portfolio has no comparison index.
@@ -107,6 +111,7 @@ private:
     FX::FXVerticalFrame* m_tableFrame = nullptr;
     SharesHeldTreeItem* m_sharesHeldItem = nullptr;
     SharesSoldTreeItem* m_sharesSoldItem = nullptr;
+    PortfolioPerformanceTable* m_performanceTable = nullptr;
     FX::FXLabel* m_totalCapitalLabel = nullptr;
     FX::FXLabel* m_sharesCapitalLabel = nullptr;
     FX::FXLabel* m_cashCapitalLabel = nullptr;

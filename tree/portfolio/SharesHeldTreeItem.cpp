@@ -3,11 +3,14 @@
 #include "app/Handler.h"
 #include "app/KorvelWindow.h"
 #include "dialogs/Dialog.h"
+#include "foundation/Platform.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLHeldShare.h"
 #include "records/elements/XMLHeldShares.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "tables/PortfolioCommands.h"
+#include "tables/ShareHeldTable.h"
+#include "tables/SharesHeldTable.h"
 #include "tree/PopupMenu.h"
 #include "tree/portfolio/PanelRows.h"
 
@@ -46,11 +49,18 @@ SharesHeldTreeItem::SharesHeldTreeItem(InvestmentTree* tree, TreeViewItem* paren
     : InvestmentTreeItem(tree, parent, labelOf(heldShare), iconOf(heldShare), iconOf(heldShare)), m_user(user),
       m_portfolioItem(portfolioItem), m_heldShare(heldShare)
 {
-    buildContent([this] {
+    const bool built = buildContent([this] {
         if (isFolder()) rebuildChildren();
-        addTableFrame(panel(), false);
+        FX::FXPacker* frame = addTableFrame(panel(), false);
+        if (isFolder()) m_table = new SharesHeldTable(m_user, m_portfolioItem, frame, this);
+        else m_table = new ShareHeldTable(m_user, m_portfolioItem, m_heldShare, frame, this);
         realisePanel();
+        tableChanged(true);
     });
+    if (!built) {
+        m_table = nullptr;
+        m_totalsFrame = nullptr;
+    }
 }
 
 String SharesHeldTreeItem::code() const
@@ -78,10 +88,67 @@ void SharesHeldTreeItem::rebuildChildren()
 void SharesHeldTreeItem::refresh()
 {
     if (warnIfBroken()) return;
+    m_table->refresh();
 }
 
-void SharesHeldTreeItem::tableChanged(bool)
+// New prices change only the totals' texts; a broken item then stays silent
+// rather than warn at every pass of the updater.
+void SharesHeldTreeItem::tableChanged(bool rebuilt)
 {
+    if (!rebuilt && !isOk()) return;
+    if (warnIfBroken() || !m_table) return;
+    if (rebuilt) {
+        buildTotals();
+        return;
+    }
+    const Platform* platform = Platform::Instance();
+    const auto currency = [&](FX::FXLabel* label, CellFunction function) {
+        if (label) setLabelText(label, platform->currencyFormat(m_table->columnTotal(function)));
+    };
+    currency(m_currentValueTotal, SharesHeldTable::cellCurrentValue);
+    currency(m_grossGainTotal, SharesHeldTable::cellGrossGain);
+    currency(m_purchaseValueTotal, SharesHeldTable::cellPurchaseValue);
+    currency(m_dayGainTotal, SharesHeldTable::cellDayGain);
+    if (m_portfolioPercentTotal)
+        setLabelText(m_portfolioPercentTotal,
+                     String::fromPercent(m_table->columnTotal(SharesHeldTable::cellPortfolioPercent)));
+    if (m_dayPercentTotal) setLabelText(m_dayPercentTotal, dayPercentText());
+}
+
+template <typename Add>
+FX::FXLabel* SharesHeldTreeItem::totalUnder(CellFunction function, Add add)
+{
+    return m_table->hasColumn(function) ? add(function) : nullptr;
+}
+
+String SharesHeldTreeItem::dayPercentText() const
+{
+    return String::fromPercent(m_table->gainPercentSince(Date(Date().julianDay() - 1)));
+}
+
+// The folder's row has six totals, a holding's five: its table has no
+// "Portfolio %". "Day %" is the gain of the whole table since yesterday, not
+// the sum of the rows' percentages.
+void SharesHeldTreeItem::buildTotals()
+{
+    if (warnIfBroken()) return;
+    delete m_totalsFrame;
+    const FootRow totals = addFootRow(panel(), String(u"Totals:"));
+    m_totalsFrame = totals.strip;
+    const auto currency = [&](CellFunction function) { return addCurrencyTotal(totals.row, m_table, function); };
+    m_currentValueTotal = totalUnder(SharesHeldTable::cellCurrentValue, currency);
+    m_grossGainTotal = totalUnder(SharesHeldTable::cellGrossGain, currency);
+    m_purchaseValueTotal = totalUnder(SharesHeldTable::cellPurchaseValue, currency);
+    m_dayGainTotal = totalUnder(SharesHeldTable::cellDayGain, currency);
+    m_portfolioPercentTotal = nullptr;
+    if (isFolder())
+        m_portfolioPercentTotal = totalUnder(SharesHeldTable::cellPortfolioPercent, [&](CellFunction function) {
+            return addPercentTotal(totals.row, m_table, function);
+        });
+    m_dayPercentTotal = totalUnder(SharesHeldTable::cellDayPercent, [&](CellFunction function) {
+        return placeTotalLabel(totals.row, m_table, function, dayPercentText());
+    });
+    realisePanel();
 }
 
 long SharesHeldTreeItem::onRightClick(int rootX, int rootY)

@@ -7,6 +7,7 @@ namespace Korvel {
 
 class PortfolioCommands;
 class SharePortfolioUser;
+class SharesHeldTable;
 class XMLHeldShare;
 
 // The shares a portfolio holds, in two forms. The folder "Shares Held" under
@@ -43,14 +44,32 @@ public:
     bool isFolder() const { return m_heldShare == nullptr; }
     // The holding's code; empty for the folder.
     String code() const;
+    // The holdings table of the folder, the purchases table of a holding.
+    SharesHeldTable* table() const { return m_table; }
+    FX::FXHorizontalFrame* totalsFrame() const { return m_totalsFrame; }
 
 private:
+    void buildTotals();
+    // A total under the column of the function; null while the table shows no such column.
+    template <typename Add>
+    FX::FXLabel* totalUnder(CellFunction function, Add add);
+    // The holdings' gain since yesterday, of the whole table.
+    String dayPercentText() const;
+
     // A buy or sell command through the portfolio's item, with the holding's code.
     long trade(const char* handlerName, void (PortfolioCommands::*trade)(const String& code));
 
     SharePortfolioUser* m_user;
     PortfolioCommands* m_portfolioItem;
     XMLHeldShare* m_heldShare;
+    SharesHeldTable* m_table = nullptr;
+    FX::FXHorizontalFrame* m_totalsFrame = nullptr;
+    FX::FXLabel* m_currentValueTotal = nullptr;
+    FX::FXLabel* m_grossGainTotal = nullptr;
+    FX::FXLabel* m_purchaseValueTotal = nullptr;
+    FX::FXLabel* m_dayGainTotal = nullptr;
+    FX::FXLabel* m_portfolioPercentTotal = nullptr;
+    FX::FXLabel* m_dayPercentTotal = nullptr;
 };
 
 } // namespace Korvel

@@ -11,6 +11,7 @@
 #include "records/elements/XMLPortfolios.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "tables/CapitalRecordsRefresh.h"
+#include "tables/PortfolioPerformanceTable.h"
 #include "tree/PopupMenu.h"
 #include "tree/portfolio/PanelRows.h"
 #include "tree/portfolio/PortfolioFigures.h"
@@ -55,6 +56,7 @@ TotalCapTreeItem::TotalCapTreeItem(InvestmentTree* tree, PortfolioUsers* portfol
         realisePanel();
     });
     if (!built) {
+        m_performanceTable = nullptr;
         m_summaryFrame = m_tableFrame = nullptr;
         m_portfolioLabels.clear();
         m_totalCapitalLabel = m_gainTodayLabel = m_gainWeekLabel = nullptr;
@@ -64,16 +66,21 @@ TotalCapTreeItem::TotalCapTreeItem(InvestmentTree* tree, PortfolioUsers* portfol
 void TotalCapTreeItem::loadPortfolios(bool createNow, ProgressDialog* progress)
 {
     if (warnIfBroken()) return;
+    deletePerformanceTable();
     if (getFirst()) tree()->removeItems(getFirst(), getLast(), false);
+    std::vector<SharePortfolioUser*> users;
     for (auto& entry : *m_portfolios) {
         SharePortfolioUser* user = entry.second.get();
         if (progress) progress->increment(1, String(u"Loading ") + user->portfolio()->name()->value());
         auto* item = new SharePortfolioTreeItem(investmentTree(), this, user);
         tree()->makeItemVisible(item);
+        users.push_back(user);
     }
     // A portfolio that could not be built makes the tree unusable; the check
     // of the whole tree reports it, not a warning for each part.
     if (!isOk()) return;
+    m_performanceTable =
+        new PortfolioPerformanceTable(users, true, String(u"TotalCapPortfoliosTable"), m_tableFrame, this);
     tableChanged(true);
     if (createNow) realisePanel();
 }
@@ -101,10 +108,20 @@ SharePortfolioTreeItem* TotalCapTreeItem::findPortfolioItem(FX::FXTreeList* tree
     return root ? root->portfolioItem(name) : nullptr;
 }
 
+void TotalCapTreeItem::deletePerformanceTable()
+{
+    delete m_performanceTable;
+    m_performanceTable = nullptr;
+}
+
+// The table of all portfolios reads their daily records: they are brought up
+// to date before it, not only afterwards by the summary and the portfolios'
+// own refreshes. Its rebuild reports through tableChanged(true).
 void TotalCapTreeItem::refresh()
 {
-    if (warnIfBroken()) return;
-    tableChanged(true);
+    if (warnIfBroken() || !m_performanceTable) return;
+    for (SharePortfolioUser* user : shownPortfolios()) CapitalRecordsRefresh::run(*user);
+    m_performanceTable->refresh();
 }
 
 // Price updates arrive here without a rebuild; a broken tree then stays
@@ -113,6 +130,8 @@ void TotalCapTreeItem::tableChanged(bool rebuilt)
 {
     if (!rebuilt && !isOk()) return;
     if (warnIfBroken()) return;
+    // The table's own first rebuild, while it is being made.
+    if (!m_performanceTable) return;
     if (rebuilt) buildSummaryPanel();
     showFigures();
 }
@@ -255,7 +274,7 @@ long TotalCapTreeItem::onNewSharePortfolio(FX::FXObject*, FX::FXSelector, void*)
 }
 
 // The portfolio's items and tables go before the records they point at:
-// first its item, then the bookkeeping object (which writes its daily records
+// first its item and the table of all portfolios, then the bookkeeping object (which writes its daily records
 // when they changed), its element of the records and its daily records file.
 // The element is the portfolio's own, not the first of its name: a records
 // file may hold an earlier portfolio of the same name, which stays untouched.
@@ -271,6 +290,7 @@ void TotalCapTreeItem::removeChild(TreeViewItem* child)
     while (index < m_portfoliosElement->portfolioCount() && m_portfoliosElement->portfolio(index) != element) ++index;
     if (index == m_portfoliosElement->portfolioCount()) return;
     tree()->removeItem(item, false);
+    deletePerformanceTable();
     m_portfolios->erase(name);
     m_portfoliosElement->removePortfolio(index);
     std::remove(path.toUTF8().c_str());

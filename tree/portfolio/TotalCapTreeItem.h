@@ -8,6 +8,7 @@
 
 namespace Korvel {
 
+class PortfolioPerformanceTable;
 class ProgressDialog;
 class SharePortfolioTreeItem;
 class SharePortfolioUser;
@@ -17,7 +18,9 @@ class XMLPortfolios;
 // portfolio, in the order of their names compared code unit by code unit
 // ("Zeta" before "alpha"). Its panel sums up all portfolios: the capital in
 // each and its share of the whole, the total, and the gain of today and of
-// this week of all together (each portfolio's gain weighted by its capital).
+// this week of all together (each portfolio's gain weighted by its capital)
+// above the monthly performance table of all portfolios together
+// ("TotalCapPortfoliosTable", without the index's columns).
 //
 // It keeps the set of portfolios: it makes a new portfolio, and deletes and
 // renames one for the portfolio's own commands, keeping the records, the main
@@ -76,17 +79,21 @@ public:
     FX::FXLabel* gainTodayLabel() const { return m_gainTodayLabel; }
     FX::FXLabel* gainWeekLabel() const { return m_gainWeekLabel; }
     FX::FXVerticalFrame* summaryFrame() const { return m_summaryFrame; }
+    PortfolioPerformanceTable* performanceTable() const { return m_performanceTable; }
 
 private:
     // Shows why the name cannot be a portfolio's now and answers true, or answers false.
     bool refusesName(const String& name) const;
     std::vector<SharePortfolioUser*> shownPortfolios() const;
+    // The table of all portfolios goes before the portfolios it reads.
+    void deletePerformanceTable();
     void showFigures();
 
     PortfolioUsers* m_portfolios;
     XMLPortfolios* m_portfoliosElement;
     FX::FXVerticalFrame* m_summaryFrame = nullptr;
     FX::FXVerticalFrame* m_tableFrame = nullptr;
+    PortfolioPerformanceTable* m_performanceTable = nullptr;
     std::map<SharePortfolioUser*, PortfolioLabels> m_portfolioLabels;
     FX::FXLabel* m_totalCapitalLabel = nullptr;
     FX::FXLabel* m_gainTodayLabel = nullptr;

@@ -5,20 +5,14 @@
 
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/PortfolioPropertiesDialog.h"
-#include "foundation/Platform.h"
-#include "foundation/UserInteraction.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLSharePortfolio.h"
-#include "support/FixtureQuoteSite.h"
-#include "support/FixtureWebServer.h"
 #include "support/GuiApplication.h"
 #include "tree/portfolio/SharePortfolioTreeItem.h"
 #include "tree/portfolio/TotalCapTreeItem.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 using namespace Korvel;
 using namespace Korvel::Test;
@@ -34,13 +28,7 @@ protected:
     void SetUp() override
     {
         PortfolioTreeTest::SetUp();
-        const String product = UserInteraction::current().productName();
-        const std::string cacheFolder = Platform::Instance()->cacheDirectory(product).toUTF8();
-        for (const auto& entry : std::filesystem::directory_iterator(cacheFolder))
-            std::filesystem::remove_all(entry.path());
-        site.writeLocatorFiles(Platform::Instance()->configDirectory(product).toUTF8());
         KorvelInternet* prices = KorvelInternet::Instance();
-        prices->goOffline();
         for (const auto& [date, close] : {std::pair{day(10, 3), 4900.0}, {day(14, 3), 5000.0}, {day(15, 3), 5050.0}})
             prices->setCachedPrice(u"^AORD", date, close);
         Date::setViewDate(day(15, 3));
@@ -61,9 +49,6 @@ protected:
     {
         return {text(item->gainTodayLabel()), text(item->gainWeekLabel()), text(item->indexTrendLabel())};
     }
-
-    FixtureWebServer server;
-    FixtureQuoteSite site{server};
 };
 
 TEST_F(ComparisonIndexTest, AnIndexSetShowsItsChangesBesideThePortfoliosAndIsWatched)

@@ -57,6 +57,7 @@ void PortfolioTreeTest::SetUp()
     useCountry("United Kingdom");
     emptyDataFolder();
     endPriceService();
+    startPriceService();
     DialogServices::installed() = DialogServices();
     window->onSaveWork = [this] {
         SafeFileWriter::write(dataFolder() + portfoliosFileName,
@@ -87,8 +88,19 @@ void PortfolioTreeTest::TearDown()
     GuiTest::TearDown();
 }
 
-// Without locator files no price service can be made: a test that wants one
-// writes them, and the next test starts without it again.
+void PortfolioTreeTest::startPriceService()
+{
+    const String product = UserInteraction::current().productName();
+    const std::string cacheFolder = Platform::Instance()->cacheDirectory(product).toUTF8();
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(cacheFolder, ignored))
+        std::filesystem::remove_all(entry.path(), ignored);
+    site.writeLocatorFiles(Platform::Instance()->configDirectory(product).toUTF8());
+    KorvelInternet::Instance()->goOffline();
+}
+
+// The price service and its locator files go with each test, so that no
+// test reaches a quote site another test started.
 void PortfolioTreeTest::endPriceService()
 {
     if (KorvelInternet::hasInstance()) KorvelInternet::reset();

@@ -6,6 +6,8 @@
 // as the user drives them, and the texts the items show.
 #include "records/PortfolioUsers.h"
 #include "records/elements/XMLPortfolios.h"
+#include "support/FixtureQuoteSite.h"
+#include "support/FixtureWebServer.h"
 #include "support/ModalDriver.h"
 #include "support/TestMainWindow.h"
 #include "tables/CapitalRecordsRefresh.h"
@@ -29,7 +31,9 @@ Date day(int dayOfMonth, int month, int year = 2006);
 
 // Each test starts with no portfolio, the country "United Kingdom", no view
 // date, every transaction shown, the tables' column choices at their
-// defaults, no capital-records refresh installed and an empty Data folder.
+// defaults, no capital-records refresh installed, an empty Data folder and a
+// price service that knows the fixture quote site but is offline, with an
+// empty price cache: a test fills the cache with the prices it needs.
 class PortfolioTreeTest : public GuiTest
 {
 protected:
@@ -81,6 +85,8 @@ protected:
     static std::string capitalRecordsFile(const String& name);
     static bool exists(const std::string& path);
 
+    FixtureWebServer server;
+    FixtureQuoteSite site{server};
     XMLPortfolios records;
     PortfolioUsers users;
     InvestmentTree* tree = nullptr;
@@ -89,6 +95,7 @@ protected:
 
 private:
     static void emptyDataFolder();
+    void startPriceService();
     static void endPriceService();
 };
 
