@@ -5,7 +5,9 @@
 #include "tree/portfolio/PortfolioTreeTest.h"
 
 #include "dialogs/DialogServices.h"
+#include "foundation/MainMutex.h"
 #include "foundation/Platform.h"
+#include "foundation/QuietMode.h"
 #include "foundation/Settings.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/elements/XMLSharePortfolio.h"
@@ -18,6 +20,8 @@
 #include "tree/portfolio/TotalCapTreeItem.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace Korvel;
 using namespace Korvel::Test;
@@ -78,6 +82,26 @@ TEST_F(HoldingsItemsTest, ANewPriceChangesTheTotalsTextsOfEveryHoldingsItem)
                   (std::vector<std::string>{"Totals:", money(400), money(200), money(200), money(150)}));
         EXPECT_EQ(texts.back(), "60.00%");
     }
+}
+
+// The updater's thread only asks; the totals change on the GUI thread, when
+// the task queue runs.
+TEST_F(HoldingsItemsTest, APriceFromTheUpdatersThreadReachesTheTotalsOnTheGuiThread)
+{
+    setPrice(4.0);
+    std::thread updater([this] {
+        MainMutex::Lock lock(mainMutex());
+        QuietModeGuard quiet;
+        folder->table()->currentPriceChanged(u"ABC", 4.0);
+        portfolioItem(u"Main")->performanceTable()->pricesUpdated();
+    });
+    updater.join();
+    EXPECT_EQ(labelTexts(folder->totalsFrame()).at(1), money(300)) << "nothing changed on the updater's thread";
+    // The toolkit reads the queue's wake-up once it has served the display and
+    // updated every widget of the panels, which takes its time here.
+    EXPECT_TRUE(processEventsUntil([&] { return labelTexts(folder->totalsFrame()).at(1) == money(400); }, 60000));
+    EXPECT_EQ(labelTexts(holding->totalsFrame()).at(1), money(400));
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST_F(HoldingsItemsTest, AHiddenColumnHasNoTotalAndPricesChangeTheOthersOnly)
