@@ -5,7 +5,9 @@
 #include "foundation/Exception.h"
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -282,6 +284,73 @@ String LinuxPlatform::currencyFormat(double value) const
     const ssize_t length = strfmon(buffer, sizeof buffer, "%n", cents);
     if (length < 0) return String();
     return String(buffer, size_t(length));
+}
+
+namespace {
+
+// The locale's decimal mark for amounts of money: its monetary one, else its
+// numeric one, else ".".
+String moneyDecimalMark()
+{
+    const std::lconv* conventions = std::localeconv();
+    for (const char* mark : {conventions->mon_decimal_point, conventions->decimal_point})
+        if (mark && *mark) return String(mark);
+    return String(u".");
+}
+
+bool isAsciiDigit(char16_t unit)
+{
+    return unit >= u'0' && unit <= u'9';
+}
+
+size_t digitsFrom(const String& text, size_t position)
+{
+    size_t count = 0;
+    while (position + count < text.size() && isAsciiDigit(text[position + count])) ++count;
+    return count;
+}
+
+} // namespace
+
+// A mark counts only before a digit, so a currency sign with a point in it
+// ("B/. 1.50") is no decimal mark.
+double LinuxPlatform::readCurrency(const String& text) const
+{
+    const String mark = moneyDecimalMark();
+    const auto isLocaleMarkAt = [&](size_t position) {
+        return text.compare(position, mark.size(), mark) == 0 && digitsFrom(text, position + mark.size()) > 0;
+    };
+    bool hasLocaleMark = false;
+    for (size_t i = 0; i < text.size() && !hasLocaleMark; ++i) hasLocaleMark = isLocaleMarkAt(i);
+    std::string number;
+    bool hasDecimalMark = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (isAsciiDigit(unit)) {
+            number.push_back(char(unit));
+            continue;
+        }
+        if (unit == u'-' && number.empty()) {
+            number.push_back('-');
+            continue;
+        }
+        bool isMark = false;
+        if (isLocaleMarkAt(i)) {
+            isMark = true;
+            i += mark.size() - 1;
+        } else if ((unit == u'.' || unit == u',') && !hasLocaleMark) {
+            // Three digits after it make it a thousands separator of another locale's form.
+            const size_t digits = digitsFrom(text, i + 1);
+            isMark = digits > 0 && digits != 3;
+        }
+        if (isMark && !hasDecimalMark) {
+            hasDecimalMark = true;
+            number.push_back('.');
+        }
+    }
+    double value = 0.0;
+    std::from_chars(number.data(), number.data() + number.size(), value);
+    return value + 0.0;
 }
 
 bool LinuxPlatform::shellOpen(const String& target) const

@@ -22,6 +22,7 @@ public:
     String shortDateFormat(const Date& date) const override;
     bool parseShortDate(const String& text, Date& out) const override;
     String currencyFormat(double value) const override;
+    double readCurrency(const String& text) const override;
     bool shellOpen(const String& target) const override;
     std::uint32_t tickCount() const override;
     void getFileVersion(const String& path, unsigned& major, unsigned& minor, unsigned& build,

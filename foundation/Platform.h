@@ -43,6 +43,13 @@ public:
     virtual bool parseShortDate(const String& text, Date& out) const = 0;
     // The amount in the locale's currency form; empty on failure.
     virtual String currencyFormat(double value) const = 0;
+    // An amount typed or shown in the locale's currency form, read back:
+    // digits, a leading "-" and the locale's decimal mark count; currency
+    // signs, blanks and thousands separators do not ("1.234,50 €" is 1234.5
+    // where the mark is a comma). In a text without the locale's mark, a "."
+    // or "," that is not followed by exactly three digits is the decimal mark
+    // ("1.5" is 1.5 in every locale). A text without digits is 0.
+    virtual double readCurrency(const String& text) const = 0;
     // Opens a file, web address or mail link with the desktop's program.
     virtual bool shellOpen(const String& target) const = 0;
     // Milliseconds from a fixed point; wraps after 2^32 ms.

@@ -13,6 +13,7 @@
 #include "records/capital/XMLShareVal.h"
 #include "records/elements/XMLBuyEvent.h"
 #include "records/elements/XMLHeldShare.h"
+#include "tables/PriceRules.h"
 #include "tables/indicators/IndicatorCells.h"
 
 #include <map>
@@ -74,21 +75,6 @@ std::optional<Date> earliestPurchase(const XMLHeldShare* holding)
         if (!earliest || bought < *earliest) earliest = bought;
     }
     return earliest;
-}
-
-Date dayBefore()
-{
-    Date day;
-    day.addDays(-1);
-    return day;
-}
-
-Date lastDayOfMonthBefore()
-{
-    Date day;
-    day.addMonths(-1);
-    day.setDate(day.year(), day.month(), day.daysThisMonth());
-    return day;
 }
 
 // The move of the row's price since the reference date, in percent; 0 without a reference price.
@@ -170,7 +156,7 @@ CellResult SharesHeldTable::cellCurrentValue(Row* row)
 
 CellResult SharesHeldTable::cellDayMove(Row* row)
 {
-    const double reference = referencePrice(row, dayBefore());
+    const double reference = referencePrice(row, PriceRules::daysBack(1));
     if (isZeroAtFourDecimals(reference)) return emptyCell();
     return CellResult(sibling(row, cellPriceNow) - reference, CellResultType::Price);
 }
@@ -182,7 +168,7 @@ CellResult SharesHeldTable::cellDayGain(Row* row)
 
 CellResult SharesHeldTable::cellDayPercent(Row* row)
 {
-    return percentMoveSince(row, dayBefore());
+    return percentMoveSince(row, PriceRules::daysBack(1));
 }
 
 CellResult SharesHeldTable::cellWeekPercent(Row* row)
@@ -192,7 +178,7 @@ CellResult SharesHeldTable::cellWeekPercent(Row* row)
 
 CellResult SharesHeldTable::cellMonthPercent(Row* row)
 {
-    return percentMoveSince(row, lastDayOfMonthBefore());
+    return percentMoveSince(row, PriceRules::lastDayOfMonthBefore());
 }
 
 CellResult SharesHeldTable::cellGainPercent(Row* row)

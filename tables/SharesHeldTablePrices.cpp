@@ -17,19 +17,13 @@
 #include "records/elements/XMLBuyEvent.h"
 #include "records/elements/XMLHeldShare.h"
 #include "tables/CapitalRecordsRefresh.h"
+#include "tables/PriceRules.h"
 
 #include <set>
 
 namespace Korvel {
 
 namespace {
-
-// Prices compared in whole ten-thousandths: times 10000, written with four
-// decimals, read back to the point. 1.2345 and 1.23456 are both 12345.
-long wholeTenThousandths(double price)
-{
-    return String::fromDouble(price * 10000, 4).toLong();
-}
 
 String currencyText(double value)
 {
@@ -73,14 +67,14 @@ void SharesHeldTable::checkPriceBand(Row* row)
         // A band that cannot be read is no band; its % in Min/Max cell says "error".
     }
     const String code = codeOf(dataOf(row));
-    const long now = wholeTenThousandths(price.value);
+    const long now = PriceRules::wholeTenThousandths(price.value);
     String text;
     String key;
-    if (!isZeroAtFourDecimals(min) && now < wholeTenThousandths(min)) {
+    if (!isZeroAtFourDecimals(min) && now < PriceRules::wholeTenThousandths(min)) {
         row->setBackColor(tintColor(255, 0, 0, 80));
         text = code + u" has dropped below " + currencyText(min);
         key = code + u"min warning";
-    } else if (!isZeroAtFourDecimals(max) && now > wholeTenThousandths(max)) {
+    } else if (!isZeroAtFourDecimals(max) && now > PriceRules::wholeTenThousandths(max)) {
         row->setBackColor(tintColor(0, 255, 0, 80));
         text = code + u" has increased above" + currencyText(max);
         key = code + u"max warning";
@@ -121,7 +115,7 @@ void SharesHeldTable::storePriceBand(Row* row, const String& text)
 void SharesHeldTable::storeManualPrice(Row* row, const String& text)
 {
     const double price = text.toDouble();
-    if (wholeTenThousandths(price) <= 0) return;
+    if (PriceRules::wholeTenThousandths(price) <= 0) return;
     const Date today;
     const String& code = row->key;
     if (!MainWindow::question(String(u"Do you want to manually update the price of ") + code + u" on " +

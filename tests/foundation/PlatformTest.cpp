@@ -19,6 +19,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <signal.h>
 #include <spawn.h>
@@ -244,6 +246,38 @@ TEST(PlatformCurrency, FollowsTheLocaleForNegativeAndZeroAmounts)
         if (!money.active()) continue;
         EXPECT_EQ(platform.currencyFormat(-1234.5), str(c.negative)) << c.locale;
         EXPECT_EQ(platform.currencyFormat(0), str(c.zero)) << c.locale;
+    }
+}
+
+// What the user sees as an amount reads back as that amount, and what a user
+// of the locale types reads as they mean it.
+TEST(PlatformCurrency, ReadsAmountsBackInTheLocale)
+{
+    const LinuxPlatform platform;
+    const struct
+    {
+        const char* locale;
+        std::vector<std::pair<const char*, double>> typed;
+    } cases[] = {
+        {"C.UTF-8", {{"1.50", 1.5}, {"-2.25", -2.25}, {"$1,200.50", 1200.5}, {"1,5", 1.5}, {"1,500", 1500},
+                     {".5", 0.5}, {"12.", 12}, {"abc", 0}, {"", 0}, {"1.2.3", 1.23}}},
+        {"en_US.UTF-8", {{"$1,234.50", 1234.5}, {"-$0.07", -0.07}, {"1234", 1234}, {"1,5", 1.5}}},
+        // A comma is the decimal mark: "1,50 €" is 1.5, not 150.
+        {"de_DE.UTF-8", {{"1,50 \xE2\x82\xAC", 1.5}, {"1.234,50 \xE2\x82\xAC", 1234.5}, {"1.5", 1.5},
+                         {"1.500", 1500}, {"-0,07 \xE2\x82\xAC", -0.07}}},
+        {"fr_FR.UTF-8", {{"1\xE2\x80\xAF" "234,50 \xE2\x82\xAC", 1234.5}, {"2,75", 2.75}}},
+        // A point in the currency sign is no decimal mark.
+        {"es_PA.UTF-8", {{"B/. 1,234.50", 1234.5}, {"B/. 0.07", 0.07}}},
+        {"de_CH.UTF-8", {{"CHF 1\xE2\x80\x99" "234.50", 1234.5}}},
+    };
+    for (const auto& c : cases) {
+        ScopedLocale money(LC_MONETARY, c.locale);
+        if (!money.active()) continue;
+        for (const double amount : {0.0, 0.07, 1.5, 2.75, 1234.5, 1234567.89, -1234.5})
+            EXPECT_DOUBLE_EQ(platform.readCurrency(platform.currencyFormat(amount)), amount)
+                << c.locale << " " << platform.currencyFormat(amount).toUTF8();
+        for (const auto& [text, amount] : c.typed)
+            EXPECT_DOUBLE_EQ(platform.readCurrency(str(text)), amount) << c.locale << " " << text;
     }
 }
 

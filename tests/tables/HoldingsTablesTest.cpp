@@ -1,11 +1,8 @@
 #include "tables/HoldingsTablesTest.h"
 
 #include "dialogs/OptionsDialog.h"
-#include "foundation/Constants.h"
-#include "foundation/MainMutex.h"
 #include "foundation/Platform.h"
 #include "foundation/Settings.h"
-#include "foundation/UserInteraction.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/CashEventType.h"
 #include "records/capital/XMLDayCap.h"
@@ -17,10 +14,6 @@
 #include "tables/framework/TableItem.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-
-namespace fs = std::filesystem;
 
 namespace Korvel::Test {
 
@@ -47,40 +40,19 @@ void HoldingsTablesTest::SetUp()
     settings.removeSection(Settings::warningsSection);
     settings.removeSection(Settings::watchlistsSection);
     OptionsDialog::AutoMinMaxPrices = false;
-    const String product = UserInteraction::current().productName();
-    m_configFolder = Platform::Instance()->configDirectory(product).toUTF8();
-    m_cacheFolder = Platform::Instance()->cacheDirectory(product).toUTF8();
-    emptyCacheFolder();
-    site.writeLocatorFiles(m_configFolder);
-    {
-        MainMutex::Lock lock(mainMutex());
-        prices().goOffline();
-    }
+    priceService = std::make_unique<TestPriceService>();
     Date::setViewDate(shownDay());
 }
 
 void HoldingsTablesTest::TearDown()
 {
     shownTable.reset();
-    {
-        MainMutex::Lock lock(mainMutex());
-        if (KorvelInternet::hasInstance()) KorvelInternet::reset();
-    }
-    for (const String& name :
-         {currentPriceLocatorsFileName, codeSearchLocatorsFileName, historicalPricesLocatorsFileName})
-        fs::remove(m_configFolder + name.toUTF8());
-    emptyCacheFolder();
+    priceService.reset();
     OptionsDialog::AutoMinMaxPrices = false;
     Settings settings = Settings::application();
     settings.removeSection(Settings::warningsSection);
     settings.removeSection(Settings::watchlistsSection);
     RecordTablesTest::TearDown();
-}
-
-void HoldingsTablesTest::emptyCacheFolder() const
-{
-    if (!fs::exists(m_cacheFolder)) return;
-    for (const auto& entry : fs::directory_iterator(m_cacheFolder)) fs::remove_all(entry.path());
 }
 
 Date HoldingsTablesTest::shownDay()
@@ -90,13 +62,12 @@ Date HoldingsTablesTest::shownDay()
 
 KorvelInternet& HoldingsTablesTest::prices()
 {
-    return *KorvelInternet::Instance();
+    return priceService->service();
 }
 
 void HoldingsTablesTest::close(const char* code, const Date& day, double price)
 {
-    MainMutex::Lock lock(mainMutex());
-    prices().setCachedPrice(String(code), day, price);
+    priceService->close(String(code), day, price);
 }
 
 XMLBuyEvent* HoldingsTablesTest::purchase(const char* code, const Date& bought, double number, double price,

@@ -6,8 +6,9 @@
 // capital records, and the day shown fixed by a view date.
 #include "tables/RecordTablesTest.h"
 
-#include "support/FixtureQuoteSite.h"
-#include "support/FixtureWebServer.h"
+#include "support/TestPriceService.h"
+
+#include <memory>
 
 #include <string>
 
@@ -58,13 +59,7 @@ protected:
     // The shown text at the row of the key and the column of the header.
     std::string cellText(const std::string& key, const std::string& header) const;
 
-    FixtureWebServer server;
-    FixtureQuoteSite site{server};
-
-private:
-    void emptyCacheFolder() const;
-    std::string m_configFolder;
-    std::string m_cacheFolder;
+    std::unique_ptr<TestPriceService> priceService;
 };
 
 // The locale's currency text of the value.

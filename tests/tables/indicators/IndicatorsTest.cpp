@@ -5,6 +5,7 @@
 #include "support/FailureText.h"
 #include "support/TestEnvironment.h"
 #include "tables/framework/TableModel.h"
+#include "tables/indicators/FixedPriceHistories.h"
 #include "tables/indicators/IndicatorCells.h"
 #include "tables/indicators/Indicators.h"
 
@@ -172,31 +173,6 @@ TEST(Indicators, HandCheckedLinesAndRanges)
 
 namespace {
 
-// Histories by code; remembers what it was asked.
-class FixtureSource : public PriceHistorySource
-{
-public:
-    PriceHistory pricesBetween(const String& code, const Date& first, const Date& last) const override
-    {
-        asked.push_back({code, first, last});
-        PriceHistory days;
-        const auto found = histories.find(code);
-        if (found == histories.end()) return days;
-        for (const PriceDay& day : found->second)
-            if (day.date >= first && day.date <= last) days.push_back(day);
-        return days;
-    }
-
-    struct Request
-    {
-        String code;
-        Date first;
-        Date last;
-    };
-    std::map<String, PriceHistory> histories;
-    mutable std::vector<Request> asked;
-};
-
 class IndicatorCellsTest : public ::testing::Test
 {
 protected:
@@ -222,7 +198,7 @@ protected:
         return shown;
     }
 
-    FixtureSource source;
+    FixedPriceHistories source;
     PriceHistorySource* previous = nullptr;
     FX::FXRegistry registry{"KorvelIndicatorTest", "Brindlemoor"};
     TableModel model{str("Indicators"), SortKind::Text, registry};

@@ -1,0 +1,171 @@
+#include "tree/watchlist/WatchlistTreeItem.h"
+
+#include "app/Handler.h"
+#include "app/KorvelWindow.h"
+#include "dialogs/DialogServices.h"
+#include "dialogs/GetStringDialog.h"
+#include "foundation/Exception.h"
+#include "foundation/Settings.h"
+#include "internet/prices/KorvelInternet.h"
+#include "tables/WatchlistTable.h"
+#include "tree/PopupMenu.h"
+#include "tree/watchlist/WatchlistRootTreeItem.h"
+
+#include <algorithm>
+
+namespace Korvel {
+
+FXDEFMAP(WatchlistTreeItem) WatchlistTreeItemMap[] = {
+    FXMAPFUNC(FX::SEL_COMMAND, WatchlistTreeItem::ID_ADD, WatchlistTreeItem::onAdd),
+    FXMAPFUNC(FX::SEL_COMMAND, WatchlistTreeItem::ID_REMOVE, WatchlistTreeItem::onRemove),
+};
+
+FXIMPLEMENT_ABSTRACT(WatchlistTreeItem, FX::FXTreeItem, WatchlistTreeItemMap, ARRAYNUMBER(WatchlistTreeItemMap))
+
+namespace {
+
+const char* const className = "WatchlistTreeItem";
+
+String watchlistLabel(const String& name)
+{
+    return String(Settings::watchlistPrefix) + name;
+}
+
+} // namespace
+
+WatchlistTreeItem::WatchlistTreeItem(WatchlistRootTreeItem* watchlistRoot, const String& watchlistName)
+    : InvestmentTreeItem(watchlistRoot->tree, nullptr, watchlistLabel(watchlistName),
+                         KorvelWindow::s_watchlistsTabIcon, KorvelWindow::s_watchlistsTabIcon),
+      root(watchlistRoot), name(watchlistName)
+{
+    buildView([this] { return Settings::application().watchlistCodes(name); });
+}
+
+WatchlistTreeItem::WatchlistTreeItem(WatchlistRootTreeItem* watchlistRoot, const String& portfolioName, HeldShares)
+    : InvestmentTreeItem(watchlistRoot->tree, nullptr, watchlistLabel(u"for " + portfolioName),
+                         KorvelWindow::s_watchlistsTabIcon, KorvelWindow::s_watchlistsTabIcon),
+      userList(false), root(watchlistRoot), name(u"for " + portfolioName)
+{
+}
+
+// A panel that failed to build leaves the item broken already, and it says
+// so when the user clicks it.
+void WatchlistTreeItem::buildView(const std::function<std::vector<String>()>& codes)
+{
+    if (!isOk()) return;
+    build([&] { createView(codes()); });
+}
+
+String WatchlistTreeItem::label() const
+{
+    return watchlistLabel(name);
+}
+
+void WatchlistTreeItem::createView(const std::vector<String>& codes)
+{
+    if (!isOk()) {
+        MainWindow::warning(brokenItemWarning);
+        return;
+    }
+    auto* frame = new FX::FXHorizontalFrame(panel(), FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y | FX::FRAME_SUNKEN);
+    table = new WatchlistTable(frame, codes, label(), userList);
+    // Made while the window is on the screen, the view is realised at once.
+    if (panel()->getParent()->id()) panel()->create();
+}
+
+void WatchlistTreeItem::refresh()
+{
+    if (!isOk()) {
+        MainWindow::warning(brokenItemWarning);
+        return;
+    }
+    table->refresh();
+    root->refresh();
+}
+
+long WatchlistTreeItem::onRightClick(int rootX, int rootY)
+{
+    if (!isOk()) {
+        MainWindow::warning(brokenItemWarning);
+        return 0;
+    }
+    return answerHandler(className, "onRightClick", MainWindow::Instance(), [&] {
+        PopupMenu menu(tree(), this);
+        menu.addCommand("Add a stock to watch...", ID_ADD);
+        menu.addSeparator();
+        menu.addCommand(literalLabelText(u"Remove " + label() + u"..."), ID_REMOVE);
+        return long(menu.popup(rootX, rootY));
+    });
+}
+
+long WatchlistTreeItem::onAdd(FX::FXObject*, FX::FXSelector, void*)
+{
+    if (!isOk()) {
+        MainWindow::warning(brokenItemWarning);
+        return 0;
+    }
+    return runHandler(className, "onAdd", tree(), [this] {
+        GetStringDialog dialog(MainWindow::Instance(), String(u"Add Stock to Watch"),
+                               String(u"Enter the stock code to watch."));
+        dialog.addButton(String(u"\tSearch for stock code\tSearch for stock code"),
+                         DialogServices::installed().searchIcon, searchForCode);
+        if (dialog.execute(FX::PLACEMENT_CURSOR) != 1) return;
+        addCode(String(dialog.value.text()));
+    });
+}
+
+void WatchlistTreeItem::addCode(const String& code)
+{
+    Settings settings = Settings::application();
+    const Setting<int> key = Settings::watchlistCode(name, code);
+    const bool keyExisted = settings.exists(key);
+    bool appended = false;
+    bool watchAdded = false;
+    try {
+        settings.write(key, 1);
+        table->codes.push_back(code);
+        appended = true;
+        PriceUpdater& updater = KorvelInternet::Instance()->updater;
+        watchAdded = !updater.hasCode(code);
+        updater.addCode(code);
+        table->refresh();
+    } catch (const Exception& e) {
+        MainWindow::showException(failureText(className, "onAdd"), e, tree());
+        // Only what this addition made goes: a key or a watch that was there
+        // before, for an earlier entry of the code, stays.
+        if (appended) table->codes.pop_back();
+        if (watchAdded) KorvelInternet::Instance()->updater.removeCode(code);
+        if (!keyExisted) settings.remove(key);
+        try {
+            table->refresh();
+        } catch (const Exception&) {
+            // The same failure again, shown already; the rows are back as they were.
+        }
+    }
+}
+
+String WatchlistTreeItem::searchForCode(const String& current)
+{
+    const auto& search = DialogServices::required(DialogServices::installed().searchStockCode,
+                                                  "WatchlistTreeItem::searchForCode", "the stock search");
+    String code;
+    String description;
+    if (!search(MainWindow::Instance(), current, true, code, description)) return String();
+    return code;
+}
+
+long WatchlistTreeItem::onRemove(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runHandler(className, "onRemove", MainWindow::Instance(), [this] {
+        if (!isOk()) {
+            MainWindow::warning(brokenItemWarning);
+            return;
+        }
+        if (!MainWindow::question(u"Do you want to remove " + label() + u"?", MainWindow::Instance())) return;
+        Settings::application().removeSection(Settings::watchlistSection(name));
+        // Destroys this item.
+        root->rebuild();
+    });
+}
+
+} // namespace Korvel
