@@ -19,6 +19,9 @@ class InvestmentTree;
 class SharePortfolioUser;
 class Thread;
 class WatchlistRootTreeItem;
+class PortfolioCommands;
+class XMLSharePortfolio;
+struct ReportPeriod;
 
 // The one application window: the menus, the main tool bar with the view-date
 // group, the tab book with the portfolio tree and the watchlist tree (each
@@ -99,6 +102,9 @@ public:
     virtual void refreshViews(bool full);
     // The price service's background updater; null while there is none.
     virtual Thread* priceUpdater();
+
+    // The buy command with the code filled in, as a watchlist's row asks for it.
+    void buyShares(const String& code);
 
     // The notification-area icon (KorvelWindowTray.cpp).
     void minimiseToTray() override;
@@ -226,6 +232,15 @@ public:
 protected:
     KorvelWindow() = default;
 
+    // The transaction commands' portfolio (KorvelWindowTransactions.cpp): the
+    // user's choice among several, in the order of their names' code units;
+    // the only one without asking; null after Cancel. Throws without any
+    // portfolio, and when the chosen one has no item in the tree.
+    PortfolioCommands* choosePortfolio(const String& prompt);
+    XMLSharePortfolio* choosePortfolioRecord(const String& prompt);
+    // The portfolio tree's item of the record; null when it has none.
+    virtual PortfolioCommands* portfolioItemFor(const XMLSharePortfolio* record);
+
     void createIcons();
     void createMenus();
 
@@ -243,6 +258,17 @@ private:
                    FX::FXSplitter*& splitter, unsigned split);
 
     std::vector<TrayPortfolioDay> trayPortfolioDays();
+
+    // Import (KorvelWindowImportExport.cpp): the portfolios of the file to
+    // copy, in order, after the user's answers; then the copying.
+    std::vector<const XMLSharePortfolio*> chooseImportedPortfolios(const XMLPortfolios& imported);
+    void importPortfolios(const std::vector<const XMLSharePortfolio*>& chosen);
+    void importPortfolio(const XMLSharePortfolio& source);
+
+    // Reports (KorvelWindowReports.cpp): the report of the period written
+    // into the Report folder, answering its path; then shown.
+    String writeReport(const ReportPeriod& period);
+    void showReport(const ReportPeriod& period);
 
     std::unique_ptr<NotificationArea> m_tray;
 };
