@@ -2,6 +2,10 @@
 
 #include "app/Handler.h"
 #include "app/Pictures.h"
+#include "app/ProgramServices.h"
+#include "app/adverts/AdvertStrip.h"
+#include "app/adverts/AdvertThread.h"
+#include "app/updates/ProgramUpdater.h"
 #include "dialogs/OptionsDialog.h"
 #include "foundation/Constants.h"
 #include "foundation/Settings.h"
@@ -84,17 +88,24 @@ KorvelWindow::KorvelWindow(FX::FXApp* app)
     m_trayIcon.reset(Pictures::icon(app, PictureData::application48));
     m_trayIcon->create();
     m_tray = NotificationArea::create(*this, this, m_trayIcon.get());
+    installProgramServices();
+    startWorkers();
 }
 
+// A window destroyed without the shutdown command still shuts down first;
+// after a shutdown only the threads of a shutdown that failed are left to stop.
 KorvelWindow::~KorvelWindow()
 {
+    m_destroying = true;
+    onShutdown(nullptr, 0, nullptr);
     MainMutex::Lock lock(mutex());
+    stopWorkers();
+    m_adverts.reset();
     s_portfoliosTabIcon = s_watchlistsTabIcon = s_portfolioItemIcon = s_sharesHeldItemIcon = nullptr;
     s_sharesSoldItemIcon = s_dividendsItemIcon = s_cashReserveItemIcon = s_searchIcon = nullptr;
     s_progressImage = s_sideImage = s_wizardHeaderImage = nullptr;
-    // The toolkit's parents own the panes' widgets but not the panes.
-    for (FX::FXMenuPane* pane : {m_fileMenu, m_portfoliosMenu, m_reportsMenu, m_toolsMenu, m_helpMenu}) delete pane;
-    m_fileMenu = m_portfoliosMenu = m_reportsMenu = m_toolsMenu = m_helpMenu = nullptr;
+    deleteMenus();
+    removeProgramServices();
 }
 
 String KorvelWindow::windowTitle() const

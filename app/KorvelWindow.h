@@ -2,7 +2,9 @@
 
 #include "app/MainWindow.h"
 #include "dialogs/ProgressDialog.h"
+#include "internet/prices/PriceUpdater.h"
 #include "records/PortfolioUsers.h"
+#include "records/RecordsFile.h"
 #include "records/elements/XMLPortfolios.h"
 
 #include "app/tray/NotificationArea.h"
@@ -10,16 +12,22 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Korvel {
 
+class AdvertStrip;
+class AdvertThread;
 class DateTextField;
 class InvestmentTree;
+class KorvelInternet;
+class ProgramUpdater;
 class SharePortfolioUser;
 class Thread;
 class WatchlistRootTreeItem;
 class PortfolioCommands;
+struct UpdateService;
 class XMLSharePortfolio;
 struct ReportPeriod;
 
@@ -28,22 +36,39 @@ struct ReportPeriod;
 // beside the switcher that shows its items' panels), the advertisement area
 // and the online button of the status line.
 //
-// The constructor builds the whole window and reads settings, but loads no
-// records and contacts no server; create() does the start-up. The geometry
-// comes from "Gui Settings"; once the start-up is done, every move and resize
-// is stored there and the window is kept large enough for its tool bar.
+// The constructor builds the whole window, reads settings and starts the
+// advertisement and program-update threads, but loads no records; create()
+// does the start-up behind a progress dialog. The geometry comes from "Gui
+// Settings"; once the start-up is done, every move and resize is stored there
+// and the window is kept large enough for its tool bar.
+//
+// The shutdown runs once, from the Exit command, the close button, a request
+// to end the program or the destructor: it stops the worker threads, saves
+// everything and ends the event loop. Records are saved only once they were
+// loaded, and only after the user agreed when they failed to load; a save
+// that fails keeps the records marked changed and, at the end, asks the user
+// before the program ends without them.
 //
 // The class is large and split by concern across files named after it:
 //   KorvelWindow.cpp          construction, geometry and onResize
 //   KorvelWindowIcons.cpp     the pictures the window owns and lends out
 //   KorvelWindowMenus.cpp     menus, main tool bar and status button
 //   KorvelWindowViewDate.cpp  the view-date buttons
-//   KorvelWindowStartup.cpp   create() and shutdown()
-//   KorvelWindowRecords.cpp   saving and rebuilding the views
-//   KorvelWindowCommands.cpp  the menu and tool-bar commands
+//   KorvelWindowStartup.cpp   create(), the start-up, the shutdown and the idle update
+//   KorvelWindowRecords.cpp   loading and saving the records, rebuilding the views
+//   KorvelWindowOnline.cpp    the online button
+//   KorvelWindowTransactions.cpp  the transaction commands and their portfolio choice
+//   KorvelWindowImportExport.cpp  importing and exporting portfolios
+//   KorvelWindowReports.cpp   the report commands
+//   KorvelWindowTools.cpp     the window's other commands: tabs, new items, wizard,
+//                             options, prices, updates, help, feedback, About
+//   KorvelWindowCommands.cpp  the advertisements' commands
 // Every command handler is virtual, so a test window can watch which command
 // a menu entry, button or key reaches.
-class KorvelWindow : public MainWindow, public ProgressDialog::HasLengthyFunctions, public SystemTray::Watcher
+class KorvelWindow : public MainWindow,
+                     public ProgressDialog::HasLengthyFunctions,
+                     public SystemTray::Watcher,
+                     public PriceUpdater::PricesObserver
 {
     FXDECLARE(KorvelWindow)
 
@@ -98,10 +123,19 @@ public:
     void shutdown() override;
 
     // Rebuilds the views after the records or the view date changed; a full
-    // rebuild reloads the portfolio items and the watchlists as well.
+    // rebuild reloads the portfolio items and the watchlists as well, and
+    // selects again the item that was current, or its nearest surviving
+    // ancestor. Callers hold the main mutex.
     virtual void refreshViews(bool full);
     // The price service's background updater; null while there is none.
     virtual Thread* priceUpdater();
+    void updateGui() override;
+
+    // Whether the records in memory may hold what the records file does not:
+    // set when a save of them failed, cleared when one succeeds.
+    bool recordsChanged() const { return m_recordsChanged; }
+    void markRecordsChanged() { m_recordsChanged = true; }
+    bool isShutdownDone() const { return m_shutdownDone; }
 
     // The buy command with the code filled in, as a watchlist's row asks for it.
     void buyShares(const String& code);
@@ -111,8 +145,8 @@ public:
     void showTrayBalloonOnce(const String& text, const String& title, const String& key, int kind) override;
     void trayRightClick() override;
     void trayDoubleClick() override;
-    void currentPriceChanged(const String& code, double price);
-    void pricesUpdated();
+    void currentPriceChanged(const String& code, double price) override;
+    void pricesUpdated() override;
 
     long onClose(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onResize(FX::FXObject* sender, FX::FXSelector sel, void* data);
@@ -180,10 +214,8 @@ public:
     DateTextField* m_dateField = nullptr;
     FX::FXButton* m_forwardWeekButton = nullptr;
     FX::FXButton* m_forwardDayButton = nullptr;
+    // Holds the advertisement strip.
     FX::FXHorizontalFrame* m_advertFrame = nullptr;
-    // An advertisement fetched but not yet shown, and its target.
-    std::vector<unsigned char> m_pendingAdvert;
-    String m_pendingAdvertUrl;
     FX::FXButton* m_statusButton = nullptr;
     FX::FXButton* m_priceUpdateButton = nullptr;
     FX::FXButton* m_backWeekButton = nullptr;
@@ -193,6 +225,11 @@ public:
     PortfolioUsers m_portfolioUsers;
     std::unique_ptr<FX::FXFont> m_tabFont;
     bool m_loadProblem = false;
+    // The advertisements and the two threads the window starts itself; the
+    // threads are stopped and gone after the shutdown.
+    std::unique_ptr<AdvertStrip> m_adverts;
+    std::unique_ptr<AdvertThread> m_advertThread;
+    std::unique_ptr<ProgramUpdater> m_programUpdater;
     // Shows the tool tips of the tool bar; the application owns it.
     FX::FXToolTip* m_toolTip = nullptr;
 
@@ -240,9 +277,37 @@ protected:
     XMLSharePortfolio* choosePortfolioRecord(const String& prompt);
     // The portfolio tree's item of the record; null when it has none.
     virtual PortfolioCommands* portfolioItemFor(const XMLSharePortfolio* record);
+    // Where the update check asks (KorvelWindowTools.cpp).
+    virtual UpdateService updateService() const;
 
     void createIcons();
     void createMenus();
+
+    // The price service's new connection, proven by a test search; true when
+    // it is online. Runs in quiet mode, with the main mutex held.
+    virtual bool reconnectPriceService();
+
+    // The start-up and shutdown steps, each run inside its progress dialog.
+    static void startupTrampoline(ProgressDialog::HasLengthyFunctions* owner, void* argument, ProgressDialog* dialog);
+    static void shutdownTrampoline(ProgressDialog::HasLengthyFunctions* owner, void* argument,
+                                   ProgressDialog* dialog);
+    virtual void startup(void* argument, ProgressDialog* dialog);
+    void shutdownWork(void* argument, ProgressDialog* dialog);
+
+    // Reads the records file into m_portfolios and m_portfolioUsers; a
+    // failure is shown and sets m_loadProblem.
+    void loadPortfolios();
+    // Writes the records file with its backup, then every changed capital
+    // record. False when the records file was not written.
+    bool savePortfolios();
+
+    // The items of the two trees, made from m_portfolioUsers: at start-up
+    // (advancing the progress dialog by one per portfolio), after the
+    // portfolios changed (the portfolio items again), and the watchlists'.
+    virtual void buildTreeItems(ProgressDialog* dialog);
+    virtual void rebuildPortfolioItems();
+    virtual void rebuildWatchlistItems();
+    virtual void refreshWatchlistItems();
 
 private:
     // The colour of a tab's page: the named colour tinted with strength 100.
@@ -259,6 +324,19 @@ private:
 
     std::vector<TrayPortfolioDay> trayPortfolioDays();
 
+    void startWorkers();
+    // Stops the advertisement and program-update threads and waits for them
+    // with the main mutex released.
+    void stopWorkers();
+    void deleteMenus();
+    void endPriceService();
+    KorvelInternet* renewPriceService();
+    // The status button's settled look: tip, help text and icon.
+    void showOnlineState(bool online);
+    // The shutdown gives up when a failed save leaves records unsaved and the
+    // user chooses to keep working.
+    bool userKeepsUnsavedRecords();
+
     // Import (KorvelWindowImportExport.cpp): the portfolios of the file to
     // copy, in order, after the user's answers; then the copying.
     std::vector<const XMLSharePortfolio*> chooseImportedPortfolios(const XMLPortfolios& imported);
@@ -271,6 +349,22 @@ private:
     void showReport(const ReportPeriod& period);
 
     std::unique_ptr<NotificationArea> m_tray;
+    std::optional<RecordsFile> m_recordsFile;
+    bool m_recordsLoaded = false;
+    bool m_recordsChanged = false;
+    bool m_startupRunning = false;
+    bool m_shutdownDeferred = false;
+    bool m_shutdownInProgress = false;
+    bool m_shutdownDone = false;
+    bool m_shutdownAbandoned = false;
+    bool m_destroying = false;
+    bool m_changingStatus = false;
+
+protected:
+    // The shutdown ends the price service for the rest of the process, as the
+    // program's end needs; a test that makes windows one after another lets
+    // each shutdown leave the way open for the next window's service.
+    bool m_priceServiceEndsForGood = true;
 };
 
 } // namespace Korvel

@@ -1,19 +1,202 @@
+// Loading and saving the records, and bringing the views up to date with them.
 #include "app/KorvelWindow.h"
+
+#include "app/Handler.h"
+#include "app/WaitCursor.h"
+#include "foundation/Platform.h"
+#include "foundation/Settings.h"
+#include "internet/prices/KorvelInternet.h"
+#include "records/SharePortfolioUser.h"
+#include "records/elements/XMLSharePortfolio.h"
+#include "tree/InvestmentTree.h"
+#include "tree/InvestmentTreeItem.h"
+
+#include <exception>
 
 namespace Korvel {
 
-long KorvelWindow::onSave(FX::FXObject* sender, FX::FXSelector sel, void* data)
+namespace {
+
+const char16_t* const overwriteQuestion = u"Since there was a problem when you opened your\n"
+                                          u"portfolio file, you may not wish to save your portfolios\n"
+                                          u"as they appear now. Are you sure you want to save the\n"
+                                          u"current portfolios and overwrite the existing ones\n"
+                                          u"Korvel had a problem opening?";
+
+String loadFailureText(const String& dataFolder)
 {
-    return MainWindow::onSave(sender, sel, data);
+    return String(u"An error occurred while loading your data.\n"
+                  u"BEFORE EXITING, please backup \"Portfolios.xml\"\n"
+                  u"and \"Portfolios.xml.bak\" from\n") +
+           dataFolder +
+           u".\nTo recover your data, either import your portfolio from backup now,\n"
+           u"or replace the data file \"Portfolios.xml\" with \"Portfolios.xml.bak\"\n"
+           u"in the above directory after exiting.\n";
 }
 
-void KorvelWindow::refreshViews(bool)
+// The records file is written whole or not at all, so a failed save leaves
+// the previous file in place; the changes wait in memory for the next save.
+String saveFailureText(const Exception& e)
+{
+    return e.typeName() + u" occurred while saving your data. \n"
+                          u"Your data file was left as it was before; Korvel will try again at the next save.";
+}
+
+// Runs every part of a save, even after one has failed, and then passes the
+// first failure on, of its own kind.
+class EachAttempted
+{
+public:
+    template <typename Work>
+    void attempt(Work&& work)
+    {
+        try {
+            work();
+        } catch (const Exception&) {
+            if (!m_first) m_first = std::current_exception();
+        }
+    }
+    void passFailureOn() const
+    {
+        if (m_first) std::rethrow_exception(m_first);
+    }
+
+private:
+    std::exception_ptr m_first;
+};
+
+std::vector<FX::FXString> labelsDownTo(const FX::FXTreeItem* item)
+{
+    std::vector<FX::FXString> labels;
+    for (; item; item = item->getParent()) labels.insert(labels.begin(), item->getText());
+    return labels;
+}
+
+// The remembered item, or the nearest of its ancestors that is still there,
+// or at least the first top-level item; null in an empty tree.
+FX::FXTreeItem* findByLabels(const FX::FXTreeList& tree, const std::vector<FX::FXString>& labels)
+{
+    FX::FXTreeItem* candidate = tree.getFirstItem();
+    FX::FXTreeItem* siblings = tree.getFirstItem();
+    for (const FX::FXString& label : labels) {
+        FX::FXTreeItem* match = siblings;
+        while (match && match->getText() != label) match = match->getNext();
+        if (!match) break;
+        candidate = match;
+        siblings = match->getFirst();
+    }
+    return candidate;
+}
+
+} // namespace
+
+void KorvelWindow::loadPortfolios()
+{
+    try {
+        m_recordsFile.emplace(RecordsFile::standardPath(windowTitle()));
+        if (m_recordsFile->exists()) m_recordsFile->load(m_portfolios);
+        m_portfolioUsers.clear();
+        for (unsigned i = 0; i < m_portfolios.portfolioCount(); ++i) {
+            XMLSharePortfolio* portfolio = m_portfolios.portfolio(i);
+            m_portfolioUsers[portfolio->name()->value()] = std::make_unique<SharePortfolioUser>(portfolio);
+        }
+    } catch (const Exception& e) {
+        m_portfolios.reset();
+        m_portfolioUsers.clear();
+        m_loadProblem = true;
+        String dataFolder;
+        try {
+            dataFolder = Platform::Instance()->dataDirectory(windowTitle());
+        } catch (const Exception&) {
+            // The box says what it can without the folder.
+        }
+        showException(loadFailureText(dataFolder), e);
+    }
+    m_recordsLoaded = true;
+}
+
+bool KorvelWindow::savePortfolios()
+{
+    // Records never loaded are no records: the file keeps what it holds.
+    if (!m_recordsLoaded) return false;
+    if (m_loadProblem && !question(overwriteQuestion)) return false;
+    bool written = false;
+    try {
+        if (!m_recordsFile) m_recordsFile.emplace(RecordsFile::standardPath(windowTitle()));
+        m_recordsFile->save(m_portfolios);
+        m_recordsChanged = false;
+        written = true;
+    } catch (const Exception& e) {
+        m_recordsChanged = true;
+        showException(saveFailureText(e), e);
+    }
+    EachAttempted capitalRecords;
+    for (auto& entry : m_portfolioUsers) capitalRecords.attempt([&] { entry.second->capitalRecord().save(); });
+    capitalRecords.passFailureOn();
+    return written;
+}
+
+long KorvelWindow::onSave(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runHandler("KorvelWindow", "onSave", this, [this] {
+        WaitCursor cursor(false);
+        if (!shuttingDown) {
+            cursor.begin();
+            setStatusText(u"saving portfolio, price cache and registry settings...");
+        }
+        EachAttempted parts;
+        parts.attempt([this] {
+            if (!m_loadProblem && KorvelInternet::hasInstance()) KorvelInternet::Instance()->saveCache();
+        });
+        parts.attempt([this] { savePortfolios(); });
+        parts.attempt([this] {
+            Settings settings = Settings::application();
+            settings.write(Settings::portfoliosSplitter, unsigned(m_portfolioSplitter->getSplit(0)));
+            settings.write(Settings::watchlistsSplitter, unsigned(m_watchlistSplitter->getSplit(0)));
+            settings.writeOut();
+        });
+        parts.passFailureOn();
+    });
+}
+
+void KorvelWindow::refreshViews(bool full)
+{
+    if (!full) {
+        m_portfolioTree->refreshItems();
+        refreshWatchlistItems();
+        return;
+    }
+    const std::vector<FX::FXString> current = labelsDownTo(m_portfolioTree->getCurrentItem());
+    rebuildPortfolioItems();
+    if (FX::FXTreeItem* item = findByLabels(*m_portfolioTree, current)) {
+        if (item->getParent()) m_portfolioTree->expandTree(item->getParent(), false);
+        m_portfolioTree->setCurrentItem(item, false);
+        if (auto* shown = dynamic_cast<InvestmentTreeItem*>(item)) m_portfolioTree->showPanel(shown);
+    }
+    rebuildWatchlistItems();
+}
+
+// The tree items of the records are made by the items themselves; the
+// window only says when.
+void KorvelWindow::buildTreeItems(ProgressDialog*)
+{
+}
+
+void KorvelWindow::rebuildPortfolioItems()
+{
+}
+
+void KorvelWindow::rebuildWatchlistItems()
+{
+}
+
+void KorvelWindow::refreshWatchlistItems()
 {
 }
 
 Thread* KorvelWindow::priceUpdater()
 {
-    return nullptr;
+    return KorvelInternet::hasInstance() ? &KorvelInternet::Instance()->updater : nullptr;
 }
 
 } // namespace Korvel

@@ -1,21 +1,188 @@
+// The window's start-up and shutdown, each behind its progress dialog, and
+// the worker threads the window owns.
 #include "app/KorvelWindow.h"
+
+#include "app/Handler.h"
+#include "app/ScopedFlag.h"
+#include "app/adverts/AdvertStrip.h"
+#include "app/adverts/AdvertThread.h"
+#include "app/updates/ProgramUpdater.h"
+#include "foundation/Settings.h"
+#include "internet/prices/KorvelInternet.h"
+#include "records/country/CountryOptions.h"
+#include "tree/InvestmentTree.h"
 
 namespace Korvel {
 
+namespace {
+
+const char16_t* const unsavedRecordsQuestion =
+    u"Your portfolio records could not be saved, so the changes you made since\n"
+    u"they were last saved are not in your data file.\n"
+    u"If Korvel ends now, those changes are lost. Do you want to end Korvel anyway?\n"
+    u"(Answer No to keep Korvel open, make room or fix the problem, and save again.)";
+
+} // namespace
+
+void KorvelWindow::startWorkers()
+{
+    m_adverts = std::make_unique<AdvertStrip>(*this, m_advertFrame);
+    m_advertThread = std::make_unique<AdvertThread>(*m_adverts);
+    m_programUpdater = std::make_unique<ProgramUpdater>(*this);
+    m_programUpdater->whenDataFilesInstalled([this] { renewPriceService(); });
+    m_programUpdater->whenDataFilesInstalled([] { CountryOptions::reload(); });
+}
+
+// Neither thread needs the window's widgets to end, but the advertisement
+// thread may wait for the main mutex: it is released while they end.
+void KorvelWindow::stopWorkers()
+{
+    if (m_programUpdater) m_programUpdater->stop();
+    if (m_advertThread) m_advertThread->stop();
+    MainMutex::FullRelease released(mainMutex());
+    m_advertThread.reset();
+    m_programUpdater.reset();
+}
+
 void KorvelWindow::create()
 {
+    MainMutex::Lock lock(mutex());
     MainWindow::create();
     if (!m_toolTip->id()) m_toolTip->create();
-    m_startupDone = true;
+    {
+        ProgressDialog progress(this, u"Korvel startup", u"Please wait while caches and portfolio are loaded.", 5,
+                                true, s_progressImage);
+        ScopedFlag running(m_startupRunning);
+        progress.runLengthyFunction(this, &KorvelWindow::startupTrampoline, nullptr, FX::PLACEMENT_OWNER);
+        m_startupDone = true;
+    }
+    // A request to end that came while the start-up ran is served now, from
+    // the event loop, so that its end of the loop is not lost.
+    if (m_shutdownDeferred)
+        postToGuiThread([this] { handle(this, FXSEL(FX::SEL_COMMAND, ID_SHUTDOWN), nullptr); });
+}
+
+void KorvelWindow::startupTrampoline(ProgressDialog::HasLengthyFunctions* owner, void* argument,
+                                     ProgressDialog* dialog)
+{
+    static_cast<KorvelWindow*>(owner)->startup(argument, dialog);
+}
+
+void KorvelWindow::startup(void*, ProgressDialog* dialog)
+{
+    try {
+        dialog->setTotal(4);
+        CountryOptions::Instance();
+        dialog->increment(1, u"loading price cache");
+        KorvelInternet* service = KorvelInternet::Instance();
+        service->updater.addObserver(this);
+        showOnlineState(service->isOnline());
+        dialog->increment(1, u"loading portfolio records");
+        loadPortfolios();
+        dialog->setTotal(FX::FXuint(m_portfolioUsers.size() + 4));
+        buildTreeItems(dialog);
+        if (m_portfolioUsers.empty() && !m_loadProblem) onWizard(nullptr, 0, nullptr);
+        dialog->increment(1, u"showing Total Capital");
+        m_portfolioTree->showFirstItem();
+        m_watchlistTree->showFirstItem();
+        if (!m_portfolioTree->allItemsOk() || !m_watchlistTree->allItemsOk())
+            throw Exception(String(u"There was a failure during startup. Please restart Korvel"));
+        dialog->finish();
+    } catch (const Exception& e) {
+        m_loadProblem = true;
+        showException(u"Failure during startup. You may need to restart.\n", e);
+    }
 }
 
 void KorvelWindow::shutdown()
 {
+    if (m_shutdownInProgress || m_shutdownDone) return;
+    if (m_startupRunning) {
+        m_shutdownDeferred = true;
+        return;
+    }
+    {
+        ScopedFlag inProgress(m_shutdownInProgress);
+        m_shutdownAbandoned = false;
+        // A window never made on the display cannot own a dialog; the screen does.
+        FX::FXWindow* owner = id() ? static_cast<FX::FXWindow*>(this) : getApp()->getRootWindow();
+        ProgressDialog progress(owner, u"Korvel shutdown", u"Please wait while caches and portfolio are saved.", 4,
+                                true, s_progressImage);
+        progress.runLengthyFunction(this, &KorvelWindow::shutdownTrampoline, nullptr,
+                                    getWidth() > 0 ? FX::PLACEMENT_OWNER : FX::PLACEMENT_SCREEN);
+    }
+    if (m_shutdownAbandoned) {
+        // The user keeps working to save the records: the window is no
+        // longer shutting down, and a later Exit runs the shutdown again.
+        shuttingDown = false;
+        return;
+    }
     getApp()->handle(this, FXSEL(FX::SEL_COMMAND, FX::FXApp::ID_QUIT), nullptr);
+    m_shutdownDone = true;
 }
 
-// The window manager's close button runs the shutdown command; the window is
-// not deleted by the toolkit, the application's end takes it down.
+void KorvelWindow::shutdownTrampoline(ProgressDialog::HasLengthyFunctions* owner, void* argument,
+                                      ProgressDialog* dialog)
+{
+    static_cast<KorvelWindow*>(owner)->shutdownWork(argument, dialog);
+}
+
+void KorvelWindow::shutdownWork(void*, ProgressDialog* dialog)
+{
+    if (KorvelInternet::hasInstance()) KorvelInternet::Instance()->updater.removeObserver(this);
+    dialog->increment(1, u"waiting for update threads");
+    stopWorkers();
+    dialog->increment(1, u"saving portfolio records");
+    Settings::application().removeSection(Settings::warningsSection);
+    onSave(nullptr, 0, nullptr);
+    if (userKeepsUnsavedRecords()) {
+        m_shutdownAbandoned = true;
+        return;
+    }
+    deleteMenus();
+    dialog->increment(1, u"writing share price cache, waiting for background tasks");
+    endPriceService();
+    dialog->increment(1, u"shutting down");
+    dialog->finish();
+}
+
+// Asked only while the program can still go on: a window being destroyed
+// ends whatever the answer.
+bool KorvelWindow::userKeepsUnsavedRecords()
+{
+    if (!m_recordsChanged || m_destroying) return false;
+    return !question(unsavedRecordsQuestion, this);
+}
+
+void KorvelWindow::deleteMenus()
+{
+    // The toolkit's parents own the panes' widgets but not the panes.
+    for (FX::FXMenuPane** pane : {&m_fileMenu, &m_portfoliosMenu, &m_reportsMenu, &m_toolsMenu, &m_helpMenu}) {
+        delete *pane;
+        *pane = nullptr;
+    }
+}
+
+// The updater is stopped and waited for with the main mutex released, then
+// the service saves its cache and goes.
+void KorvelWindow::endPriceService()
+{
+    if (!KorvelInternet::hasInstance()) return;
+    if (m_priceServiceEndsForGood) KorvelInternet::shutdown();
+    else KorvelInternet::reset();
+}
+
+void KorvelWindow::updateGui()
+{
+    if (m_adverts) m_adverts->showPendingAdvert();
+    // The service may go offline by itself, after a failed request the user
+    // chose to work offline; the button follows. A reconnection under way
+    // shows its own state.
+    if (KorvelInternet::hasInstance() && !m_changingStatus) showOnlineState(KorvelInternet::Instance()->isOnline());
+}
+
+// The window's close button and Alt+F4 run the shutdown command; the
+// toolkit does not delete the window, the application's end takes it down.
 long KorvelWindow::onClose(FX::FXObject* sender, FX::FXSelector, void* data)
 {
     onShutdown(sender, FXSEL(FX::SEL_COMMAND, ID_SHUTDOWN), data);

@@ -11,6 +11,7 @@ namespace Korvel {
 
 FXDEFMAP(MainWindow) MainWindowMap[] = {
     FXMAPFUNC(FX::SEL_COMMAND, MainWindow::ID_SHUTDOWN, MainWindow::onShutdown),
+    FXMAPFUNC(FX::SEL_SIGNAL, MainWindow::ID_SHUTDOWN, MainWindow::onShutdown),
     FXMAPFUNC(FX::SEL_CONFIGURE, MainWindow::ID_MAINWINDOW, MainWindow::onConfigure),
     FXMAPFUNC(FX::SEL_MINIMIZE, MainWindow::ID_MAINWINDOW, MainWindow::onMinimize),
     FXMAPFUNC(FX::SEL_UPDATE, MainWindow::ID_MAINWINDOW, MainWindow::onUpdate),

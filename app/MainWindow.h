@@ -29,7 +29,7 @@ class MainWindow : public FX::FXMainWindow
 public:
     // Fixed numbers: the commands of the application window are known by them.
     enum {
-        ID_SHUTDOWN = 61, // also Alt+F4
+        ID_SHUTDOWN = 61, // also Alt+F4, and the requests to end the program
         ID_MAINWINDOW,    // 62, the window as its own target
         ID_LAST           // subclasses number from 63
     };

@@ -10,26 +10,23 @@
 // (mallinfo2 before and after the first load, the record pool's blocks
 // included). BM_GetCachedPrice asks for a random cached day of a random code.
 #include "BareSAX2Reader.h"
+#include "BenchHome.h"
 #include "Measures.h"
 #include "foundation/Constants.h"
 #include "foundation/Date.h"
 #include "foundation/MainMutex.h"
 #include "foundation/Platform.h"
 #include "foundation/SafeFileWriter.h"
-#include "foundation/ShippedConfiguration.h"
 #include "internet/prices/KorvelInternet.h"
 #include "internet/prices/XMLShareValue.h"
 #include "internet/prices/XMLShareValues.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 using namespace Korvel;
 using Korvel::Bench::heapBytes;
@@ -44,17 +41,13 @@ const int tradingDays = 2500;
 // The codes, their trading days and their file paths, written once.
 struct GeneratedCache
 {
-    std::string home;
+    Korvel::Bench::BenchHome home{"cache"};
     std::vector<String> codes;
     std::vector<Date> days;
     std::vector<String> files;
 
     GeneratedCache()
     {
-        char folder[] = "/tmp/korvel-bench-cache-XXXXXX";
-        home = ::mkdtemp(folder);
-        ::setenv("XDG_DATA_HOME", home.c_str(), 1);
-        ShippedConfiguration::installMissingFiles();
         const String cacheFolder = Platform::Instance()->cacheDirectory(productName);
 
         for (Date day(2006, 1, 2); days.size() < size_t(tradingDays); day.addDays(1)) {
@@ -67,8 +60,6 @@ struct GeneratedCache
             write(code, c, files.back());
         }
     }
-
-    ~GeneratedCache() { std::filesystem::remove_all(home); }
 
     void write(const String& code, int c, const String& path) const
     {

@@ -50,6 +50,12 @@ struct DialogServices
     // The services in force for the whole process; GUI thread only.
     static DialogServices& installed();
 
+    // Puts the program's own services in force: the stock search dialog, the
+    // price service's current prices (the updater's when it has one), the
+    // portfolio's valuation prices and dividends, and the window's pictures.
+    // The daily-record refresh is left as it is.
+    static void installProgramServices(FX::FXIcon* searchIcon, FX::FXImage* sideImage);
+
     // The work, or an Exception "<where> - <what> not available" when there is none.
     template <class Work>
     static const Work& required(const Work& work, const char* where, const char* what)

@@ -40,8 +40,8 @@ public:
     static double& SplitRatioDetect;
     static double& ReverseSplitRatioDetect;
     // Days of the shorter and longer moving averages of the index trend.
-    static double IndexTrendShort;
-    static double IndexTrendLong;
+    static double& IndexTrendShort;
+    static double& IndexTrendLong;
     // True: price warnings use the automatic bounds; false: the user's bounds.
     static bool AutoMinMaxPrices;
     // "Total Capital" or the portfolio the notification-area tip summarises;

@@ -22,10 +22,17 @@ bool Date::s_viewDateSet = false;
 std::mutex Date::s_viewDateLock;
 Date Date::s_viewDate = Date::systemToday();
 
-Date::Date()
+// The clock is read only when no view date stands in for it.
+Date::Date() : JulianDate(FX::FXuint(0))
 {
-    std::lock_guard<std::mutex> guard(s_viewDateLock);
-    if (s_viewDateSet) setJulian(s_viewDate.julianDay());
+    {
+        std::lock_guard<std::mutex> guard(s_viewDateLock);
+        if (s_viewDateSet) {
+            setJulian(s_viewDate.julianDay());
+            return;
+        }
+    }
+    setJulian(JulianDate().julianDay());
 }
 
 // Starts from day 0, not today: reading the clock and the time zone would cost

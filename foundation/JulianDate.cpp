@@ -1,6 +1,7 @@
 #include "foundation/JulianDate.h"
 
 #include <cstdint>
+#include <ctime>
 
 namespace Korvel {
 
@@ -48,8 +49,15 @@ char upperAscii(char c)
 
 } // namespace
 
-JulianDate::JulianDate() : FX::FXDate(FX::FXDate::localDate())
+// Today on the local calendar. localtime_r reads the time zone once per
+// process, where the toolkit's localtime looks at the zone file again on every
+// call: a rebuild of the daily records asks for today many thousand times.
+JulianDate::JulianDate() : FX::FXDate(FX::FXuint(0))
 {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    setDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 JulianDate::JulianDate(int year, int month, int day) : FX::FXDate(FX::FXuint(0))

@@ -8,6 +8,8 @@ std::atomic<std::uint32_t> OperationOptions::CurrentPriceUpdateMins{10};
 std::atomic<std::uint32_t> OperationOptions::HistoricalPriceUpdateHours{8};
 double OperationOptions::SplitRatioDetect = 2.0;
 double OperationOptions::ReverseSplitRatioDetect = 2.0;
+double OperationOptions::IndexTrendShort = 10.0;
+double OperationOptions::IndexTrendLong = 30.0;
 
 namespace {
 

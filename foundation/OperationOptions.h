@@ -15,6 +15,10 @@ public:
     static std::atomic<std::uint32_t> CurrentPriceUpdateMins;
     // Hours between two refreshes of recent historical prices (1 to 1193).
     static std::atomic<std::uint32_t> HistoricalPriceUpdateHours;
+    // Weekdays of the shorter and the longer exponential average of the
+    // comparison index's trend (the shorter less than the longer).
+    static double IndexTrendShort;
+    static double IndexTrendLong;
 
     // Day multiples that raise the possible-split question (the day's price
     // below the day before's divided by it) and the reverse-split question

@@ -122,7 +122,7 @@ void removeIfAbandoned(const std::string& path)
     ::close(descriptor);
 }
 
-void removeAbandonedTemporaries(const std::string& folder, const std::string& prefix)
+void removeAbandonedIn(const std::string& folder, const std::string& prefix)
 {
     DIR* entries = ::opendir(folder.c_str());
     if (!entries) return; // the write itself reports a folder it cannot use
@@ -191,7 +191,7 @@ SafeFileWriter::SafeFileWriter(const std::string& path)
     : m_path(path), m_folder(folderOf(path)), m_temporaryPrefix(temporaryPrefixFor(baseOf(path)))
 {
     // The temporary file sits beside the target, so the rename stays within one file system.
-    removeAbandonedTemporaries(m_folder, m_temporaryPrefix);
+    removeAbandonedIn(m_folder, m_temporaryPrefix);
     if (!openUnnamedTemporary()) openNamedTemporary();
     // A replaced file keeps its permissions.
     struct stat target;
@@ -315,6 +315,12 @@ void SafeFileWriter::write(const String& path, const std::function<void(std::ost
 void SafeFileWriter::write(const String& path, const std::string& bytes)
 {
     write(path, [&bytes](std::ostream& out) { out.write(bytes.data(), std::streamsize(bytes.size())); });
+}
+
+void SafeFileWriter::removeAbandonedTemporaries(const String& path)
+{
+    const std::string target = path.toUTF8();
+    removeAbandonedIn(folderOf(target), temporaryPrefixFor(baseOf(target)));
 }
 
 void SafeFileWriter::failWritesAfter(long long bytes)

@@ -50,6 +50,10 @@ public:
     // The whole write in one call: the writer function fills the stream.
     static void write(const String& path, const std::function<void(std::ostream&)>& writer);
     static void write(const String& path, const std::string& bytes);
+    // Removes the temporary files of the target that a killed writer left
+    // beside it; those of a writer still at work stay. Each write does this
+    // itself; a reader that finds the target at start-up calls it too.
+    static void removeAbandonedTemporaries(const String& path);
 
     // For tests: after this many more bytes have reached any file, every write
     // fails as on a full disk. A negative count switches the failure off.

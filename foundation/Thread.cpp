@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+
+#include <pthread.h>
 
 namespace Korvel {
 
@@ -51,7 +54,16 @@ void Thread::start()
 
 void Thread::startWorker()
 {
+    // The requests to end the program (SIGTERM, SIGINT, SIGHUP) are for the
+    // thread that runs the event loop, which shuts down in order. A worker is
+    // born with them blocked, so none ever lands on it; one that arrives while
+    // the worker is made waits for the creating thread.
+    sigset_t endRequests, previous;
+    sigemptyset(&endRequests);
+    for (int request : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&endRequests, request);
+    pthread_sigmask(SIG_BLOCK, &endRequests, &previous);
     worker = std::thread(&Thread::run, this);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     // A worker that deletes its object cannot be joined through the object.
     if (autoDelete) worker.detach();
 }

@@ -5,6 +5,7 @@
 #include "records/Decimal.h"
 #include "records/capital/SharePortfolioCapitalRecordUser.h"
 
+#include <map>
 #include <vector>
 
 namespace Korvel {
@@ -42,6 +43,8 @@ class XMLSplitAdjustment;
 //   SharePortfolioUserPrices.cpp       the valuation price of a code on a day
 //   SharePortfolioUserSplits.cpp       split detection and recording the user's answer
 //   SharePortfolioUserRules.h/.cpp     how values are written and recognised again (shared by the above)
+//   SharePortfolioUserCapital.cpp      bringing the daily capital records up to date
+//   SharePortfolioUserReturns.cpp      capital and index changes, the index trend, a holding's watch values
 //
 // Callers hold the main-window mutex; the object has no lock of its own.
 class SharePortfolioUser
@@ -61,6 +64,48 @@ public:
     // The views and the tree read the daily records directly.
     SharePortfolioCapitalRecordUser& capitalRecord() { return m_capitalRecord; }
     const SharePortfolioCapitalRecordUser& capitalRecord() const { return m_capitalRecord; }
+
+    // ---- Daily capital records and returns; percentages are plain numbers (2.5 is 2.5 %)
+    // Builds the missing daily records up to the current date (on the GUI
+    // thread: it may show progress and ask about splits), then warns once per
+    // run when the cash of the current date is below 0. A failure is shown to
+    // the user, not passed on; the days built before it stay.
+    void refreshCapitalRecords();
+    // The capital of the day; throws when the day has no record.
+    double totalCapitalOn(const Date& date) const;
+    // The change of the capital since the day before the current date, or since
+    // the Friday of last week, the cash paid in or taken out in between left
+    // out; 0 when either day has no record or the earlier capital is 0.
+    double portfolioDayChange() const;
+    double portfolioWeekChange() const;
+    // The change of the comparison index's price over the same days; 0 without
+    // a comparison index, or without both prices.
+    double indexDayChange();
+    double indexWeekChange();
+    // The comparison index's price on the day; 0 when there is none.
+    double indexPrice(const Date& date);
+    // The holding's watch values: MinPrice and MaxPrice with 4 decimals, PortfolioMax with 2.
+    void setMinMaxPrice(XMLHeldShare* holding, double min, double max);
+    void setPortfolioMax(XMLHeldShare* holding, double value);
+    // The exponential average of the comparison index's closes over the last
+    // days weekdays before the current date, seeded with the simple average of
+    // the days weekdays before those; computed once per number of days and
+    // current date. 0 when a close cannot be had, or for 0 days.
+    double indexTrend(unsigned days);
+    double computeIndexTrend(unsigned days);
+    // The weekdays of the trend, each list earliest first: the recent ones end
+    // the day before the current date, the older ones end before them.
+    struct TrendDays
+    {
+        std::vector<Date> recent;
+        std::vector<Date> older;
+    };
+    static TrendDays trendDays(unsigned days);
+    // The mean, and the exponential average from the seed with weight
+    // 2 / (number of days + 1), of the comparison index's closes on the days;
+    // 0 when a close cannot be had (and a mean of no days is 0).
+    double indexAverage(const std::vector<Date>& days);
+    double indexExponentialAverage(const std::vector<Date>& days, double seed);
 
     // ---- Queries of the current date, Date() (today or the view date)
     // Number x Price over the shares of the current date's daily record; 0 without one.
@@ -240,8 +285,17 @@ private:
     void checkOwnDividend(const XMLDividendEvent* event, const char* operation) const;
     void checkOwnCashEvent(const XMLCashEvent* event, const char* operation) const;
 
+    // The comparison index's code; false without one.
+    bool comparisonIndex(String& code) const;
+    double capitalChangeSince(const Date& earlier) const;
+    double indexChangeSince(const Date& earlier);
+    // The comparison index's closes on the days, in order; false when one cannot be had.
+    bool indexCloses(const std::vector<Date>& days, std::vector<double>& closes);
+
     XMLSharePortfolio* m_portfolio; // not owned: the records tree owns it and outlives this object
     SharePortfolioCapitalRecordUser m_capitalRecord;
+    // Trends already computed: number of weekdays -> current date -> trend.
+    std::map<unsigned, std::map<Date, double>> m_indexTrendCache;
 };
 
 } // namespace Korvel

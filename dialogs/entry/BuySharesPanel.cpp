@@ -102,8 +102,9 @@ void BuySharesPanel::searchCodeAndPrice()
     if (!search(this, String(code.text()), true, foundCode, description)) return;
     code = foundCode.toUTF8().c_str();
     name = description.toUTF8().c_str();
-    // The code field is shown at once even while it is being edited, when
-    // the toolkit would skip its update.
+    // The code and price fields are shown at once even while they are being
+    // edited, when the toolkit would skip their update: a field still showing
+    // what was typed would hand that back to its member when it loses focus.
     showMember(codeTarget, codeField);
     forceRefresh();
     if (foundCode.empty()) return; // nothing found: no code to price
@@ -111,6 +112,7 @@ void BuySharesPanel::searchCodeAndPrice()
     const auto& currentPrice = DialogServices::required(services.currentPrice, "BuySharesPanel::onSearchCode",
                                                         "the current price is");
     price = currentPrice(foundCode);
+    showMember(priceTarget, priceField);
     forceRefresh();
     numberField->setFocus();
     numberField->selectAll();

@@ -6,6 +6,7 @@
 #include "foundation/SafeFileName.h"
 #include "foundation/SafeFileWriter.h"
 #include "foundation/UserInteraction.h"
+#include "internet/prices/KorvelInternet.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
 
@@ -19,9 +20,13 @@ SharePortfolioCapitalRecordUser::SharePortfolioCapitalRecordUser(const String& p
     : m_portfolioName(portfolioName), m_productName(UserInteraction::current().productName())
 {
     m_path = pathFor(m_portfolioName);
+    watchPrices();
 }
 
-SharePortfolioCapitalRecordUser::~SharePortfolioCapitalRecordUser() = default;
+SharePortfolioCapitalRecordUser::~SharePortfolioCapitalRecordUser()
+{
+    if (KorvelInternet::hasInstance()) KorvelInternet::Instance()->updater.removeObserver(this);
+}
 
 String SharePortfolioCapitalRecordUser::fileNameFor(const String& portfolioName)
 {
@@ -38,7 +43,10 @@ String SharePortfolioCapitalRecordUser::pathFor(const String& portfolioName) con
 
 void SharePortfolioCapitalRecordUser::load()
 {
-    clearDayCaps();
+    // Name and all: decoding adds to the text a child already holds, so a name
+    // left in place would be read back doubled and the file refused.
+    m_dayCaps.clear();
+    m_record.reset();
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::path(m_path.toUTF8()), error)) {
         try {

@@ -2,12 +2,17 @@
 
 #include "foundation/Date.h"
 #include "foundation/String.h"
+#include "records/Decimal.h"
+#include "internet/prices/PriceUpdater.h"
 #include "records/capital/XMLSharePortfolioCapitalRecord.h"
 
 #include <map>
 
 namespace Korvel {
 
+class CapitalDaySources;
+class ProgressReporter;
+class SharePortfolioUser;
 class XMLDayCap;
 
 // The daily capital record of one portfolio, kept in its own file in the Data
@@ -19,11 +24,22 @@ class XMLDayCap;
 // The file is the portfolio's name, made safe for a file name, followed by
 // "CapRecord.xml"; no name can place it outside the Data folder, and a name
 // too long for a file name is shortened with a hash of the whole.
-class SharePortfolioCapitalRecordUser
+//
+// Building the days (updateDayCaps) is on the GUI thread only, since it may
+// show progress and ask about share splits; the price updater's worker only
+// rewrites prices of days already built, through the observer operations.
+// Callers hold the main mutex; the record has no lock of its own.
+//
+//   SharePortfolioCapitalRecordUser.cpp        the store: file, erasing, queries
+//   SharePortfolioCapitalRecordUserBuild.cpp   building the missing days
+//   SharePortfolioCapitalRecordUserPrices.cpp  watching the price updater
+class SharePortfolioCapitalRecordUser : public PriceUpdater::PricesObserver
 {
 public:
+    // Watches the price updater of the price service when one lives; else
+    // from the first update of its days on.
     explicit SharePortfolioCapitalRecordUser(const String& portfolioName);
-    // Does not save: the portfolio's owner decides when to.
+    // Does not save: the portfolio's owner decides when to. Stops watching.
     virtual ~SharePortfolioCapitalRecordUser();
     SharePortfolioCapitalRecordUser(const SharePortfolioCapitalRecordUser&) = delete;
     SharePortfolioCapitalRecordUser& operator=(const SharePortfolioCapitalRecordUser&) = delete;
@@ -55,6 +71,28 @@ public:
     XMLDayCap* dayCapForCreate(const Date& date);
     void removeDayCap(const Date& date);
 
+    // ---- Building the days
+    // Builds every missing day from the one after the last record up to the
+    // current date; a portfolio without records starts at its earliest event.
+    // More than 14 days are built behind a progress display. A day that fails
+    // is removed and the failure passed on; the days before it stay. A call
+    // made while the days are being built, or by a worker (quietMode), does
+    // nothing: the next refresh on the GUI thread builds them.
+    void updateDayCaps(SharePortfolioUser* portfolio);
+    // The first day updateDayCaps builds.
+    Date nextDayNeeded(const SharePortfolioUser* portfolio) const;
+    // The day's share of the code: its number grows by the number when the day
+    // already has the code (its price stays, that of the first parcel counted);
+    // otherwise the code is added with the number and price.
+    void addShareVal(const Date& date, const String& code, const Decimal& number, double price);
+
+    // ---- Prices observer: rewrites the Price of the code in one day record
+    // when the day holds the code. A current price belongs to the system's
+    // today, so it is written only while no view date is set; a price of 0
+    // is no price and is ignored.
+    void currentPriceChanged(const String& code, double price) override;
+    void historicalPriceChanged(const String& code, const Date& date, double price) override;
+
     bool isDirty() const { return m_dirty; }
     const String& path() const { return m_path; }
     const String& portfolioName() const { return m_portfolioName; }
@@ -64,6 +102,15 @@ public:
     static String fileNameFor(const String& portfolioName);
 
 private:
+    void buildDayCaps(SharePortfolioUser* portfolio, ProgressReporter* progress);
+    static void lengthyUpdate(SharePortfolioCapitalRecordUser* owner, SharePortfolioUser* portfolio,
+                              ProgressReporter* progress);
+    void buildDayCap(const Date& date, CapitalDaySources& sources, ProgressReporter* progress);
+    static void appendShareVal(XMLDayCap* dayCap, const String& code, const Decimal& number, double price);
+    void setPriceOn(const Date& date, const String& code, double price);
+    // Registers with the price updater when a service lives and has not got
+    // the record yet (one made after the record, or again after a reset).
+    void watchPrices();
     String pathFor(const String& portfolioName) const;
     void indexDayCaps();
     void clearDayCaps();
@@ -73,6 +120,10 @@ private:
     String m_path;
     String m_portfolioName;
     bool m_dirty = false;
+    // Set while updateDayCaps runs: the progress display and the split
+    // question run event loops in which a second update could otherwise start
+    // on the records being built.
+    bool m_updating = false;
     // The main window's title names the product folder; taken once, so that a
     // save late in shutdown does not need the window any more.
     String m_productName;

@@ -88,4 +88,14 @@ const XMLElement* XMLHeldShare::maxPrice() const
     return subElement(maxPriceRef, 0);
 }
 
+XMLElement* XMLHeldShare::portfolioMax()
+{
+    return subElement(portfolioMaxRef, 0);
+}
+
+const XMLElement* XMLHeldShare::portfolioMax() const
+{
+    return subElement(portfolioMaxRef, 0);
+}
+
 } // namespace Korvel

@@ -9,7 +9,7 @@ class XMLBuyEvent;
 // The holding of one stock code: the parcels still held, in the order they
 // were recorded (sales take them in this order), and the user's price band.
 // A holding always has at least one parcel; the writer refuses one without.
-// "PortfolioMax" is reserved: nothing sets or reads it, it is only kept.
+// "PortfolioMax" is a watch value the views may set; nothing else reads it.
 class XMLHeldShare : public XMLElement
 {
 public:
@@ -31,6 +31,8 @@ public:
     const XMLElement* minPrice() const;
     XMLElement* maxPrice();
     const XMLElement* maxPrice() const;
+    XMLElement* portfolioMax();
+    const XMLElement* portfolioMax() const;
 };
 
 } // namespace Korvel

@@ -1,3 +1,5 @@
+#include "StartupHome.h"
+
 #include "app/KorvelWindow.h"
 #include "foundation/Settings.h"
 #include "support/GuiApplication.h"
@@ -18,8 +20,9 @@ protected:
     void SetUp() override
     {
         app = application();
+        prepareStartupHome(app);
         Settings(app->reg()).write(Settings::minimizeWarn, 0);
-        window = new KorvelWindow(app);
+        window = new StartupWindow(app);
         window->create();
         processPendingEvents();
     }

@@ -2,6 +2,8 @@
 // its main window with the pictures of its tool bar, keeps a capture of the
 // window in the build folder (artifacts/korvel-window.png and .xwd), and asks
 // the program to end.
+#include "ProgramRun.h"
+
 #include "support/TestEnvironment.h"
 
 #include <fx.h>
@@ -15,15 +17,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
+using namespace Korvel::Test;
 
 namespace {
 
@@ -38,64 +38,6 @@ std::string commandOutput(const std::string& command)
     pclose(pipe);
     return output;
 }
-
-pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-            posix_spawn_file_actions_t* actions = nullptr)
-{
-    std::vector<char*> argv, envp;
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) != 0) return 0;
-    return pid;
-}
-
-std::vector<std::string> environmentWith(const std::string& display)
-{
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("DISPLAY=", 0) != 0) environment.push_back(*e);
-    environment.push_back("DISPLAY=" + display);
-    return environment;
-}
-
-// An X server of the test's own, so no other test's windows can be taken
-// for the program's. The server picks a free display and names it.
-class PrivateDisplay
-{
-public:
-    PrivateDisplay()
-    {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        m_server = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-                          "-nolisten", "tcp"},
-                         environmentWith(""), &actions);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (!number.empty()) m_name = ":" + number;
-    }
-    ~PrivateDisplay()
-    {
-        if (m_server <= 0) return;
-        kill(m_server, SIGTERM);
-        waitpid(m_server, nullptr, 0);
-    }
-    const std::string& name() const { return m_name; }
-
-private:
-    pid_t m_server = 0;
-    std::string m_name;
-};
 
 // The program's main window on the display: its id, or empty.
 std::string korvelWindowId(const std::string& display)
@@ -203,23 +145,23 @@ TEST(Program, OpensItsMainWindowWithItsToolBarPicturesAndEndsCleanlyWhenAsked)
     const std::string suppressions = std::string(KORVEL_TEST_FIXTURES) + "/../support/lsan.supp";
     setenv("LSAN_OPTIONS", ("suppressions=" + suppressions + ":print_suppressions=0").c_str(), 0);
 
-    const std::string program = std::string(KORVEL_BINARY_DIR) + "/Korvel";
-    const pid_t pid = spawn({program}, environmentWith(display.name()));
-    ASSERT_GT(pid, 0) << program;
+    TemporaryFolder home;
+    prepareProgramHome(home.path());
+    ProgramRun program(display.name(), home.path());
+    ASSERT_TRUE(program.started());
 
     const std::string artifacts = std::string(KORVEL_BINARY_DIR) + "/artifacts";
     std::filesystem::create_directories(artifacts);
     const std::string dump = artifacts + "/korvel-window.xwd";
     Capture capture;
     int pictures = 0;
-    int status = 0;
     // The tool bar has nine pictures at the left and the two back arrows of
     // the view-date group at the right (the forward arrows are grey at today).
     const int expectedPictures = 11;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (pictures < expectedPictures && std::chrono::steady_clock::now() < deadline) {
-        if (waitpid(pid, &status, WNOHANG) == pid) FAIL() << "the program ended before its window showed";
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (program.waitForExit(std::chrono::milliseconds(200)))
+            FAIL() << "the program ended before its window showed: " << program.standardError();
         const std::string id = korvelWindowId(display.name());
         if (id.empty()) continue;
         std::remove(dump.c_str());
@@ -236,8 +178,9 @@ TEST(Program, OpensItsMainWindowWithItsToolBarPicturesAndEndsCleanlyWhenAsked)
         }
     }
 
-    kill(pid, SIGTERM);
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    program.signal(SIGTERM);
+    const std::optional<int> status = program.waitForExit(std::chrono::seconds(60));
+    ASSERT_TRUE(status) << "still running after SIGTERM";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
 }

@@ -11,13 +11,15 @@ namespace Korvel::Test {
 // The application window with its commands recorded instead of run: every
 // command handler notes its name (the view-date handlers only when asked, so
 // that their real work can be tested too), as do the minimise, shutdown and
-// view-rebuild requests. The price updater is whatever the test hands in.
+// view-rebuild requests. Its start-up loads nothing. The price updater is
+// whatever the test hands in.
 class RecordingKorvelWindow : public KorvelWindow
 {
 public:
     explicit RecordingKorvelWindow(FX::FXApp* app, bool recordViewDateCommands = false)
         : KorvelWindow(app), m_recordViewDate(recordViewDateCommands)
     {
+        m_priceServiceEndsForGood = false;
     }
 
     std::vector<std::string> calls;
@@ -25,6 +27,7 @@ public:
     int minimiseCalls = 0;
     Thread* updater = nullptr;
 
+    void startup(void*, ProgressDialog*) override {}
     void shutdown() override { calls.push_back("shutdown"); }
     FX::FXbool minimize(FX::FXbool) override
     {

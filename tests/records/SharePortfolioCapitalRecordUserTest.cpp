@@ -149,6 +149,18 @@ TEST_F(CapitalRecordStore, SavesOnlyWhenChangedAndLoadsBackWhatItSaved)
     EXPECT_EQ(readFile(recordFile("Main")), written);
 }
 
+TEST_F(CapitalRecordStore, LoadingAgainReadsTheFileAgain)
+{
+    auto store = savedStore(u"Main");
+    store->removeDayCapsFrom(june(6));
+    store->load(); // the unsaved erase is undone by the file
+    store->load();
+    EXPECT_EQ(store->record().name()->value(), String(u"Main"));
+    EXPECT_EQ(store->record().dayCapCount(), 10u);
+    EXPECT_TRUE(store->hasDayCapFor(june(10)));
+    EXPECT_FALSE(store->isDirty());
+}
+
 TEST_F(CapitalRecordStore, TotalCapitalIsCashPlusNumberTimesPrice)
 {
     SharePortfolioCapitalRecordUser store(u"Main");

@@ -161,9 +161,14 @@ FixtureQuoteSite::FixtureQuoteSite(FixtureWebServer& server) : m_server(server)
         {"IBM", "INTERNATIONAL BUSINESS MACHINES", "United States", "105.20", true, false},
         {"^AORD", "ALL ORDINARIES", "Australia", "5,123.40", false, false},
     };
-    server.handle(QuotePath, [this](const FixtureRequest& request) { return answerQuote(request); });
-    server.handle(HistoryPath, [this](const FixtureRequest& request) { return answerHistory(request); });
-    server.handle(SearchPath, [this](const FixtureRequest& request) { return answerSearch(request); });
+    serve();
+}
+
+void FixtureQuoteSite::serve()
+{
+    m_server.handle(QuotePath, [this](const FixtureRequest& request) { return answerQuote(request); });
+    m_server.handle(HistoryPath, [this](const FixtureRequest& request) { return answerHistory(request); });
+    m_server.handle(SearchPath, [this](const FixtureRequest& request) { return answerSearch(request); });
 }
 
 void FixtureQuoteSite::addQuote(const FixtureQuote& quote)

@@ -46,6 +46,9 @@ public:
     // index ^AORD.
     explicit FixtureQuoteSite(FixtureWebServer& server);
 
+    // Answers the site's pages again, after a test set other answers for them.
+    void serve();
+
     void addQuote(const FixtureQuote& quote);
     std::vector<FixtureQuote> quotes() const;
     // Rows one history page lists at most, the newest ones; 0 for no limit.

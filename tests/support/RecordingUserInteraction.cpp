@@ -13,17 +13,16 @@ namespace {
 class RecordingProgress : public ProgressReporter
 {
 public:
-    RecordingProgress(std::vector<String>& log, unsigned& steps) : m_log(log), m_steps(steps) {}
+    explicit RecordingProgress(RecordingUserInteraction::ProgressRun& run) : m_run(run) {}
     void increment(unsigned steps, const String& logLine) override
     {
-        m_steps += steps;
-        if (!logLine.empty()) m_log.push_back(logLine);
+        m_run.steps += steps;
+        if (!logLine.empty()) m_run.log.push_back(logLine);
     }
-    void finish() override {}
+    void finish() override { m_run.finished = true; }
 
 private:
-    std::vector<String>& m_log;
-    unsigned& m_steps;
+    RecordingUserInteraction::ProgressRun& m_run;
 };
 
 // The next scripted answer of a request; without one the test fails and the
@@ -64,7 +63,6 @@ void RecordingUserInteraction::clear()
     saves = 0;
     statusTexts.clear();
     progressRuns.clear();
-    progressSteps = 0;
     listsOffered.clear();
     datesOffered.clear();
     numbersOffered.clear();
@@ -104,11 +102,11 @@ void RecordingUserInteraction::beginWaitCursor()
     maxWaitCursorLevel = std::max(maxWaitCursorLevel, waitCursorLevel);
 }
 
-void RecordingUserInteraction::runWithProgress(const String& caption, const String&, unsigned,
+void RecordingUserInteraction::runWithProgress(const String& caption, const String& label, unsigned total,
                                                const std::function<void(ProgressReporter&)>& work)
 {
-    progressRuns.push_back({caption});
-    RecordingProgress progress(progressRuns.back(), progressSteps);
+    progressRuns.push_back(ProgressRun{caption, label, total, 0, {}, false});
+    RecordingProgress progress(progressRuns.back());
     work(progress);
 }
 

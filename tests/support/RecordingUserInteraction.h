@@ -61,9 +61,17 @@ public:
     std::vector<String> statusTexts;
     int waitCursorLevel = 0;
     int maxWaitCursorLevel = 0;
-    // One entry per progress run: caption, then each non-empty log line.
-    std::deque<std::vector<String>> progressRuns;
-    unsigned progressSteps = 0;
+    // One entry per progress run, in order.
+    struct ProgressRun
+    {
+        String caption;
+        String label;
+        unsigned total = 0;
+        unsigned steps = 0;
+        std::vector<String> log; // the non-empty lines
+        bool finished = false;
+    };
+    std::deque<ProgressRun> progressRuns;
     // The entries of every list offered, in order.
     std::vector<std::vector<ListEntry>> listsOffered;
     // The day each date request opened on.

@@ -18,6 +18,12 @@ int main(int argc, char** argv)
     setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
     // No notice of a test reaches the desktop of whoever runs the tests.
     setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home + "/no-session-bus").c_str(), 1);
+    // No test reaches the internet: a request for any other host than this one
+    // goes to a proxy that is not there and fails at once (the windows start
+    // their advertisement and update threads, and the programs the tests start
+    // inherit this).
+    for (const char* proxy : {"http_proxy", "https_proxy", "all_proxy"}) setenv(proxy, "http://127.0.0.1:9", 1);
+    setenv("no_proxy", "127.0.0.1,localhost", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     std::setlocale(LC_ALL, "C.UTF-8");
     testing::InitGoogleTest(&argc, argv);

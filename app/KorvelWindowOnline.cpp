@@ -1,0 +1,81 @@
+// The online button of the status line: it shows whether the price service
+// is online, and takes it offline or reconnects it.
+#include "app/KorvelWindow.h"
+
+#include "app/Handler.h"
+#include "app/ScopedFlag.h"
+#include "app/WaitCursor.h"
+#include "foundation/QuietMode.h"
+#include "foundation/Thread.h"
+#include "internet/prices/KorvelInternet.h"
+
+namespace Korvel {
+
+namespace {
+
+const std::int64_t failureShownMs = 1000;
+
+// A text in the toolkit's form "label\ttip\thelp": the label, the tool tip
+// and the status-line help of the button.
+void setButtonTexts(FX::FXButton* button, const FX::FXString& texts)
+{
+    button->setText(texts.section('\t', 0));
+    button->setTipText(texts.section('\t', 1));
+    button->setHelpText(texts.section('\t', 2));
+}
+
+} // namespace
+
+void KorvelWindow::showOnlineState(bool online)
+{
+    m_statusButton->setTipText(online ? "Online" : "Offline");
+    m_statusButton->setHelpText(online ? "Press to disconnect" : "Press to reconnect");
+    m_statusButton->setIcon(online ? m_onlineIcon.get() : m_offlineIcon.get());
+}
+
+long KorvelWindow::onChangeStatus(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runHandler("KorvelWindow", "onChangeStatus", this, [this] {
+        KorvelInternet* service = KorvelInternet::Instance();
+        if (service->isOnline()) {
+            service->goOffline();
+            showOnlineState(false);
+            return;
+        }
+        ScopedFlag changing(m_changingStatus);
+        WaitCursor busy(L"Reconnecting to internet and testing connection...");
+        m_statusButton->setText("trying");
+        m_statusButton->setIcon(nullptr);
+        getApp()->runWhileEvents();
+        bool online = false;
+        {
+            QuietModeGuard quiet;
+            online = reconnectPriceService();
+        }
+        if (!online) {
+            setButtonTexts(m_statusButton, "Failed\tFailedto connect\tFailed to reconnect to the network");
+            getApp()->runWhileEvents();
+            Thread::sleep(failureShownMs);
+        }
+        m_statusButton->setText("");
+        showOnlineState(online);
+    });
+}
+
+// A new connection, proven by a test search; the service's observers stay.
+bool KorvelWindow::reconnectPriceService()
+{
+    return KorvelInternet::Instance()->goOnline();
+}
+
+// The new service reads the locator files again and makes a new connection;
+// the window hears of its prices as of the old one's.
+KorvelInternet* KorvelWindow::renewPriceService()
+{
+    KorvelInternet::reset();
+    KorvelInternet* service = KorvelInternet::Instance();
+    service->updater.addObserver(this);
+    return service;
+}
+
+} // namespace Korvel

@@ -1,0 +1,63 @@
+#include "app/ProgramServices.h"
+
+#include "app/KorvelWindow.h"
+#include "dialogs/DialogServices.h"
+#include "dialogs/OptionsDialog.h"
+#include "internet/prices/KorvelInternet.h"
+#include "tables/indicators/PriceHistory.h"
+
+namespace Korvel {
+
+namespace {
+
+// The indicator cells' price history, straight from the price cache: weekdays
+// only, since the cache carries each close over the weekend.
+class CachedPriceHistory : public PriceHistorySource
+{
+public:
+    PriceHistory pricesBetween(const String& code, const Date& first, const Date& last) const override
+    {
+        PriceHistory days;
+        if (!KorvelInternet::hasInstance()) return days;
+        KorvelInternet* service = KorvelInternet::Instance();
+        for (Date day = first; day <= last; day = Date(day.julianDay() + 1)) {
+            if (day.isWeekend() || !service->isCached(code, day)) continue;
+            days.push_back(PriceDay{day, service->getCachedPrice(code, day, 0), service->getCachedPrice(code, day, 1),
+                                    service->getCachedPrice(code, day, 2)});
+        }
+        return days;
+    }
+};
+
+CachedPriceHistory cachedPriceHistory;
+
+void installOptionsCommands()
+{
+    OptionsDialog::Commands& commands = OptionsDialog::commands;
+    commands.clearPriceCache = [] { KorvelInternet::Instance()->clearCache(); };
+    commands.delistedCodes = [] {
+        std::vector<String> codes;
+        const auto delisted = KorvelInternet::Instance()->badCodes();
+        for (const StockSearchResult& result : *delisted) codes.push_back(result.code);
+        return codes;
+    };
+    commands.markCodeGood = [](const String& code) { KorvelInternet::Instance()->markGood(code); };
+}
+
+} // namespace
+
+void installProgramServices()
+{
+    DialogServices::installProgramServices(KorvelWindow::s_searchIcon, KorvelWindow::s_sideImage);
+    installOptionsCommands();
+    PriceHistorySource::install(&cachedPriceHistory);
+}
+
+void removeProgramServices()
+{
+    if (PriceHistorySource::installed() == &cachedPriceHistory) PriceHistorySource::install(nullptr);
+    DialogServices::installed() = DialogServices();
+    OptionsDialog::commands = OptionsDialog::Commands();
+}
+
+} // namespace Korvel

@@ -1,0 +1,172 @@
+// The measures the views show beside a portfolio's value: how its capital
+// and its comparison index moved, the index trend, and a holding's watch values.
+#include "records/SharePortfolioUser.h"
+
+#include "foundation/Exception.h"
+#include "internet/prices/KorvelInternet.h"
+#include "records/SharePortfolioUserRules.h"
+#include "records/elements/XMLHeldShare.h"
+#include "records/elements/XMLSharePortfolio.h"
+
+namespace Korvel {
+
+using namespace PortfolioRules;
+
+namespace {
+
+Date dayBefore(const Date& day)
+{
+    return Date(day.julianDay() - 1);
+}
+
+double mean(const std::vector<double>& values)
+{
+    double sum = 0.0;
+    for (double value : values) sum += value;
+    return sum / double(values.size());
+}
+
+} // namespace
+
+double SharePortfolioUser::totalCapitalOn(const Date& date) const
+{
+    return m_capitalRecord.totalCapitalOn(date);
+}
+
+double SharePortfolioUser::portfolioDayChange() const
+{
+    return capitalChangeSince(dayBefore(Date()));
+}
+
+double SharePortfolioUser::portfolioWeekChange() const
+{
+    return capitalChangeSince(Date::previousWeekFriday());
+}
+
+// Cash paid in or taken out after the earlier day is no gain or loss.
+double SharePortfolioUser::capitalChangeSince(const Date& earlier) const
+{
+    const Date today;
+    if (!m_capitalRecord.hasDayCapFor(earlier) || !m_capitalRecord.hasDayCapFor(today)) return 0.0;
+    const double before = totalCapitalOn(earlier);
+    if (before == 0.0) return 0.0;
+    const double injected = m_capitalRecord.cashInjectedBetween(earlier, today);
+    return (totalCapitalOn(today) - before - injected) / before * 100.0;
+}
+
+double SharePortfolioUser::indexDayChange()
+{
+    return indexChangeSince(dayBefore(Date()));
+}
+
+double SharePortfolioUser::indexWeekChange()
+{
+    return indexChangeSince(Date::previousWeekFriday());
+}
+
+double SharePortfolioUser::indexChangeSince(const Date& earlier)
+{
+    const double now = indexPrice(Date());
+    const double before = indexPrice(earlier);
+    if (now == 0.0 || before == 0.0) return 0.0;
+    return (now - before) / before * 100.0;
+}
+
+double SharePortfolioUser::indexPrice(const Date& date)
+{
+    String code;
+    if (!comparisonIndex(code)) return 0.0;
+    try {
+        return sharePriceFor(code, date, true);
+    } catch (const Exception&) {
+        return 0.0;
+    }
+}
+
+void SharePortfolioUser::setMinMaxPrice(XMLHeldShare* holding, double min, double max)
+{
+    holding->minPrice()->setValue(String::fromDouble(min, PriceDecimals));
+    holding->maxPrice()->setValue(String::fromDouble(max, PriceDecimals));
+}
+
+void SharePortfolioUser::setPortfolioMax(XMLHeldShare* holding, double value)
+{
+    holding->portfolioMax()->setValue(String::fromDouble(value, MoneyDecimals));
+}
+
+double SharePortfolioUser::indexTrend(unsigned days)
+{
+    const Date today;
+    std::map<Date, double>& trends = m_indexTrendCache[days];
+    const auto known = trends.find(today);
+    if (known != trends.end()) return known->second;
+    const double trend = computeIndexTrend(days);
+    trends.emplace(today, trend);
+    return trend;
+}
+
+// Without the older closes there is no seed, and no trend: an average started
+// from 0 would only show the closes climbing from nothing.
+double SharePortfolioUser::computeIndexTrend(unsigned days)
+{
+    const TrendDays trend = trendDays(days);
+    std::vector<double> older;
+    if (days == 0 || !indexCloses(trend.older, older)) return 0.0;
+    return indexExponentialAverage(trend.recent, mean(older));
+}
+
+SharePortfolioUser::TrendDays SharePortfolioUser::trendDays(unsigned days)
+{
+    TrendDays trend;
+    Date day = dayBefore(Date());
+    auto collect = [&day, days](std::vector<Date>& into) {
+        while (into.size() < days) {
+            if (!day.isWeekend()) into.insert(into.begin(), day);
+            day = dayBefore(day);
+        }
+    };
+    collect(trend.recent);
+    collect(trend.older);
+    return trend;
+}
+
+double SharePortfolioUser::indexAverage(const std::vector<Date>& days)
+{
+    std::vector<double> closes;
+    if (days.empty() || !indexCloses(days, closes)) return 0.0;
+    return mean(closes);
+}
+
+double SharePortfolioUser::indexExponentialAverage(const std::vector<Date>& days, double seed)
+{
+    std::vector<double> closes;
+    if (!indexCloses(days, closes)) return 0.0;
+    const double weight = 2.0 / (double(days.size()) + 1.0);
+    double average = seed;
+    for (double close : closes) average += (close - average) * weight;
+    return average;
+}
+
+// The closes of the price history, not valuation prices: a trend follows the
+// market, never the portfolio's own trades.
+bool SharePortfolioUser::indexCloses(const std::vector<Date>& days, std::vector<double>& closes)
+{
+    String code;
+    if (!comparisonIndex(code)) return false;
+    try {
+        KorvelInternet* prices = KorvelInternet::Instance();
+        for (const Date& day : days) closes.push_back(prices->historicalPrice(code, day, false));
+    } catch (const Exception&) {
+        return false;
+    }
+    return true;
+}
+
+bool SharePortfolioUser::comparisonIndex(String& code) const
+{
+    if (!m_portfolio->hasComparisonIndex()) return false;
+    code = m_portfolio->comparisonIndex()->value();
+    return true;
+}
+
+} // namespace Korvel

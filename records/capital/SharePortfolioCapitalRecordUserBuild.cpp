@@ -1,0 +1,182 @@
+// Building the missing days of the record from the portfolio records.
+#include "records/capital/SharePortfolioCapitalRecordUser.h"
+
+#include "foundation/Exception.h"
+#include "foundation/QuietMode.h"
+#include "foundation/UserInteraction.h"
+#include "internet/prices/KorvelInternet.h"
+#include "records/SharePortfolioUser.h"
+#include "records/SharePortfolioUserRules.h"
+#include "records/capital/CapitalDaySources.h"
+#include "records/capital/XMLDayCap.h"
+#include "records/capital/XMLShareVal.h"
+
+#include <vector>
+
+namespace Korvel {
+
+using namespace PortfolioRules;
+
+namespace {
+
+// Up to this many days after the first missing one are built without a progress display.
+constexpr unsigned daysBuiltWithoutProgress = 14;
+// The progress display advances once a month of days.
+constexpr unsigned daysPerProgressStep = 30;
+
+// Marks a run of updateDayCaps for its lifetime.
+class UpdatingMark
+{
+public:
+    explicit UpdatingMark(bool& updating) : m_updating(updating) { m_updating = true; }
+    ~UpdatingMark() { m_updating = false; }
+    UpdatingMark(const UpdatingMark&) = delete;
+    UpdatingMark& operator=(const UpdatingMark&) = delete;
+
+private:
+    bool& m_updating;
+};
+
+// A line in the progress log for each code whose price of the day must be
+// fetched, which is what makes a long run slow.
+void logMissingPrice(const String& code, const Date& day, ProgressReporter& progress)
+{
+    bool cached = false;
+    try {
+        cached = KorvelInternet::Instance()->isCached(code, day);
+    } catch (const Exception&) {
+        // No price service: the price will come from the portfolio's own trades.
+    }
+    if (!cached) progress.increment(0, String(u"Retrieving historical prices for ") + code);
+}
+
+String monthStepText(const Date& day)
+{
+    return String(u"updating capital record for month ") + Date::monthName(day.month()) + u"," +
+           String::fromLong(day.year());
+}
+
+Date nextDay(const Date& day)
+{
+    return Date(day.julianDay() + 1);
+}
+
+} // namespace
+
+void SharePortfolioCapitalRecordUser::updateDayCaps(SharePortfolioUser* portfolio)
+{
+    if (m_updating || quietMode) return;
+    const UpdatingMark mark(m_updating);
+    watchPrices();
+    const Date today;
+    if (hasDayCapFor(today)) return;
+    const Date start = nextDayNeeded(portfolio);
+    if (start > today) return;
+    const unsigned days = today.julianDay() - start.julianDay();
+    if (days <= daysBuiltWithoutProgress) {
+        buildDayCaps(portfolio, nullptr);
+    } else {
+        UserInteraction::current().runWithProgress(
+            String(u"Updating daily capital records for ") + m_portfolioName,
+            String(u"Updating daily capital records from portfolio records      "), days / daysPerProgressStep,
+            [this, portfolio](ProgressReporter& progress) { lengthyUpdate(this, portfolio, &progress); });
+    }
+    m_dirty = true;
+    watchPrices(); // the valuation may have made the price service
+}
+
+Date SharePortfolioCapitalRecordUser::nextDayNeeded(const SharePortfolioUser* portfolio) const
+{
+    if (m_dayCaps.empty()) return portfolio->earliestEventDate();
+    return nextDay(m_dayCaps.rbegin()->first);
+}
+
+void SharePortfolioCapitalRecordUser::lengthyUpdate(SharePortfolioCapitalRecordUser* owner,
+                                                    SharePortfolioUser* portfolio, ProgressReporter* progress)
+{
+    owner->buildDayCaps(portfolio, progress);
+}
+
+void SharePortfolioCapitalRecordUser::buildDayCaps(SharePortfolioUser* portfolio, ProgressReporter* progress)
+{
+    const Date today;
+    Date day = nextDayNeeded(portfolio);
+    int month = day.month();
+    CapitalDaySources sources(portfolio);
+    while (day <= today) {
+        removeDayCap(day);
+        try {
+            buildDayCap(day, sources, progress);
+        } catch (...) {
+            // The next update starts again at the day that failed.
+            removeDayCap(day);
+            throw;
+        }
+        m_dirty = true;
+        day = nextDay(day);
+        if (day.month() == month) continue;
+        month = day.month();
+        if (progress) progress->increment(1, monthStepText(day));
+    }
+    if (progress) progress->finish();
+}
+
+// The day's cash, then each code held that day valued at the price of its
+// first parcel's split check, with the numbers of all its parcels. A code's
+// later parcels need no check of their own: the first one's has asked about,
+// and recorded, a split for every parcel the day concerns.
+void SharePortfolioCapitalRecordUser::buildDayCap(const Date& date, CapitalDaySources& sources,
+                                                  ProgressReporter* progress)
+{
+    const CapitalDaySources::DayCash cash = sources.cashOn(date);
+    XMLDayCap* dayCap = dayCapForCreate(date);
+    writeNumber(dayCap->cashTotal(), cash.total, MoneyDecimals);
+    if (!cash.injected.isZero())
+        setOptionalTextIfGiven(dayCap, u"CashInjected", cash.injected.roundedTo(MoneyDecimals).text());
+
+    struct CodeOfTheDay
+    {
+        unsigned codeIndex;
+        double price;
+        Decimal number;
+    };
+    std::vector<CodeOfTheDay> held;
+    std::vector<int> placeOfCode(sources.codes().size(), -1);
+    for (const CapitalDaySources::Position& position : sources.positions()) {
+        if (!CapitalDaySources::countsOn(position, date)) continue;
+        int& place = placeOfCode[position.codeIndex];
+        if (place < 0) {
+            if (progress) logMissingPrice(position.code, date, *progress);
+            const double price = sources.portfolio()->priceWithSplitCheck(position.code, date);
+            place = int(held.size());
+            held.push_back({position.codeIndex, price, Decimal(0, NumberDecimals)});
+        }
+        held[size_t(place)].number = held[size_t(place)].number + CapitalDaySources::numberOn(position, date);
+    }
+    for (const CodeOfTheDay& code : held)
+        appendShareVal(dayCap, sources.codes()[code.codeIndex], code.number, code.price);
+}
+
+void SharePortfolioCapitalRecordUser::addShareVal(const Date& date, const String& code, const Decimal& number,
+                                                  double price)
+{
+    XMLDayCap* dayCap = dayCapForCreate(date);
+    for (unsigned i = 0; i < dayCap->shareValCount(); ++i) {
+        XMLShareVal* shareVal = dayCap->shareVal(i);
+        if (shareVal->code()->value() != code) continue;
+        writeNumber(shareVal->number(), readNumber(shareVal->number(), NumberDecimals) + number, NumberDecimals);
+        return;
+    }
+    appendShareVal(dayCap, code, number, price);
+}
+
+void SharePortfolioCapitalRecordUser::appendShareVal(XMLDayCap* dayCap, const String& code, const Decimal& number,
+                                                     double price)
+{
+    XMLShareVal* shareVal = dayCap->addShareVal();
+    shareVal->code()->setValue(code);
+    writeNumber(shareVal->number(), number, NumberDecimals);
+    shareVal->price()->setValue(String::fromDouble(price, PriceDecimals));
+}
+
+} // namespace Korvel

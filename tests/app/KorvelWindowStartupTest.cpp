@@ -1,0 +1,388 @@
+// The window's start-up and shutdown with the real records file in the test's
+// Data folder: what is loaded, what is asked, what is saved, and that a
+// shutdown runs once and never hangs.
+#include "StartupHome.h"
+
+#include "app/adverts/AdvertThread.h"
+#include "foundation/SafeFileWriter.h"
+#include "foundation/Settings.h"
+#include "records/SharePortfolioUser.h"
+#include "records/elements/XMLSharePortfolio.h"
+#include "support/GuiApplication.h"
+#include "support/RecordingMessageBoxes.h"
+#include "support/TestEnvironment.h"
+#include "tree/InvestmentTree.h"
+#include "tree/InvestmentTreeItem.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace Korvel;
+using namespace Korvel::Test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const String overwriteQuestion(u"Since there was a problem when you opened your\n"
+                               u"portfolio file, you may not wish to save your portfolios\n"
+                               u"as they appear now. Are you sure you want to save the\n"
+                               u"current portfolios and overwrite the existing ones\n"
+                               u"Korvel had a problem opening?");
+
+bool startsWith(const String& text, const String& start)
+{
+    return text.compare(0, start.size(), start) == 0;
+}
+
+std::vector<String> names(const PortfolioUsers& users)
+{
+    std::vector<String> keys;
+    for (const auto& entry : users) keys.push_back(entry.first);
+    return keys;
+}
+
+std::vector<std::string> capitalRecordFiles()
+{
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(dataFolder()))
+        if (entry.path().filename().string().find("CapRecord.xml") != std::string::npos)
+            found.push_back(entry.path().filename().string());
+    return found;
+}
+
+class WindowStartup : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app = application();
+        prepareStartupHome(app);
+    }
+    void TearDown() override
+    {
+        SafeFileWriter::failWritesAfter(-1);
+        delete window;
+        processPendingEvents();
+    }
+    void start()
+    {
+        window = new StartupWindow(app);
+        window->create();
+        processPendingEvents();
+    }
+    void exitCommand() { window->handle(window, FXSEL(FX::SEL_COMMAND, MainWindow::ID_SHUTDOWN), nullptr); }
+    // A new portfolio, as a command would add one.
+    void addPortfolio(const char16_t* name) { window->m_portfolios.addPortfolio()->name()->setValue(name); }
+
+    FX::FXApp* app = nullptr;
+    StartupWindow* window = nullptr;
+    RecordingMessageBoxes boxes;
+};
+
+} // namespace
+
+TEST_F(WindowStartup, WithNoRecordsFileTheWizardRunsOnceAndNothingIsAsked)
+{
+    start();
+    EXPECT_EQ(window->wizardRuns, 1);
+    EXPECT_TRUE(window->m_startupDone);
+    EXPECT_FALSE(window->m_loadProblem);
+    EXPECT_TRUE(window->m_portfolioUsers.empty());
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// Two portfolios of one name: the later one is the portfolio the user works
+// with; the earlier stays in the file untouched, and saving keeps both.
+TEST_F(WindowStartup, EachPortfolioIsLoadedOncePerNameAndSavingKeepsThemAll)
+{
+    const std::string original = recordsText({"Growth", "Income", "Growth"});
+    writeFile(recordsPath(), original);
+    start();
+    EXPECT_EQ(window->wizardRuns, 0);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(names(window->m_portfolioUsers), (std::vector<String>{u"Growth", u"Income"}));
+    EXPECT_EQ(window->m_portfolioUsers.at(u"Growth")->portfolio(), window->m_portfolios.portfolio(2));
+    EXPECT_EQ(window->m_portfolios.portfolioCount(), 3u);
+
+    window->onSave(nullptr, 0, nullptr);
+    EXPECT_EQ(readFile(recordsPath()), original);
+    EXPECT_EQ(readFile(backupPath()), original);
+}
+
+// The damaged file and the last good backup both stay as they are until the
+// user agrees to save over the damaged file; even then the backup keeps the
+// last good version.
+TEST_F(WindowStartup, ADamagedRecordsFileIsReportedOpensNoWizardAndSavingAsksFirst)
+{
+    const std::string damaged = recordsText({"Growth"}).substr(0, 150);
+    const std::string lastGood = recordsText({"Growth", "Income"});
+    writeFile(recordsPath(), damaged);
+    writeFile(backupPath(), lastGood);
+    start();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const String expected = String(u"An error occurred while loading your data.\n"
+                                   u"BEFORE EXITING, please backup \"Portfolios.xml\"\n"
+                                   u"and \"Portfolios.xml.bak\" from\n") +
+                            String(dataFolder()) +
+                            u".\nTo recover your data, either import your portfolio from backup now,\n"
+                            u"or replace the data file \"Portfolios.xml\" with \"Portfolios.xml.bak\"\n"
+                            u"in the above directory after exiting.\n XMLException : ";
+    EXPECT_TRUE(startsWith(boxes.last().text, expected)) << boxes.last().text.toUTF8();
+    EXPECT_EQ(boxes.last().kind, MessageBoxSink::Kind::Error);
+    EXPECT_EQ(window->wizardRuns, 0);
+    EXPECT_TRUE(window->m_loadProblem);
+    EXPECT_TRUE(window->m_portfolioUsers.empty());
+
+    boxes.clear();
+    boxes.answer(false);
+    window->onSave(nullptr, 0, nullptr);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().text, overwriteQuestion);
+    EXPECT_EQ(readFile(recordsPath()), damaged);
+    EXPECT_EQ(readFile(backupPath()), lastGood);
+    EXPECT_TRUE(capitalRecordFiles().empty());
+
+    addPortfolio(u"Fresh start");
+    boxes.answer(true);
+    window->onSave(nullptr, 0, nullptr);
+    EXPECT_EQ(readFile(recordsPath()), recordsText({}).substr(0, recordsText({}).size() - 13) +
+                                           "<SharePortfolio><String>Fresh start</String><HeldShares></HeldShares>"
+                                           "<SoldShares></SoldShares><Dividends></Dividends><CashReserve>"
+                                           "</CashReserve></SharePortfolio></Portfolios>");
+    EXPECT_EQ(readFile(backupPath()), lastGood);
+    boxes.answer(false); // asked again at the end
+}
+
+TEST_F(WindowStartup, AFailedStartUpIsReportedAndLeavesTheWindowUsable)
+{
+    writeFile(recordsPath(), recordsText({"Growth"}));
+    window = new StartupWindow(app);
+    window->portfolioItems = [](InvestmentTree& tree) {
+        auto* total = new InvestmentTreeItem(&tree, nullptr, u"Total Investment Capital", nullptr, nullptr);
+        new InvestmentTreeItem(&tree, total, u"Growth", nullptr, nullptr);
+        total->setOk(false);
+    };
+    window->create();
+    // The broken item says so when it is shown, then the start-up reports the failure.
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].text, InvestmentTreeItem::brokenItemWarning);
+    EXPECT_EQ(boxes.last().text, u"Failure during startup. You may need to restart.\n Exception : "
+                                 u"There was a failure during startup. Please restart Korvel");
+    EXPECT_TRUE(window->m_startupDone);
+    EXPECT_TRUE(window->m_loadProblem);
+    EXPECT_EQ(window->m_portfolioUsers.size(), 1u);
+    boxes.answer(false); // the save at the end asks before it writes these records
+}
+
+// The backup is the file as it was before the second save: the first version.
+TEST_F(WindowStartup, TwoSavesLeaveTheBackupEqualToTheFirstVersion)
+{
+    writeFile(recordsPath(), recordsText({"Growth"}));
+    start();
+    const std::string first = readFile(recordsPath());
+    addPortfolio(u"Income");
+    window->onSave(nullptr, 0, nullptr);
+    const std::string second = readFile(recordsPath());
+    EXPECT_NE(second, first);
+    addPortfolio(u"Travel");
+    window->onSave(nullptr, 0, nullptr);
+    EXPECT_EQ(readFile(backupPath()), second);
+    window->onSave(nullptr, 0, nullptr);
+    EXPECT_NE(readFile(backupPath()), first);
+    EXPECT_EQ(readFile(backupPath()), readFile(recordsPath()));
+}
+
+// As on a full disk: the writer fails, the file keeps its bytes, the user is
+// told, and the records stay marked changed until a save succeeds.
+TEST_F(WindowStartup, AFailedSaveKeepsTheOldFileAndTheChangedFlagAndIsShown)
+{
+    writeFile(recordsPath(), recordsText({"Growth"}));
+    start();
+    addPortfolio(u"Income");
+    SafeFileWriter::failWritesAfter(0);
+    window->onSave(nullptr, 0, nullptr);
+    SafeFileWriter::failWritesAfter(-1);
+    EXPECT_EQ(readFile(recordsPath()), recordsText({"Growth"}));
+    EXPECT_TRUE(window->recordsChanged());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(startsWith(boxes.last().text, u"Exception occurred while saving your data. \n"
+                                              u"Your data file was left as it was before; Korvel will try again "
+                                              u"at the next save. Exception : SafeFileWriter - cannot "))
+        << boxes.last().text.toUTF8();
+
+    window->onSave(nullptr, 0, nullptr);
+    EXPECT_FALSE(window->recordsChanged());
+    EXPECT_EQ(window->m_portfolios.portfolioCount(), 2u);
+    EXPECT_NE(readFile(recordsPath()).find("<String>Income</String>"), std::string::npos);
+}
+
+TEST_F(WindowStartup, SavingSaysSoInTheStatusLineExceptDuringTheShutdown)
+{
+    start();
+    FX::FXStatusLine* line = window->statusBar->getStatusLine();
+    window->onSave(nullptr, 0, nullptr);
+    EXPECT_EQ(std::string(line->getText().text()), "saving portfolio, price cache and registry settings...");
+    window->setStatusText(u"Ready.");
+    exitCommand();
+    EXPECT_EQ(window->saves, 2);
+    EXPECT_EQ(std::string(line->getText().text()), "Ready.");
+}
+
+// A request to end that comes while the start-up runs (a signal handled
+// while its dialog paints) waits for the start-up, then ends the program.
+TEST_F(WindowStartup, AnExitDuringTheStartUpRunsTheShutdownOnceTheStartUpIsDone)
+{
+    writeFile(recordsPath(), recordsText({"Growth"}));
+    window = new StartupWindow(app);
+    window->portfolioItems = [this](InvestmentTree&) { exitCommand(); };
+    window->create();
+    EXPECT_TRUE(window->m_startupDone);
+    EXPECT_FALSE(window->isShutdownDone());
+    EXPECT_EQ(window->saves, 0);
+    EXPECT_TRUE(processEventsUntil([this] { return window->isShutdownDone(); }));
+    EXPECT_EQ(window->saves, 1);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// Exit (and Alt+F4), the window's close button and a request to end the
+// program (a signal, handled on the GUI thread) all run the shutdown.
+TEST_F(WindowStartup, EveryWayOfEndingRunsTheShutdown)
+{
+    struct Case
+    {
+        const char* what;
+        FX::FXSelector message;
+    };
+    const Case cases[] = {
+        {"Exit", FXSEL(FX::SEL_COMMAND, MainWindow::ID_SHUTDOWN)},
+        {"the close button", FXSEL(FX::SEL_CLOSE, MainWindow::ID_MAINWINDOW)},
+        {"a request to end", FXSEL(FX::SEL_SIGNAL, MainWindow::ID_SHUTDOWN)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        window->handle(window, c.message, nullptr);
+        EXPECT_TRUE(window->isShutdownDone());
+        EXPECT_EQ(window->saves, 1);
+        delete window;
+        window = nullptr;
+    }
+}
+
+// Alt+F4 pressed again while the shutdown dialog is up, then Exit once more.
+TEST_F(WindowStartup, ExitTwiceRunsOneShutdown)
+{
+    start();
+    window->duringSave = [this] { exitCommand(); };
+    exitCommand();
+    EXPECT_EQ(window->saves, 1);
+    EXPECT_TRUE(window->isShutdownDone());
+    EXPECT_EQ(window->m_fileMenu, nullptr);
+    exitCommand();
+    EXPECT_EQ(window->saves, 1);
+}
+
+TEST_F(WindowStartup, TheShutdownSavesForgetsTheShownNoticesAndStopsTheThreads)
+{
+    writeFile(recordsPath(), recordsText({"Growth"}));
+    start();
+    Settings settings(app->reg());
+    settings.write(Settings::warning(u"GrowthCRW"), 1);
+    addPortfolio(u"Income");
+    EXPECT_NE(window->m_advertThread, nullptr);
+    exitCommand();
+    EXPECT_EQ(readFile(recordsPath()), recordsText({"Growth"}).substr(0, recordsText({"Growth"}).size() - 13) +
+                                           "<SharePortfolio><String>Income</String><HeldShares></HeldShares>"
+                                           "<SoldShares></SoldShares><Dividends></Dividends><CashReserve>"
+                                           "</CashReserve></SharePortfolio></Portfolios>");
+    EXPECT_FALSE(settings.sectionExists(Settings::warningsSection));
+    EXPECT_EQ(window->m_advertThread, nullptr);
+    EXPECT_EQ(window->m_programUpdater, nullptr);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(WindowStartup, DestroyingTheWindowWithoutTheShutdownCommandSavesEverything)
+{
+    writeFile(recordsPath(), recordsText({"Growth"}));
+    start();
+    addPortfolio(u"Income");
+    delete window;
+    window = nullptr;
+    EXPECT_NE(readFile(recordsPath()).find("<String>Income</String>"), std::string::npos);
+    EXPECT_EQ(readFile(backupPath()), recordsText({"Growth"}));
+}
+
+// Records a start-up never loaded are never written over the file.
+TEST_F(WindowStartup, AWindowThatNeverStartedWritesNoRecords)
+{
+    writeFile(recordsPath(), recordsText({"Growth"}));
+    window = new StartupWindow(app);
+    delete window;
+    window = nullptr;
+    EXPECT_EQ(readFile(recordsPath()), recordsText({"Growth"}));
+    EXPECT_FALSE(fs::exists(backupPath()));
+}
+
+// The records could not be saved at the end: the user decides whether the
+// program ends without them. No keeps it running as before the Exit, and the
+// next Exit tries again; a window being destroyed ends without asking.
+TEST_F(WindowStartup, AFailedSaveAtTheEndAsksBeforeTheProgramEnds)
+{
+    struct Case
+    {
+        const char* what;
+        bool endAnyway;
+    };
+    for (const Case& c : {Case{"No: keep working", false}, Case{"Yes: end anyway", true}}) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        writeFile(recordsPath(), recordsText({"Growth"}));
+        start();
+        addPortfolio(u"Income");
+        SafeFileWriter::failWritesAfter(0);
+        boxes.answer(c.endAnyway);
+        exitCommand();
+        SafeFileWriter::failWritesAfter(-1);
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_EQ(boxes.shown()[1].kind, MessageBoxSink::Kind::Question);
+        EXPECT_TRUE(startsWith(boxes.shown()[1].text, u"Your portfolio records could not be saved"));
+        EXPECT_EQ(window->isShutdownDone(), c.endAnyway);
+        EXPECT_EQ(readFile(recordsPath()), recordsText({"Growth"}));
+        if (!c.endAnyway) {
+            EXPECT_FALSE(window->isShuttingDown());
+            EXPECT_NE(window->m_fileMenu, nullptr);
+            exitCommand();
+            EXPECT_TRUE(window->isShutdownDone());
+            EXPECT_NE(readFile(recordsPath()).find("<String>Income</String>"), std::string::npos);
+        }
+        delete window;
+        window = nullptr;
+    }
+
+    boxes.clear();
+    writeFile(recordsPath(), recordsText({"Growth"}));
+    start();
+    addPortfolio(u"Income");
+    SafeFileWriter::failWritesAfter(0);
+    delete window;
+    window = nullptr;
+    SafeFileWriter::failWritesAfter(-1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().kind, MessageBoxSink::Kind::Error);
+}
+
+// The advertisement thread waits for the main mutex, which the GUI thread
+// holds three deep, as inside a command run from a dialog of another
+// command: the shutdown gives the mutex up entirely while it waits for the
+// thread, so the thread can end and the shutdown goes on.
+TEST_F(WindowStartup, AShutdownInsideNestedCommandsWaitsForTheThreadsWithoutHanging)
+{
+    MainMutex::Lock outer(mainMutex());
+    start();
+    MainMutex::Lock middle(mainMutex());
+    MainMutex::Lock inner(mainMutex());
+    exitCommand();
+    EXPECT_TRUE(window->isShutdownDone());
+    EXPECT_EQ(mainMutex().depthOfCurrentThread(), 3u);
+}

@@ -1,0 +1,176 @@
+#include "ProgramRun.h"
+
+#include "support/TestEnvironment.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace Korvel::Test {
+
+PrivateDisplay::PrivateDisplay()
+{
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    m_server = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten",
+                      "tcp", "-noreset"},
+                     environmentWith({"DISPLAY="}), &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) m_name = ":" + number;
+}
+
+PrivateDisplay::~PrivateDisplay()
+{
+    if (m_server <= 0) return;
+    kill(m_server, SIGTERM);
+    waitpid(m_server, nullptr, 0);
+}
+
+std::vector<TopLevelWindow> mappedTopLevelWindows(const std::string& display)
+{
+    std::vector<TopLevelWindow> found;
+    Display* connection = XOpenDisplay(display.c_str());
+    if (!connection) return found;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(connection, children[i], &attributes) || attributes.map_state != IsViewable)
+                continue;
+            TopLevelWindow window;
+            window.id = children[i];
+            window.width = attributes.width;
+            window.height = attributes.height;
+            char* name = nullptr;
+            if (XFetchName(connection, children[i], &name) && name) {
+                window.title = name;
+                XFree(name);
+            }
+            found.push_back(window);
+        }
+        if (children) XFree(children);
+    }
+    XCloseDisplay(connection);
+    return found;
+}
+
+void closeWindow(const std::string& display, unsigned long id)
+{
+    Display* connection = XOpenDisplay(display.c_str());
+    if (!connection) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = id;
+    event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(connection, id, False, NoEventMask, &event);
+    XFlush(connection);
+    XCloseDisplay(connection);
+}
+
+void prepareProgramHome(const std::string& home)
+{
+    std::filesystem::create_directories(home + "/.foxrc/Brindlemoor");
+    std::filesystem::create_directories(home + "/.local/share");
+    writeFile(home + "/.foxrc/Brindlemoor/Korvel", "[Config]\nCountry=Australia\n");
+}
+
+ProgramRun::ProgramRun(const std::string& display, const std::string& home, const std::string& program)
+    : m_display(display), m_errorFile(home + "/program-stderr.txt")
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, m_errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, home.c_str());
+    m_pid = spawn({program},
+                  environmentWith({"DISPLAY=" + display, "HOME=" + home, "XDG_DATA_HOME=" + home + "/.local/share"}),
+                  &actions);
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+ProgramRun::~ProgramRun()
+{
+    if (m_pid <= 0 || m_ended) return;
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+}
+
+std::string ProgramRun::defaultProgram()
+{
+    return std::string(KORVEL_BINARY_DIR) + "/Korvel";
+}
+
+void ProgramRun::signal(int number) const
+{
+    if (m_pid > 0 && !m_ended) kill(m_pid, number);
+}
+
+std::optional<int> ProgramRun::waitForExit(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (m_pid > 0 && !m_ended) {
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_ended = true;
+            return status;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+}
+
+std::optional<TopLevelWindow> ProgramRun::waitForWindow(const std::string& title, std::chrono::milliseconds timeout,
+                                                        int minimumWidth) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        for (const TopLevelWindow& window : mappedTopLevelWindows(m_display))
+            if (window.title == title && window.width >= minimumWidth) return window;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return std::nullopt;
+}
+
+bool ProgramRun::waitWhileWindow(const std::string& title, std::chrono::milliseconds timeout) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        bool shown = false;
+        for (const TopLevelWindow& window : mappedTopLevelWindows(m_display)) shown = shown || window.title == title;
+        if (!shown) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+std::string ProgramRun::standardError() const
+{
+    try {
+        return readFile(m_errorFile);
+    } catch (const std::exception&) {
+        return std::string();
+    }
+}
+
+} // namespace Korvel::Test

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "support/Spawn.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace Korvel::Test {
+
+// An X server of the test's own, so no other test's windows can be taken
+// for the program's. The server picks a free display and names it.
+class PrivateDisplay
+{
+public:
+    PrivateDisplay();
+    ~PrivateDisplay();
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+    const std::string& name() const { return m_name; }
+
+private:
+    pid_t m_server = 0;
+    std::string m_name;
+};
+
+// A top-level window of a display (there is no window manager on a private
+// display: the program's windows are the root's children).
+struct TopLevelWindow
+{
+    unsigned long id = 0;
+    std::string title;
+    int width = 0;
+    int height = 0;
+};
+std::vector<TopLevelWindow> mappedTopLevelWindows(const std::string& display);
+// Asks the window to close as a window manager's close button does.
+void closeWindow(const std::string& display, unsigned long id);
+
+// A home folder in which the program starts without asking anything: the
+// country of residence is chosen in its settings.
+void prepareProgramHome(const std::string& home);
+
+// The built program "Korvel" run on a display with a home folder of its own,
+// which is also its working folder, its standard error kept.
+class ProgramRun
+{
+public:
+    // The home's XDG data folder is home + "/.local/share".
+    ProgramRun(const std::string& display, const std::string& home, const std::string& program = defaultProgram());
+    ~ProgramRun(); // kills a program still running
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    static std::string defaultProgram();
+
+    bool started() const { return m_pid > 0; }
+    void signal(int number) const;
+    // The status waitpid gives, once the program has ended; none after the time.
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout);
+    // A mapped top-level window with the title, waited for; none after the time.
+    std::optional<TopLevelWindow> waitForWindow(const std::string& title, std::chrono::milliseconds timeout,
+                                                int minimumWidth = 0) const;
+    // Waits until no mapped window has the title.
+    bool waitWhileWindow(const std::string& title, std::chrono::milliseconds timeout) const;
+    std::string standardError() const;
+
+private:
+    std::string m_display;
+    std::string m_errorFile;
+    pid_t m_pid = 0;
+    bool m_ended = false;
+};
+
+} // namespace Korvel::Test

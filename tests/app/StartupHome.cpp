@@ -1,0 +1,51 @@
+#include "StartupHome.h"
+
+#include "foundation/Constants.h"
+#include "foundation/Platform.h"
+#include "foundation/Settings.h"
+#include "foundation/ShippedConfiguration.h"
+
+#include <filesystem>
+#include <string>
+
+namespace Korvel::Test {
+
+namespace fs = std::filesystem;
+
+void prepareStartupHome(FX::FXApp* app)
+{
+    ShippedConfiguration::installMissingFiles();
+    Settings(app->reg()).write(Settings::country, String(u"Australia"));
+    for (const auto& entry : fs::directory_iterator(dataFolder())) fs::remove_all(entry.path());
+}
+
+std::string dataFolder()
+{
+    return Platform::Instance()->dataDirectory(productName).toUTF8();
+}
+
+std::string recordsPath()
+{
+    return dataFolder() + "Portfolios.xml";
+}
+
+std::string backupPath()
+{
+    return recordsPath() + ".bak";
+}
+
+std::string recordsText(const std::vector<std::string>& names)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<!DOCTYPE Portfolios SYSTEM \"Korvel Records.dtd\">\n<Portfolios>";
+    for (size_t i = 0; i < names.size(); ++i)
+        text += "<SharePortfolio><String>" + names[i] +
+                "</String><HeldShares></HeldShares><SoldShares></SoldShares><Dividends></Dividends><CashReserve>"
+                "<CashEvent><Date>1/7/2006</Date><Constant>" +
+                std::to_string(100 * (i + 1)) +
+                ".00</Constant><Constant>4</Constant><String>DEPOSIT</String></CashEvent></CashReserve>"
+                "</SharePortfolio>";
+    return text + "</Portfolios>";
+}
+
+} // namespace Korvel::Test

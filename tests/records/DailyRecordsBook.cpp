@@ -1,0 +1,65 @@
+#include "DailyRecordsBook.h"
+
+#include "RecordsBuilders.h"
+
+#include "foundation/Platform.h"
+#include "records/capital/XMLDayCap.h"
+#include "records/capital/XMLShareVal.h"
+
+#include <filesystem>
+
+namespace Korvel::Test {
+
+namespace {
+
+std::string dayLine(const XMLDayCap* dayCap)
+{
+    std::string line = dayCap->date()->valueUTF8() + " " + dayCap->cashTotal()->valueUTF8();
+    if (dayCap->hasCashInjected()) line += " in " + dayCap->cashInjected()->valueUTF8();
+    for (unsigned i = 0; i < dayCap->shareValCount(); ++i) {
+        const XMLShareVal* shareVal = dayCap->shareVal(i);
+        line += " " + shareVal->code()->valueUTF8() + " " + shareVal->number()->valueUTF8() + "@" +
+                shareVal->price()->valueUTF8();
+    }
+    return line;
+}
+
+} // namespace
+
+Date daysAfter(const Date& day, int days)
+{
+    return Date(FX::FXuint(int(day.julianDay()) + days));
+}
+
+void DailyRecordsBook::TearDown()
+{
+    user.reset();
+    Date::resetViewDate();
+}
+
+void DailyRecordsBook::startPortfolio(const Date& today)
+{
+    user.reset(); // which saves its daily records: the new portfolio must not find them
+    const std::string dataFolder = Platform::Instance()->dataDirectory(ui.productName()).toUTF8();
+    for (const auto& entry : std::filesystem::directory_iterator(dataFolder)) std::filesystem::remove_all(entry.path());
+    Date::setViewDate(today);
+    root = std::make_unique<XMLPortfolios>();
+    portfolio = addPortfolio(*root, u"Main");
+    user = std::make_unique<SharePortfolioUser>(portfolio);
+}
+
+std::string DailyRecordsBook::dayText(const Date& day) const
+{
+    const SharePortfolioCapitalRecordUser& days = user->capitalRecord();
+    return days.hasDayCapFor(day) ? dayLine(days.dayCapFor(day)) : "none";
+}
+
+std::vector<std::string> DailyRecordsBook::dayTexts() const
+{
+    std::vector<std::string> lines;
+    const XMLSharePortfolioCapitalRecord& days = user->capitalRecord().record();
+    for (unsigned i = 0; i < days.dayCapCount(); ++i) lines.push_back(dayLine(days.dayCap(i)));
+    return lines;
+}
+
+} // namespace Korvel::Test

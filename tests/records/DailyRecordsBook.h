@@ -1,0 +1,44 @@
+#pragma once
+
+// A portfolio "Main" with its bookkeeping object and an empty daily capital
+// record, for the tests of building the days and of the returns read from
+// them. The current date is fixed through the view date.
+#include "foundation/Date.h"
+#include "foundation/String.h"
+#include "records/SharePortfolioUser.h"
+#include "records/elements/XMLPortfolios.h"
+#include "support/RecordingUserInteraction.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Korvel::Test {
+
+class DailyRecordsBook : public ::testing::Test
+{
+public:
+    void TearDown() override;
+
+    // A new empty portfolio, with no daily records file, and the current date fixed at today.
+    void startPortfolio(const Date& today);
+    SharePortfolioCapitalRecordUser& record() { return user->capitalRecord(); }
+    unsigned dayCount() const { return user->capitalRecord().record().dayCapCount(); }
+    // One day record as a line: "D/M/Y CashTotal [in CashInjected] [Code Number@Price ...]";
+    // "none" when the day has no record.
+    std::string dayText(const Date& day) const;
+    // Every day record in list order, one line each.
+    std::vector<std::string> dayTexts() const;
+
+    RecordingUserInteraction ui;
+    std::unique_ptr<XMLPortfolios> root;
+    XMLSharePortfolio* portfolio = nullptr;
+    std::unique_ptr<SharePortfolioUser> user;
+};
+
+// The day so many days before or after another.
+Date daysAfter(const Date& day, int days);
+
+} // namespace Korvel::Test

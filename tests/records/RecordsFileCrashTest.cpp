@@ -1,0 +1,150 @@
+// A process that saves the records over and over is killed with SIGKILL at
+// random moments; whatever the moment, "Portfolios.xml" and its backup are
+// each complete, the old version or the new, and the next start leaves no
+// temporary file beside them.
+//
+// The saving process is this test program itself, started again with
+// KORVEL_SAVE_UNTIL_KILLED naming the folder. KORVEL_CRASH_TRIALS sets the
+// number of kills (50 by default).
+#include "RecordsBuilders.h"
+
+#include "foundation/SafeFileWriter.h"
+#include "records/CashEventType.h"
+#include "records/RecordsFile.h"
+#include "records/elements/XMLPortfolios.h"
+#include "support/Spawn.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Korvel;
+using namespace Korvel::Test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const folderVariable = "KORVEL_SAVE_UNTIL_KILLED";
+const char* const readyVariable = "KORVEL_SAVE_READY_FD";
+const char* const namedVariable = "KORVEL_SAVE_NAMED_TEMPORARIES";
+
+// Two versions of a sizeable portfolio, so that a save takes long enough to be
+// killed in the middle of its writes.
+void makeVersion(XMLPortfolios& root, int version)
+{
+    XMLSharePortfolio* portfolio = addPortfolio(root, String("Version " + std::to_string(version)));
+    for (int day = 0; day < 4000 + version; ++day)
+        addCash(portfolio, Date(Date(2000, 1, 1).julianDay() + day), 100 + day, CashEventType::Deposit, u"DEPOSIT monthly saving");
+}
+
+std::string versionText(int version)
+{
+    XMLPortfolios root;
+    makeVersion(root, version);
+    return encoded(root);
+}
+
+[[noreturn]] void saveUntilKilled(const std::string& folder)
+{
+    if (std::getenv(namedVariable)) SafeFileWriter::useUnnamedTemporaries(false);
+    RecordsFile file{String(folder + "/Portfolios.xml")};
+    XMLPortfolios loaded;
+    file.load(loaded);
+    XMLPortfolios versions[2];
+    makeVersion(versions[0], 1);
+    makeVersion(versions[1], 2);
+    const int ready = std::atoi(std::getenv(readyVariable));
+    if (::write(ready, "r", 1) != 1) std::_Exit(2);
+    ::close(ready);
+    for (unsigned i = 1;; ++i) file.save(versions[i % 2]);
+}
+
+pid_t startSaver(const std::string& folder, bool namedTemporaries, int& readyFd)
+{
+    int fds[2];
+    if (::pipe(fds) != 0) return 0;
+    std::vector<std::string> variables = {std::string(folderVariable) + "=" + folder,
+                                          std::string(readyVariable) + "=" + std::to_string(fds[1])};
+    if (namedTemporaries) variables.push_back(std::string(namedVariable) + "=1");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const pid_t pid = spawn({fs::read_symlink("/proc/self/exe").string(), "--gtest_filter=RecordsFileCrash.*"},
+                            environmentWith(variables), &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    readyFd = fds[0];
+    return pid;
+}
+
+std::vector<std::string> hiddenFiles(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string()[0] == '.') names.push_back(entry.path().filename().string());
+    return names;
+}
+
+} // namespace
+
+TEST(RecordsFileCrash, EveryKillLeavesTheRecordsAndTheBackupWholeAndTheNextStartTidies)
+{
+    if (const char* folder = std::getenv(folderVariable)) saveUntilKilled(folder);
+
+    const char* trialsText = std::getenv("KORVEL_CRASH_TRIALS");
+    const int trials = trialsText ? std::atoi(trialsText) : 50;
+    const std::string versions[] = {versionText(1), versionText(2)};
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> delayMs(0, 150);
+    int newest[2] = {0, 0};
+    int leftBehind = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        TemporaryFolder folder;
+        writeFile(folder.file("Portfolios.xml"), versions[0]);
+        int ready = -1;
+        const pid_t saver = startSaver(folder.path(), trial % 2 == 1, ready);
+        ASSERT_GT(saver, 0);
+        char signal = 0;
+        const bool started = ::read(ready, &signal, 1) == 1;
+        ::close(ready);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+        ::kill(saver, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+        ASSERT_TRUE(started) << "the saving process ended before it began to save";
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+        const std::string records = readFile(folder.file("Portfolios.xml"));
+        const bool isOld = records == versions[0], isNew = records == versions[1];
+        EXPECT_TRUE(isOld || isNew) << "a records file of " << records.size() << " bytes";
+        ++newest[isNew ? 1 : 0];
+        if (fs::exists(folder.file("Portfolios.xml.bak"))) {
+            const std::string backup = readFile(folder.file("Portfolios.xml.bak"));
+            EXPECT_TRUE(backup == versions[0] || backup == versions[1]) << "a backup of " << backup.size() << " bytes";
+        }
+        if (!hiddenFiles(folder.path()).empty()) ++leftBehind;
+
+        RecordsFile next{String(folder.file("Portfolios.xml"))};
+        XMLPortfolios loaded;
+        next.load(loaded);
+        EXPECT_EQ(loaded.portfolioCount(), 1u);
+        EXPECT_TRUE(hiddenFiles(folder.path()).empty());
+    }
+    std::cout << "[ NOTE     ] " << trials << " kills: " << newest[0] << " left version 1, " << newest[1]
+              << " version 2; " << leftBehind << " left a temporary file, taken away at the next start\n";
+}

@@ -1,0 +1,33 @@
+#include "support/Spawn.h"
+
+extern char** environ;
+
+namespace Korvel::Test {
+
+pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+            posix_spawn_file_actions_t* actions)
+{
+    std::vector<char*> argv, envp;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) != 0) return 0;
+    return pid;
+}
+
+std::vector<std::string> environmentWith(const std::vector<std::string>& variables)
+{
+    auto nameOf = [](const std::string& entry) { return entry.substr(0, entry.find('=') + 1); };
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        bool replaced = false;
+        for (const std::string& v : variables) replaced = replaced || nameOf(*e) == nameOf(v);
+        if (!replaced) environment.push_back(*e);
+    }
+    environment.insert(environment.end(), variables.begin(), variables.end());
+    return environment;
+}
+
+} // namespace Korvel::Test
