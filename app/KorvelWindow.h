@@ -10,6 +10,7 @@
 #include "app/tray/NotificationArea.h"
 #include "app/tray/TrayToolTip.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -277,8 +278,10 @@ protected:
     XMLSharePortfolio* choosePortfolioRecord(const String& prompt);
     // The portfolio tree's item of the record; null when it has none.
     virtual PortfolioCommands* portfolioItemFor(const XMLSharePortfolio* record);
-    // Where the update check asks (KorvelWindowTools.cpp).
+    // Where the update check asks, and how long the window waits for the
+    // answers at most (KorvelWindowTools.cpp).
     virtual UpdateService updateService() const;
+    virtual std::chrono::milliseconds updateCheckTimeLimit() const;
 
     void createIcons();
     void createMenus();

@@ -86,7 +86,7 @@ long KorvelWindow::onImport(FX::FXObject*, FX::FXSelector, void*)
         try {
             imported.decodeFile(file);
         } catch (const Exception& e) {
-            MainWindow::showException(String(u"Failed to decode the imported portfolios: "), e, this);
+            MainWindow::showException(String(u"Failed to decode the imported portfolios:"), e, this);
             return;
         }
         for (unsigned i = 0; i < imported.portfolioCount(); ++i) {

@@ -25,10 +25,6 @@ namespace {
 
 const char* const className = "KorvelWindow";
 
-// The update check runs on the GUI thread: however the service answers, the
-// window waits no longer than this for it.
-constexpr std::chrono::seconds updateCheckLimit(30);
-
 void refreshItem(FX::FXTreeItem* item)
 {
     if (auto* shown = dynamic_cast<TreeViewItem*>(item)) shown->refresh();
@@ -112,13 +108,20 @@ UpdateService KorvelWindow::updateService() const
     return UpdateService::standard();
 }
 
+// The update check runs on the GUI thread: however the service answers, the
+// window waits no longer than this for it.
+std::chrono::milliseconds KorvelWindow::updateCheckTimeLimit() const
+{
+    return std::chrono::seconds(30);
+}
+
 long KorvelWindow::onCheckUpdates(FX::FXObject*, FX::FXSelector, void*)
 {
     return runHandler(className, "onCheckUpdates", this, [&] {
         bool available = false;
         {
             WaitCursor busy;
-            const auto deadline = std::chrono::steady_clock::now() + updateCheckLimit;
+            const auto deadline = std::chrono::steady_clock::now() + updateCheckTimeLimit();
             RequestCancellation limit([deadline] { return std::chrono::steady_clock::now() > deadline; });
             Updates updates(updateService());
             // Both lists are always asked for.
