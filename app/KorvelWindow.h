@@ -340,6 +340,10 @@ private:
     // user chooses to keep working.
     bool userKeepsUnsavedRecords();
 
+    // A transaction command: the portfolio chosen with the prompt, then its item's part.
+    long transactionCommand(const char* handlerName, const char16_t* prompt,
+                            void (*handOver)(PortfolioCommands& item));
+
     // Import (KorvelWindowImportExport.cpp): the portfolios of the file to
     // copy, in order, after the user's answers; then the copying.
     std::vector<const XMLSharePortfolio*> chooseImportedPortfolios(const XMLPortfolios& imported);

@@ -40,6 +40,14 @@ PortfolioCommands* KorvelWindow::portfolioItemFor(const XMLSharePortfolio*)
     return nullptr;
 }
 
+long KorvelWindow::transactionCommand(const char* handlerName, const char16_t* prompt,
+                                      void (*handOver)(PortfolioCommands& item))
+{
+    return runHandler(className, handlerName, this, [&] {
+        if (PortfolioCommands* item = choosePortfolio(String(prompt))) handOver(*item);
+    });
+}
+
 void KorvelWindow::buyShares(const String& code)
 {
     if (PortfolioCommands* item = choosePortfolio(String(u"Select the portfolio to register a share purchase for.")))
@@ -53,42 +61,32 @@ long KorvelWindow::onBuy(FX::FXObject*, FX::FXSelector, void*)
 
 long KorvelWindow::onSell(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler(className, "onSell", this, [&] {
-        if (PortfolioCommands* item = choosePortfolio(String(u"Select the portfolio to register a share sale from.")))
-            item->sellShares(String());
-    });
+    return transactionCommand("onSell", u"Select the portfolio to register a share sale from.",
+                              [](PortfolioCommands& item) { item.sellShares(String()); });
 }
 
 long KorvelWindow::onDividends(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler(className, "onDividends", this, [&] {
-        if (PortfolioCommands* item = choosePortfolio(String(u"Select the portfolio to receive a dividend from.")))
-            item->onReceiveDividends(nullptr, 0, nullptr);
-    });
+    return transactionCommand("onDividends", u"Select the portfolio to receive a dividend from.",
+                              [](PortfolioCommands& item) { item.onReceiveDividends(nullptr, 0, nullptr); });
 }
 
 long KorvelWindow::onInterest(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler(className, "onInterest", this, [&] {
-        if (PortfolioCommands* item = choosePortfolio(String(u"Select the portfolio to receive interest into.")))
-            item->onReceiveInterest(nullptr, 0, nullptr);
-    });
+    return transactionCommand("onInterest", u"Select the portfolio to receive interest into.",
+                              [](PortfolioCommands& item) { item.onReceiveInterest(nullptr, 0, nullptr); });
 }
 
 long KorvelWindow::onDepositCash(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler(className, "onDepositCash", this, [&] {
-        if (PortfolioCommands* item = choosePortfolio(String(u"Select the portfolio to deposit cash into.")))
-            item->onDepositCash(nullptr, 0, nullptr);
-    });
+    return transactionCommand("onDepositCash", u"Select the portfolio to deposit cash into.",
+                              [](PortfolioCommands& item) { item.onDepositCash(nullptr, 0, nullptr); });
 }
 
 long KorvelWindow::onWithdrawCash(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler(className, "onWithdrawCash", this, [&] {
-        if (PortfolioCommands* item = choosePortfolio(String(u"Select the portfolio to withdraw cash from.")))
-            item->onWithdrawCash(nullptr, 0, nullptr);
-    });
+    return transactionCommand("onWithdrawCash", u"Select the portfolio to withdraw cash from.",
+                              [](PortfolioCommands& item) { item.onWithdrawCash(nullptr, 0, nullptr); });
 }
 
 } // namespace Korvel

@@ -100,11 +100,7 @@ std::vector<String> ShippedConfiguration::installMissingFiles()
 std::vector<String> ShippedConfiguration::installMissingFiles(const std::vector<std::string>& dataDirectories,
                                                               const String& configFolder)
 {
-    std::vector<String> installed;
-    String notFound;
-    installInto(dataDirectories, configFileNames(), configFolder, installed, notFound);
-    reportNotFound(notFound);
-    return installed;
+    return installMissing(dataDirectories, configFileNames(), configFolder);
 }
 
 std::vector<String> ShippedConfiguration::installMissingReportFiles()
@@ -115,9 +111,15 @@ std::vector<String> ShippedConfiguration::installMissingReportFiles()
 std::vector<String> ShippedConfiguration::installMissingReportFiles(const std::vector<std::string>& dataDirectories,
                                                                     const String& reportFolder)
 {
+    return installMissing(dataDirectories, reportFileNames(), reportFolder);
+}
+
+std::vector<String> ShippedConfiguration::installMissing(const std::vector<std::string>& dataDirectories,
+                                                         const std::vector<String>& names, const String& folder)
+{
     std::vector<String> installed;
     String notFound;
-    installInto(dataDirectories, reportFileNames(), reportFolder, installed, notFound);
+    installInto(dataDirectories, names, folder, installed, notFound);
     reportNotFound(notFound);
     return installed;
 }

@@ -41,6 +41,8 @@ public:
                                                          const String& reportFolder);
 
 private:
+    static std::vector<String> installMissing(const std::vector<std::string>& dataDirectories,
+                                              const std::vector<String>& names, const String& folder);
     static void installInto(const std::vector<std::string>& dataDirectories, const std::vector<String>& names,
                             const String& folder, std::vector<String>& installed, String& notFound);
     static void reportNotFound(const String& notFound);

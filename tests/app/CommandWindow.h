@@ -5,7 +5,10 @@
 #include "foundation/Thread.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLSharePortfolio.h"
+#include "StartupHome.h"
+#include "support/GuiApplication.h"
 #include "support/ModalDriver.h"
+#include "support/RecordingMessageBoxes.h"
 
 #include <fx.h>
 #include <gtest/gtest.h>
@@ -54,6 +57,31 @@ public:
     }
 
     using KorvelWindow::choosePortfolioRecord;
+};
+
+// A test with a shown CommandWindow over a prepared home (StartupHome.h),
+// whose message boxes are recorded.
+class CommandWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app = application();
+        prepareStartupHome(app);
+        window = new CommandWindow(app);
+        window->create();
+        processPendingEvents();
+    }
+    void TearDown() override
+    {
+        Date::resetViewDate();
+        delete window;
+        processPendingEvents();
+    }
+
+    FX::FXApp* app = nullptr;
+    CommandWindow* window = nullptr;
+    RecordingMessageBoxes boxes;
 };
 
 // A step that picks the file in the next file dialog and accepts it; the

@@ -1,6 +1,5 @@
 // Exporting the records into a file of their own form and importing such files.
 #include "CommandWindow.h"
-#include "StartupHome.h"
 
 #include "foundation/Constants.h"
 #include "foundation/Platform.h"
@@ -50,23 +49,9 @@ std::string canonical(const std::string& path)
     return output;
 }
 
-class ImportExportTest : public ::testing::Test
+class ImportExportTest : public CommandWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        app = application();
-        prepareStartupHome(app);
-        window = new CommandWindow(app);
-        window->create();
-        processPendingEvents();
-    }
-    void TearDown() override
-    {
-        delete window;
-        processPendingEvents();
-    }
-
     void exportTo(const std::string& path)
     {
         ModalDriver driver(app);
@@ -91,9 +76,6 @@ protected:
         return texts;
     }
 
-    FX::FXApp* app = nullptr;
-    CommandWindow* window = nullptr;
-    RecordingMessageBoxes boxes;
     TemporaryFolder folder;
 };
 

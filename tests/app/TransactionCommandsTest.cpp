@@ -1,6 +1,5 @@
 // The transaction commands' choice of a portfolio.
 #include "CommandWindow.h"
-#include "StartupHome.h"
 
 #include "dialogs/ListChoiceDialog.h"
 #include "support/GuiApplication.h"
@@ -15,23 +14,9 @@ using namespace Korvel::Test;
 
 namespace {
 
-class TransactionCommandsTest : public ::testing::Test
+class TransactionCommandsTest : public CommandWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        app = application();
-        prepareStartupHome(app);
-        window = new CommandWindow(app);
-        window->create();
-        processPendingEvents();
-    }
-    void TearDown() override
-    {
-        delete window;
-        processPendingEvents();
-    }
-
     // The entries the choice lists, after which the step presses the button.
     void readChoice(ModalDriver& driver, std::vector<std::string>& entries, const char* button,
                     const std::string& tick = std::string())
@@ -46,10 +31,6 @@ protected:
             ModalDriver::press(modal, button);
         });
     }
-
-    FX::FXApp* app = nullptr;
-    CommandWindow* window = nullptr;
-    RecordingMessageBoxes boxes;
 };
 
 // Compares names unit by unit as unsigned 16-bit numbers, independently of String's own order.

@@ -1,7 +1,6 @@
 // The window's own commands: help, feedback, About, options, price refresh,
 // the update check, the tab switch, the wizard and the reports.
 #include "CommandWindow.h"
-#include "StartupHome.h"
 
 #include "app/WaitCursor.h"
 #include "dialogs/AboutDialog.h"
@@ -27,29 +26,10 @@ using namespace Korvel::Test;
 
 namespace {
 
-class WindowCommandsTest : public ::testing::Test
+class WindowCommandsTest : public CommandWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        app = application();
-        prepareStartupHome(app);
-        window = new CommandWindow(app);
-        window->create();
-        processPendingEvents();
-    }
-    void TearDown() override
-    {
-        Date::resetViewDate();
-        delete window;
-        processPendingEvents();
-    }
-
     std::string lastText() const { return boxes.shown().empty() ? std::string() : boxes.last().text.toUTF8(); }
-
-    FX::FXApp* app = nullptr;
-    CommandWindow* window = nullptr;
-    RecordingMessageBoxes boxes;
 };
 
 // An item that counts its refreshes; one may rebuild its tree when refreshed.

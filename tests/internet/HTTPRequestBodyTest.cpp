@@ -2,6 +2,7 @@
 // each failure is reported under.
 #include "foundation/Exception.h"
 #include "internet/http/CurlHTTPClient.h"
+#include "support/FailureText.h"
 #include "support/FixtureWebServer.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 using namespace Korvel;
 using Korvel::Test::FixtureRequest;
 using Korvel::Test::FixtureWebServer;
+using Korvel::Test::httpFailureOf;
 
 namespace {
 
@@ -57,17 +59,6 @@ private:
     std::uint64_t m_left;
     std::uint64_t m_made = 0;
 };
-
-HTTPException failureOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const HTTPException& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no HTTPException";
-    return HTTPException(String(), -1);
-}
 
 class HTTPRequestBodyTest : public testing::Test
 {
@@ -155,7 +146,7 @@ TEST_F(HTTPRequestBodyTest, NamesTheStepThatFailed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        HTTPException e = failureOf([&] {
+        HTTPException e = httpFailureOf([&] {
             GeneratedBody bytes(c.made);
             std::istream body(&bytes);
             client.sendHTTPRequest2(URL(String(c.address)), body, c.announced, "application/octet-stream");
@@ -164,7 +155,7 @@ TEST_F(HTTPRequestBodyTest, NamesTheStepThatFailed)
         EXPECT_EQ(e.message.toUTF8().rfind(c.prefix, 0), 0u) << e.message.toUTF8();
     }
     // The stream that ended early says how far it got: 4000 = 3 x 1024 + 928.
-    HTTPException e = failureOf([&] { post("/fine", 5000, 4000); });
+    HTTPException e = httpFailureOf([&] { post("/fine", 5000, 4000); });
     EXPECT_NE(e.message.toUTF8().find("928 of 1024 bytes given, after 3072 of 5000"), std::string::npos)
         << e.message.toUTF8();
     // Each failure leaves the client usable.
@@ -176,11 +167,11 @@ TEST_F(HTTPRequestBodyTest, FailsWithTheStatusOfAnyAnswerButOKAndFollowsNoRedire
     server.status("/full", 413, "Payload Too Large", "no room");
     server.redirect("/moved", "/fine");
     server.page("/fine", "ok");
-    HTTPException e = failureOf([&] { post("/full", 100, 100); });
+    HTTPException e = httpFailureOf([&] { post("/full", 100, 100); });
     EXPECT_EQ(e.code, 413);
     EXPECT_EQ(e.message, u"Win32HTTPClient::getResponse - HTTP GET failed \nwith code: 413 and status: Payload Too Large");
 
-    e = failureOf([&] { post("/moved", 100, 100); });
+    e = httpFailureOf([&] { post("/moved", 100, 100); });
     EXPECT_EQ(e.code, 302);
     EXPECT_EQ(server.requests().back().path, "/moved");
 }
