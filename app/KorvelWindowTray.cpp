@@ -1,6 +1,8 @@
 #include "app/Handler.h"
 #include "app/KorvelWindow.h"
 #include "dialogs/OptionsDialog.h"
+#include "foundation/Exception.h"
+#include "records/SharePortfolioUser.h"
 
 namespace Korvel {
 
@@ -39,12 +41,25 @@ void KorvelWindow::pricesUpdated()
     m_tray->updateToolTipLater([this] { return trayToolTip(trayPortfolioDays(), OptionsDialog::TrayFormat); });
 }
 
-// The day's figures of every portfolio of the Portfolios tree, in tree order,
-// each portfolio's capital records brought up to today first. This window
-// has no tree.
+// The day's figures of every portfolio, in the tree's order, each
+// portfolio's capital records brought up to today first. A portfolio whose
+// figures cannot be had today (no record yet) is left out of the sum.
 std::vector<TrayPortfolioDay> KorvelWindow::trayPortfolioDays()
 {
-    return {};
+    std::vector<TrayPortfolioDay> days;
+    for (auto& [name, portfolio] : m_portfolioUsers) {
+        try {
+            portfolio->refreshCapitalRecords();
+            TrayPortfolioDay day;
+            day.name = name;
+            day.capital = float(portfolio->totalCapitalOn(Date()));
+            day.change = portfolio->portfolioDayChange();
+            day.indexChange = portfolio->indexDayChange();
+            days.push_back(day);
+        } catch (const Exception&) {
+        }
+    }
+    return days;
 }
 
 long KorvelWindow::onRestore(FX::FXObject*, FX::FXSelector, void*)

@@ -4,6 +4,8 @@
 #include "dialogs/DialogServices.h"
 #include "dialogs/OptionsDialog.h"
 #include "internet/prices/KorvelInternet.h"
+#include "records/SharePortfolioUser.h"
+#include "tables/CapitalRecordsRefresh.h"
 #include "tables/indicators/PriceHistory.h"
 
 namespace Korvel {
@@ -31,6 +33,13 @@ public:
 
 CachedPriceHistory cachedPriceHistory;
 
+// The views, the wizard and the options dialog each bring a portfolio's daily
+// records up to date before they read them; all of them do it this one way.
+void refreshCapitalRecords(SharePortfolioUser& portfolio)
+{
+    portfolio.refreshCapitalRecords();
+}
+
 void installOptionsCommands()
 {
     OptionsDialog::Commands& commands = OptionsDialog::commands;
@@ -42,6 +51,7 @@ void installOptionsCommands()
         return codes;
     };
     commands.markCodeGood = [](const String& code) { KorvelInternet::Instance()->markGood(code); };
+    commands.refreshCapitalRecords = refreshCapitalRecords;
 }
 
 } // namespace
@@ -49,7 +59,9 @@ void installOptionsCommands()
 void installProgramServices()
 {
     DialogServices::installProgramServices(KorvelWindow::s_searchIcon, KorvelWindow::s_sideImage);
+    DialogServices::installed().refreshCapitalRecords = refreshCapitalRecords;
     installOptionsCommands();
+    CapitalRecordsRefresh::install(refreshCapitalRecords);
     PriceHistorySource::install(&cachedPriceHistory);
 }
 
@@ -58,6 +70,7 @@ void removeProgramServices()
     if (PriceHistorySource::installed() == &cachedPriceHistory) PriceHistorySource::install(nullptr);
     DialogServices::installed() = DialogServices();
     OptionsDialog::commands = OptionsDialog::Commands();
+    CapitalRecordsRefresh::install(nullptr);
 }
 
 } // namespace Korvel

@@ -163,7 +163,11 @@ public:
     // ---- Deletions: a paired cash event or parcel that is not found is
     // reported by the result alone; a target that is not found changes nothing.
     // True when the purchase's debit was found (and removed with the parcel).
+    // The first parcel of the code, date and number (split-adjusted to the
+    // current date), or exactly the parcel given (which throws when it is not
+    // one of this portfolio's): two parcels bought on one day may share a number.
     bool deleteBuyEvent(const String& code, const Date& buyDate, double number);
+    bool deleteBuyEvent(const XMLBuyEvent* parcel);
     // True when both the sale's credit and its purchase debit were found.
     // The first sale of the code, date and number, or exactly the sale given
     // (which throws when it is not one of this portfolio's): two parcels sold
@@ -272,6 +276,9 @@ private:
     // was the holding's last parcel; true when the holding went. The daily
     // records are left to the caller.
     bool removeParcel(XMLHeldShare* holding, const XMLBuyEvent* parcel);
+    // Removes the parcel of the holding with its paired cash debit and erases
+    // the daily records from the day; true when the debit was found.
+    bool removePurchase(XMLHeldShare* holding, const XMLBuyEvent* parcel, const Date& buyDate);
     // Removes the sold share's sale at the position with its paired cash events.
     bool removeSale(unsigned soldShareIndex, unsigned position);
     // The parcel a dividend was reinvested in: same day, number and price,

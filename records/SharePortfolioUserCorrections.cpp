@@ -104,7 +104,19 @@ bool SharePortfolioUser::deleteBuyEvent(const String& code, const Date& buyDate,
         if (isOnDate(candidate->buyDate(), buyDate) && heldNumber(candidate, today) == shown) parcel = candidate;
     }
     if (!parcel) return false;
+    return removePurchase(holding, parcel, buyDate);
+}
 
+bool SharePortfolioUser::deleteBuyEvent(const XMLBuyEvent* parcel)
+{
+    XMLHeldShare* holding = holdingOf(parcel, "deleteBuyEvent");
+    // A damaged date cannot name the debit's day; the daily records go whole.
+    return removePurchase(holding, parcel, readableDateOr(parcel->buyDate(), m_capitalRecord.firstDayCapDate()));
+}
+
+bool SharePortfolioUser::removePurchase(XMLHeldShare* holding, const XMLBuyEvent* parcel, const Date& buyDate)
+{
+    const String code = holding->code()->value();
     const Decimal cost = purchaseCost(readNumber(parcel->numHeld(), NumberDecimals),
                                       readNumber(parcel->buyPrice(), PriceDecimals),
                                       readNumber(parcel->brokerage(), MoneyDecimals));

@@ -13,9 +13,11 @@ namespace Korvel {
 
 void addColumns(TableModel& table, const std::vector<ColumnSpec>& columns)
 {
-    for (const ColumnSpec& spec : columns)
-        table.addColumn(std::make_unique<Column>(String(spec.name), spec.function, spec.sortKind, spec.defaultVisible,
-                                                 spec.justify, false));
+    for (const ColumnSpec& spec : columns) {
+        Column* column = table.addColumn(std::make_unique<Column>(String(spec.name), spec.function, spec.sortKind,
+                                                                  spec.defaultVisible, spec.justify, spec.editable));
+        if (spec.tooltip) column->tooltip = String(spec.tooltip);
+    }
 }
 
 bool addDatedRow(TableModel& table, const XMLElement* dateChild, void* record)

@@ -9,11 +9,11 @@ namespace Korvel {
 
 class XMLElement;
 
-// What the tables of a portfolio's records (dividends, cash, sales) share:
-// rows keyed by a record's date, and a row menu that edits or deletes the
-// record of the clicked row.
+// What the tables of a portfolio's records share: columns from a list, rows
+// keyed by a record's date, and a row menu that edits or deletes the record
+// of the clicked row.
 
-// One column of such a table, none of which is editable.
+// One column of a table.
 struct ColumnSpec
 {
     const char16_t* name;
@@ -21,6 +21,9 @@ struct ColumnSpec
     SortKind sortKind;
     bool defaultVisible;
     unsigned justify;
+    bool editable = false;
+    // The header's status-line help; none shows the name.
+    const char16_t* tooltip = nullptr;
 };
 
 // Adds the columns in the order given.

@@ -82,6 +82,7 @@ Table::Table(const String& tableName, FX::FXComposite* parent, bool fillParent, 
       fill(fillParent),
       watcher(tableWatcher)
 {
+    TableItem::requireGuiThread("Table::Table");
     setTarget(this);
     replaceColumnHeader();
     FX::FXFont* font = getApp()->getNormalFont();
@@ -203,6 +204,7 @@ void Table::changeColumnBackColor(int position, BackColorChange change, FX::FXCo
 void Table::recolourCells(int firstRow, int lastRow, int firstColumn, int lastColumn, BackColorChange change,
                           FX::FXColor colour)
 {
+    TableItem::requireGuiThread("Table::recolourCells");
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstColumn; column <= lastColumn; ++column) {
             TableItem* item = itemAt(row, column);

@@ -127,6 +127,13 @@ public:
 
 protected:
     Table();
+    // The row's shown cells have just been written, in a rebuild or a refill,
+    // its display position set: a table that colours rows by their results
+    // does it here, where the colour cannot go to another row's place.
+    virtual void rowFilled(Row* row);
+    // Rows are about to be filled, in a rebuild or a refill: a table whose
+    // rows share figures of the records takes them now, once per fill.
+    virtual void prepareFill();
     FX::FXTableItem* createItem(const FX::FXString& text, FX::FXIcon* icon, void* data) override;
 
 private:

@@ -1,5 +1,9 @@
 #include "tables/framework/TableItem.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
 namespace Korvel {
 
 FXIMPLEMENT(TableItem, FX::FXTableItem, nullptr, 0)
@@ -7,6 +11,14 @@ FXIMPLEMENT(TableItem, FX::FXTableItem, nullptr, 0)
 TableItem::TableItem(const FX::FXString& text, FX::FXIcon* icon, void* data) : FX::FXTableItem(text, icon, data)
 {
     setJustify(FX::FXTableItem::RIGHT);
+}
+
+void TableItem::requireGuiThread(const char* operation)
+{
+    static const std::thread::id guiThread = std::this_thread::get_id();
+    if (std::this_thread::get_id() == guiThread) return;
+    std::fprintf(stderr, "%s called off the GUI thread\n", operation);
+    std::abort();
 }
 
 // The selection keeps the toolkit's own colour; elsewhere the cell's colour

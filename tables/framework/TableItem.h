@@ -19,8 +19,19 @@ public:
     TableItem(const FX::FXString& text, FX::FXIcon* icon, void* data);
 
     bool hasDefaultColor() const { return backColor == white; }
-    // The text straight from UTF-8 bytes, without a copy on the way.
-    void setUtf8Text(const std::string& text) { label.assign(text.data(), FX::FXint(text.size())); }
+    // The text straight from UTF-8 bytes, without a copy on the way. GUI
+    // thread only, like every change to a widget.
+    void setUtf8Text(const std::string& text)
+    {
+        requireGuiThread("TableItem::setUtf8Text");
+        label.assign(text.data(), FX::FXint(text.size()));
+    }
+
+    // Ends the program, naming the operation, when called on any thread but
+    // the GUI thread: a widget changed there races the toolkit's drawing, and
+    // the program must not go on with what that may have corrupted. The GUI
+    // thread is the one that made the first table.
+    static void requireGuiThread(const char* operation);
 
     FX::FXColor backColor = white;
     FX::FXColor baseColor = white;

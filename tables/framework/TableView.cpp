@@ -80,6 +80,7 @@ void Table::rebuild()
     // Every row is filled below, so every cached result goes now; the texts
     // the rows are ordered by are then the ones shown.
     clearCellCaches();
+    prepareFill();
     const std::vector<Row*>& order = orderRows();
     std::vector<int> widest(size_t(ncols), 0);
     int widestKey = 0;
@@ -111,6 +112,7 @@ void Table::showColumns()
 
 void Table::fillRow(Row* row)
 {
+    prepareFill();
     forgetRow(row);
     fillRowCells(row, nullptr);
     if (row->index >= 0 && row->index < nrows && ncols > 0) updateRange(row->index, row->index, 0, ncols - 1);
@@ -126,14 +128,25 @@ void Table::fillRowCells(Row* row, const std::function<void(int column, const st
         TableItem* item = itemAt(position, column->index);
         if (!item) continue;
         item->setJustify(column->justify);
-        if (column->editable) {
+        // A new cell takes the editable colour; a refilled one keeps a colour
+        // the table gave its row.
+        if (column->editable && item->baseColor != editableColour()) {
+            if (item->backColor == item->baseColor) item->backColor = editableColour();
             item->baseColor = editableColour();
-            item->backColor = item->baseColor;
         }
         const std::string text = (*column)(row).toUTF8();
         item->setUtf8Text(text);
         if (written) written(column->index, text);
     }
+    rowFilled(row);
+}
+
+void Table::rowFilled(Row*)
+{
+}
+
+void Table::prepareFill()
+{
 }
 
 // Each row as high as its header text (the row header font's height), the

@@ -12,6 +12,8 @@
 #include "records/elements/XMLCashReserve.h"
 #include "records/elements/XMLDividendEvent.h"
 #include "records/elements/XMLDividends.h"
+#include "records/elements/XMLHeldShare.h"
+#include "records/elements/XMLHeldShares.h"
 #include "records/elements/XMLSellEvent.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "records/elements/XMLSoldShare.h"
@@ -159,6 +161,28 @@ INSTANTIATE_TEST_SUITE_P(
                    [](PortfolioBook& b) { return b.user->deleteBuyEvent(u"ABC", apr3, 200); }, true, {},
                    {unrelated}, "3/4/2006"}),
     caseName);
+
+// Two parcels of one day and number: each purchase is found by itself,
+// whichever the code, day and number would have found first.
+TEST_F(PortfolioBook, DeletingAGivenPurchaseTakesExactlyThatParcelAndItsDebit)
+{
+    parcel(u"ABC", apr3, 100, 2.5, 20);
+    XMLBuyEvent* second = parcel(u"ABC", apr3, 100, 2.5, 20);
+    purchaseDebit(u"ABC", apr3, 100, 2.5, 20); // 100 x 2.5 + 20 = 270.00
+    startWatching();
+
+    EXPECT_TRUE(user->deleteBuyEvent(second));
+    EXPECT_EQ(holding(u"ABC")->buyEventCount(), 1u);
+    EXPECT_NE(holding(u"ABC")->buyEvent(0), second);
+    EXPECT_EQ(erasedFrom(), "3/4/2006");
+    EXPECT_FALSE(user->deleteBuyEvent(holding(u"ABC")->buyEvent(0))) << "its debit went with the other";
+    EXPECT_EQ(portfolio->heldShares()->heldShareCount(), 0u) << "the holding goes with its last parcel";
+
+    XMLPortfolios other;
+    XMLBuyEvent* foreign = addPortfolio(other, u"Other")->heldShares()->addHeldShare()->addBuyEvent();
+    EXPECT_EQ(messageOf<Exception>([&] { user->deleteBuyEvent(foreign); }),
+              String(u"SharePortfolioUser::deleteBuyEvent - the parcel is not one of this portfolio's"));
+}
 
 // ---------------------------------------------------------------- deleteSellEvent
 

@@ -33,6 +33,18 @@ long TestMainWindow::onSave(FX::FXObject*, FX::FXSelector, void*)
     return 1;
 }
 
+void TestMainWindow::showTrayBalloonOnce(const String& text, const String& title, const String& key, int kind)
+{
+    notices.push_back({text, title, key, kind});
+    if (onNoticeWork) onNoticeWork(notices.back());
+}
+
+std::ostream& operator<<(std::ostream& out, const TestMainWindow::Notice& notice)
+{
+    return out << "{" << notice.text.toUTF8() << " | " << notice.title.toUTF8() << " | " << notice.key.toUTF8()
+               << " | " << notice.kind << "}";
+}
+
 void GuiTest::SetUp()
 {
     app = application();

@@ -20,7 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <filesystem>
+#include <sstream>
 
 namespace Korvel::Test {
 
@@ -87,6 +91,12 @@ void RecordTablesTest::TearDown()
 {
     shownTable.reset();
     user.reset();
+    // The daily records a portfolio saved as it went: the next test starts without them.
+    const std::string dataFolder =
+        Platform::Instance()->dataDirectory(UserInteraction::current().productName()).toUTF8();
+    if (std::filesystem::exists(dataFolder))
+        for (const auto& entry : std::filesystem::directory_iterator(dataFolder))
+            std::filesystem::remove_all(entry.path());
     CapitalRecordsRefresh::install(previousRefresh);
     CountryOptions::destroy();
     std::filesystem::remove(countryFilePath());
@@ -94,6 +104,13 @@ void RecordTablesTest::TearDown()
     hideLastFYTransactions = false;
     EXPECT_EQ(boxes.unusedAnswers(), 0u);
     GuiTest::TearDown();
+}
+
+void RecordTablesTest::usePortfolioOf(XMLPortfolios& fixture, const std::string& fileName)
+{
+    fixture.decodeFile(String(tableFixture(fileName)));
+    portfolio = fixture.portfolio(0);
+    user = std::make_unique<SharePortfolioUser>(portfolio);
 }
 
 void RecordTablesTest::setCountry(const char* name)
@@ -199,6 +216,62 @@ std::vector<std::string> RecordTablesTest::menuEntries(int position)
         ModalDriver::dismiss(menu);
     });
     return texts;
+}
+
+std::string tableFixture(const std::string& name)
+{
+    return std::string(KORVEL_TEST_FIXTURES) + "/tables/" + name;
+}
+
+std::vector<std::vector<std::string>> readCsv(const std::string& path)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(readFile(path));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string field; std::getline(cells, field, ',');) fields.push_back(field);
+        if (!line.empty() && line.back() == ',') fields.emplace_back();
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+Row* shownRowOf(const Table& table, const void* data)
+{
+    for (int position = 0; Row* row = table.getRowAt(position); ++position)
+        if (row->data == data) return row;
+    return nullptr;
+}
+
+void expectCellsAsComputed(TableModel& table, Row* row, const CellColumns& columns,
+                           const std::vector<std::string>& fields, size_t first, const std::string& where)
+{
+    ASSERT_GE(fields.size(), first + columns.size()) << where << ": too few expected cells";
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const CellResult& cell = table.getCell(columns[c].first, row);
+        const CellResultType type = columns[c].second;
+        const std::string& want = fields[first + c];
+        const std::string at = where + ", column " + std::to_string(c + 1);
+        const bool number = !want.empty() && (std::isdigit(static_cast<unsigned char>(want[0])) || want[0] == '-');
+        if (type == CellResultType::Text) {
+            EXPECT_EQ(cell.text.toUTF8(), want) << at;
+        } else if (type == CellResultType::Date && number) {
+            EXPECT_EQ(cell.type, type) << at;
+            EXPECT_EQ(cell.date.toString(0).toUTF8(), want) << at;
+        } else if (type == CellResultType::Count && number) {
+            EXPECT_EQ(cell.type, type) << at;
+            EXPECT_EQ(std::to_string(cell.count), want) << at;
+        } else if (!number) {
+            EXPECT_EQ(cell.type, CellResultType::Text) << at << ": no value";
+            EXPECT_EQ(cell.text.toUTF8(), want) << at;
+        } else {
+            EXPECT_EQ(cell.type, type) << at;
+            const double value = std::stod(want);
+            EXPECT_NEAR(cell.value, value, 1e-12 * std::max(1.0, std::fabs(value))) << at;
+        }
+    }
 }
 
 std::vector<std::string> RecordTablesTest::cashTexts() const

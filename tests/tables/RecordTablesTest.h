@@ -51,6 +51,23 @@ private:
     }
 };
 
+// The path of a file of the tables' fixtures.
+std::string tableFixture(const std::string& name);
+// The lines of a CSV file of the fixtures (no quoted fields), each split at its commas.
+std::vector<std::vector<std::string>> readCsv(const std::string& path);
+
+// The cells a table's columns compute, each with the type it must have.
+using CellColumns = std::vector<std::pair<CellFunction, CellResultType>>;
+// The shown row whose record is data; null when none.
+Row* shownRowOf(const Table& table, const void* data);
+// Compares the row's cells, in the order of columns, with the expected texts
+// from fields[first] on: a Text cell by its text, a Date by day/month/year, a
+// Count by its number; an expected text that is empty or no number wants a
+// Text cell with that text, any other number a value of the column's type
+// (within 1e-12 of it, relatively).
+void expectCellsAsComputed(TableModel& table, Row* row, const CellColumns& columns,
+                           const std::vector<std::string>& fields, size_t first, const std::string& where);
+
 // A day of 2006 unless the year is given.
 Date day(int dayOfMonth, int month, int year = 2006);
 // The day as the tables show it: the locale's short date.
@@ -70,7 +87,12 @@ protected:
     template <class T>
     T* show()
     {
-        T* table = new T(user.get(), &item, window->contentFrame, &watcher);
+        return showMade(new T(user.get(), &item, window->contentFrame, &watcher));
+    }
+    // Shows a table just made in the test window, which then owns it.
+    template <class T>
+    T* showMade(T* table)
+    {
         shownTable.reset(table);
         table->create();
         window->layout();
@@ -78,6 +100,11 @@ protected:
         return table;
     }
     Table* table() const { return shownTable.get(); }
+
+    // Makes the first portfolio of the tables' fixture file the test's own.
+    // The fixture holds the records: the test resets the table and the
+    // bookkeeping before it goes.
+    void usePortfolioOf(XMLPortfolios& fixture, const std::string& fileName);
 
     // The country of residence from a country file of Australia, the United
     // Kingdom (financial year from 6 April) and the United States.

@@ -20,8 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <sstream>
 
 using namespace Korvel;
 using namespace Korvel::Test;
@@ -30,10 +28,8 @@ using Rows = std::vector<Strings>;
 
 namespace {
 
-const std::string fixtures = std::string(KORVEL_TEST_FIXTURES) + "/tables/";
-
 // The cells of the table in column order, each with the type it must have.
-const std::vector<std::pair<CellFunction, CellResultType>> cellColumns{
+const CellColumns cellColumns{
     {SharesSoldTable::cellStockCode, CellResultType::Text},
     {SharesSoldTable::cellNumSold, CellResultType::Number},
     {SharesSoldTable::cellBuyPrice, CellResultType::Price},
@@ -50,21 +46,6 @@ const std::vector<std::pair<CellFunction, CellResultType>> cellColumns{
     {SharesSoldTable::cellSellDate, CellResultType::Date},
     {SharesSoldTable::cellDaysHeld, CellResultType::Count},
 };
-
-Rows readCsv(const std::string& path)
-{
-    Rows rows;
-    std::istringstream lines(readFile(path));
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        Strings fields;
-        std::istringstream cells(line);
-        for (std::string field; std::getline(cells, field, ',');) fields.push_back(field);
-        if (!line.empty() && line.back() == ',') fields.emplace_back();
-        rows.push_back(fields);
-    }
-    return rows;
-}
 
 class SharesSoldTableTest : public RecordTablesTest
 {
@@ -102,30 +83,11 @@ void expectCellsAsComputed(SharesSoldTable& table, const Rows& expected)
     ASSERT_EQ(table.rowData.size(), expected.size());
     size_t line = 0;
     for (SoldRowData& data : table.rowData) {
-        Row* row = nullptr;
-        for (int r = 0; r < table.getNumRows() && !row; ++r)
-            if (table.getRowAt(r)->data == &data) row = table.getRowAt(r);
+        Row* row = shownRowOf(table, &data);
         ASSERT_NE(row, nullptr);
-        const Strings& fields = expected[line++];
-        for (size_t c = 0; c < cellColumns.size(); ++c) {
-            const CellResult& cell = table.getCell(cellColumns[c].first, row);
-            const std::string& want = fields[c];
-            const std::string where = "line " + std::to_string(line) + ", column " + std::to_string(c + 1);
-            if (c == 0) {
-                EXPECT_EQ(cell.text.toUTF8(), want) << where;
-            } else if (cellColumns[c].second == CellResultType::Date) {
-                EXPECT_EQ(cell.date.toString(0).toUTF8(), want) << where;
-            } else if (cellColumns[c].second == CellResultType::Count) {
-                EXPECT_EQ(std::to_string(cell.count), want) << where;
-            } else if (want.empty()) {
-                EXPECT_EQ(cell.type, CellResultType::Text) << where << ": no value, an empty cell";
-                EXPECT_TRUE(cell.text.empty()) << where;
-            } else {
-                EXPECT_EQ(cell.type, cellColumns[c].second) << where;
-                const double value = std::stod(want);
-                EXPECT_NEAR(cell.value, value, 1e-12 * std::max(1.0, std::fabs(value))) << where;
-            }
-        }
+        Korvel::Test::expectCellsAsComputed(table, row, cellColumns, expected[line], 0,
+                                            "line " + std::to_string(line + 1));
+        ++line;
     }
 }
 
@@ -134,10 +96,8 @@ void expectCellsAsComputed(SharesSoldTable& table, const Rows& expected)
 TEST_F(SharesSoldTableTest, EveryCellAgreesWithTheIndependentComputationAlsoWithColumnsHidden)
 {
     XMLPortfolios fixture;
-    fixture.decodeFile(String(fixtures + "sales.xml"));
-    portfolio = fixture.portfolio(0);
-    user = std::make_unique<SharePortfolioUser>(portfolio);
-    const Rows expected = readCsv(fixtures + "sales.csv");
+    usePortfolioOf(fixture, "sales.xml");
+    const Rows expected = readCsv(tableFixture("sales.csv"));
     SharesSoldTable* table = showSales();
     EXPECT_EQ(table->name, String(u"Shares Sold Table"));
     EXPECT_EQ(columnHeaderTexts(*table),

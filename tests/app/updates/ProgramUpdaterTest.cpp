@@ -28,24 +28,7 @@ const String installedText(u"Updates were installed.\nYou should restart as soon
 const String newerProgramText(
     u"A newer version of Korvel is available.\nPlease install it through your system's software updates.");
 
-struct Notice
-{
-    String text;
-    String title;
-    String key;
-    int kind;
-
-    bool operator==(const Notice& other) const
-    {
-        return text == other.text && title == other.title && key == other.key && kind == other.kind;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Notice& notice)
-{
-    return out << "{" << notice.text.toUTF8() << " | " << notice.title.toUTF8() << " | " << notice.key.toUTF8()
-               << " | " << notice.kind << "}";
-}
+using Notice = TestMainWindow::Notice;
 
 // A main window that records its notices, and checks that they come on the
 // GUI thread with the main mutex held.
@@ -58,10 +41,8 @@ public:
     {
         EXPECT_TRUE(isGuiThread());
         EXPECT_TRUE(mainMutex().heldByCurrentThread());
-        notices.push_back({text, title, key, kind});
+        TestMainWindow::showTrayBalloonOnce(text, title, key, kind);
     }
-
-    std::vector<Notice> notices;
 };
 
 std::string installedLocators()

@@ -37,29 +37,8 @@ protected:
     }
 
     StockTable* table() { return stocks->table; }
-    // A key as the window receives it from the X server: it goes down the
-    // focus chain to the table or to its open editor.
-    void press(FX::FXuint key, const char* text = "")
-    {
-        FX::FXEvent event{};
-        event.type = FX::SEL_KEYPRESS;
-        event.code = key;
-        event.text = text;
-        window->handle(window, FXSEL(FX::SEL_KEYPRESS, 0), &event);
-        event.type = FX::SEL_KEYRELEASE;
-        window->handle(window, FXSEL(FX::SEL_KEYRELEASE, 0), &event);
-    }
-    // Each UTF-8 character of the text as one key press.
-    void type(const std::string& text)
-    {
-        for (size_t i = 0; i < text.size();) {
-            size_t length = 1;
-            while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80) ++length;
-            press(static_cast<unsigned char>(text[i]) < 0x80 ? FX::FXuint(text[i]) : FX::FXuint(FX::KEY_VoidSymbol),
-                  text.substr(i, length).c_str());
-            i += length;
-        }
-    }
+    void press(FX::FXuint key, const char* text = "") { pressKey(window, key, text); }
+    void type(const std::string& text) { typeKeys(window, text); }
     void goTo(int row, int column)
     {
         table()->setCurrentItem(row, column);

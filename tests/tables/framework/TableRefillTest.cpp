@@ -22,17 +22,6 @@ namespace {
 
 using TableRefill = GuiTest;
 
-// Runs the body on a thread of its own, holding the main mutex, as the price
-// updater calls its observers.
-void onWorker(const std::function<void()>& body)
-{
-    std::thread worker([&] {
-        MainMutex::Lock lock(mainMutex());
-        body();
-    });
-    worker.join();
-}
-
 // A table that knows whether it still exists when a refill reaches it.
 class WatchedTable : public StockTable
 {

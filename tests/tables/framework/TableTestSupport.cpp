@@ -1,9 +1,14 @@
 #include "tables/framework/TableTestSupport.h"
 
 #include "foundation/Exception.h"
+#include "foundation/MainMutex.h"
 #include "support/GuiApplication.h"
 
 #include <gtest/gtest.h>
+
+#include <fxkeys.h>
+
+#include <thread>
 
 namespace Korvel::Test {
 
@@ -144,6 +149,15 @@ StockRecord& ShownStocks::add(const char* code, double price, double held)
     return records.back();
 }
 
+void onWorker(const std::function<void()>& body)
+{
+    std::thread worker([&] {
+        MainMutex::Lock lock(mainMutex());
+        body();
+    });
+    worker.join();
+}
+
 void clickAt(FX::FXWindow* widget, int x, int y, unsigned button)
 {
     const bool left = button == FX::LEFTBUTTON;
@@ -158,6 +172,29 @@ void clickAt(FX::FXWindow* widget, int x, int y, unsigned button)
     event.type = left ? FX::SEL_LEFTBUTTONRELEASE : FX::SEL_RIGHTBUTTONRELEASE;
     event.state = left ? FX::LEFTBUTTONMASK : FX::RIGHTBUTTONMASK;
     widget->handle(widget, FXSEL(event.type, 0), &event);
+}
+
+void pressKey(FX::FXWindow* window, FX::FXuint key, const char* text)
+{
+    FX::FXEvent event{};
+    event.type = FX::SEL_KEYPRESS;
+    event.code = key;
+    event.text = text;
+    window->handle(window, FXSEL(FX::SEL_KEYPRESS, 0), &event);
+    event.type = FX::SEL_KEYRELEASE;
+    window->handle(window, FXSEL(FX::SEL_KEYRELEASE, 0), &event);
+}
+
+void typeKeys(FX::FXWindow* window, const std::string& text)
+{
+    for (size_t i = 0; i < text.size();) {
+        size_t length = 1;
+        while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80) ++length;
+        pressKey(window,
+                 static_cast<unsigned char>(text[i]) < 0x80 ? FX::FXuint(text[i]) : FX::FXuint(FX::KEY_VoidSymbol),
+                 text.substr(i, length).c_str());
+        i += length;
+    }
 }
 
 String uniqueTableName(const char* prefix)

@@ -3,7 +3,9 @@
 #include "tables/framework/Table.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Korvel::Test {
@@ -109,9 +111,19 @@ struct ShownStocks
     StockTable* table = nullptr;
 };
 
+// Runs the body on a thread of its own, holding the main mutex, as the price
+// updater calls its observers.
+void onWorker(const std::function<void()>& body);
+
 // What the user does with the pointer, as the toolkit delivers it: a press
 // and a release of the button at a point of the widget.
 void clickAt(FX::FXWindow* widget, int x, int y, unsigned button = FX::LEFTBUTTON);
+
+// A key as the window receives it from the X server: it goes down the focus
+// chain to the table or to its open editor.
+void pressKey(FX::FXWindow* window, FX::FXuint key, const char* text = "");
+// Each UTF-8 character of the text as one key press.
+void typeKeys(FX::FXWindow* window, const std::string& text);
 
 // The texts of the widget, row by row.
 std::vector<std::vector<std::string>> widgetTexts(const FX::FXTable& table);

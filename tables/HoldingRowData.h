@@ -1,0 +1,32 @@
+#pragma once
+
+namespace Korvel {
+
+class SharePortfolioUser;
+class TableModel;
+class XMLBuyEvent;
+class XMLHeldShare;
+
+// The record behind one row of the holdings, purchases and watchlist tables.
+// The cell functions of the holdings table tell the kinds of row apart by it:
+//
+//   row kind    valuedByDayRecord  heldShare        buyEvent       user
+//   holding     true               the holding      null           the portfolio
+//   purchase    false              the holding      the purchase   the portfolio
+//   watchlist   false              null             null           null
+//
+// A holding row takes its number from the day record of Date() by its code,
+// as the record stands when the row is filled, never through a pointer kept
+// with the row: any command may erase and rebuild the daily records. Only
+// holding rows have a price band. None of the pointers is owned.
+struct HoldingRowData
+{
+    bool valuedByDayRecord = false;
+    XMLHeldShare* heldShare = nullptr;
+    XMLBuyEvent* buyEvent = nullptr;
+    SharePortfolioUser* user = nullptr;
+    // The table of the row, whose cached cells the cell functions read.
+    TableModel* table = nullptr;
+};
+
+} // namespace Korvel

@@ -1,0 +1,128 @@
+#include "tables/ShareHeldTable.h"
+
+#include "app/Handler.h"
+#include "dialogs/Dialog.h"
+#include "dialogs/entry/EditHeldSharesDialog.h"
+#include "records/SharePortfolioUser.h"
+#include "records/SharePortfolioUserRules.h"
+#include "records/elements/XMLBuyEvent.h"
+#include "records/elements/XMLHeldShare.h"
+#include "tables/CapitalRecordsRefresh.h"
+#include "tables/PortfolioCommands.h"
+#include "tables/RecordTableSupport.h"
+#include "tree/PopupMenu.h"
+
+namespace Korvel {
+
+FXDEFMAP(ShareHeldTable) ShareHeldTableMap[] = {
+    FXMAPFUNC(FX::SEL_COMMAND, ShareHeldTable::ID_EDIT, ShareHeldTable::onEdit),
+    FXMAPFUNC(FX::SEL_COMMAND, ShareHeldTable::ID_DELETE, ShareHeldTable::onDelete),
+};
+
+// Sell and buy are the holdings table's own commands.
+FXIMPLEMENT_ABSTRACT(ShareHeldTable, SharesHeldTable, ShareHeldTableMap, ARRAYNUMBER(ShareHeldTableMap))
+
+ShareHeldTable::ShareHeldTable(SharePortfolioUser* portfolio, PortfolioCommands* item, XMLHeldShare* heldShare,
+                               FX::FXComposite* parent, Table::Watcher* tableWatcher)
+    : SharesHeldTable(portfolio, item, parent, tableWatcher, WithoutRows()), code(heldShare->code()->value())
+{
+    refresh();
+}
+
+// Every column the cells of a purchase read is there, shown or hidden.
+void ShareHeldTable::refresh()
+{
+    clearAll();
+    addPriceColumns(u"Buy price", false);
+    addColumns(*this, {
+                          {u"Buy Date", cellBuyDate, SortKind::DatesEarlierFirst, true, Column::right},
+                          {u"Days Held", cellDaysHeld, SortKind::Number, true, Column::right},
+                      });
+    rowData.clear();
+    CapitalRecordsRefresh::run(*user);
+    unsigned index = 0;
+    XMLHeldShare* holding = user->findHeldShare(code, index);
+    if (holding && user->capitalRecord().hasDayCapFor(Date())) {
+        for (unsigned i = 0; i < holding->buyEventCount(); ++i) {
+            XMLBuyEvent* purchase = holding->buyEvent(i);
+            rowData.push_back(HoldingRowData{false, holding, purchase, user, this});
+            addRow(std::make_unique<Row>(purchase->buyDate()->dateValue().toString(6), &rowData.back()));
+        }
+        watchPrice(code);
+    }
+    rebuild();
+}
+
+void ShareHeldTable::showRowMenu(const TableClick& click)
+{
+    if (!click.row) return;
+    currentRow = click.row;
+    PopupMenu menu(this, this);
+    menu.addCommand(literalLabelText(String(u"Sell ") + code + u"..."), ID_SELL);
+    menu.addCommand(literalLabelText(String(u"Buy ") + code + u"..."), ID_BUY);
+    menu.addSeparator();
+    menu.addCommand(literalLabelText(String(u"Edit purchase from ") + click.row->key + u"..."), ID_EDIT);
+    menu.addSeparator();
+    menu.addCommand(literalLabelText(String(u"Delete from records!...")), ID_DELETE);
+    menu.popup(click.rootX, click.rootY);
+}
+
+// Every row is a purchase of the one code.
+void ShareHeldTable::refillForCode(const String& priceCode)
+{
+    if (priceCode == code)
+        for (int position = 0; Row* row = getRowAt(position); ++position) fillRow(row);
+    if (watcher) watcher->tableChanged(false);
+}
+
+long ShareHeldTable::onEdit(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runHandler(getClassName(), "onEdit", this, [&] {
+        using namespace PortfolioRules;
+        XMLBuyEvent* purchase = chosenHolding("onEdit").buyEvent;
+        const Date oldDate = purchase->buyDate()->dateValue();
+        const Decimal oldCost = purchaseCost(readNumber(purchase->numHeld(), NumberDecimals),
+                                             readNumber(purchase->buyPrice(), PriceDecimals),
+                                             readNumber(purchase->brokerage(), MoneyDecimals));
+        bool found = false;
+        {
+            EditHeldSharesDialog dialog(this, code, purchase->numHeld()->doubleValue(),
+                                        purchase->buyPrice()->doubleValue(), purchase->brokerage()->doubleValue(),
+                                        commentOf(purchase), oldDate);
+            if (!dialog.execute(FX::PLACEMENT_CURSOR)) return;
+            const BuySharesPanel& entered = *dialog.panel;
+            const Decimal newCost = purchaseCost(Decimal::of(entered.number, NumberDecimals),
+                                                 Decimal::of(entered.price, PriceDecimals),
+                                                 Decimal::of(entered.brokerage, MoneyDecimals));
+            // An unchanged cost leaves the cash debit as it is.
+            const double debitToRewrite = newCost == oldCost ? 0.0 : oldCost.toDouble();
+            found = user->editBuyEvent(purchase, entered.number, entered.price, entered.brokerage,
+                                       String(entered.comment.text()), entered.date, debitToRewrite, oldDate);
+        }
+        if (!found)
+            MainWindow::information(
+                String(u"Please find and edit the corresponding cash withdrawal for this transaction."), this);
+        portfolioItem->portfolioChanged();
+    });
+}
+
+// Exactly the purchase of the row goes, however many others share its day
+// and number.
+long ShareHeldTable::onDelete(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runHandler(getClassName(), "onDelete", this, [&] {
+        const XMLBuyEvent* purchase = chosenHolding("onDelete").buyEvent;
+        const String dateText = currentRow->key;
+        if (!MainWindow::question(String(u"If you sold this share, use the \"Sell Share\" menu. \n"
+                                         u"This action should only be used to correct a mistake. \n"
+                                         u"Continue to delete the share purchase of ") +
+                                  code + u" at " + dateText + u"?"))
+            return;
+        if (!user->deleteBuyEvent(purchase))
+            MainWindow::warning(
+                String(u"Please find and delete the corresponding cash withdrawal from this transaction."), this);
+        portfolioItem->portfolioChanged();
+    });
+}
+
+} // namespace Korvel

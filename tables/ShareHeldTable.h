@@ -1,0 +1,46 @@
+#pragma once
+
+#include "tables/SharesHeldTable.h"
+
+namespace Korvel {
+
+// The purchases of one holding: one row per purchase record, keyed by its
+// buy date in the locale's short form (in text order until the user sorts
+// otherwise), with the holdings table's figures computed for that parcel.
+// The reference prices of the moves and the days held are the holding's,
+// the same on every row. It shares the holdings table's name, so a column
+// hidden in one is hidden in the other where the names agree.
+//
+// The row menu sells or buys the holding's code through the portfolio's
+// item, edits a purchase (its cash debit with it when the cost changed) or
+// deletes exactly the purchase of the row with its cash debit; the item then
+// rebuilds every view of the portfolio. No cell is editable.
+class ShareHeldTable : public SharesHeldTable
+{
+    FXDECLARE(ShareHeldTable)
+
+public:
+    enum {
+        ID_EDIT = 95,
+        ID_DELETE = 96,
+        ID_LAST
+    };
+
+    // Nothing given is owned. The table shows the portfolio's holding of the
+    // code of heldShare as the records hold it at each reload. Fills the
+    // table at once.
+    ShareHeldTable(SharePortfolioUser* user, PortfolioCommands* portfolioItem, XMLHeldShare* heldShare,
+                   FX::FXComposite* parent, Table::Watcher* watcher);
+
+    void refresh() override;
+    void showRowMenu(const TableClick& click) override;
+    void refillForCode(const String& code) override;
+
+    long onEdit(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onDelete(FX::FXObject* sender, FX::FXSelector sel, void* data);
+
+    // The holding's code.
+    const String code;
+};
+
+} // namespace Korvel

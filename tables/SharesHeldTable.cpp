@@ -1,0 +1,247 @@
+// The holdings table: construction, the reload of columns and rows from the
+// records, the holdings rebuilt for a view date, and the row menu's commands.
+// Its cells are in SharesHeldTableCells.cpp, its prices, bands and refills in
+// SharesHeldTablePrices.cpp.
+#include "tables/SharesHeldTable.h"
+
+#include "app/Handler.h"
+#include "dialogs/Dialog.h"
+#include "dialogs/OptionsDialog.h"
+#include "foundation/Exception.h"
+#include "internet/prices/KorvelInternet.h"
+#include "records/SharePortfolioUser.h"
+#include "records/capital/XMLDayCap.h"
+#include "records/capital/XMLShareVal.h"
+#include "records/elements/XMLBuyEvent.h"
+#include "records/elements/XMLHeldShare.h"
+#include "records/elements/XMLHeldShares.h"
+#include "records/elements/XMLSellEvent.h"
+#include "records/elements/XMLSharePortfolio.h"
+#include "records/elements/XMLSoldShare.h"
+#include "records/elements/XMLSoldShares.h"
+#include "records/elements/XMLSplitAdjustment.h"
+#include "records/SplitAdjustments.h"
+#include "tables/CapitalRecordsRefresh.h"
+#include "tables/PortfolioCommands.h"
+#include "tables/RecordTableSupport.h"
+#include "tables/indicators/IndicatorCells.h"
+#include "tree/PopupMenu.h"
+
+namespace Korvel {
+
+FXDEFMAP(SharesHeldTable) SharesHeldTableMap[] = {
+    FXMAPFUNC(FX::SEL_COMMAND, SharesHeldTable::ID_SELL, SharesHeldTable::onSell),
+    FXMAPFUNC(FX::SEL_COMMAND, SharesHeldTable::ID_BUY, SharesHeldTable::onBuy),
+    FXMAPFUNC(FX::SEL_COMMAND, SharesHeldTable::ID_DELETE, SharesHeldTable::onDelete),
+};
+
+FXIMPLEMENT_ABSTRACT(SharesHeldTable, Table, SharesHeldTableMap, ARRAYNUMBER(SharesHeldTableMap))
+
+namespace {
+
+const char16_t* const bandTooltip = u"Set your minimum and maximum prices for holding this share. Press F2 to edit.";
+
+} // namespace
+
+SharesHeldTable::SharesHeldTable(SharePortfolioUser* portfolio, PortfolioCommands* item, FX::FXComposite* parent,
+                                 Table::Watcher* tableWatcher)
+    : SharesHeldTable(portfolio, item, parent, tableWatcher, WithoutRows())
+{
+    refresh();
+}
+
+SharesHeldTable::SharesHeldTable(SharePortfolioUser* portfolio, PortfolioCommands* item, FX::FXComposite* parent,
+                                 Table::Watcher* tableWatcher, WithoutRows)
+    : Table(String(u"Shares Held Table"), parent, true, tableWatcher, SortKind::Text),
+      user(portfolio), portfolioItem(item)
+{
+    MainMutex::Lock lock(mainMutex());
+    KorvelInternet::Instance()->updater.addObserver(this);
+}
+
+// The updater calls its observers holding the main mutex; holding it here, no
+// call can be on its way while the table goes.
+SharesHeldTable::~SharesHeldTable()
+{
+    MainMutex::Lock lock(mainMutex());
+    if (KorvelInternet::hasInstance()) KorvelInternet::Instance()->updater.removeObserver(this);
+}
+
+void SharesHeldTable::refresh()
+{
+    clearAll();
+    addHoldingColumns();
+    CapitalRecordsRefresh::run(*user);
+    addHoldingRows();
+    rebuild();
+}
+
+// The purchases table names its buy price column apart (its own column
+// choice) and edits no price.
+void SharesHeldTable::addPriceColumns(const char16_t* buyPriceName, bool priceEditable)
+{
+    const unsigned right = Column::right;
+    addColumns(*this, {
+                          {u"Number", cellNumber, SortKind::Number, true, right},
+                          {buyPriceName, cellBuyPrice, SortKind::LenientNumber, true, right},
+                          {u"Price Now", cellPriceNow, SortKind::LenientNumber, true, right, priceEditable},
+                          {u"Purchase Value", cellPurchaseValue, SortKind::LenientNumber, true, right},
+                          {u"Current Value", cellCurrentValue, SortKind::LenientNumber, true, right},
+                          {u"Day Move", cellDayMove, SortKind::LenientNumber, true, right},
+                          {u"Day Gain", cellDayGain, SortKind::LenientNumber, true, right},
+                          {u"Day %", cellDayPercent, SortKind::Percentage, true, right},
+                          {u"Week %", cellWeekPercent, SortKind::Percentage, true, right},
+                          {u"Month %", cellMonthPercent, SortKind::Percentage, true, right},
+                          {u"Gain %", cellGainPercent, SortKind::Percentage, true, right},
+                          {u"Annualised Gain %", cellAnnualisedGainPercent, SortKind::Percentage, true, right},
+                          {u"Gross Gain $", cellGrossGain, SortKind::LenientNumber, true, right},
+                      });
+}
+
+void SharesHeldTable::addHoldingColumns()
+{
+    const unsigned right = Column::right;
+    addPriceColumns(u"Buy Price", true);
+    // Read at every reload: a change of the option shows at the next one.
+    const bool autoBands = OptionsDialog::AutoMinMaxPrices;
+    if (autoBands)
+        addColumn(IndicatorCells::column(IndicatorCells::cellAutoMinMax, SortKind::Text, true, right));
+    else
+        addColumns(*this, {{u"Price Min/Max", cellPriceMinMax, SortKind::Text, true, right, true,
+                                    bandTooltip}});
+    addColumns(*this, {
+                                  {u"% in Min/Max", cellPercentInMinMax, SortKind::Percentage, true, right},
+                                  {u"Portfolio %", cellPortfolioPercent, SortKind::Percentage, true, right},
+                                  {u"Days Held", cellDaysHeld, SortKind::Number, true, right},
+                              });
+    if (!autoBands) return;
+    addColumn(IndicatorCells::column(IndicatorCells::cellLRValue, SortKind::LenientNumber, false, right));
+    addColumn(IndicatorCells::column(IndicatorCells::cellLRRate, SortKind::Percentage, false, right));
+    addColumn(IndicatorCells::column(IndicatorCells::cellAvTrueRange, SortKind::LenientNumber, false, right));
+}
+
+// One row per code of the day record of Date(), in the record's order, for a
+// code still held or, while a view date is set, sold since.
+void SharesHeldTable::addHoldingRows()
+{
+    rowData.clear();
+    pastHoldings.clear();
+    const Date today;
+    if (!user->capitalRecord().hasDayCapFor(today)) return;
+    // The first holding of each code, found once for all rows.
+    std::map<String, XMLHeldShare*> held;
+    XMLHeldShares* heldShares = user->portfolio()->heldShares();
+    for (unsigned h = 0; h < heldShares->heldShareCount(); ++h)
+        held.emplace(heldShares->heldShare(h)->code()->value(), heldShares->heldShare(h));
+    const XMLDayCap* day = user->capitalRecord().dayCapFor(today);
+    for (unsigned i = 0; i < day->shareValCount(); ++i) {
+        const String code = day->shareVal(i)->code()->value();
+        const auto found = held.find(code);
+        XMLHeldShare* holding = found == held.end() ? nullptr : found->second;
+        if (!holding && Date::isViewDateSet()) {
+            std::unique_ptr<XMLHeldShare> past = heldShareOnViewDate(user->portfolio(), code);
+            holding = past.get();
+            if (past) pastHoldings.push_back(std::move(past));
+        }
+        if (!holding) continue;
+        rowData.push_back(HoldingRowData{true, holding, nullptr, user, this});
+        addRow(std::make_unique<Row>(code, &rowData.back()));
+        watchPrice(code);
+    }
+}
+
+void SharesHeldTable::watchPrice(const String& code)
+{
+    KorvelInternet::Instance()->updater.addCode(code);
+}
+
+// A sold parcel is stored in the terms of its sale; the rebuilt purchase is
+// put back into the terms of its own day, so that its splits, copied with it,
+// give it as it stood on the view date.
+std::unique_ptr<XMLHeldShare> SharesHeldTable::heldShareOnViewDate(XMLSharePortfolio* portfolio, const String& code)
+{
+    const XMLSoldShares* soldShares = portfolio->soldShares();
+    const XMLSoldShare* sales = nullptr;
+    for (unsigned s = 0; s < soldShares->soldShareCount() && !sales; ++s)
+        if (soldShares->soldShare(s)->code()->value() == code) sales = soldShares->soldShare(s);
+    if (!sales) return nullptr;
+
+    auto holding = std::make_unique<XMLHeldShare>();
+    holding->code()->setValue(code);
+    const Date today;
+    for (unsigned i = 0; i < sales->sellEventCount(); ++i) {
+        const XMLSellEvent* sale = sales->sellEvent(i);
+        const Date bought = sale->buyDate()->dateValue();
+        if (bought > today || sale->sellDate()->dateValue() < today) continue;
+        double number = 0.0;
+        double price = 0.0;
+        adjustedSellEvent(sale, bought, number, price);
+        XMLBuyEvent* purchase = holding->addBuyEvent();
+        purchase->buyDate()->setValue(sale->buyDate()->value());
+        purchase->numHeld()->setValue(String::fromDouble(number, 2));
+        purchase->buyPrice()->setValue(String::fromDouble(price, 4));
+        purchase->brokerage()->setValue(sale->buyBrokerage()->value());
+        for (unsigned a = 0; a < sale->adjustmentCount(); ++a)
+            *purchase->addAdjustment() = *sale->adjustment(a);
+    }
+    return holding;
+}
+
+void SharesHeldTable::showRowMenu(const TableClick& click)
+{
+    if (!click.row) return;
+    currentRow = click.row;
+    const String code = codeOf(dataOf(click.row));
+    PopupMenu menu(this, this);
+    menu.addCommand(literalLabelText(String(u"Sell ") + code + u"..."), ID_SELL);
+    menu.addCommand(literalLabelText(String(u"Buy ") + code + u"..."), ID_BUY);
+    menu.addSeparator();
+    menu.addCommand(literalLabelText(String(u"Delete from records!...")), ID_DELETE);
+    menu.popup(click.rootX, click.rootY);
+}
+
+HoldingRowData& SharesHeldTable::chosenHolding(const char* handler) const
+{
+    return *static_cast<HoldingRowData*>(chosenRecord(*this, getClassName(), handler));
+}
+
+// The item's dialogs end in a rebuild of the views, which may destroy this
+// table: nothing of it is touched after the call.
+long SharesHeldTable::onSell(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runHandler(getClassName(), "onSell", this,
+                      [&] { portfolioItem->sellShares(codeOf(chosenHolding("onSell"))); });
+}
+
+long SharesHeldTable::onBuy(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runHandler(getClassName(), "onBuy", this,
+                      [&] { portfolioItem->buyShares(codeOf(chosenHolding("onBuy"))); });
+}
+
+long SharesHeldTable::onDelete(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runHandler(getClassName(), "onDelete", this, [&] {
+        const String code = codeOf(chosenHolding("onDelete"));
+        if (!MainWindow::question(String(u"Warning! Deleting this share will affect the Total Capital.\n "
+                                         u"If you sold this share, use the \"Sell Share\" menu. \n"
+                                         u"This action should only be used to correct a mistake. \n"
+                                         u"Continue to delete all share holdings of ") +
+                                  code + u"?"))
+            return;
+        user->removeHeldShare(code);
+        portfolioItem->portfolioChanged();
+    });
+}
+
+const HoldingRowData& SharesHeldTable::dataOf(const Row* row)
+{
+    return *static_cast<const HoldingRowData*>(row->data);
+}
+
+String SharesHeldTable::codeOf(const HoldingRowData& data)
+{
+    return data.heldShare->code()->value();
+}
+
+} // namespace Korvel

@@ -1,0 +1,188 @@
+#pragma once
+
+#include "internet/prices/PriceUpdater.h"
+#include "tables/HoldingRowData.h"
+#include "tables/framework/Table.h"
+
+#include <list>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace Korvel {
+
+class PortfolioCommands;
+class SharePortfolioUser;
+class XMLSharePortfolio;
+
+// The holdings of one portfolio on the day shown (Date(), the view date while
+// one is set): one row per code of that day's capital record, keyed by the
+// code, with the number held, the average buy price, the price now, values,
+// the moves of a day, a week and a month, the user's price band and the
+// holding's share of the portfolio. The purchases table derives from it and
+// computes the same cells per purchase.
+//
+// With a price, P, from the price service (or the historical close while a
+// view date is set) and the holding's purchases split-adjusted to Date():
+//   Number        the number held in the day's capital record
+//   Buy Price     sum of price x number / sum of numbers; empty when nothing is held
+//   Gain %        (P - Buy Price) / Buy Price x 100; empty at a buy price of 0
+//   Day/Week/Month moves against referencePrice of the day before, the Friday
+//                 of the week before and the last day of the month before
+//   Portfolio %   current value / (shares and cash of the day's capital record) x 100
+// A cell that cannot be computed (no price, a division by 0) shows empty or
+// "failed", never a box.
+//
+// Price band: a holding row whose price is below its minimum (compared in
+// whole ten-thousandths) is tinted red, above its maximum green, and raises
+// the main window's once-per-run notice for its code. The band is the
+// holding's own Min/Max, or the Auto Min/Max indicator while the option
+// AutoMinMaxPrices was on at the last refresh.
+//
+// Prices: the table observes the price updater from construction to
+// destruction. A new price arrives on the updater's thread and only asks for
+// a refill (Table::requestRefill); the row and the watcher's totals are
+// refilled on the GUI thread, on whatever table of this name then exists.
+//
+// The row menu sells or buys the holding's code through the portfolio's item,
+// or deletes the holding from the records; the item then rebuilds every view
+// of the portfolio. Price Now and Price Min/Max may be edited.
+class SharesHeldTable : public Table, public PriceUpdater::PricesObserver
+{
+    FXDECLARE(SharesHeldTable)
+
+public:
+    enum {
+        ID_SELL = 93,
+        ID_BUY = 94,
+        ID_DELETE = 95,
+        ID_LAST
+    };
+    static_assert(int(ID_SELL) >= int(Table::ID_LAST), "the row menu's ids must follow the table's");
+
+    // Neither the portfolio nor its item is owned. Fills the table at once and
+    // then observes the price updater.
+    SharesHeldTable(SharePortfolioUser* user, PortfolioCommands* portfolioItem, FX::FXComposite* parent,
+                    Table::Watcher* watcher);
+    ~SharesHeldTable() override;
+
+    void refresh() override;
+    void showRowMenu(const TableClick& click) override;
+    void cellEdited(Column* column, Row* row) override;
+    void refillForCode(const String& code) override;
+
+    // Updater's thread, main mutex held: asks for the refill of the code's
+    // rows and of the watcher's totals.
+    void currentPriceChanged(const String& code, double price) override;
+    void pricesUpdated() override;
+
+    // The gain in percent of the rows' current values over their value on the
+    // date: each holding's purchases counted once, at the date's price when
+    // bought by then, else at their buy price. Rows whose prices cannot be had
+    // are left out; 0 when the value on the date is zero at four decimals.
+    virtual double gainPercentSince(const Date& date);
+
+    long onSell(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onBuy(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onDelete(FX::FXObject* sender, FX::FXSelector sel, void* data);
+
+    // The cells of holding rows and, for the purchases table, of purchase rows.
+    static CellResult cellNumber(Row* row);
+    static CellResult cellBuyPrice(Row* row);
+    static CellResult cellBuyDate(Row* row);
+    static CellResult cellPriceNow(Row* row);
+    static CellResult cellPurchaseValue(Row* row);
+    static CellResult cellCurrentValue(Row* row);
+    static CellResult cellDayMove(Row* row);
+    static CellResult cellDayGain(Row* row);
+    static CellResult cellDayPercent(Row* row);
+    static CellResult cellWeekPercent(Row* row);
+    static CellResult cellMonthPercent(Row* row);
+    static CellResult cellGainPercent(Row* row);
+    static CellResult cellAnnualisedGainPercent(Row* row);
+    static CellResult cellGrossGain(Row* row);
+    static CellResult cellPriceMinMax(Row* row);
+    static CellResult cellPercentInMinMax(Row* row);
+    static CellResult cellPortfolioPercent(Row* row);
+    static CellResult cellDaysHeld(Row* row);
+
+    // % in Min/Max with the price of the row's own price cell: the watchlist
+    // table passes its Price Now. Empty without a band or when min equals max.
+    static CellResult percentInBand(Row* row, CellFunction priceCell);
+
+    // The price the moves of a row are measured against on the date: the buy
+    // price of the holding's earliest purchase when that was made after the
+    // date, else the code's price on the date; 0 when no price can be had.
+    static double referencePrice(Row* row, const Date& date);
+
+    // "min/max": each side read leniently (digits, "-", "." and "+" only), so
+    // currency signs and separators may stand in it; an empty text is 0 and 0.
+    // A text without "/" throws Exception.
+    static void MinMaxFromString(const String& text, double& min, double& max);
+
+    // The code's sold parcels that were held on Date() (a parcel sold that
+    // very day among them) as a new holding outside the records, each parcel
+    // in the terms of its purchase with its splits; null when the portfolio
+    // has sold none of the code.
+    static std::unique_ptr<XMLHeldShare> heldShareOnViewDate(XMLSharePortfolio* portfolio, const String& code);
+
+    SharePortfolioUser* user = nullptr;
+    PortfolioCommands* portfolioItem = nullptr;
+    // One element per row; a list, so an element keeps its address while its row points at it.
+    std::list<HoldingRowData> rowData;
+    // The holdings rebuilt for a view date, for codes sold since.
+    std::vector<std::unique_ptr<XMLHeldShare>> pastHoldings;
+
+protected:
+    // The base of the purchases table: the holdings table's name, row order
+    // and watcher, observing the price updater, with no rows yet.
+    struct WithoutRows
+    {
+    };
+    SharesHeldTable(SharePortfolioUser* user, PortfolioCommands* portfolioItem, FX::FXComposite* parent,
+                    Table::Watcher* watcher, WithoutRows);
+
+    void rowFilled(Row* row) override;
+    void prepareFill() override;
+    // The thirteen columns both tables begin with, Number to Gross Gain $.
+    void addPriceColumns(const char16_t* buyPriceName, bool priceEditable);
+    // Watches the code's price from now on; the code stays watched after the table has gone.
+    static void watchPrice(const String& code);
+    // The record of the row the menu was opened on, for its command; throws
+    // Exception "<class>::<handler> - no row was chosen" without one.
+    HoldingRowData& chosenHolding(const char* handler) const;
+
+    static const HoldingRowData& dataOf(const Row* row);
+    static String codeOf(const HoldingRowData& data);
+    // The code's price on the date as the cells show it: the historical close
+    // while a view date is set, else the portfolio's price of the code. Asks
+    // nobody; throws Exception when there is none.
+    static double shownPrice(const HoldingRowData& data, const String& code, const Date& date);
+    // The portfolio's price of the code on the date, also while a view date is set.
+    static double portfolioPrice(const HoldingRowData& data, const String& code, const Date& date);
+    // The row's price band; 0 for a side it lacks. Throws what MinMaxFromString throws.
+    static void bandOf(Row* row, double& min, double& max);
+
+private:
+    // What the rows read of the day record of Date(), taken afresh at the
+    // start of every fill: the number of each code and the day's capital
+    // (shares at the day's prices and cash), never a pointer into the
+    // record, which any command may erase.
+    struct DayFigures
+    {
+        std::map<String, double> numbers;
+        double capital = 0.0;
+    };
+    static const DayFigures& dayFiguresOf(const HoldingRowData& data);
+
+    void addHoldingColumns();
+    void addHoldingRows();
+    // Tints a holding row by its price band and raises the band's notice.
+    void checkPriceBand(Row* row);
+    void storePriceBand(Row* row, const String& text);
+    void storeManualPrice(Row* row, const String& text);
+
+    DayFigures m_day;
+};
+
+} // namespace Korvel

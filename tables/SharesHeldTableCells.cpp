@@ -1,0 +1,318 @@
+// The cells of the holdings table, shared with the purchases table: a
+// holding row computes over all of its holding's purchases, a purchase row
+// over its own. Sibling values come from the row's cached cells, so a row's
+// price is looked up once per fill however many cells use it.
+#include "tables/SharesHeldTable.h"
+
+#include "dialogs/entry/EntryChecks.h"
+#include "foundation/Exception.h"
+#include "foundation/Platform.h"
+#include "records/SharePortfolioUser.h"
+#include "records/SplitAdjustments.h"
+#include "records/capital/XMLDayCap.h"
+#include "records/capital/XMLShareVal.h"
+#include "records/elements/XMLBuyEvent.h"
+#include "records/elements/XMLHeldShare.h"
+#include "tables/indicators/IndicatorCells.h"
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace Korvel {
+
+namespace {
+
+// The number a sibling cell holds; an empty or failed cell reads as 0.
+double numberIn(const CellResult& cell)
+{
+    if (cell.holdsValue()) return cell.value;
+    if (cell.type == CellResultType::Count) return double(cell.count);
+    return 0.0;
+}
+
+double sibling(Row* row, CellFunction function)
+{
+    return numberIn(row->table->getCell(function, row));
+}
+
+CellResult emptyCell()
+{
+    return CellResult(String());
+}
+
+// A part of a whole in percent; a whole that is zero at four decimals has no
+// parts, so the cell is empty.
+CellResult percentOf(double part, double whole)
+{
+    if (isZeroAtFourDecimals(whole)) return emptyCell();
+    return CellResult(part / whole * 100, CellResultType::Percent);
+}
+
+// A purchase as it stands on Date(), its share splits applied.
+struct Parcel
+{
+    explicit Parcel(const XMLBuyEvent* purchase) { adjustedBuyEvent(purchase, Date(), number, price, false); }
+    double number = 0.0;
+    double price = 0.0;
+};
+
+// The purchases a row stands for: its own, or every one of its holding's.
+std::vector<const XMLBuyEvent*> purchasesOf(const HoldingRowData& data)
+{
+    if (data.buyEvent) return {data.buyEvent};
+    std::vector<const XMLBuyEvent*> purchases;
+    for (unsigned i = 0; i < data.heldShare->buyEventCount(); ++i) purchases.push_back(data.heldShare->buyEvent(i));
+    return purchases;
+}
+
+std::optional<Date> earliestPurchase(const XMLHeldShare* holding)
+{
+    std::optional<Date> earliest;
+    for (unsigned i = 0; i < holding->buyEventCount(); ++i) {
+        const Date bought = holding->buyEvent(i)->buyDate()->dateValue();
+        if (!earliest || bought < *earliest) earliest = bought;
+    }
+    return earliest;
+}
+
+Date dayBefore()
+{
+    Date day;
+    day.addDays(-1);
+    return day;
+}
+
+Date lastDayOfMonthBefore()
+{
+    Date day;
+    day.addMonths(-1);
+    day.setDate(day.year(), day.month(), day.daysThisMonth());
+    return day;
+}
+
+// The move of the row's price since the reference date, in percent; 0 without a reference price.
+CellResult percentMoveSince(Row* row, const Date& date)
+{
+    const double reference = SharesHeldTable::referencePrice(row, date);
+    if (isZeroAtFourDecimals(reference)) return CellResult(0.0, CellResultType::Percent);
+    return CellResult((sibling(row, SharesHeldTable::cellPriceNow) - reference) / reference * 100,
+                      CellResultType::Percent);
+}
+
+String currencyText(double value)
+{
+    return Platform::Instance()->currencyFormat(value);
+}
+
+} // namespace
+
+CellResult SharesHeldTable::cellNumber(Row* row)
+{
+    const HoldingRowData& data = dataOf(row);
+    if (data.buyEvent) return CellResult(Parcel(data.buyEvent).number, CellResultType::Number);
+    if (!data.valuedByDayRecord) return emptyCell();
+    const std::map<String, double>& numbers = dayFiguresOf(data).numbers;
+    const auto found = numbers.find(row->key);
+    if (found == numbers.end()) return emptyCell();
+    return CellResult(found->second, CellResultType::Number);
+}
+
+// The average over the parcels weighs each price by its number of shares,
+// fractions of shares included.
+CellResult SharesHeldTable::cellBuyPrice(Row* row)
+{
+    const HoldingRowData& data = dataOf(row);
+    if (data.buyEvent) return CellResult(Parcel(data.buyEvent).price, CellResultType::Currency);
+    double shares = 0.0;
+    double cost = 0.0;
+    for (const XMLBuyEvent* purchase : purchasesOf(data)) {
+        const Parcel parcel(purchase);
+        shares += parcel.number;
+        cost += parcel.price * parcel.number;
+    }
+    if (isZeroAtFourDecimals(shares)) return emptyCell();
+    return CellResult(cost / shares, CellResultType::Price);
+}
+
+CellResult SharesHeldTable::cellBuyDate(Row* row)
+{
+    const HoldingRowData& data = dataOf(row);
+    if (data.buyEvent) return CellResult(data.buyEvent->buyDate()->dateValue());
+    const std::optional<Date> earliest = earliestPurchase(data.heldShare);
+    return earliest ? CellResult(*earliest) : emptyCell();
+}
+
+CellResult SharesHeldTable::cellPriceNow(Row* row)
+{
+    const HoldingRowData& data = dataOf(row);
+    try {
+        return CellResult(shownPrice(data, codeOf(data), Date()), CellResultType::Price);
+    } catch (const Exception&) {
+        return CellResult(String(u"failed"));
+    }
+}
+
+CellResult SharesHeldTable::cellPurchaseValue(Row* row)
+{
+    double value = 0.0;
+    for (const XMLBuyEvent* purchase : purchasesOf(dataOf(row))) {
+        const Parcel parcel(purchase);
+        value += parcel.number * parcel.price;
+    }
+    return CellResult(value, CellResultType::Currency);
+}
+
+CellResult SharesHeldTable::cellCurrentValue(Row* row)
+{
+    return CellResult(sibling(row, cellPriceNow) * sibling(row, cellNumber), CellResultType::Currency);
+}
+
+CellResult SharesHeldTable::cellDayMove(Row* row)
+{
+    const double reference = referencePrice(row, dayBefore());
+    if (isZeroAtFourDecimals(reference)) return emptyCell();
+    return CellResult(sibling(row, cellPriceNow) - reference, CellResultType::Price);
+}
+
+CellResult SharesHeldTable::cellDayGain(Row* row)
+{
+    return CellResult(sibling(row, cellDayMove) * sibling(row, cellNumber), CellResultType::Currency);
+}
+
+CellResult SharesHeldTable::cellDayPercent(Row* row)
+{
+    return percentMoveSince(row, dayBefore());
+}
+
+CellResult SharesHeldTable::cellWeekPercent(Row* row)
+{
+    return percentMoveSince(row, Date::previousWeekFriday());
+}
+
+CellResult SharesHeldTable::cellMonthPercent(Row* row)
+{
+    return percentMoveSince(row, lastDayOfMonthBefore());
+}
+
+CellResult SharesHeldTable::cellGainPercent(Row* row)
+{
+    const double bought = sibling(row, cellBuyPrice);
+    return percentOf(sibling(row, cellPriceNow) - bought, bought);
+}
+
+CellResult SharesHeldTable::cellAnnualisedGainPercent(Row* row)
+{
+    const double days = sibling(row, cellDaysHeld);
+    if (days == 0.0) return CellResult(0.0, CellResultType::Percent);
+    const double bought = sibling(row, cellBuyPrice);
+    if (isZeroAtFourDecimals(bought)) return emptyCell();
+    return CellResult((sibling(row, cellPriceNow) - bought) / bought * 100 * 365 / days, CellResultType::Percent);
+}
+
+CellResult SharesHeldTable::cellGrossGain(Row* row)
+{
+    const double number = sibling(row, cellNumber);
+    return CellResult(sibling(row, cellPriceNow) * number - sibling(row, cellBuyPrice) * number,
+                      CellResultType::Currency);
+}
+
+CellResult SharesHeldTable::cellPriceMinMax(Row* row)
+{
+    const XMLHeldShare* holding = dataOf(row).heldShare;
+    if (!holding) return emptyCell();
+    const double min = holding->minPrice()->doubleValue();
+    const double max = holding->maxPrice()->doubleValue();
+    if (isZeroAtFourDecimals(min) || isZeroAtFourDecimals(max)) return emptyCell();
+    return CellResult(currencyText(min) + u"/" + currencyText(max));
+}
+
+CellResult SharesHeldTable::cellPercentInMinMax(Row* row)
+{
+    return percentInBand(row, cellPriceNow);
+}
+
+CellResult SharesHeldTable::percentInBand(Row* row, CellFunction priceCell)
+{
+    double min = 0.0;
+    double max = 0.0;
+    bandOf(row, min, max);
+    if (isZeroAtFourDecimals(min) || isZeroAtFourDecimals(max) || isZeroAtFourDecimals(max - min))
+        return emptyCell();
+    return CellResult((sibling(row, priceCell) - min) / (max - min) * 100, CellResultType::WholePercent);
+}
+
+// The current value is computed afresh here, not read from the cache.
+CellResult SharesHeldTable::cellPortfolioPercent(Row* row)
+{
+    return percentOf(cellCurrentValue(row).value, dayFiguresOf(dataOf(row)).capital);
+}
+
+CellResult SharesHeldTable::cellDaysHeld(Row* row)
+{
+    const std::optional<Date> earliest = earliestPurchase(dataOf(row).heldShare);
+    return CellResult(earliest ? Date().daysSince(*earliest) : 0L);
+}
+
+// A holding bought after the date is measured against what was paid for its
+// first parcel, in the terms of today's shares.
+double SharesHeldTable::referencePrice(Row* row, const Date& date)
+{
+    const HoldingRowData& data = dataOf(row);
+    std::map<Date, const XMLBuyEvent*> byDate;
+    for (unsigned i = 0; i < data.heldShare->buyEventCount(); ++i) {
+        const XMLBuyEvent* purchase = data.heldShare->buyEvent(i);
+        byDate[purchase->buyDate()->dateValue()] = purchase;
+    }
+    if (!byDate.empty() && byDate.begin()->first > date) return Parcel(byDate.begin()->second).price;
+    try {
+        return shownPrice(data, codeOf(data), date);
+    } catch (const Exception&) {
+        return 0.0;
+    }
+}
+
+const SharesHeldTable::DayFigures& SharesHeldTable::dayFiguresOf(const HoldingRowData& data)
+{
+    return static_cast<const SharesHeldTable*>(data.table)->m_day;
+}
+
+void SharesHeldTable::prepareFill()
+{
+    m_day.numbers.clear();
+    m_day.capital = user->shareValueToday() + user->cashTotalToday();
+    const SharePortfolioCapitalRecordUser& records = user->capitalRecord();
+    const Date today;
+    if (!records.hasDayCapFor(today)) return;
+    const XMLDayCap* day = records.dayCapFor(today);
+    for (unsigned i = 0; i < day->shareValCount(); ++i)
+        m_day.numbers.emplace(day->shareVal(i)->code()->value(), day->shareVal(i)->number()->doubleValue());
+}
+
+void SharesHeldTable::MinMaxFromString(const String& text, double& min, double& max)
+{
+    min = 0.0;
+    max = 0.0;
+    if (text.empty()) return;
+    const String::size_type slash = text.find(u'/');
+    if (slash == String::npos)
+        throw Exception(String(u"SharesHeldTable::MinMaxFromString - bad min/max format ") + text);
+    min = text.substr(0, slash).toNumberLenient();
+    max = text.substr(slash + 1).toNumberLenient();
+}
+
+// The holding's own band while the table shows the user's Price Min/Max;
+// the Auto Min/Max indicator's where the table shows that, and always in a
+// watchlist.
+void SharesHeldTable::bandOf(Row* row, double& min, double& max)
+{
+    const HoldingRowData& data = dataOf(row);
+    if (data.user && data.heldShare && !row->table->hasColumn(IndicatorCells::cellAutoMinMax)) {
+        min = data.heldShare->minPrice()->doubleValue();
+        max = data.heldShare->maxPrice()->doubleValue();
+        return;
+    }
+    MinMaxFromString(row->table->getCell(IndicatorCells::cellAutoMinMax, row).text, min, max);
+}
+
+} // namespace Korvel

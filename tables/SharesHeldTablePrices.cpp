@@ -1,0 +1,191 @@
+// The holdings table and prices: where its cells take prices from, the
+// price band that tints a row and raises a notice, the edits of a price or a
+// band, the price updater's callbacks and the refills they ask for, and the
+// gain of the whole table since a date.
+#include "tables/SharesHeldTable.h"
+
+#include "app/MainWindow.h"
+#include "dialogs/entry/EntryChecks.h"
+#include "foundation/Exception.h"
+#include "foundation/Platform.h"
+#include "foundation/QuietMode.h"
+#include "foundation/Settings.h"
+#include "foundation/UserInteraction.h"
+#include "internet/prices/KorvelInternet.h"
+#include "records/SharePortfolioUser.h"
+#include "records/SplitAdjustments.h"
+#include "records/elements/XMLBuyEvent.h"
+#include "records/elements/XMLHeldShare.h"
+#include "tables/CapitalRecordsRefresh.h"
+
+#include <set>
+
+namespace Korvel {
+
+namespace {
+
+// Prices compared in whole ten-thousandths: times 10000, written with four
+// decimals, read back to the point. 1.2345 and 1.23456 are both 12345.
+long wholeTenThousandths(double price)
+{
+    return String::fromDouble(price * 10000, 4).toLong();
+}
+
+String currencyText(double value)
+{
+    return Platform::Instance()->currencyFormat(value);
+}
+
+} // namespace
+
+// A cell asks nobody: a lookup that fails leaves its cell "failed" or empty
+// instead of a question in the middle of a rebuild.
+double SharesHeldTable::shownPrice(const HoldingRowData& data, const String& code, const Date& date)
+{
+    QuietModeGuard quiet;
+    if (Date::isViewDateSet()) return KorvelInternet::Instance()->historicalPrice(code, date, true);
+    return data.user->sharePriceFor(code, date, true);
+}
+
+double SharesHeldTable::portfolioPrice(const HoldingRowData& data, const String& code, const Date& date)
+{
+    QuietModeGuard quiet;
+    return data.user->sharePriceFor(code, date, true);
+}
+
+void SharesHeldTable::rowFilled(Row* row)
+{
+    if (dataOf(row).valuedByDayRecord) checkPriceBand(row);
+}
+
+// Each side of the band applies on its own; a price below the minimum counts
+// as below also when it is above the maximum. A price that could not be had
+// leaves the colours as they were.
+void SharesHeldTable::checkPriceBand(Row* row)
+{
+    const CellResult& price = getCell(cellPriceNow, row);
+    if (price.type != CellResultType::Price) return;
+    double min = 0.0;
+    double max = 0.0;
+    try {
+        bandOf(row, min, max);
+    } catch (const Exception&) {
+        // A band that cannot be read is no band; its % in Min/Max cell says "error".
+    }
+    const String code = codeOf(dataOf(row));
+    const long now = wholeTenThousandths(price.value);
+    String text;
+    String key;
+    if (!isZeroAtFourDecimals(min) && now < wholeTenThousandths(min)) {
+        row->setBackColor(tintColor(255, 0, 0, 80));
+        text = code + u" has dropped below " + currencyText(min);
+        key = code + u"min warning";
+    } else if (!isZeroAtFourDecimals(max) && now > wholeTenThousandths(max)) {
+        row->setBackColor(tintColor(0, 255, 0, 80));
+        text = code + u" has increased above" + currencyText(max);
+        key = code + u"max warning";
+    } else {
+        row->restoreBackColor();
+        return;
+    }
+    MainWindow::Instance()->showTrayBalloonOnce(text + u" and is now at " + currencyText(price.value),
+                                                String(u"Warning from Korvel!"), key, 1);
+}
+
+void SharesHeldTable::cellEdited(Column* column, Row* row)
+{
+    if (column->cellFunction == cellPriceMinMax) storePriceBand(row, cellText(row, column));
+    else if (column->cellFunction == cellPriceNow) storeManualPrice(row, cellText(row, column));
+}
+
+// The band goes to the holding and, for the watchlists, to the settings.
+void SharesHeldTable::storePriceBand(Row* row, const String& text)
+{
+    double min = 0.0;
+    double max = 0.0;
+    try {
+        MinMaxFromString(text, min, max);
+    } catch (const Exception& e) {
+        MainWindow::showException(String(u"The Min Price has a bad format."), e, this);
+        return;
+    }
+    user->setMinMaxPrice(dataOf(row).heldShare, min, max);
+    Settings settings = Settings::application();
+    settings.write(Settings::minValue(row->key), min);
+    settings.write(Settings::maxValue(row->key), max);
+    UserInteraction::current().requestSave();
+}
+
+// A price of at least 0.0001 becomes the day's close. The day's capital
+// record is built again at once: the cells read it but never build it.
+void SharesHeldTable::storeManualPrice(Row* row, const String& text)
+{
+    const double price = text.toDouble();
+    if (wholeTenThousandths(price) <= 0) return;
+    const Date today;
+    const String& code = row->key;
+    if (!MainWindow::question(String(u"Do you want to manually update the price of ") + code + u" on " +
+                                  today.toString(6) + u" to " + currencyText(price) + u"?",
+                              this))
+        return;
+    KorvelInternet::Instance()->setCachedPrice(code, today, price);
+    user->capitalRecord().removeDayCapsFrom(today);
+    CapitalRecordsRefresh::run(*user);
+}
+
+void SharesHeldTable::currentPriceChanged(const String& code, double)
+{
+    requestRefill(name, code);
+}
+
+void SharesHeldTable::pricesUpdated()
+{
+    requestRefill(name, String());
+}
+
+// Every price changes the portfolio's totals, so the watcher hears of it also
+// when no row shows the code.
+void SharesHeldTable::refillForCode(const String& code)
+{
+    for (const auto& entry : rows)
+        if (entry.second->key == code) fillRow(entry.second.get());
+    if (watcher) watcher->tableChanged(false);
+}
+
+double SharesHeldTable::gainPercentSince(const Date& date)
+{
+    double now = 0.0;
+    double then = 0.0;
+    std::set<String> seen;
+    for (int position = 0; Row* row = getRowAt(position); ++position) {
+        const HoldingRowData& data = dataOf(row);
+        const String code = codeOf(data);
+        double priceThen = 0.0;
+        double currentValue = 0.0;
+        try {
+            priceThen = portfolioPrice(data, code, date);
+            portfolioPrice(data, code, Date());
+            currentValue = getCell(cellCurrentValue, row).value;
+        } catch (const Exception&) {
+            continue;
+        }
+        now += currentValue;
+        if (!seen.insert(code).second) continue;
+        // Counted once per holding: the purchase rows of one holding share it.
+        for (unsigned i = 0; i < data.heldShare->buyEventCount(); ++i) {
+            const XMLBuyEvent* purchase = data.heldShare->buyEvent(i);
+            if (purchase->buyDate()->dateValue() <= date) {
+                double number = 0.0;
+                double unused = 0.0;
+                adjustedBuyEvent(purchase, date, number, unused, true);
+                then += number * priceThen;
+            } else {
+                then += purchase->numHeld()->doubleValue() * purchase->buyPrice()->doubleValue();
+            }
+        }
+    }
+    if (isZeroAtFourDecimals(then)) return 0.0;
+    return (now - then) / then * 100;
+}
+
+} // namespace Korvel
