@@ -40,28 +40,27 @@ void openOrTell(MainWindow& window, const String& status, const String& target, 
 
 } // namespace
 
+// Its failure text alone lacks " failed".
 long KorvelWindow::onTabBook(FX::FXObject*, FX::FXSelector, void* data)
 {
     MainMutex::Lock lock(MainWindow::mutex());
-    return answerHandler(className, "onTabBook", this, [&] {
-        try {
-            switch (FX::FXival(data)) {
-            case 0:
-                refreshItem(m_portfolioTree->getCurrentItem());
-                break;
-            case 1:
-                // The first item's refresh may rebuild the watchlists: the current item is read after it.
-                refreshItem(m_watchlistTree->getFirstItem());
-                refreshItem(m_watchlistTree->getCurrentItem());
-                break;
-            default:
-                break;
-            }
-        } catch (const Exception& e) {
-            MainWindow::showException(String(u"KorvelWindow::onTabBook."), e, this);
+    try {
+        switch (FX::FXival(data)) {
+        case 0:
+            refreshItem(m_portfolioTree->getCurrentItem());
+            break;
+        case 1:
+            // The first item's refresh may rebuild the watchlists: the current item is read after it.
+            refreshItem(m_watchlistTree->getFirstItem());
+            refreshItem(m_watchlistTree->getCurrentItem());
+            break;
+        default:
+            break;
         }
-        return 1L;
-    });
+    } catch (const Exception& e) {
+        MainWindow::showException(String(u"KorvelWindow::onTabBook."), e, this);
+    }
+    return 1;
 }
 
 // The portfolio tree's own command names the new portfolio; the tab shows

@@ -6,6 +6,7 @@
 #include "dialogs/AboutDialog.h"
 #include "dialogs/CalendarDialog.h"
 #include "foundation/Constants.h"
+#include "foundation/Exception.h"
 #include "foundation/Platform.h"
 #include "support/GuiApplication.h"
 #include "support/RecordingMessageBoxes.h"
@@ -198,6 +199,10 @@ TEST_F(WindowCommandsTest, TheTabSwitchRefreshesTheCurrentItemOfTheTabShown)
     window->onTabBook(nullptr, 0, reinterpret_cast<void*>(FX::FXival(2)));
     EXPECT_EQ(portfolioRefreshes + firstRefreshes, 2);
     EXPECT_TRUE(boxes.shown().empty());
+
+    portfolio->onRefresh = [] { throw Exception(String(u"broken")); };
+    EXPECT_EQ(window->onTabBook(nullptr, 0, reinterpret_cast<void*>(FX::FXival(0))), 1);
+    EXPECT_EQ(lastText(), "KorvelWindow::onTabBook. Exception : broken");
 }
 
 TEST_F(WindowCommandsTest, TheNewCommandsShowTheirTabWithoutTheTabSwitch)
