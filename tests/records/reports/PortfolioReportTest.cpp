@@ -142,6 +142,10 @@ protected:
         return cell("//table[@class='" + table + "']//tr[td[@class='" + keyClass + "']='" + key +
                     "']/td[contains(concat(' ', @class, ' '), ' " + field + " ')]");
     }
+    std::string performance(const std::string& field) const
+    {
+        return cell("//table[@class='performance']//td[contains(concat(' ', @class, ' '), ' " + field + " ')]");
+    }
     std::string total(const std::string& table, const std::string& field) const
     {
         return cell("//table[@class='" + table + "']//tr[@class='total']/td[contains(concat(' ', @class, ' '), ' " +
@@ -168,11 +172,11 @@ TEST_F(PortfolioReportTest, EveryFigureOfTheRenderedReportAgreesWithTheRecords)
     EXPECT_EQ(cell("//h2"), "Growth");
     // Start: 31 Jan, 7480.00 + 100 x 26.00 = 10080.00; end: 31 Mar, 4212.34 + 100 x 28.00 + 30 x 108.00 = 10252.34;
     // flows: -500.00; gain 10252.34 - 10080.00 + 500.00 = 672.34; return 672.34 / 10080.00 = 6.67 %.
-    EXPECT_EQ(cell("//table[@class='performance']//td[contains(@class,'startCapital')]"), "10,080.00");
-    EXPECT_EQ(cell("//table[@class='performance']//td[contains(@class,'endCapital')]"), "10,252.34");
-    EXPECT_EQ(cell("//table[@class='performance']//td[contains(@class,'netDeposits')]"), "-500.00");
-    EXPECT_EQ(cell("//table[@class='performance']//td[contains(@class,'gain')]"), "672.34");
-    EXPECT_EQ(cell("//table[@class='performance']//td[contains(@class,'returnPercent')]"), "6.67%");
+    EXPECT_EQ(performance("startCapital"), "10,080.00");
+    EXPECT_EQ(performance("endCapital"), "10,252.34");
+    EXPECT_EQ(performance("netDeposits"), "-500.00");
+    EXPECT_EQ(performance("gain"), "672.34");
+    EXPECT_EQ(performance("returnPercent"), "6.67%");
 
     // BHP.AX: 100 x 25.00 + 20.00 = 2520.00, at 28.00 = 2800.00, gain 280.00 = 11.11 %.
     EXPECT_EQ(figure("holdings", "code", "BHP.AX", "number"), "100");
@@ -238,7 +242,7 @@ TEST_F(PortfolioReportTest, HoldingsOfAnEarlierDayIncludeParcelsSoldSince)
     EXPECT_EQ(cell("count(//table[@class='sales'])"), "0");
     EXPECT_EQ(cell("count(//table[@class='dividends'])"), "0");
     EXPECT_EQ(cell("count(//td[contains(@class,'frankingCredit')])"), "0");
-    EXPECT_EQ(cell("//table[@class='performance']//td[contains(@class,'returnPercent')]"), "2.78%"); // 280 / 10080
+    EXPECT_EQ(performance("returnPercent"), "2.78%"); // 280 / 10080
 }
 
 TEST_F(PortfolioReportTest, FiguresWithoutDailyRecordsShowAsUnknown)
@@ -248,10 +252,10 @@ TEST_F(PortfolioReportTest, FiguresWithoutDailyRecordsShowAsUnknown)
     PortfolioReport report(ReportPeriod::custom(day(1, 1), day(31, 1)), day(20, 1), false);
     report.addPortfolio(*user);
     render(report);
-    EXPECT_EQ(cell("//table[@class='performance']//td[contains(@class,'startCapital')]"), "0.00");
-    EXPECT_EQ(cell("//table[@class='performance']//td[contains(@class,'netDeposits')]"), "10,000.00");
-    EXPECT_EQ(cell("//table[@class='performance']//td[contains(@class,'gain')]"), "80.00");
-    EXPECT_EQ(cell("//table[@class='performance']//td[contains(@class,'returnPercent')]"), "n/a");
+    EXPECT_EQ(performance("startCapital"), "0.00");
+    EXPECT_EQ(performance("netDeposits"), "10,000.00");
+    EXPECT_EQ(performance("gain"), "80.00");
+    EXPECT_EQ(performance("returnPercent"), "n/a");
     EXPECT_EQ(figure("holdings", "code", "BHP.AX", "cost"), "2,520.00");
     EXPECT_EQ(figure("holdings", "code", "BHP.AX", "value"), "n/a");
     EXPECT_EQ(total("holdings", "value"), "n/a");
@@ -261,7 +265,7 @@ TEST_F(PortfolioReportTest, FiguresWithoutDailyRecordsShowAsUnknown)
     later.addPortfolio(*user);
     std::filesystem::remove_all(folder.path() + "/Korvel Report.xsl");
     render(later);
-    EXPECT_EQ(cell("//table[@class='performance']//td[contains(@class,'endCapital')]"), "n/a");
+    EXPECT_EQ(performance("endCapital"), "n/a");
     EXPECT_EQ(cell("//p[@class='none'][contains(., 'capital records')]"),
               "No daily capital records cover the period.");
 }
