@@ -36,19 +36,22 @@ bool fileExists(const String& path)
     return std::filesystem::exists(path.toUTF8(), error);
 }
 
-// XML can carry a control character only as a character reference, and a
-// name holding one would show and compare differently from what it is.
+// C0, DEL or C1. XML can carry one only as a character reference, and a name
+// holding one would show and compare differently from what it is.
+bool isControlCharacter(char16_t unit)
+{
+    return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F);
+}
+
 bool holdsControlCharacter(const String& name)
 {
-    return std::any_of(name.begin(), name.end(),
-                       [](char16_t unit) { return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F); });
+    return std::any_of(name.begin(), name.end(), isControlCharacter);
 }
 
 String shownName(const String& name)
 {
     String shown = name;
-    std::replace_if(shown.begin(), shown.end(),
-                    [](char16_t unit) { return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F); }, u'?');
+    std::replace_if(shown.begin(), shown.end(), isControlCharacter, u'?');
     return shown;
 }
 
