@@ -26,6 +26,7 @@ class KorvelInternet;
 class ProgramUpdater;
 class SharePortfolioUser;
 class Thread;
+class TotalCapTreeItem;
 class WatchlistRootTreeItem;
 class PortfolioCommands;
 struct UpdateService;
@@ -130,6 +131,8 @@ public:
     virtual void refreshViews(bool full);
     // The price service's background updater; null while there is none.
     virtual Thread* priceUpdater();
+    // The root of the portfolio tree; null until the start-up has made it.
+    TotalCapTreeItem* totalCapItem() const;
     void updateGui() override;
 
     // Whether the records in memory may hold what the records file does not:

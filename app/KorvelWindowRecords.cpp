@@ -10,6 +10,7 @@
 #include "records/elements/XMLSharePortfolio.h"
 #include "tree/InvestmentTree.h"
 #include "tree/InvestmentTreeItem.h"
+#include "tree/portfolio/TotalCapTreeItem.h"
 
 #include <exception>
 
@@ -178,12 +179,19 @@ void KorvelWindow::refreshViews(bool full)
 
 // The tree items of the records are made by the items themselves; the
 // window only says when.
-void KorvelWindow::buildTreeItems(ProgressDialog*)
+void KorvelWindow::buildTreeItems(ProgressDialog* dialog)
 {
+    new TotalCapTreeItem(m_portfolioTree, &m_portfolioUsers, &m_portfolios, dialog);
 }
 
 void KorvelWindow::rebuildPortfolioItems()
 {
+    if (TotalCapTreeItem* root = totalCapItem()) root->loadPortfolios(true, nullptr);
+}
+
+TotalCapTreeItem* KorvelWindow::totalCapItem() const
+{
+    return m_portfolioTree ? dynamic_cast<TotalCapTreeItem*>(m_portfolioTree->getFirstItem()) : nullptr;
 }
 
 void KorvelWindow::rebuildWatchlistItems()

@@ -63,11 +63,13 @@ void installProgramServices()
     installOptionsCommands();
     CapitalRecordsRefresh::install(refreshCapitalRecords);
     PriceHistorySource::install(&cachedPriceHistory);
+    CapitalRecordsRefresh::install([](SharePortfolioUser& portfolio) { portfolio.refreshCapitalRecords(); });
 }
 
 void removeProgramServices()
 {
     if (PriceHistorySource::installed() == &cachedPriceHistory) PriceHistorySource::install(nullptr);
+    CapitalRecordsRefresh::install(nullptr);
     DialogServices::installed() = DialogServices();
     OptionsDialog::commands = OptionsDialog::Commands();
     CapitalRecordsRefresh::install(nullptr);

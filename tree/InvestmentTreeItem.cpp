@@ -25,6 +25,23 @@ InvestmentTreeItem::~InvestmentTreeItem()
     delete m_panel;
 }
 
+bool InvestmentTreeItem::buildContent(const std::function<void()>& step)
+{
+    if (!m_panel) return false;
+    if (build(step)) return true;
+    delete m_panel;
+    m_panel = nullptr;
+    m_headerStrip = nullptr;
+    return false;
+}
+
+bool InvestmentTreeItem::warnIfBroken() const
+{
+    if (isOk()) return false;
+    MainWindow::warning(brokenItemWarning);
+    return true;
+}
+
 void InvestmentTreeItem::buildPanel(const String& label)
 {
     m_panel = m_investmentTree->newPanelFrame();
@@ -42,16 +59,17 @@ void InvestmentTreeItem::buildPanel(const String& label)
     heading->setBackColor(back);
     font->create();
     m_headerStrip->setHeight(2 * font->getTextHeight(text));
-    // Panels of a tree built before the window is on the display are realised with it.
-    if (m_panel->getParent()->id()) m_panel->create();
+    realisePanel();
+}
+
+void InvestmentTreeItem::realisePanel()
+{
+    if (m_panel && m_panel->getParent()->id()) m_panel->create();
 }
 
 long InvestmentTreeItem::onLeftClick(int, int)
 {
-    if (!isOk()) {
-        MainWindow::warning(brokenItemWarning);
-        return 0;
-    }
+    if (warnIfBroken()) return 0;
     m_investmentTree->showPanel(this);
     return 1;
 }
@@ -63,10 +81,7 @@ void InvestmentTreeItem::removeChild(TreeViewItem*)
 
 void InvestmentTreeItem::select()
 {
-    if (!isOk()) {
-        MainWindow::warning(brokenItemWarning);
-        return;
-    }
+    if (warnIfBroken()) return;
     m_investmentTree->killSelection(false);
     m_investmentTree->setCurrentItem(this, false);
     m_investmentTree->selectItem(this, false);

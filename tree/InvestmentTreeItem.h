@@ -58,6 +58,19 @@ public:
 
     // Shown by every item and command that finds its item broken.
     static const String brokenItemWarning;
+    // Shows brokenItemWarning when this item or one of its descendants is
+    // broken, and answers whether it did.
+    bool warnIfBroken() const;
+
+protected:
+    // Builds the item's own content on its panel. Any failure takes the panel
+    // away with whatever was built on it, and leaves the item in the tree,
+    // broken. Returns whether the content was built.
+    bool buildContent(const std::function<void()>& step);
+    // Realises what was added to the panel since it was last realised, once
+    // the panel's switcher is on the display (a tree built before the window
+    // is realised with it).
+    void realisePanel();
 
 private:
     void buildPanel(const String& label);

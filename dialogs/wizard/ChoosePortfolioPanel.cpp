@@ -1,6 +1,7 @@
 #include "dialogs/wizard/ChoosePortfolioPanel.h"
 
 #include "dialogs/entry/EntryChecks.h"
+#include "records/PortfolioName.h"
 #include "records/elements/XMLPortfolios.h"
 #include "records/elements/XMLSharePortfolio.h"
 
@@ -9,11 +10,6 @@
 namespace Korvel {
 
 namespace {
-
-bool isControlCharacter(char16_t unit)
-{
-    return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F);
-}
 
 bool isBlank(char16_t unit)
 {
@@ -47,8 +43,7 @@ bool ChoosePortfolioPanel::validate()
     const String typed = name();
     if (std::all_of(typed.begin(), typed.end(), isBlank))
         return refuse(String(u"You must enter a portfolio name!"), this);
-    if (std::any_of(typed.begin(), typed.end(), isControlCharacter))
-        return refuse(String(u"A portfolio name cannot hold control characters such as tabs or line breaks."), this);
+    if (holdsControlCharacter(typed)) return refuse(controlCharacterRefusal, this);
     if (isTaken(portfolios, typed)) return refuse(String(u"A portfolio with that name already exists."), this);
     return true;
 }

@@ -163,10 +163,20 @@ Date& CountryOptions::currentFinYearStart()
     return finYearStart;
 }
 
+Date CountryOptions::nextFinYearStart() const
+{
+    return nextFinancialYearStart(m_yearStart, Date());
+}
+
 Date financialYearStart(const Date& yearStart, const Date& day)
 {
     const Date start = startInYear(yearStart, day.year());
     return start > day ? startInYear(yearStart, day.year() - 1) : start;
+}
+
+Date nextFinancialYearStart(const Date& yearStart, const Date& day)
+{
+    return startInYear(yearStart, financialYearStart(yearStart, day).year() + 1);
 }
 
 bool isTransactionShown(const Date& date)

@@ -57,6 +57,10 @@ public:
     // (the view date while one is set) and returns it. The day of the start
     // itself belongs to the new year.
     Date& currentFinYearStart();
+    // The start of the financial year after the one that holds Date(), so
+    // that year is [currentFinYearStart(), nextFinYearStart()). Leaves
+    // finYearStart as it is.
+    Date nextFinYearStart() const;
 
     // The chosen country; empty until load has run.
     String countryName;
@@ -85,6 +89,8 @@ private:
 // that starts on the day and month of yearStart. A start of 29 February is the
 // last day of February in a common year.
 Date financialYearStart(const Date& yearStart, const Date& day);
+// The start of the financial year after the one that holds day.
+Date nextFinancialYearStart(const Date& yearStart, const Date& day);
 
 // Whether a transaction of that date is listed: never after the view date
 // while one is set; otherwise always, unless the option to hide last

@@ -38,6 +38,8 @@ public:
     std::function<void()> duringSave;
     // Builds the items of the portfolio tree, at start-up and at each rebuild.
     std::function<void(InvestmentTree&)> portfolioItems;
+    // The window's own items of the portfolio tree instead.
+    bool ownPortfolioItems = false;
 
     long onWizard(FX::FXObject*, FX::FXSelector, void*) override
     {
@@ -55,9 +57,14 @@ public:
     using KorvelWindow::savePortfolios;
 
 protected:
-    void buildTreeItems(ProgressDialog*) override { rebuildPortfolioItems(); }
+    void buildTreeItems(ProgressDialog* dialog) override
+    {
+        if (ownPortfolioItems) KorvelWindow::buildTreeItems(dialog);
+        else rebuildPortfolioItems();
+    }
     void rebuildPortfolioItems() override
     {
+        if (ownPortfolioItems) return KorvelWindow::rebuildPortfolioItems();
         m_portfolioTree->clearItems();
         if (portfolioItems) portfolioItems(*m_portfolioTree);
     }

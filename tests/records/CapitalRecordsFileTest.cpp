@@ -1,5 +1,5 @@
 // The capital records file and the pools its day and share records come from.
-#include "RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 
 #include "foundation/xml/ElementPool.h"
 #include "foundation/Exception.h"

@@ -162,6 +162,25 @@ TEST(FinancialYear, AgreesWithTheCalendarOracleOnEveryDayOfFourYears)
     }
 }
 
+// The next start is the first day after day that begins a financial year:
+// every day before it still lies in day's year.
+TEST(FinancialYear, TheNextStartIsTheFirstDayOfTheFollowingYear)
+{
+    const std::pair<int, int> starts[] = {{7, 1}, {4, 6}, {1, 1}, {2, 29}, {12, 31}};
+    for (const auto& [month, day] : starts) {
+        const Date start(2000, month, day);
+        for (Date d(2006, 1, 1); d <= Date(2009, 12, 31); d.addDays(1)) {
+            const Date next = nextFinancialYearStart(start, d);
+            Date lastDay = next;
+            lastDay.addDays(-1);
+            ASSERT_TRUE(d < next && financialYearStart(start, next) == next &&
+                        financialYearStart(start, lastDay) == financialYearStart(start, d))
+                << "start " << day << "/" << month << ", day " << d.toString(0).toUTF8() << ", next "
+                << next.toString(0).toUTF8();
+        }
+    }
+}
+
 TEST_F(CountryOptionsTest, TheStoredCountryTakesItsStartFromTheFileWithoutAsking)
 {
     storeCountry(String(u"United Kingdom"));

@@ -6,7 +6,7 @@
 // an independent replay (daily_capital_oracle.py) of the records saved to
 // "Portfolios.xml" against the price history.
 #include "OfflinePriceService.h"
-#include "RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 
 #include "foundation/Constants.h"
 #include "foundation/MainMutex.h"

@@ -1,6 +1,6 @@
 #include "DailyRecordsBook.h"
 
-#include "RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 
 #include "foundation/Platform.h"
 #include "records/capital/XMLDayCap.h"

@@ -1,6 +1,6 @@
 #include "PortfolioBook.h"
 
-#include "RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 
 #include "foundation/Platform.h"
 #include "records/elements/XMLBuyEvent.h"

@@ -1,6 +1,6 @@
 // The portfolio records file "Portfolios.xml": its elements, their order and
 // their written form.
-#include "RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 
 #include "foundation/Exception.h"
 #include "records/CashEventType.h"

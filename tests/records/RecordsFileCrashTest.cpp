@@ -6,7 +6,7 @@
 // The saving process is this test program itself, started again with
 // KORVEL_SAVE_UNTIL_KILLED naming the folder. KORVEL_CRASH_TRIALS sets the
 // number of kills (50 by default).
-#include "RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 
 #include "foundation/SafeFileWriter.h"
 #include "records/CashEventType.h"

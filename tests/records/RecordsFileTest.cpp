@@ -1,6 +1,6 @@
 // The records file "Portfolios.xml" and its backup: what each save leaves on
 // the disk, also when the disk fails or the file was damaged.
-#include "RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 
 #include "foundation/Exception.h"
 #include "foundation/SafeFileWriter.h"

@@ -1,6 +1,6 @@
 // Generated records files with every element kind and optional child read and
 // write back byte for byte, and xmllint reads every one of them.
-#include "RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 
 #include "foundation/xml/ElementSlots.h"
 #include "records/CashEventType.h"

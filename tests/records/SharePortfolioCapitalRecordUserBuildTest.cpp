@@ -1,7 +1,7 @@
 // Building a portfolio's daily capital records from its records: which days,
 // when with a progress display, the cash of each day, and what a failure keeps.
 #include "DailyRecordsBook.h"
-#include "RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 
 #include "foundation/QuietMode.h"
 #include "records/CashEventType.h"

@@ -2,7 +2,7 @@
 // rewrite the days already built, and the record watches the updater of
 // whichever price service lives.
 #include "OfflinePriceService.h"
-#include "RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 
 #include "foundation/MainMutex.h"
 #include "internet/prices/KorvelInternet.h"

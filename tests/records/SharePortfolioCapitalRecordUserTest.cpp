@@ -1,6 +1,6 @@
 // The capital record store of one portfolio: its file, loading, saving,
 // renaming, erasing and the queries.
-#include "RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 
 #include "foundation/xml/ElementPool.h"
 #include "foundation/Exception.h"

@@ -2,7 +2,7 @@
 // numbers in the day's terms, the price of the day, the split questions on
 // the way, and what a day without a price does to the run.
 #include "DailyRecordsBook.h"
-#include "RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 
 #include "OfflinePriceService.h"
 

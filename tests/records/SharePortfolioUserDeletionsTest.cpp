@@ -2,7 +2,7 @@
 // together with their paired cash event or reinvested parcel. Each case lists
 // the records before, the deletion, its result and the records after.
 #include "PortfolioBook.h"
-#include "RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 #include "support/FailureText.h"
 #include "support/NamedCase.h"
 

@@ -1,7 +1,7 @@
 // Corrections of purchases, sales, dividends and cash events: the target is
 // always rewritten, and its paired cash event or parcel with it when found.
 #include "PortfolioBook.h"
-#include "RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 #include "support/NamedCase.h"
 
 #include "foundation/Exception.h"

@@ -1,7 +1,7 @@
 // From which day each operation erases the daily capital records, and which
 // operations ask the main window to save. The current date is 30/6/2006.
 #include "PortfolioBook.h"
-#include "RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 #include "support/NamedCase.h"
 
 #include "records/CashEventType.h"

@@ -1,7 +1,7 @@
 // Valuation prices: the price service's sources in order, and the portfolio's
 // own nearest trade, in the terms of the day asked for, when it has none.
 #include "PricedPortfolioBook.h"
-#include "RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 #include "support/NamedCase.h"
 
 #include "foundation/Exception.h"

@@ -3,7 +3,7 @@
 // and a holding's watch values.
 #include "DailyRecordsBook.h"
 #include "OfflinePriceService.h"
-#include "RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 
 #include "foundation/Exception.h"
 #include "foundation/MainMutex.h"

@@ -1,7 +1,7 @@
 // Share splits: a jump in the day's price asks the user, and the answer is
 // recorded once on every parcel held across the day.
 #include "PricedPortfolioBook.h"
-#include "RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 
 #include "foundation/Exception.h"
 #include "foundation/OperationOptions.h"

@@ -1,7 +1,7 @@
 // The bookkeeping object itself: its daily records kept across its life, and
 // the queries of the current date (30/6/2006 here).
 #include "PortfolioBook.h"
-#include "RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 
 #include "foundation/Platform.h"
 #include "records/CashEventType.h"

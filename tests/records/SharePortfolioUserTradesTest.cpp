@@ -1,7 +1,7 @@
 // Purchases and first-recorded-first sales: each case lists the lots before,
 // the operation, and the lots, sales and cash events after it.
 #include "PortfolioBook.h"
-#include "RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 #include "support/NamedCase.h"
 
 #include "foundation/Exception.h"

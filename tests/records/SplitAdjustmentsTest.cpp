@@ -1,5 +1,5 @@
 // The number and price of held and sold parcels on a day, after share splits.
-#include "RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 
 #include "records/SplitAdjustments.h"
 #include "records/elements/XMLBuyEvent.h"

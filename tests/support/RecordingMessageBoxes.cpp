@@ -37,4 +37,12 @@ const RecordingMessageBoxes::Box& RecordingMessageBoxes::last() const
     return m_shown.back();
 }
 
+std::vector<std::string> RecordingMessageBoxes::lines() const
+{
+    static const char* const kindNames[] = {"information", "question", "warning", "error"};
+    std::vector<std::string> texts;
+    for (const Box& box : m_shown) texts.push_back(std::string(kindNames[int(box.kind)]) + ": " + box.text.toUTF8());
+    return texts;
+}
+
 } // namespace Korvel::Test

@@ -3,6 +3,7 @@
 #include "app/MessageBoxSink.h"
 
 #include <deque>
+#include <string>
 #include <vector>
 
 namespace Korvel::Test {
@@ -34,6 +35,9 @@ public:
 
     const std::vector<Box>& shown() const { return m_shown; }
     const Box& last() const;
+    // Every box shown so far, one line each: the kind ("information",
+    // "question", "warning", "error"), ": " and the text.
+    std::vector<std::string> lines() const;
     void clear() { m_shown.clear(); }
     size_t unusedAnswers() const { return m_answers.size(); }
 

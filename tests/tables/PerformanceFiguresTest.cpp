@@ -8,7 +8,7 @@
 // of a month.
 #include "PerformanceTableFixture.h"
 
-#include "records/RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 #include "records/elements/XMLSellEvent.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "support/FailureText.h"

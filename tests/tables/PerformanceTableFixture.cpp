@@ -6,7 +6,7 @@
 #include "foundation/Settings.h"
 #include "foundation/ShippedConfiguration.h"
 #include "internet/prices/KorvelInternet.h"
-#include "records/RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/country/CountryOptions.h"
 #include "support/GuiApplication.h"

@@ -6,7 +6,7 @@
 
 #include "foundation/MainMutex.h"
 #include "internet/prices/KorvelInternet.h"
-#include "records/RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
 #include "records/elements/XMLBuyEvent.h"

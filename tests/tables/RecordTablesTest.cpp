@@ -1,13 +1,11 @@
 #include "tables/RecordTablesTest.h"
 
 #include "foundation/Constants.h"
-#include "foundation/Exception.h"
 #include "foundation/Platform.h"
 #include "foundation/Settings.h"
 #include "foundation/UserInteraction.h"
 #include "records/SharePortfolioUserRules.h"
 #include "records/capital/XMLDayCap.h"
-#include "records/country/CountryOptions.h"
 #include "records/elements/XMLCashEvent.h"
 #include "records/elements/XMLCashReserve.h"
 #include "records/elements/XMLDividendEvent.h"
@@ -16,6 +14,8 @@
 #include "records/elements/XMLSharePortfolio.h"
 #include "records/elements/XMLSoldShare.h"
 #include "records/elements/XMLSoldShares.h"
+#include "support/CountryFile.h"
+#include "support/RecordsBuilders.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -30,22 +30,6 @@ namespace Korvel::Test {
 
 namespace {
 
-const char* const kindNames[] = {"information", "question", "warning", "error"};
-
-const char* const countryFile =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE CountryOptions SYSTEM \"Korvel Records.dtd\">\n"
-    "<CountryOptions version=\"3\">"
-    "<CountryOption><String>Australia</String><Date>1/7/2000</Date></CountryOption>"
-    "<CountryOption><String>United Kingdom</String><Date>6/4/2000</Date></CountryOption>"
-    "<CountryOption><String>United States</String><Date>1/1/2000</Date></CountryOption>"
-    "</CountryOptions>";
-
-std::string countryFilePath()
-{
-    return (Platform::Instance()->configDirectory(UserInteraction::current().productName()) + countryConfigFileName)
-        .toUTF8();
-}
-
 void setNumber(XMLElement* child, double value, int decimals)
 {
     child->setValue(String::fromDouble(value, decimals));
@@ -54,12 +38,6 @@ void setNumber(XMLElement* child, double value, int decimals)
 const char* const tableNames[] = {"Dividends Table", "Cash Reserve Table", "Shares Sold Table"};
 
 } // namespace
-
-void RecordingPortfolioCommands::portfolioChanged()
-{
-    calls.emplace_back("portfolioChanged");
-    if (onChanged) onChanged();
-}
 
 Date day(int dayOfMonth, int month, int year)
 {
@@ -98,8 +76,7 @@ void RecordTablesTest::TearDown()
         for (const auto& entry : std::filesystem::directory_iterator(dataFolder))
             std::filesystem::remove_all(entry.path());
     CapitalRecordsRefresh::install(previousRefresh);
-    CountryOptions::destroy();
-    std::filesystem::remove(countryFilePath());
+    forgetCountry();
     Date::resetViewDate();
     hideLastFYTransactions = false;
     EXPECT_EQ(boxes.unusedAnswers(), 0u);
@@ -115,15 +92,7 @@ void RecordTablesTest::usePortfolioOf(XMLPortfolios& fixture, const std::string&
 
 void RecordTablesTest::setCountry(const char* name)
 {
-    std::filesystem::create_directories(std::filesystem::path(countryFilePath()).parent_path());
-    writeFile(countryFilePath(), countryFile);
-    Settings::application().write(Settings::country, String(name));
-    CountryOptions::destroy();
-    try {
-        CountryOptions::Instance();
-    } catch (const Exception& e) {
-        FAIL() << e.describe().toUTF8();
-    }
+    useCountry(name);
 }
 
 XMLDividendEvent* RecordTablesTest::dividend(const char* code, const Date& received, double number, double rate,
@@ -276,14 +245,7 @@ void expectCellsAsComputed(TableModel& table, Row* row, const CellColumns& colum
 
 std::vector<std::string> RecordTablesTest::cashTexts() const
 {
-    std::vector<std::string> texts;
-    const XMLCashReserve* reserve = portfolio->cashReserve();
-    for (unsigned i = 0; i < reserve->cashEventCount(); ++i) {
-        const XMLCashEvent* event = reserve->cashEvent(i);
-        texts.push_back(event->date()->value().toUTF8() + " " + String::fromLong(event->type()).toUTF8() + " " +
-                        PortfolioRules::cashValueText(event).toUTF8() + " " + event->description()->value().toUTF8());
-    }
-    return texts;
+    return Korvel::Test::cashTexts(portfolio);
 }
 
 std::vector<std::string> RecordTablesTest::columnTexts(int position) const
@@ -303,10 +265,7 @@ std::vector<std::vector<std::string>> RecordTablesTest::shownRows() const
 
 std::vector<std::string> RecordTablesTest::shownBoxes() const
 {
-    std::vector<std::string> lines;
-    for (const auto& box : boxes.shown())
-        lines.push_back(std::string(kindNames[int(box.kind)]) + ": " + box.text.toUTF8());
-    return lines;
+    return boxes.lines();
 }
 
 } // namespace Korvel::Test

@@ -8,9 +8,9 @@
 #include "records/elements/XMLPortfolios.h"
 #include "support/GuiApplication.h"
 #include "support/ModalDriver.h"
+#include "support/RecordingPortfolioCommands.h"
 #include "support/TestMainWindow.h"
 #include "tables/CapitalRecordsRefresh.h"
-#include "tables/PortfolioCommands.h"
 #include "tables/framework/TableTestSupport.h"
 
 #include <functional>
@@ -25,31 +25,6 @@ class XMLSellEvent;
 } // namespace Korvel
 
 namespace Korvel::Test {
-
-// The portfolio's item as the tables see it: records what it is asked to do.
-// On portfolioChanged it runs onChanged, which rebuilds the views as the
-// item would.
-class RecordingPortfolioCommands : public PortfolioCommands
-{
-public:
-    void buyShares(const String& code) override { calls.push_back("buyShares " + code.toUTF8()); }
-    void sellShares(const String& code) override { calls.push_back("sellShares " + code.toUTF8()); }
-    void portfolioChanged() override;
-    long onReceiveDividends(FX::FXObject*, FX::FXSelector, void*) override { return record("onReceiveDividends"); }
-    long onReceiveInterest(FX::FXObject*, FX::FXSelector, void*) override { return record("onReceiveInterest"); }
-    long onDepositCash(FX::FXObject*, FX::FXSelector, void*) override { return record("onDepositCash"); }
-    long onWithdrawCash(FX::FXObject*, FX::FXSelector, void*) override { return record("onWithdrawCash"); }
-
-    std::vector<std::string> calls;
-    std::function<void()> onChanged;
-
-private:
-    long record(const char* call)
-    {
-        calls.emplace_back(call);
-        return 1;
-    }
-};
 
 // The path of a file of the tables' fixtures.
 std::string tableFixture(const std::string& name);

@@ -1,4 +1,4 @@
-#include "RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 
 #include "foundation/Constants.h"
 #include "foundation/xml/ElementSlots.h"
@@ -7,6 +7,8 @@
 #include "records/elements/XMLBuyEvent.h"
 #include "records/elements/XMLCashEvent.h"
 #include "records/elements/XMLCashReserve.h"
+#include "records/elements/XMLDividendEvent.h"
+#include "records/elements/XMLDividends.h"
 #include "records/elements/XMLHeldShare.h"
 #include "records/elements/XMLHeldShares.h"
 #include "records/elements/XMLPortfolios.h"
@@ -98,6 +100,20 @@ XMLSellEvent* addSale(XMLSharePortfolio* portfolio, const String& code, const Da
     return sale;
 }
 
+XMLDividendEvent* addDividend(XMLSharePortfolio* portfolio, const String& code, const Date& received, double number,
+                              double rate, long percentFranked)
+{
+    XMLDividendEvent* dividend = portfolio->dividends()->addDividendEvent();
+    dividend->code()->setValue(code);
+    dividend->receiveDate()->setValue(received.toString(0));
+    dividend->numHeld()->setValue(String::fromDouble(number, 2));
+    dividend->rate()->setValue(String::fromDouble(rate, 6));
+    dividend->percentFranked()->setValue(String::fromLong(percentFranked));
+    dividend->drpShares()->setValue(String::fromDouble(0, 2));
+    dividend->drpRate()->setValue(String::fromDouble(0, 4));
+    return dividend;
+}
+
 XMLCashEvent* addCash(XMLSharePortfolio* portfolio, const Date& day, double value, long type,
                       const String& description)
 {
@@ -107,6 +123,19 @@ XMLCashEvent* addCash(XMLSharePortfolio* portfolio, const Date& day, double valu
     event->setType(type);
     event->description()->setValue(description);
     return event;
+}
+
+std::vector<std::string> cashTexts(const XMLSharePortfolio* portfolio)
+{
+    std::vector<std::string> texts;
+    const XMLCashReserve* reserve = portfolio->cashReserve();
+    for (unsigned i = 0; i < reserve->cashEventCount(); ++i) {
+        const XMLCashEvent* event = reserve->cashEvent(i);
+        texts.push_back(event->date()->value().toUTF8() + " " + event->typeElement()->value().toUTF8() + " " +
+                        event->subElement(u"Value", 0)->value().toUTF8() + " " +
+                        event->description()->value().toUTF8());
+    }
+    return texts;
 }
 
 void setOptionalText(XMLElement* element, const String& referenceName, const String& text)

@@ -1,0 +1,104 @@
+// The portfolio tree as the window's start-up makes it from the records, and
+// its full refresh.
+#include "StartupHome.h"
+
+#include "support/GuiApplication.h"
+#include "support/RecordingMessageBoxes.h"
+#include "support/TestEnvironment.h"
+#include "tree/portfolio/SharePortfolioTreeItem.h"
+#include "tree/portfolio/TotalCapTreeItem.h"
+
+#include <gtest/gtest.h>
+
+using namespace Korvel;
+using namespace Korvel::Test;
+
+namespace {
+
+std::vector<std::string> labels(const FX::FXTreeItem* parent)
+{
+    std::vector<std::string> texts;
+    for (FX::FXTreeItem* item = parent->getFirst(); item; item = item->getNext()) texts.push_back(item->getText().text());
+    return texts;
+}
+
+class PortfolioTreeStartup : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app = application();
+        prepareStartupHome(app);
+    }
+    void TearDown() override
+    {
+        delete window;
+        processPendingEvents();
+    }
+    void start(const std::vector<std::string>& names)
+    {
+        writeFile(recordsPath(), recordsText(names));
+        window = new StartupWindow(app);
+        window->ownPortfolioItems = true;
+        window->create();
+        processPendingEvents();
+    }
+
+    FX::FXApp* app = nullptr;
+    StartupWindow* window = nullptr;
+    RecordingMessageBoxes boxes;
+};
+
+} // namespace
+
+TEST_F(PortfolioTreeStartup, TheRootHoldsThePortfoliosInTheOrderOfTheirNamesAndIsShown)
+{
+    start({"alpha", "Zeta", "Growth"});
+    TotalCapTreeItem* root = window->totalCapItem();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(window->m_portfolioTree->getFirstItem(), root);
+    EXPECT_EQ(root->getText(), "Total Investment Capital");
+    EXPECT_EQ(labels(root), (std::vector<std::string>{"Growth", "Zeta", "alpha"}));
+    EXPECT_TRUE(window->m_portfolioTree->allItemsOk());
+    EXPECT_FALSE(window->m_loadProblem);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(PortfolioTreeStartup, AFullRefreshMakesThePortfolioItemsAnewAndKeepsTheCurrentOne)
+{
+    start({"Growth", "Income"});
+    TotalCapTreeItem* root = window->totalCapItem();
+    auto* cash = static_cast<InvestmentTreeItem*>(root->portfolioItem(u"Income")->getLast());
+    ASSERT_EQ(cash->getText(), "Cash Reserve");
+    cash->select();
+    window->refreshViews(true);
+    EXPECT_EQ(window->totalCapItem(), root);
+    FX::FXTreeItem* current = window->m_portfolioTree->getCurrentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->getText(), "Cash Reserve");
+    EXPECT_EQ(current->getParent()->getText(), "Income");
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(PortfolioTreeStartup, APortfolioThatCannotBeShownFailsTheStartUp)
+{
+    std::string records = recordsText({"Growth"});
+    records.replace(records.find("<Dividends></Dividends>"), 23,
+                    "<Dividends><DividendEvent><String>ABC</String><Date>no date</Date><Constant>1.00</Constant>"
+                    "<Constant>0.100000</Constant><Constant>0</Constant><Constant>0.00</Constant>"
+                    "<Constant>0.0000</Constant></DividendEvent></Dividends>");
+    writeFile(recordsPath(), records);
+    window = new StartupWindow(app);
+    window->ownPortfolioItems = true;
+    window->create();
+    processPendingEvents();
+    EXPECT_FALSE(window->m_portfolioTree->allItemsOk());
+    EXPECT_TRUE(window->m_loadProblem);
+    const std::string broken = "warning: This portfolio has suffered an error. Please restart Korvel.";
+    EXPECT_EQ(boxes.lines(), (std::vector<std::string>{broken, broken,
+                                                        "error: Failure during startup. You may need to restart.\n "
+                                                        "Exception : There was a failure during startup. Please "
+                                                        "restart Korvel"}))
+        << "the first item's refresh and its showing warn, then the start-up fails";
+    boxes.answer(false); // the records are not saved over the file that could not be shown
+}

@@ -1,0 +1,212 @@
+#include "tree/portfolio/SharePortfolioTreeItem.h"
+
+#include "app/KorvelWindow.h"
+#include "foundation/Exception.h"
+#include "foundation/Platform.h"
+#include "foundation/QuietMode.h"
+#include "records/SharePortfolioUser.h"
+#include "records/elements/XMLSharePortfolio.h"
+#include "tables/CapitalRecordsRefresh.h"
+#include "tables/PortfolioPerformanceTable.h"
+#include "tree/portfolio/CashReserveTreeItem.h"
+#include "tree/portfolio/DividendsTreeItem.h"
+#include "tree/portfolio/PanelRows.h"
+#include "tree/portfolio/PortfolioFigures.h"
+#include "tree/portfolio/PriceRequests.h"
+#include "tree/portfolio/SharesHeldTreeItem.h"
+#include "tree/portfolio/SharesSoldTreeItem.h"
+#include "tree/portfolio/TotalCapTreeItem.h"
+
+#include <algorithm>
+
+namespace Korvel {
+
+FXDEFMAP(SharePortfolioTreeItem) SharePortfolioTreeItemMap[] = {
+    FXMAPFUNC(FX::SEL_COMMAND, SharePortfolioTreeItem::ID_DELETE, SharePortfolioTreeItem::onDeleteSharePortfolio),
+    FXMAPFUNC(FX::SEL_COMMAND, SharePortfolioTreeItem::ID_RENAME, SharePortfolioTreeItem::onRenamePortfolio),
+    FXMAPFUNC(FX::SEL_COMMAND, SharePortfolioTreeItem::ID_BUY, SharePortfolioTreeItem::onBuyShares),
+    FXMAPFUNC(FX::SEL_COMMAND, SharePortfolioTreeItem::ID_SELL, SharePortfolioTreeItem::onSellShares),
+    FXMAPFUNC(FX::SEL_COMMAND, SharePortfolioTreeItem::ID_RECEIVE_DIVIDENDS,
+              SharePortfolioTreeItem::onReceiveDividends),
+    FXMAPFUNC(FX::SEL_COMMAND, SharePortfolioTreeItem::ID_RECEIVE_INTEREST, SharePortfolioTreeItem::onReceiveInterest),
+    FXMAPFUNC(FX::SEL_COMMAND, SharePortfolioTreeItem::ID_DEPOSIT, SharePortfolioTreeItem::onDepositCash),
+    FXMAPFUNC(FX::SEL_COMMAND, SharePortfolioTreeItem::ID_WITHDRAW, SharePortfolioTreeItem::onWithdrawCash),
+    FXMAPFUNC(FX::SEL_COMMAND, SharePortfolioTreeItem::ID_PROPERTIES, SharePortfolioTreeItem::onProperties),
+};
+
+FXIMPLEMENT_ABSTRACT(SharePortfolioTreeItem, FX::FXTreeItem, SharePortfolioTreeItemMap,
+                     ARRAYNUMBER(SharePortfolioTreeItemMap))
+
+namespace {
+
+// The widest gain text the boxes are made for.
+const String gainSample(u"-10.10% (-10.10%)");
+
+} // namespace
+
+SharePortfolioTreeItem::SharePortfolioTreeItem(InvestmentTree* tree, TotalCapTreeItem* parent,
+                                               SharePortfolioUser* user)
+    : InvestmentTreeItem(tree, parent, user->portfolio()->name()->value(), KorvelWindow::s_portfolioItemIcon,
+                         KorvelWindow::s_portfolioItemIcon),
+      m_user(user)
+{
+    const bool built = buildContent([this] {
+        CapitalRecordsRefresh::run(*m_user);
+        InvestmentTree* own = investmentTree();
+        m_sharesHeldItem = new SharesHeldTreeItem(own, this, this, m_user, nullptr);
+        m_sharesSoldItem = new SharesSoldTreeItem(own, this, this, m_user);
+        new DividendsTreeItem(own, this, this, m_user);
+        new CashReserveTreeItem(own, this, this, m_user);
+        // A child that could not be built has made this item unusable; the
+        // start-up's check of the tree reports it.
+        if (!isOk()) return;
+        buildSummaryPanel();
+        m_tableFrame = new FX::FXVerticalFrame(panel(),
+                                               FX::FRAME_SUNKEN | FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y |
+                                                   FX::LAYOUT_BOTTOM,
+                                               0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+        m_performanceTable = new PortfolioPerformanceTable({m_user}, false, name(), m_tableFrame, this);
+        tableChanged(true);
+        realisePanel();
+    });
+    if (!built) {
+        m_performanceTable = nullptr;
+        m_summaryFrame = m_tableFrame = nullptr;
+        m_totalCapitalLabel = m_sharesCapitalLabel = m_cashCapitalLabel = nullptr;
+        m_sharesPercentLabel = m_cashPercentLabel = m_gainTodayLabel = m_gainWeekLabel = nullptr;
+        m_indexTrendLabel = nullptr;
+        m_setIndexButton = nullptr;
+    }
+}
+
+String SharePortfolioTreeItem::name() const
+{
+    return m_user->portfolio()->name()->value();
+}
+
+TotalCapTreeItem* SharePortfolioTreeItem::root() const
+{
+    return static_cast<TotalCapTreeItem*>(parentItem());
+}
+
+bool SharePortfolioTreeItem::hasComparisonIndex() const
+{
+    return m_user->portfolio()->hasComparisonIndex();
+}
+
+String SharePortfolioTreeItem::comparisonIndex() const
+{
+    return hasComparisonIndex() ? m_user->portfolio()->comparisonIndex()->value() : String();
+}
+
+// The table's rebuild reports through tableChanged(true), which rebuilds the summary.
+void SharePortfolioTreeItem::refresh()
+{
+    if (warnIfBroken()) return;
+    CapitalRecordsRefresh::run(*m_user);
+    m_performanceTable->refresh();
+}
+
+// Price updates arrive here without a rebuild; a broken item then stays
+// silent rather than warn at every pass of the updater.
+void SharePortfolioTreeItem::tableChanged(bool rebuild)
+{
+    if (!rebuild && !isOk()) return;
+    if (warnIfBroken()) return;
+    CapitalRecordsRefresh::run(*m_user);
+    // The table's own first rebuild, while it is being made.
+    if (!m_performanceTable) return;
+    if (rebuild) buildSummaryPanel();
+    showFigures(rebuild);
+}
+
+void SharePortfolioTreeItem::buildSummaryPanel()
+{
+    if (warnIfBroken()) return;
+    delete m_summaryFrame;
+    m_summaryFrame = new FX::FXVerticalFrame(panel(), FX::FRAME_SUNKEN | FX::LAYOUT_FILL_X, 0, 0, 0, 0, 4, 4, 4, 4,
+                                             4, 4);
+    const String totalText = Platform::Instance()->currencyFormat(PortfolioFigures::capital(*m_user));
+    const int x1 = summaryTextWidth(String(u"Capital in shares")) + 40;
+    const int vw = std::max(summaryTextWidth(totalText), summaryTextWidth(gainSample)) + 20;
+    const int x2 = x1 + 50 + vw;
+    const int x3 = x2 + 20 + summaryTextWidth(String(u"Gain this week (index)"));
+
+    FX::FXHorizontalFrame* row = addSummaryRow(m_summaryFrame);
+    addSummaryName(row, String(u"Capital in shares"), FX::JUSTIFY_LEFT);
+    m_sharesCapitalLabel = addValueBox(row, x1, vw);
+    addSummaryName(row, String(u"Percent in shares"), FX::LAYOUT_FIX_X, x2);
+    m_sharesPercentLabel = addValueBox(row, x3, vw);
+
+    row = addSummaryRow(m_summaryFrame);
+    addSummaryName(row, String(u"Capital in cash"), FX::JUSTIFY_LEFT);
+    m_cashCapitalLabel = addValueBox(row, x1, vw);
+    addSummaryName(row, String(u"Percent in cash"), FX::LAYOUT_FIX_X, x2);
+    m_cashPercentLabel = addValueBox(row, x3, vw);
+
+    addSummarySeparator(m_summaryFrame);
+    row = addSummaryRow(m_summaryFrame);
+    addSummaryName(row, String(u"Total Capital"), FX::JUSTIFY_RIGHT);
+    m_totalCapitalLabel = addValueBox(row, x1, vw);
+
+    addSummarySeparator(m_summaryFrame);
+    row = addSummaryRow(m_summaryFrame);
+    addSummaryName(row, String(u"Gain today (index)"), FX::JUSTIFY_RIGHT);
+    m_gainTodayLabel = addValueBox(row, x1, vw);
+    addSummaryName(row, String(u"Gain this week (index)"), FX::JUSTIFY_RIGHT | FX::LAYOUT_FIX_X, x2);
+    m_gainWeekLabel = addValueBox(row, x3, vw);
+    m_setIndexButton = new FX::FXButton(row, " set index ", nullptr, this, ID_PROPERTIES,
+                                        FX::BUTTON_NORMAL | FX::LAYOUT_CENTER_Y | FX::LAYOUT_FIX_X, x3 + 20 + vw, 0,
+                                        0, 0, 2, 2, 2, 2);
+    m_indexTrendLabel = nullptr;
+    if (hasComparisonIndex())
+        m_indexTrendLabel = new FX::FXLabel(row, FX::FXString(), nullptr,
+                                            FX::JUSTIFY_RIGHT | FX::LAYOUT_FIX_X | FX::LAYOUT_FILL_X,
+                                            x3 + vw + 40 + m_setIndexButton->getDefaultWidth(), 0, 0, 0, 8, 8, 8, 8);
+    realisePanel();
+    if (hasComparisonIndex()) PriceRequests::watch(comparisonIndex());
+}
+
+void SharePortfolioTreeItem::showFigures(bool rebuilt)
+{
+    const Platform* platform = Platform::Instance();
+    const double cash = m_user->cashTotalToday();
+    const double shares = m_user->shareValueToday();
+    const double total = cash + shares;
+    // Shares of a total below a ten-thousandth, or of a negative one, mean nothing.
+    double percentCash = 0.0, percentShares = 0.0;
+    if (String::fromDouble(total * 10000.0, 4).toLong() > 0) {
+        percentCash = cash / total * 100.0;
+        percentShares = shares / total * 100.0;
+    }
+    setLabelText(m_totalCapitalLabel, platform->currencyFormat(total));
+    setLabelText(m_sharesCapitalLabel, platform->currencyFormat(shares));
+    setLabelText(m_cashCapitalLabel, platform->currencyFormat(cash));
+    setLabelText(m_sharesPercentLabel, String::fromPercent(percentShares));
+    setLabelText(m_cashPercentLabel, String::fromPercent(percentCash));
+
+    // A price update asks the user nothing, as the updater's own work does not.
+    std::optional<QuietModeGuard> quiet;
+    if (!rebuilt) quiet.emplace();
+    const bool hasIndex = hasComparisonIndex();
+    bool failed = false;
+    if (hasIndex) {
+        try {
+            PriceRequests::fetchUpTo(comparisonIndex(), Date());
+        } catch (const Exception&) {
+            failed = true;
+        }
+    }
+    const auto gainText = [&](const std::optional<double>& gain, bool sinceYesterday) {
+        String index(u"n/a");
+        if (failed) index = String(u"failed");
+        else if (hasIndex)
+            index = String::fromPercent(sinceYesterday ? m_user->indexDayChange() : m_user->indexWeekChange());
+        return PortfolioFigures::gainText(gain) + u" (" + index + u")";
+    };
+    setLabelText(m_gainTodayLabel, gainText(PortfolioFigures::dayGain(*m_user), true));
+    setLabelText(m_gainWeekLabel, gainText(PortfolioFigures::weekGain(*m_user), false));
+    setLabelText(m_indexTrendLabel, String(u"<index trend disabled>"));
+}
+
+} // namespace Korvel

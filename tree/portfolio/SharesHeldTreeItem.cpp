@@ -1,0 +1,208 @@
+#include "tree/portfolio/SharesHeldTreeItem.h"
+
+#include "app/Handler.h"
+#include "app/KorvelWindow.h"
+#include "dialogs/Dialog.h"
+#include "foundation/Platform.h"
+#include "records/SharePortfolioUser.h"
+#include "records/elements/XMLHeldShare.h"
+#include "records/elements/XMLHeldShares.h"
+#include "records/elements/XMLSharePortfolio.h"
+#include "tables/PortfolioCommands.h"
+#include "tables/ShareHeldTable.h"
+#include "tables/SharesHeldTable.h"
+#include "tree/PopupMenu.h"
+#include "tree/portfolio/PanelRows.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Korvel {
+
+FXDEFMAP(SharesHeldTreeItem) SharesHeldTreeItemMap[] = {
+    FXMAPFUNC(FX::SEL_COMMAND, SharesHeldTreeItem::ID_BUY_SHARES, SharesHeldTreeItem::onBuyShares),
+    FXMAPFUNC(FX::SEL_COMMAND, SharesHeldTreeItem::ID_SELL_SHARES, SharesHeldTreeItem::onSellShares),
+    FXMAPFUNC(FX::SEL_COMMAND, SharesHeldTreeItem::ID_ADD_SHARES, SharesHeldTreeItem::onAddShares),
+    FXMAPFUNC(FX::SEL_COMMAND, SharesHeldTreeItem::ID_REMOVE_SHARES, SharesHeldTreeItem::onRemoveShares),
+};
+
+FXIMPLEMENT_ABSTRACT(SharesHeldTreeItem, FX::FXTreeItem, SharesHeldTreeItemMap, ARRAYNUMBER(SharesHeldTreeItemMap))
+
+namespace {
+
+const char* const className = "SharesHeldTreeItem";
+
+String labelOf(const XMLHeldShare* heldShare)
+{
+    return heldShare ? heldShare->code()->value() + u" Purchases" : String(u"Shares Held");
+}
+
+FX::FXIcon* iconOf(const XMLHeldShare* heldShare)
+{
+    return heldShare ? nullptr : KorvelWindow::s_sharesHeldItemIcon;
+}
+
+} // namespace
+
+SharesHeldTreeItem::SharesHeldTreeItem(InvestmentTree* tree, TreeViewItem* parent, PortfolioCommands* portfolioItem,
+                                       SharePortfolioUser* user, XMLHeldShare* heldShare)
+    : InvestmentTreeItem(tree, parent, labelOf(heldShare), iconOf(heldShare), iconOf(heldShare)), m_user(user),
+      m_portfolioItem(portfolioItem), m_heldShare(heldShare)
+{
+    const bool built = buildContent([this] {
+        if (isFolder()) rebuildChildren();
+        FX::FXPacker* frame = addTableFrame(panel(), false);
+        if (isFolder()) m_table = new SharesHeldTable(m_user, m_portfolioItem, frame, this);
+        else m_table = new ShareHeldTable(m_user, m_portfolioItem, m_heldShare, frame, this);
+        realisePanel();
+        tableChanged(true);
+    });
+    if (!built) {
+        m_table = nullptr;
+        m_totalsFrame = nullptr;
+    }
+}
+
+String SharesHeldTreeItem::code() const
+{
+    return m_heldShare ? m_heldShare->code()->value() : String();
+}
+
+// Holding items are never patched: they are made anew, in the order of their
+// codes compared code unit by code unit (upper case first).
+void SharesHeldTreeItem::rebuildChildren()
+{
+    if (warnIfBroken()) return;
+    if (getFirst()) tree()->removeItems(getFirst(), getLast(), false);
+    if (Date::isViewDateSet()) return;
+    XMLHeldShares* holdings = m_user->portfolio()->heldShares();
+    std::vector<XMLHeldShare*> sorted;
+    for (unsigned i = 0; i < holdings->heldShareCount(); ++i) sorted.push_back(holdings->heldShare(i));
+    std::stable_sort(sorted.begin(), sorted.end(), [](const XMLHeldShare* a, const XMLHeldShare* b) {
+        return a->code()->value() < b->code()->value();
+    });
+    for (XMLHeldShare* holding : sorted)
+        new SharesHeldTreeItem(investmentTree(), this, m_portfolioItem, m_user, holding);
+}
+
+void SharesHeldTreeItem::refresh()
+{
+    if (warnIfBroken()) return;
+    m_table->refresh();
+}
+
+// New prices change only the totals' texts; a broken item then stays silent
+// rather than warn at every pass of the updater.
+void SharesHeldTreeItem::tableChanged(bool rebuilt)
+{
+    if (!rebuilt && !isOk()) return;
+    if (warnIfBroken() || !m_table) return;
+    if (rebuilt) {
+        buildTotals();
+        return;
+    }
+    const Platform* platform = Platform::Instance();
+    const auto currency = [&](FX::FXLabel* label, CellFunction function) {
+        if (label) setLabelText(label, platform->currencyFormat(m_table->columnTotal(function)));
+    };
+    currency(m_currentValueTotal, SharesHeldTable::cellCurrentValue);
+    currency(m_grossGainTotal, SharesHeldTable::cellGrossGain);
+    currency(m_purchaseValueTotal, SharesHeldTable::cellPurchaseValue);
+    currency(m_dayGainTotal, SharesHeldTable::cellDayGain);
+    if (m_portfolioPercentTotal)
+        setLabelText(m_portfolioPercentTotal,
+                     String::fromPercent(m_table->columnTotal(SharesHeldTable::cellPortfolioPercent)));
+    if (m_dayPercentTotal) setLabelText(m_dayPercentTotal, dayPercentText());
+}
+
+template <typename Add>
+FX::FXLabel* SharesHeldTreeItem::totalUnder(CellFunction function, Add add)
+{
+    return m_table->hasColumn(function) ? add(function) : nullptr;
+}
+
+String SharesHeldTreeItem::dayPercentText() const
+{
+    return String::fromPercent(m_table->gainPercentSince(Date(Date().julianDay() - 1)));
+}
+
+// The folder's row has six totals, a holding's five: its table has no
+// "Portfolio %". "Day %" is the gain of the whole table since yesterday, not
+// the sum of the rows' percentages.
+void SharesHeldTreeItem::buildTotals()
+{
+    if (warnIfBroken()) return;
+    delete m_totalsFrame;
+    const FootRow totals = addFootRow(panel(), String(u"Totals:"));
+    m_totalsFrame = totals.strip;
+    const auto currency = [&](CellFunction function) { return addCurrencyTotal(totals.row, m_table, function); };
+    m_currentValueTotal = totalUnder(SharesHeldTable::cellCurrentValue, currency);
+    m_grossGainTotal = totalUnder(SharesHeldTable::cellGrossGain, currency);
+    m_purchaseValueTotal = totalUnder(SharesHeldTable::cellPurchaseValue, currency);
+    m_dayGainTotal = totalUnder(SharesHeldTable::cellDayGain, currency);
+    m_portfolioPercentTotal = nullptr;
+    if (isFolder())
+        m_portfolioPercentTotal = totalUnder(SharesHeldTable::cellPortfolioPercent, [&](CellFunction function) {
+            return addPercentTotal(totals.row, m_table, function);
+        });
+    m_dayPercentTotal = totalUnder(SharesHeldTable::cellDayPercent, [&](CellFunction function) {
+        return placeTotalLabel(totals.row, m_table, function, dayPercentText());
+    });
+    realisePanel();
+}
+
+long SharesHeldTreeItem::onRightClick(int rootX, int rootY)
+{
+    if (warnIfBroken()) return 0;
+    PopupMenu menu(tree(), this);
+    if (isFolder()) {
+        menu.addCommand("Buy shares...", ID_BUY_SHARES);
+        menu.addCommand("Sell shares...", ID_SELL_SHARES);
+    } else {
+        menu.addCommand(literalLabelText(String(u"Buy more ") + code() + u"..."), ID_BUY_SHARES);
+        menu.addCommand(literalLabelText(String(u"Sell some ") + code() + u"..."), ID_SELL_SHARES);
+    }
+    return menu.popup(rootX, rootY);
+}
+
+// The trade rebuilds the holding items, this one among them, and the holding
+// itself may go with a sale: the code is taken first, and nothing of this
+// item is touched once the portfolio's item has the command.
+long SharesHeldTreeItem::trade(const char* handlerName, void (PortfolioCommands::*trade)(const String& code))
+{
+    return runAnsweringHandler(className, handlerName, MainWindow::Instance(), [&]() -> long {
+        if (warnIfBroken()) return 0;
+        PortfolioCommands* portfolioItem = m_portfolioItem;
+        const String holdingCode = code();
+        (portfolioItem->*trade)(holdingCode);
+        return 1;
+    });
+}
+
+long SharesHeldTreeItem::onBuyShares(FX::FXObject*, FX::FXSelector, void*)
+{
+    return trade("onBuyShares", &PortfolioCommands::buyShares);
+}
+
+long SharesHeldTreeItem::onSellShares(FX::FXObject*, FX::FXSelector, void*)
+{
+    return trade("onSellShares", &PortfolioCommands::sellShares);
+}
+
+long SharesHeldTreeItem::onAddShares(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runAnsweringHandler(className, "onAddShares", MainWindow::Instance(), [&]() -> long {
+        warnIfBroken();
+        return 0;
+    });
+}
+
+long SharesHeldTreeItem::onRemoveShares(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runAnsweringHandler(className, "onRemoveShares", MainWindow::Instance(), [&]() -> long {
+        warnIfBroken();
+        return 0;
+    });
+}
+
+} // namespace Korvel

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "tables/framework/Table.h"
+#include "tree/InvestmentTreeItem.h"
+
+namespace Korvel {
+
+class PortfolioCommands;
+class SharePortfolioUser;
+class SharesHeldTable;
+class XMLHeldShare;
+
+// The shares a portfolio holds, in two forms. The folder "Shares Held" under
+// the portfolio shows the holdings of the whole portfolio; under it stands one
+// item per holding ("ABC Purchases"), in code order, showing the purchases of
+// that holding. Both put a "Totals:" row under their table and buy or sell
+// through the portfolio's item, the holding's form with its own code. The
+// folder's holding items are replaced whenever the holdings change; while a
+// view date is set it has none.
+class SharesHeldTreeItem : public InvestmentTreeItem, public Table::Watcher
+{
+    FXDECLARE(SharesHeldTreeItem)
+
+public:
+    enum { ID_BUY_SHARES = 1, ID_SELL_SHARES, ID_ADD_SHARES, ID_REMOVE_SHARES, ID_LAST };
+
+    // The folder with a null holding. Neither the portfolio's item, its
+    // bookkeeping nor the holding is owned.
+    SharesHeldTreeItem(InvestmentTree* tree, TreeViewItem* parent, PortfolioCommands* portfolioItem,
+                       SharePortfolioUser* user, XMLHeldShare* heldShare);
+
+    // The folder's holding items made anew from the holdings.
+    void rebuildChildren();
+    void refresh() override;
+    long onRightClick(int rootX, int rootY) override;
+    void tableChanged(bool rebuilt) override;
+
+    long onBuyShares(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onSellShares(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    // No menu sends these.
+    long onAddShares(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onRemoveShares(FX::FXObject* sender, FX::FXSelector sel, void* data);
+
+    bool isFolder() const { return m_heldShare == nullptr; }
+    // The holding's code; empty for the folder.
+    String code() const;
+    // The holdings table of the folder, the purchases table of a holding.
+    SharesHeldTable* table() const { return m_table; }
+    FX::FXHorizontalFrame* totalsFrame() const { return m_totalsFrame; }
+
+private:
+    void buildTotals();
+    // A total under the column of the function; null while the table shows no such column.
+    template <typename Add>
+    FX::FXLabel* totalUnder(CellFunction function, Add add);
+    // The holdings' gain since yesterday, of the whole table.
+    String dayPercentText() const;
+
+    // A buy or sell command through the portfolio's item, with the holding's code.
+    long trade(const char* handlerName, void (PortfolioCommands::*trade)(const String& code));
+
+    SharePortfolioUser* m_user;
+    PortfolioCommands* m_portfolioItem;
+    XMLHeldShare* m_heldShare;
+    SharesHeldTable* m_table = nullptr;
+    FX::FXHorizontalFrame* m_totalsFrame = nullptr;
+    FX::FXLabel* m_currentValueTotal = nullptr;
+    FX::FXLabel* m_grossGainTotal = nullptr;
+    FX::FXLabel* m_purchaseValueTotal = nullptr;
+    FX::FXLabel* m_dayGainTotal = nullptr;
+    FX::FXLabel* m_portfolioPercentTotal = nullptr;
+    FX::FXLabel* m_dayPercentTotal = nullptr;
+};
+
+} // namespace Korvel

@@ -1,0 +1,336 @@
+#include "tree/portfolio/TotalCapTreeItem.h"
+
+#include "app/Handler.h"
+#include "dialogs/GetStringDialog.h"
+#include "dialogs/ProgressDialog.h"
+#include "foundation/Exception.h"
+#include "foundation/Platform.h"
+#include "foundation/UserInteraction.h"
+#include "records/PortfolioName.h"
+#include "records/SharePortfolioUser.h"
+#include "records/elements/XMLPortfolios.h"
+#include "records/elements/XMLSharePortfolio.h"
+#include "tables/CapitalRecordsRefresh.h"
+#include "tables/PortfolioPerformanceTable.h"
+#include "tree/PopupMenu.h"
+#include "tree/portfolio/PanelRows.h"
+#include "tree/portfolio/PortfolioFigures.h"
+#include "tree/portfolio/SharePortfolioTreeItem.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace Korvel {
+
+FXDEFMAP(TotalCapTreeItem) TotalCapTreeItemMap[] = {
+    FXMAPFUNC(FX::SEL_COMMAND, TotalCapTreeItem::ID_NEW_SHARE_PORTFOLIO, TotalCapTreeItem::onNewSharePortfolio),
+};
+
+FXIMPLEMENT_ABSTRACT(TotalCapTreeItem, FX::FXTreeItem, TotalCapTreeItemMap, ARRAYNUMBER(TotalCapTreeItemMap))
+
+namespace {
+
+const char* const className = "TotalCapTreeItem";
+
+String percentOfTotal(double capital, double total)
+{
+    return String::fromPercent(total > 0.0 ? capital / total * 100.0 : 0.0);
+}
+
+} // namespace
+
+TotalCapTreeItem::TotalCapTreeItem(InvestmentTree* tree, PortfolioUsers* portfolios, XMLPortfolios* portfoliosElement,
+                                   ProgressDialog* progress)
+    : InvestmentTreeItem(tree, nullptr, String(u"Total Investment Capital"), nullptr, nullptr),
+      m_portfolios(portfolios), m_portfoliosElement(portfoliosElement)
+{
+    const bool built = buildContent([&] {
+        buildSummaryPanel();
+        // Anchored at the bottom, so the table stays under a summary made anew after it.
+        m_tableFrame = new FX::FXVerticalFrame(panel(),
+                                               FX::FRAME_SUNKEN | FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y |
+                                                   FX::LAYOUT_BOTTOM,
+                                               0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+        loadPortfolios(false, progress);
+        realisePanel();
+    });
+    if (!built) {
+        m_performanceTable = nullptr;
+        m_summaryFrame = m_tableFrame = nullptr;
+        m_portfolioLabels.clear();
+        m_totalCapitalLabel = m_gainTodayLabel = m_gainWeekLabel = nullptr;
+    }
+}
+
+void TotalCapTreeItem::loadPortfolios(bool createNow, ProgressDialog* progress)
+{
+    if (warnIfBroken()) return;
+    deletePerformanceTable();
+    if (getFirst()) tree()->removeItems(getFirst(), getLast(), false);
+    std::vector<SharePortfolioUser*> users;
+    for (auto& entry : *m_portfolios) {
+        SharePortfolioUser* user = entry.second.get();
+        if (progress) progress->increment(1, String(u"Loading ") + user->portfolio()->name()->value());
+        auto* item = new SharePortfolioTreeItem(investmentTree(), this, user);
+        tree()->makeItemVisible(item);
+        users.push_back(user);
+    }
+    // A portfolio that could not be built makes the tree unusable; the check
+    // of the whole tree reports it, not a warning for each part.
+    if (!isOk()) return;
+    m_performanceTable =
+        new PortfolioPerformanceTable(users, true, String(u"TotalCapPortfoliosTable"), m_tableFrame, this);
+    tableChanged(true);
+    if (createNow) realisePanel();
+}
+
+std::vector<SharePortfolioUser*> TotalCapTreeItem::shownPortfolios() const
+{
+    std::vector<SharePortfolioUser*> users;
+    for (FX::FXTreeItem* child = getFirst(); child; child = child->getNext())
+        users.push_back(static_cast<SharePortfolioTreeItem*>(child)->user());
+    return users;
+}
+
+SharePortfolioTreeItem* TotalCapTreeItem::portfolioItem(const String& name) const
+{
+    for (FX::FXTreeItem* child = getFirst(); child; child = child->getNext()) {
+        auto* item = static_cast<SharePortfolioTreeItem*>(child);
+        if (item->name() == name) return item;
+    }
+    return nullptr;
+}
+
+SharePortfolioTreeItem* TotalCapTreeItem::findPortfolioItem(FX::FXTreeList* tree, const String& name)
+{
+    auto* root = dynamic_cast<TotalCapTreeItem*>(tree->getFirstItem());
+    return root ? root->portfolioItem(name) : nullptr;
+}
+
+void TotalCapTreeItem::deletePerformanceTable()
+{
+    delete m_performanceTable;
+    m_performanceTable = nullptr;
+}
+
+// The table of all portfolios reads their daily records: they are brought up
+// to date before it, not only afterwards by the summary and the portfolios'
+// own refreshes. Its rebuild reports through tableChanged(true).
+void TotalCapTreeItem::refresh()
+{
+    if (warnIfBroken() || !m_performanceTable) return;
+    for (SharePortfolioUser* user : shownPortfolios()) CapitalRecordsRefresh::run(*user);
+    m_performanceTable->refresh();
+}
+
+// Price updates arrive here without a rebuild; a broken tree then stays
+// silent rather than warn at every pass of the updater.
+void TotalCapTreeItem::tableChanged(bool rebuilt)
+{
+    if (!rebuilt && !isOk()) return;
+    if (warnIfBroken()) return;
+    // The table's own first rebuild, while it is being made.
+    if (!m_performanceTable) return;
+    if (rebuilt) buildSummaryPanel();
+    showFigures();
+}
+
+void TotalCapTreeItem::buildSummaryPanel()
+{
+    if (warnIfBroken()) return;
+    delete m_summaryFrame;
+    m_portfolioLabels.clear();
+    m_summaryFrame = new FX::FXVerticalFrame(panel(), FX::FRAME_SUNKEN | FX::LAYOUT_FILL_X, 0, 0, 0, 0, 4, 4, 4, 4,
+                                             4, 4);
+    const Platform* platform = Platform::Instance();
+    const std::vector<SharePortfolioUser*> users = shownPortfolios();
+    int nameMax = 0, valueMax = 80;
+    double total = 0.0;
+    for (SharePortfolioUser* user : users) {
+        CapitalRecordsRefresh::run(*user);
+        nameMax = std::max(nameMax, summaryTextWidth(String(u"Capital in ") + user->portfolio()->name()->value()));
+        const double capital = PortfolioFigures::capital(*user);
+        total += capital;
+        valueMax = std::max(valueMax, summaryTextWidth(platform->currencyFormat(capital)));
+    }
+    const int nameWidth = std::max(nameMax, summaryTextWidth(String(u"Total Capital"))) + 20;
+    const int valueWidth = valueMax + 20;
+    const int x1 = nameWidth + 30;
+    const int x2 = x1 + valueWidth + 50;
+    const int x3 = x1 + valueWidth + summaryTextWidth(String(u"Gain this week")) + 80;
+    const int percentWidth = summaryTextWidth(String::fromPercent(100.0)) + 20;
+    const FX::FXuint firstName = FX::JUSTIFY_LEFT | FX::LAYOUT_FIX_WIDTH;
+    const FX::FXuint secondName = FX::JUSTIFY_LEFT | FX::LAYOUT_FIX_X;
+
+    for (SharePortfolioUser* user : users) {
+        FX::FXHorizontalFrame* row = addSummaryRow(m_summaryFrame, FX::LAYOUT_FILL_X);
+        addSummaryName(row, String(u"Capital in ") + user->portfolio()->name()->value(), firstName, 0, nameWidth);
+        PortfolioLabels& labels = m_portfolioLabels[user];
+        const double capital = PortfolioFigures::capital(*user);
+        labels.capitalLabel = addValueBox(row, x1, valueWidth);
+        setLabelText(labels.capitalLabel, platform->currencyFormat(capital));
+        addSummaryName(row, String(u"Percentage"), secondName, x2);
+        labels.percentLabel = addValueBox(row, x3, percentWidth);
+        setLabelText(labels.percentLabel, percentOfTotal(capital, total));
+    }
+    addSummarySeparator(m_summaryFrame);
+    FX::FXHorizontalFrame* row = addSummaryRow(m_summaryFrame);
+    addSummaryName(row, String(u"Total Capital"), firstName, 0, nameWidth);
+    m_totalCapitalLabel = addValueBox(row, x1, valueWidth);
+    setLabelText(m_totalCapitalLabel, platform->currencyFormat(total));
+    addSummarySeparator(m_summaryFrame);
+    row = addSummaryRow(m_summaryFrame);
+    addSummaryName(row, String(u"Gain today"), firstName, 0, nameWidth);
+    m_gainTodayLabel = addValueBox(row, x1, valueWidth);
+    addSummaryName(row, String(u"Gain this week"), secondName, x2);
+    m_gainWeekLabel = addValueBox(row, x3, percentWidth);
+    realisePanel();
+}
+
+// The gains of all portfolios are their returns weighted by their capital;
+// a portfolio without a return (no base) counts as 0, and with no capital in
+// all there is nothing to weigh.
+void TotalCapTreeItem::showFigures()
+{
+    const Platform* platform = Platform::Instance();
+    const std::vector<SharePortfolioUser*> users = shownPortfolios();
+    double total = 0.0, sumDay = 0.0, sumWeek = 0.0;
+    for (SharePortfolioUser* user : users) {
+        const double capital = PortfolioFigures::capital(*user);
+        total += capital;
+        sumDay += PortfolioFigures::dayGain(*user).value_or(0.0) * capital;
+        sumWeek += PortfolioFigures::weekGain(*user).value_or(0.0) * capital;
+    }
+    for (SharePortfolioUser* user : users) {
+        const auto labels = m_portfolioLabels.find(user);
+        if (labels == m_portfolioLabels.end()) continue;
+        const double capital = PortfolioFigures::capital(*user);
+        setLabelText(labels->second.capitalLabel, platform->currencyFormat(capital));
+        setLabelText(labels->second.percentLabel, percentOfTotal(capital, total));
+    }
+    setLabelText(m_totalCapitalLabel, platform->currencyFormat(total));
+    setLabelText(m_gainTodayLabel, String::fromPercent(total > 0.0 ? sumDay / total : 0.0));
+    setLabelText(m_gainWeekLabel, String::fromPercent(total > 0.0 ? sumWeek / total : 0.0));
+}
+
+bool TotalCapTreeItem::testAndClearChanged()
+{
+    if (!isOk()) return false;
+    return std::exchange(m_portfoliosChanged, false);
+}
+
+long TotalCapTreeItem::onRightClick(int rootX, int rootY)
+{
+    if (warnIfBroken()) return 0;
+    return answerHandler(className, "onRightClick", MainWindow::Instance(), [&]() -> long {
+        PopupMenu menu(tree(), this);
+        menu.addCommand("New Share Portfolio...", ID_NEW_SHARE_PORTFOLIO);
+        return menu.popup(rootX, rootY);
+    });
+}
+
+bool TotalCapTreeItem::refusesName(const String& name) const
+{
+    String refusal;
+    if (holdsControlCharacter(name)) refusal = controlCharacterRefusal;
+    else if (m_portfolios->count(name)) refusal = String(u"There is already another portfolio with this name!");
+    if (refusal.empty()) return false;
+    MainWindow::error(refusal);
+    return true;
+}
+
+// A daily capital records file left under the new name (its deletion may have
+// failed) belongs to no portfolio now: the new portfolio starts without days.
+long TotalCapTreeItem::onNewSharePortfolio(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runAnsweringHandler(className, "onNewSharePortfolio", MainWindow::Instance(), [&]() -> long {
+        if (warnIfBroken()) return 0;
+        GetStringDialog dialog(MainWindow::Instance(), String(u"New Portfolio"),
+                               String(u"Please enter the name for your new portfolio."));
+        if (dialog.execute(FX::PLACEMENT_CURSOR) != 1) return 1;
+        const String name(dialog.value.text());
+        if (refusesName(name)) return 1;
+        XMLSharePortfolio* element = m_portfoliosElement->addPortfolio();
+        element->name()->setValue(name);
+        std::unique_ptr<SharePortfolioUser> owned;
+        try {
+            owned = std::make_unique<SharePortfolioUser>(element);
+        } catch (...) {
+            m_portfoliosElement->removePortfolio(m_portfoliosElement->portfolioCount() - 1);
+            throw;
+        }
+        SharePortfolioUser* user = owned.get();
+        SharePortfolioCapitalRecordUser& days = user->capitalRecord();
+        days.removeDayCapsFrom(days.firstDayCapDate());
+        (*m_portfolios)[name] = std::move(owned);
+        auto* item = new SharePortfolioTreeItem(investmentTree(), this, user);
+        item->select();
+        m_portfoliosChanged = true;
+        UserInteraction::current().requestSave();
+        refreshTree();
+        return 1;
+    });
+}
+
+// The portfolio's items and tables go before the records they point at:
+// first its item and the table of all portfolios, then the bookkeeping object (which writes its daily records
+// when they changed), its element of the records and its daily records file.
+// The element is the portfolio's own, not the first of its name: a records
+// file may hold an earlier portfolio of the same name, which stays untouched.
+void TotalCapTreeItem::removeChild(TreeViewItem* child)
+{
+    if (warnIfBroken()) return;
+    auto* item = dynamic_cast<SharePortfolioTreeItem*>(child);
+    if (!item || item->parentItem() != this) throw Exception(u"TotalCapTreeItem::removeChild - not a portfolio's item");
+    const String name = item->name();
+    const String path = item->user()->capitalRecord().path();
+    const XMLSharePortfolio* element = item->user()->portfolio();
+    unsigned index = 0;
+    while (index < m_portfoliosElement->portfolioCount() && m_portfoliosElement->portfolio(index) != element) ++index;
+    if (index == m_portfoliosElement->portfolioCount()) return;
+    tree()->removeItem(item, false);
+    deletePerformanceTable();
+    m_portfolios->erase(name);
+    m_portfoliosElement->removePortfolio(index);
+    std::remove(path.toUTF8().c_str());
+    loadPortfolios(true, nullptr);
+    refreshTree();
+    m_portfoliosChanged = true;
+    UserInteraction::current().requestSave();
+}
+
+// The daily records are written under the new name before the old file goes;
+// when that fails, the portfolio keeps its name and its file.
+void TotalCapTreeItem::renamePortfolio(const String& oldName, const String& newName)
+{
+    if (newName == oldName) {
+        MainWindow::error(String(u"The portfolio already has this name."));
+        return;
+    }
+    if (refusesName(newName)) return;
+    const auto found = m_portfolios->find(oldName);
+    if (found != m_portfolios->end()) {
+        SharePortfolioUser* user = found->second.get();
+        try {
+            user->capitalRecord().rename(newName);
+        } catch (...) {
+            try {
+                user->capitalRecord().rename(oldName);
+            } catch (...) {
+                // The first failure is the one to report.
+            }
+            throw;
+        }
+        user->portfolio()->name()->setValue(newName);
+        std::unique_ptr<SharePortfolioUser> owned = std::move(found->second);
+        m_portfolios->erase(found);
+        (*m_portfolios)[newName] = std::move(owned);
+        m_portfoliosChanged = true;
+    }
+    loadPortfolios(true, nullptr);
+    if (SharePortfolioTreeItem* renamed = portfolioItem(newName)) renamed->select();
+    UserInteraction::current().requestSave();
+}
+
+} // namespace Korvel
