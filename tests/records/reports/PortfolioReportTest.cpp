@@ -1,6 +1,6 @@
 // Reports rendered by the shipped style sheet with xsltproc, their figures read
 // back from the HTML and compared with sums worked out here from the fixture.
-#include "../RecordsBuilders.h"
+#include "support/RecordsBuilders.h"
 
 #include "foundation/Constants.h"
 #include "foundation/Exception.h"
