@@ -10,6 +10,7 @@
 #include "app/tray/NotificationArea.h"
 #include "app/tray/TrayToolTip.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,6 +28,10 @@ class SharePortfolioUser;
 class Thread;
 class TotalCapTreeItem;
 class WatchlistRootTreeItem;
+class PortfolioCommands;
+struct UpdateService;
+class XMLSharePortfolio;
+struct ReportPeriod;
 
 // The one application window: the menus, the main tool bar with the view-date
 // group, the tab book with the portfolio tree and the watchlist tree (each
@@ -54,7 +59,12 @@ class WatchlistRootTreeItem;
 //   KorvelWindowStartup.cpp   create(), the start-up, the shutdown and the idle update
 //   KorvelWindowRecords.cpp   loading and saving the records, rebuilding the views
 //   KorvelWindowOnline.cpp    the online button
-//   KorvelWindowCommands.cpp  the menu and tool-bar commands
+//   KorvelWindowTransactions.cpp  the transaction commands and their portfolio choice
+//   KorvelWindowImportExport.cpp  importing and exporting portfolios
+//   KorvelWindowReports.cpp   the report commands
+//   KorvelWindowTools.cpp     the window's other commands: tabs, new items, wizard,
+//                             options, prices, updates, help, feedback, About
+//   KorvelWindowCommands.cpp  the advertisements' commands
 // Every command handler is virtual, so a test window can watch which command
 // a menu entry, button or key reaches.
 class KorvelWindow : public MainWindow,
@@ -130,6 +140,9 @@ public:
     bool recordsChanged() const { return m_recordsChanged; }
     void markRecordsChanged() { m_recordsChanged = true; }
     bool isShutdownDone() const { return m_shutdownDone; }
+
+    // The buy command with the code filled in, as a watchlist's row asks for it.
+    void buyShares(const String& code);
 
     // The notification-area icon (KorvelWindowTray.cpp).
     void minimiseToTray() override;
@@ -260,6 +273,19 @@ public:
 protected:
     KorvelWindow() = default;
 
+    // The transaction commands' portfolio (KorvelWindowTransactions.cpp): the
+    // user's choice among several, in the order of their names' code units;
+    // the only one without asking; null after Cancel. Throws without any
+    // portfolio, and when the chosen one has no item in the tree.
+    PortfolioCommands* choosePortfolio(const String& prompt);
+    XMLSharePortfolio* choosePortfolioRecord(const String& prompt);
+    // The portfolio tree's item of the record; null when it has none.
+    virtual PortfolioCommands* portfolioItemFor(const XMLSharePortfolio* record);
+    // Where the update check asks, and how long the window waits for the
+    // answers at most (KorvelWindowTools.cpp).
+    virtual UpdateService updateService() const;
+    virtual std::chrono::milliseconds updateCheckTimeLimit() const;
+
     void createIcons();
     void createMenus();
 
@@ -316,6 +342,21 @@ private:
     // The shutdown gives up when a failed save leaves records unsaved and the
     // user chooses to keep working.
     bool userKeepsUnsavedRecords();
+
+    // A transaction command: the portfolio chosen with the prompt, then its item's part.
+    long transactionCommand(const char* handlerName, const char16_t* prompt,
+                            void (*handOver)(PortfolioCommands& item));
+
+    // Import (KorvelWindowImportExport.cpp): the portfolios of the file to
+    // copy, in order, after the user's answers; then the copying.
+    std::vector<const XMLSharePortfolio*> chooseImportedPortfolios(const XMLPortfolios& imported);
+    void importPortfolios(const std::vector<const XMLSharePortfolio*>& chosen);
+    void importPortfolio(const XMLSharePortfolio& source);
+
+    // Reports (KorvelWindowReports.cpp): the report of the period written
+    // into the Report folder, answering its path; then shown.
+    String writeReport(const ReportPeriod& period);
+    void showReport(const ReportPeriod& period);
 
     std::unique_ptr<NotificationArea> m_tray;
     std::optional<RecordsFile> m_recordsFile;

@@ -28,6 +28,8 @@ const String watchlistSectionPrefix(u"Watchlist ");
 // The maker's service hosts are ours to choose; only the paths are fixed.
 const String updateServiceAddress(u"https://updates.brindlemoor.com/Korvel/updates/update.php?");
 const String advertServiceAddress(u"http://adverts.brindlemoor.com/Korvel/adverts/randomAdvert.php");
+const String helpPageAddress(u"https://www.brindlemoor.com/Korvel/help/");
+const String feedbackMailbox(u"korvel@brindlemoor.com");
 
 String trayFormat;
 bool hideLastFYTransactions = false;

@@ -33,6 +33,9 @@ extern const String reportStylesheetName;
 extern const String watchlistSectionPrefix;
 extern const String updateServiceAddress;
 extern const String advertServiceAddress;
+// The online help page and the mailbox that takes the users' feedback.
+extern const String helpPageAddress;
+extern const String feedbackMailbox;
 
 // The current value of the TrayFormat option: the portfolio whose figures the
 // notification-area text shows, or "Total Capital". Written by the options

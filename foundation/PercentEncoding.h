@@ -18,14 +18,30 @@ inline void appendPercentEscape(std::string& out, unsigned char byte)
 // A text as the value of one URL query parameter: letters, digits and "-._~"
 // stay, every other byte of its UTF-8 form is escaped, so a value can never end
 // its parameter, start another one or cut the address short.
+inline bool isUnreservedInURL(unsigned char byte)
+{
+    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+           byte == '-' || byte == '.' || byte == '_' || byte == '~';
+}
+
 inline std::string encodeQueryValue(const std::string& utf8)
 {
     std::string out;
     for (unsigned char byte : utf8) {
-        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                                (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
-                                byte == '~';
-        if (unreserved) out += char(byte);
+        if (isUnreservedInURL(byte)) out += char(byte);
+        else appendPercentEscape(out, byte);
+    }
+    return out;
+}
+
+// An absolute path as a "file://" URL: its UTF-8 bytes with only letters,
+// digits, "-._~" and the separators "/" unescaped, so no quote, blank, "#" or
+// "?" in a folder's name can end the address or change what it names.
+inline std::string fileURL(const std::string& absolutePath)
+{
+    std::string out = "file://";
+    for (unsigned char byte : absolutePath) {
+        if (isUnreservedInURL(byte) || byte == '/') out += char(byte);
         else appendPercentEscape(out, byte);
     }
     return out;

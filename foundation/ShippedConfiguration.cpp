@@ -79,18 +79,57 @@ const std::vector<String>& ShippedConfiguration::configFileNames()
     return names;
 }
 
+const std::vector<String>& ShippedConfiguration::reportFileNames()
+{
+    static const std::vector<String> names{reportStylesheetName};
+    return names;
+}
+
 std::vector<String> ShippedConfiguration::installMissingFiles()
 {
-    return installMissingFiles(dataDirectories(), Platform::Instance()->configDirectory(productName));
+    const std::vector<std::string> folders = dataDirectories();
+    Platform* platform = Platform::Instance();
+    std::vector<String> installed;
+    String notFound;
+    installInto(folders, configFileNames(), platform->configDirectory(productName), installed, notFound);
+    installInto(folders, reportFileNames(), platform->reportDirectory(productName), installed, notFound);
+    reportNotFound(notFound);
+    return installed;
 }
 
 std::vector<String> ShippedConfiguration::installMissingFiles(const std::vector<std::string>& dataDirectories,
                                                               const String& configFolder)
 {
+    return installMissing(dataDirectories, configFileNames(), configFolder);
+}
+
+std::vector<String> ShippedConfiguration::installMissingReportFiles()
+{
+    return installMissingReportFiles(dataDirectories(), Platform::Instance()->reportDirectory(productName));
+}
+
+std::vector<String> ShippedConfiguration::installMissingReportFiles(const std::vector<std::string>& dataDirectories,
+                                                                    const String& reportFolder)
+{
+    return installMissing(dataDirectories, reportFileNames(), reportFolder);
+}
+
+std::vector<String> ShippedConfiguration::installMissing(const std::vector<std::string>& dataDirectories,
+                                                         const std::vector<String>& names, const String& folder)
+{
     std::vector<String> installed;
     String notFound;
-    for (const String& name : configFileNames()) {
-        const fs::path target = fs::path(configFolder.toUTF8()) / name.toUTF8();
+    installInto(dataDirectories, names, folder, installed, notFound);
+    reportNotFound(notFound);
+    return installed;
+}
+
+void ShippedConfiguration::installInto(const std::vector<std::string>& dataDirectories,
+                                       const std::vector<String>& names, const String& folder,
+                                       std::vector<String>& installed, String& notFound)
+{
+    for (const String& name : names) {
+        const fs::path target = fs::path(folder.toUTF8()) / name.toUTF8();
         if (isPresent(target)) continue;
         const fs::path source = shippedFile(dataDirectories, name.toUTF8());
         if (source.empty()) {
@@ -100,9 +139,12 @@ std::vector<String> ShippedConfiguration::installMissingFiles(const std::vector<
         SafeFileWriter::write(String(target.string()), readWholeFile(source));
         installed.push_back(name);
     }
+}
+
+void ShippedConfiguration::reportNotFound(const String& notFound)
+{
     if (!notFound.empty())
         throw Exception(String(u"ShippedConfiguration::installMissingFiles - no shipped copy of ") + notFound);
-    return installed;
 }
 
 } // namespace Korvel

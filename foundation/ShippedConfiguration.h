@@ -8,8 +8,9 @@
 namespace Korvel {
 
 // The configuration files the program ships (the three locator files and the
-// country file) live in its data directory; whenever one is missing from the
-// user's Config folder it is copied there. A file the user already has, edited or not, is never
+// country file, and the report style sheet) live in its data directory;
+// whenever one is missing from the user's Config folder (the report style
+// sheet: from the Report folder) it is copied there. A file the user already has, edited or not, is never
 // overwritten: the user's copy is the one the program reads.
 class ShippedConfiguration
 {
@@ -23,13 +24,28 @@ public:
     // The file names installed into the Config folder.
     static const std::vector<String>& configFileNames();
 
-    // Copies every shipped file missing from the user's Config folder and
-    // answers the names copied. Throws Exception when a file cannot be written,
-    // or, after copying all the others, when no data folder holds one of them.
+    // The file names installed into the Report folder.
+    static const std::vector<String>& reportFileNames();
+
+    // Copies every shipped file missing from the user's Config and Report
+    // folders and answers the names copied. Throws Exception when a file cannot
+    // be written, or, after copying all the others, when no data folder holds
+    // one of them.
     static std::vector<String> installMissingFiles();
-    // The same from the given data folders into the given folder.
+    // The same for the Config folder's files, from the given data folders into the given folder.
     static std::vector<String> installMissingFiles(const std::vector<std::string>& dataDirectories,
                                                    const String& configFolder);
+    // The same for the Report folder's files alone.
+    static std::vector<String> installMissingReportFiles();
+    static std::vector<String> installMissingReportFiles(const std::vector<std::string>& dataDirectories,
+                                                         const String& reportFolder);
+
+private:
+    static std::vector<String> installMissing(const std::vector<std::string>& dataDirectories,
+                                              const std::vector<String>& names, const String& folder);
+    static void installInto(const std::vector<std::string>& dataDirectories, const std::vector<String>& names,
+                            const String& folder, std::vector<String>& installed, String& notFound);
+    static void reportNotFound(const String& notFound);
 };
 
 } // namespace Korvel

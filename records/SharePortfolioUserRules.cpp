@@ -57,6 +57,11 @@ Decimal dividendAmount(const Decimal& number, const Decimal& rate)
     return (number * rate).roundedTo(MoneyDecimals);
 }
 
+double frankingCredit(double amount, long percentFranked)
+{
+    return amount * double(percentFranked) / 100 * 3 / 7;
+}
+
 String dateText(const Date& date)
 {
     return date.toString(0);

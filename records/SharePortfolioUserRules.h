@@ -49,6 +49,10 @@ Decimal heldNumber(const XMLBuyEvent* parcel, const Date& date);
 Decimal purchaseCost(const Decimal& number, const Decimal& price, const Decimal& brokerage);
 Decimal saleProceeds(const Decimal& number, const Decimal& price, const Decimal& brokerage);
 Decimal dividendAmount(const Decimal& number, const Decimal& rate);
+// The franking credit of a dividend: the company tax paid on its franked
+// part at the company rate of 30 %, amount x franked% x 30/70:
+//   100.00 fully franked gives 42.857...; 50.00 franked 50 % gives 10.714...
+double frankingCredit(double amount, long percentFranked);
 
 String dateText(const Date& date);
 // The day a Date child holds; none when its text cannot be read as a date.

@@ -201,8 +201,8 @@ CellResult DividendsTable::cellPercentFranked(Row* row)
 CellResult DividendsTable::cellFrankingCredit(Row* row)
 {
     const XMLDividendEvent& event = eventOf(row);
-    const double franked = double(event.percentFranked()->longValue());
-    return CellResult(valueOf(event) * franked / 100 * 3 / 7, CellResultType::Currency);
+    return CellResult(PortfolioRules::frankingCredit(valueOf(event), event.percentFranked()->longValue()),
+                      CellResultType::Currency);
 }
 
 CellResult DividendsTable::cellReceivedAs(Row* row)

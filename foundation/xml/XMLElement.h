@@ -146,6 +146,8 @@ public:
     // Writing: declaration line, DOCTYPE line naming dtdName, then the tree,
     // compact and in UTF-8. A failed check throws with a partial document in out.
     void encode(const String& dtdName, std::ostream& out);
+    // Declaration line, the style sheet's processing instruction naming the
+    // style sheet's absolute path as a file URL, then the tree.
     void encodeWithStylesheet(const String& stylesheetPath, std::ostream& out);
     void writeElement(std::ostream& out);
 

@@ -57,6 +57,12 @@ const String totalSalesTag(u"TotalSales");
 const String totalDividendsTag(u"TotalDividends");
 const String interestReportTag(u"InterestReport");
 const String totalInterestTag(u"TotalInterest");
+const String portfolioReportTag(u"PortfolioReport");
+const String cashReportTag(u"CashReport");
+const String cashEventReportTag(u"CashEventReport");
+const String totalCashTag(u"TotalCash");
+const String capitalHistoryTag(u"CapitalHistory");
+const String capitalAtTag(u"CapitalAt");
 const String expressionTag(u"Expression");
 
 } // namespace Korvel

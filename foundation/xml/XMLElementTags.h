@@ -78,6 +78,12 @@ extern const String totalSalesTag;
 extern const String totalDividendsTag;
 extern const String interestReportTag;
 extern const String totalInterestTag;
+extern const String portfolioReportTag;
+extern const String cashReportTag;
+extern const String cashEventReportTag;
+extern const String totalCashTag;
+extern const String capitalHistoryTag;
+extern const String capitalAtTag;
 
 // The expression element type, which no element class holds.
 extern const String expressionTag;

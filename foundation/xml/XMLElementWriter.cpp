@@ -1,6 +1,8 @@
 // Writing an element tree as a compact UTF-8 document that always reads back.
 #include "foundation/xml/XMLElement.h"
 
+#include "foundation/PercentEncoding.h"
+
 namespace Korvel {
 
 namespace {
@@ -134,8 +136,8 @@ void XMLElement::encode(const String& dtdName, std::ostream& out)
 
 void XMLElement::encodeWithStylesheet(const String& stylesheetPath, std::ostream& out)
 {
-    std::string header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet type='text/xsl' href='file:\\\\";
-    appendText(header, stylesheetPath, false, Context::Text);
+    std::string header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet type='text/xsl' href='";
+    header += fileURL(stylesheetPath.toUTF8());
     header += "'?>\n";
     write(out, header);
     writeElement(out);

@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <sstream>
@@ -86,6 +87,13 @@ struct CurlHTTPClient::Transfer
 
     void noteActivity() { lastActivity = Clock::now(); }
 
+    std::string failureDetail(int result) const
+    {
+        if (cancelled) return "request cancelled";
+        if (inactive) return "no data received for " + std::to_string(ReceiveTimeoutMs / 1000) + " s";
+        return curlDetail(result, errorBuffer);
+    }
+
     // A status line ("HTTP/1.1 404 Not Found") starts a response; others are headers.
     void readHeaderLine(const char* line, size_t length)
     {
@@ -165,6 +173,59 @@ void CurlHTTPClient::getPage(const URL& url, std::vector<unsigned char>& bytes)
     bytes.swap(body);
 }
 
+// Every request leaves the long-lived handle without pointers into the
+// request's own state once it ends, however it ends.
+class CurlHTTPClient::RequestScope
+{
+public:
+    explicit RequestScope(CURL* handle) : m_handle(handle) {}
+    ~RequestScope()
+    {
+        curl_easy_setopt(m_handle, CURLOPT_HTTPHEADER, nullptr);
+        curl_easy_setopt(m_handle, CURLOPT_ERRORBUFFER, nullptr);
+        curl_easy_setopt(m_handle, CURLOPT_WRITEDATA, nullptr);
+        curl_easy_setopt(m_handle, CURLOPT_HEADERDATA, nullptr);
+        curl_easy_setopt(m_handle, CURLOPT_XFERINFODATA, nullptr);
+        curl_easy_setopt(m_handle, CURLOPT_READDATA, nullptr);
+    }
+    RequestScope(const RequestScope&) = delete;
+    RequestScope& operator=(const RequestScope&) = delete;
+
+private:
+    CURL* m_handle;
+};
+
+// The body of a request as curl asks for it: a chunk at a time from the
+// caller's stream, which must give every byte it announced.
+struct CurlHTTPClient::Upload
+{
+    std::istream* source = nullptr;
+    std::uint64_t length = 0;
+    std::uint64_t handed = 0;
+    // A chunk the stream gave short: how much was asked for and how much came.
+    bool cutShort = false;
+    size_t toWrite = 0;
+    size_t written = 0;
+
+    static size_t onRead(char* buffer, size_t size, size_t count, void* self)
+    {
+        Upload& upload = *static_cast<Upload*>(self);
+        const std::uint64_t left = upload.length - upload.handed;
+        const size_t chunk = size_t(std::min<std::uint64_t>({ChunkBytes, left, std::uint64_t(size * count)}));
+        if (chunk == 0) return 0;
+        upload.source->read(buffer, std::streamsize(chunk));
+        const size_t got = size_t(upload.source->gcount());
+        if (got != chunk) {
+            upload.cutShort = true;
+            upload.toWrite = chunk;
+            upload.written = got;
+            return CURL_READFUNC_ABORT;
+        }
+        upload.handed += got;
+        return got;
+    }
+};
+
 void CurlHTTPClient::fetch(const URL& url, const char* accept, std::vector<unsigned char>& body)
 {
     Connection& connection = connect(url);
@@ -174,24 +235,71 @@ void CurlHTTPClient::fetch(const URL& url, const char* accept, std::vector<unsig
     transfer.headers = curl_slist_append(nullptr, (std::string("Accept: ") + accept).c_str());
     if (!transfer.headers) throw failure("Win32HTTPClient::getPage - HttpOpenRequest failed ", CURLE_OUT_OF_MEMORY, "");
 
-    struct Detach
-    {
-        CURL* handle;
-        // The handle outlives this request: it must not keep pointers into it.
-        ~Detach()
-        {
-            curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
-            curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
-            curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
-            curl_easy_setopt(handle, CURLOPT_HEADERDATA, nullptr);
-            curl_easy_setopt(handle, CURLOPT_XFERINFODATA, nullptr);
-        }
-    } detach{connection.handle};
-
+    RequestScope scope(connection.handle);
     openRequest(connection, url, transfer);
     setTimeouts(connection);
     int result = sendHTTPRequest(connection);
     getResponse(transfer, result);
+}
+
+std::vector<unsigned char> CurlHTTPClient::sendHTTPRequest2(const URL& url, std::istream& body, std::uint64_t length,
+                                                            const std::string& contentType)
+{
+    const char* const openFailed = "Win32HTTPClient::sendHTTPRequest2 - HttpSendRequestEx ";
+    Connection& connection = connect(url);
+    std::vector<unsigned char> answer;
+    Transfer transfer;
+    transfer.body = &answer;
+    // No "Expect: 100-continue": the body follows the head at once.
+    for (const std::string& header : {"Content-Type: " + contentType, std::string("Expect:")}) {
+        curl_slist* extended = curl_slist_append(transfer.headers, header.c_str());
+        if (!extended) throw failure(openFailed, CURLE_OUT_OF_MEMORY, "");
+        transfer.headers = extended;
+    }
+    Upload upload;
+    upload.source = &body;
+    upload.length = length;
+
+    RequestScope scope(connection.handle);
+    openRequest(connection, url, transfer);
+    CURL* handle = connection.handle;
+    CURLcode result = CURLE_OK;
+    for (CURLcode outcome : {curl_easy_setopt(handle, CURLOPT_POST, 1L),
+                             curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(length)),
+                             curl_easy_setopt(handle, CURLOPT_READFUNCTION, &Upload::onRead),
+                             curl_easy_setopt(handle, CURLOPT_READDATA, &upload),
+                             // A redirect would need the body again, which a stream cannot give.
+                             curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L)}) {
+        if (result == CURLE_OK) result = outcome;
+    }
+    if (result != CURLE_OK) throw failure(openFailed, result, curl_easy_strerror(result));
+    setTimeouts(connection);
+    const int performed = sendHTTPRequest(connection);
+    checkUpload(connection, transfer, upload, performed);
+    getResponse(transfer, performed);
+    return answer;
+}
+
+// Which step of sending a body failed: before any of it went out, while it
+// went out, when the caller's stream ran dry, or after all of it was sent.
+void CurlHTTPClient::checkUpload(Connection& connection, const Transfer& transfer, const Upload& upload, int result)
+{
+    if (upload.cutShort)
+        throw failure("Win32HTTPClient::sendHTTPRequest2 - written != toWrite ", result,
+                      std::to_string(upload.written) + " of " + std::to_string(upload.toWrite) +
+                          " bytes given, after " + std::to_string(upload.handed) + " of " +
+                          std::to_string(upload.length));
+    // An answer other than 200 is the status's failure, whatever was sent.
+    if (result == CURLE_OK || (transfer.status != 0 && transfer.status != 200)) return;
+    long headBytes = 0;
+    curl_off_t sent = 0;
+    curl_easy_getinfo(connection.handle, CURLINFO_REQUEST_SIZE, &headBytes);
+    curl_easy_getinfo(connection.handle, CURLINFO_SIZE_UPLOAD_T, &sent);
+    const std::string detail = transfer.failureDetail(result);
+    if (headBytes <= 0) throw failure("Win32HTTPClient::sendHTTPRequest2 - HttpSendRequestEx ", result, detail);
+    if (sent < 0 || std::uint64_t(sent) < upload.length)
+        throw failure("Win32HTTPClient::sendHTTPRequest2 - InternetWriteFile ", result, detail);
+    throw failure("Win32HTTPClient::sendHTTPRequest2 - HttpEndRequest failed ", result, detail);
 }
 
 CurlHTTPClient::Connection& CurlHTTPClient::connect(const URL& url)
@@ -273,10 +381,7 @@ void CurlHTTPClient::getResponse(const Transfer& transfer, int result)
         throw HTTPException(String(message), int(transfer.status));
     }
     if (result == CURLE_OK) return;
-    std::string detail = transfer.cancelled ? "request cancelled"
-                         : transfer.inactive
-                             ? "no data received for " + std::to_string(ReceiveTimeoutMs / 1000) + " s"
-                             : curlDetail(result, transfer.errorBuffer);
+    const std::string detail = transfer.failureDetail(result);
     // Before a 200 status line the request itself failed; after it, the body did.
     if (transfer.status == 200) throw failure("Win32HTTPClient::getResponse - InternetReadFile failed ", result, detail);
     throw failure("Win32HTTPClient::sendHTTPRequest - HttpSendRequestEx ", result, detail);

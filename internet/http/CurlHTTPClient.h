@@ -3,6 +3,8 @@
 #include "internet/http/HTTPClient.h"
 
 #include <atomic>
+#include <cstdint>
+#include <istream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,6 +30,8 @@ public:
     // steady answer may take as long as it needs.
     static const long ReceiveTimeoutMs = 10000;
     static const long MaxRedirects = 5;
+    // The body of a request is written in pieces of this size.
+    static const size_t ChunkBytes = 1024;
 
     CurlHTTPClient();
     ~CurlHTTPClient() override;
@@ -38,6 +42,17 @@ public:
     String getPage(const URL& url) override;
     void getPage(const URL& url, std::vector<unsigned char>& bytes) override;
 
+    // Sends length bytes read from the body as a POST of that content type to
+    // the URL, the length announced before the body, which is written in
+    // chunks of ChunkBytes; answers the response's body. Redirects are not
+    // followed. Each failure names the step it happened in: the request not
+    // sent ("HttpSendRequestEx"), the body not written ("InternetWriteFile"),
+    // the body ending before its announced length ("written != toWrite"), the
+    // answer not received ("HttpEndRequest failed"). An answer other than 200
+    // fails as a page does, with its status.
+    std::vector<unsigned char> sendHTTPRequest2(const URL& url, std::istream& body, std::uint64_t length,
+                                                const std::string& contentType);
+
     // The address handed to curl: scheme, host, port and the path with every byte
     // curl would refuse (blanks, control bytes, bytes above 0x7E) percent-encoded.
     static std::string curlAddress(const URL& url);
@@ -45,6 +60,8 @@ public:
 private:
     class Connection;
     struct Transfer;
+    struct Upload;
+    class RequestScope;
 
     void fetch(const URL& url, const char* accept, std::vector<unsigned char>& body);
     Connection& connect(const URL& url);
@@ -52,6 +69,7 @@ private:
     void setTimeouts(Connection& connection);
     int sendHTTPRequest(Connection& connection);
     void getResponse(const Transfer& transfer, int result);
+    void checkUpload(Connection& connection, const Transfer& transfer, const Upload& upload, int result);
 
     std::atomic<bool> m_online{false};
     std::mutex m_connectionsMutex;

@@ -131,6 +131,7 @@ TEST_F(ProgramEntry, PendingUpdatesWithoutAnInstallerGiveTheBoxTheMarkerAndOne)
 {
     fs::create_directories(updates());
     writeFile(updates() + "/Korvel-1.4.0.bin", "waiting");
+    const std::string recordsBefore = readFile(records());
     ProgramRun program(display.name(), home.path());
     expectExitCode(closeBoxAndWait(program, "Updating Korvel"), 1);
     EXPECT_NE(program.standardError().find(
@@ -138,7 +139,7 @@ TEST_F(ProgramEntry, PendingUpdatesWithoutAnInstallerGiveTheBoxTheMarkerAndOne)
               std::string::npos)
         << program.standardError();
     EXPECT_TRUE(fs::is_regular_file(marker()));
-    EXPECT_FALSE(fs::exists(records()));
+    EXPECT_EQ(readFile(records()), recordsBefore);
 
     // The marker lets the next start go ahead, once.
     ProgramRun next(display.name(), home.path());

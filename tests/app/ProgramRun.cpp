@@ -1,5 +1,7 @@
 #include "ProgramRun.h"
 
+#include "StartupHome.h"
+
 #include "support/TestEnvironment.h"
 
 #include <csignal>
@@ -91,8 +93,10 @@ void closeWindow(const std::string& display, unsigned long id)
 void prepareProgramHome(const std::string& home)
 {
     std::filesystem::create_directories(home + "/.foxrc/Brindlemoor");
-    std::filesystem::create_directories(home + "/.local/share");
+    const std::string data = home + "/.local/share/Brindlemoor/Korvel/Data";
+    std::filesystem::create_directories(data);
     writeFile(home + "/.foxrc/Brindlemoor/Korvel", "[Config]\nCountry=Australia\n");
+    writeFile(data + "/Portfolios.xml", recordsText({"Growth"}));
 }
 
 ProgramRun::ProgramRun(const std::string& display, const std::string& home, const std::string& program)

@@ -41,7 +41,8 @@ std::vector<TopLevelWindow> mappedTopLevelWindows(const std::string& display);
 void closeWindow(const std::string& display, unsigned long id);
 
 // A home folder in which the program starts without asking anything: the
-// country of residence is chosen in its settings.
+// country of residence is chosen in its settings, and a records file holds a
+// portfolio, so the start-up opens no wizard.
 void prepareProgramHome(const std::string& home);
 
 // The built program "Korvel" run on a display with a home folder of its own,

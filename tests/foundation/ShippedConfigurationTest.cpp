@@ -27,9 +27,12 @@ protected:
     }
     void TearDown() override { setenv("XDG_DATA_HOME", m_oldDataHome.c_str(), 1); }
 
-    std::string configFile(const String& name) const
+    std::string configFile(const String& name) const { return productFile("Config", name); }
+    std::string reportFile(const String& name) const { return productFile("Report", name); }
+    std::string productFile(const char* folder, const String& name) const
     {
-        return m_folder.path() + "/" + makerName.toUTF8() + "/" + productName.toUTF8() + "/Config/" + name.toUTF8();
+        return m_folder.path() + "/" + makerName.toUTF8() + "/" + productName.toUTF8() + "/" + folder + "/" +
+               name.toUTF8();
     }
     static std::string shippedFile(const String& name)
     {
@@ -42,12 +45,15 @@ protected:
 
 } // namespace
 
-TEST_F(FreshDataFolder, FirstStartInstallsTheLocatorFilesAndTheCountryFile)
+TEST_F(FreshDataFolder, FirstStartInstallsTheLocatorFilesTheCountryFileAndTheReportStylesheet)
 {
     const std::vector<String> installed = ShippedConfiguration::installMissingFiles();
     EXPECT_EQ(installed, (std::vector<String>{currentPriceLocatorsFileName, codeSearchLocatorsFileName,
-                                              historicalPricesLocatorsFileName, countryConfigFileName}));
-    for (const String& name : installed) EXPECT_EQ(readFile(configFile(name)), readFile(shippedFile(name)));
+                                              historicalPricesLocatorsFileName, countryConfigFileName,
+                                              reportStylesheetName}));
+    for (const String& name : ShippedConfiguration::configFileNames())
+        EXPECT_EQ(readFile(configFile(name)), readFile(shippedFile(name)));
+    EXPECT_EQ(readFile(reportFile(reportStylesheetName)), readFile(shippedFile(reportStylesheetName)));
     // The next start finds them all and copies nothing.
     EXPECT_TRUE(ShippedConfiguration::installMissingFiles().empty());
 }
@@ -61,6 +67,16 @@ TEST_F(FreshDataFolder, AnEditedFileIsLeftAsItWas)
     EXPECT_EQ(readFile(configFile(codeSearchLocatorsFileName)), "<CodeSearchLocators active=\"mine\"/>");
     EXPECT_EQ(readFile(configFile(historicalPricesLocatorsFileName)),
               readFile(shippedFile(historicalPricesLocatorsFileName)));
+}
+
+TEST_F(FreshDataFolder, AMissingReportStylesheetIsInstalledAloneWhenAReportNeedsIt)
+{
+    ShippedConfiguration::installMissingFiles();
+    std::filesystem::remove(reportFile(reportStylesheetName));
+    std::filesystem::remove(configFile(countryConfigFileName));
+    EXPECT_EQ(ShippedConfiguration::installMissingReportFiles(), std::vector<String>{reportStylesheetName});
+    EXPECT_FALSE(std::filesystem::exists(configFile(countryConfigFileName)));
+    EXPECT_TRUE(ShippedConfiguration::installMissingReportFiles().empty());
 }
 
 TEST(ShippedConfiguration, InstallsWhatItHasAndNamesWhatNoDataFolderHolds)

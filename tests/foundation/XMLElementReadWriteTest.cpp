@@ -98,8 +98,13 @@ TEST(XMLElementWriting, StylesheetHeaderInPlaceOfTheDoctype)
     EmptyRecord report;
     std::ostringstream out;
     report.encodeWithStylesheet(u"/home/u/Report/Korvel Report.xsl", out);
-    EXPECT_EQ(out.str(), declaration + "<?xml-stylesheet type='text/xsl' href='file:\\\\/home/u/Report/Korvel "
+    EXPECT_EQ(out.str(), declaration + "<?xml-stylesheet type='text/xsl' href='file:///home/u/Report/Korvel%20"
                                        "Report.xsl'?>\n<HeldShares></HeldShares>");
+    // Nothing in a folder's name can end the address or the instruction.
+    std::ostringstream odd;
+    report.encodeWithStylesheet(u"/home/o'neil/R\u00e9ports #1?/Korvel Report.xsl", odd);
+    EXPECT_EQ(odd.str(), declaration + "<?xml-stylesheet type='text/xsl' href='file:///home/o%27neil/R%C3%A9ports%20"
+                                       "%231%3F/Korvel%20Report.xsl'?>\n<HeldShares></HeldShares>");
 }
 
 TEST(XMLElementWriting, SafeTextsAreWrittenAsTheyStandUnlessTheyCouldBeMarkup)

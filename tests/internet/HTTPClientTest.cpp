@@ -2,6 +2,7 @@
 #include "internet/http/CurlHTTPClient.h"
 #include "internet/http/HTTPClient.h"
 #include "internet/http/RequestCancellation.h"
+#include "support/FailureText.h"
 #include "support/FixtureWebServer.h"
 #include "support/TestEnvironment.h"
 
@@ -18,6 +19,7 @@ using namespace Korvel;
 using Korvel::Test::FixtureHeaders;
 using Korvel::Test::FixtureRequest;
 using Korvel::Test::FixtureWebServer;
+using Korvel::Test::httpFailureOf;
 
 namespace {
 
@@ -36,17 +38,6 @@ std::vector<unsigned char> bytesOf(const std::string& text)
 }
 
 // The HTTPException that call throws; fails the test when it throws none.
-HTTPException failureOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const HTTPException& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no HTTPException";
-    return HTTPException(String(), -1);
-}
-
 bool startsWith(const String& text, const char* prefix)
 {
     return text.toUTF8().rfind(prefix, 0) == 0;
@@ -124,7 +115,7 @@ TEST_F(HTTPClientTest, FailsWithTheStatusOfAnyAnswerButOK)
         // A large body that is never read; 204 carries none by definition.
         server.status(c.path, c.status, c.reason, c.status == 204 ? "" : std::string(100000, 'b'));
         for (bool asBytes : {false, true}) {
-            HTTPException e = failureOf([&] {
+            HTTPException e = httpFailureOf([&] {
                 std::vector<unsigned char> bytes;
                 if (asBytes) client->getPage(url(c.path), bytes);
                 else client->getPage(url(c.path));
@@ -208,7 +199,7 @@ TEST_F(HTTPClientTest, GivesUpOnAServerThatStalls)
 {
     server.stall("/stall");
     Clock::time_point start = Clock::now();
-    HTTPException e = failureOf([&] { client->getPage(url("/stall")); });
+    HTTPException e = httpFailureOf([&] { client->getPage(url("/stall")); });
     double seconds = secondsSince(start);
     EXPECT_EQ(e.code, 0);
     EXPECT_TRUE(startsWith(e.message, "Win32HTTPClient::sendHTTPRequest - HttpSendRequestEx ")) << e.message.toUTF8();
@@ -233,7 +224,7 @@ TEST_F(HTTPClientTest, AbandonsTheRequestsOfAThreadThatCancelsThem)
     HTTPException e(String(), -1);
     {
         RequestCancellation cancellation([&] { return cancelled.load(); });
-        e = failureOf([&] { client->getPage(url("/stall")); });
+        e = httpFailureOf([&] { client->getPage(url("/stall")); });
     }
     const double seconds = secondsSince(start);
     canceller.join();
@@ -259,12 +250,12 @@ TEST_F(HTTPClientTest, WaitsForAServerThatTricklesSteadily)
 TEST_F(HTTPClientTest, FailsWhenTheConnectionClosesEarly)
 {
     server.closeEarly("/cut", std::string(10000, 'x'));
-    HTTPException e = failureOf([&] { client->getPage(url("/cut")); });
+    HTTPException e = httpFailureOf([&] { client->getPage(url("/cut")); });
     EXPECT_EQ(e.code, 0);
     EXPECT_TRUE(startsWith(e.message, "Win32HTTPClient::getResponse - InternetReadFile failed ")) << e.message.toUTF8();
 
     server.raw("/hangup", "");
-    e = failureOf([&] { client->getPage(url("/hangup")); });
+    e = httpFailureOf([&] { client->getPage(url("/hangup")); });
     EXPECT_EQ(e.code, 0);
     EXPECT_TRUE(startsWith(e.message, "Win32HTTPClient::sendHTTPRequest - HttpSendRequestEx ")) << e.message.toUTF8();
 }
@@ -277,12 +268,12 @@ TEST_F(HTTPClientTest, FollowsUpToFiveRedirects)
     EXPECT_EQ(client->getPage(url("/hop1")), u"arrived");
     EXPECT_EQ(server.requests().back().path, "/hop6");
 
-    HTTPException e = failureOf([&] { client->getPage(url("/hop0")); });
+    HTTPException e = httpFailureOf([&] { client->getPage(url("/hop0")); });
     EXPECT_EQ(e.code, 0);
 
     // Only to HTTP(S): anything else stops the request.
     server.redirect("/elsewhere", "ftp://127.0.0.1/file");
-    EXPECT_EQ(failureOf([&] { client->getPage(url("/elsewhere")); }).code, 0);
+    EXPECT_EQ(httpFailureOf([&] { client->getPage(url("/elsewhere")); }).code, 0);
 }
 
 TEST_F(HTTPClientTest, EncodesPathBytesCurlWouldRefuse)
@@ -319,7 +310,7 @@ TEST_F(HTTPClientTest, TakesTheProxyFromTheEnvironment)
 TEST(HTTPClient, RefusesRequestsBeforeGoingOnline)
 {
     std::unique_ptr<HTTPClient> client = HTTPClient::create();
-    HTTPException e = failureOf([&] { client->getPage(URL(String(u"127.0.0.1:1/"))); });
+    HTTPException e = httpFailureOf([&] { client->getPage(URL(String(u"127.0.0.1:1/"))); });
     EXPECT_EQ(e.code, 0);
     EXPECT_TRUE(startsWith(e.message, "Win32HTTPClient::connect - InternetConnect failed : ")) << e.message.toUTF8();
 }
@@ -332,7 +323,7 @@ TEST(HTTPClient, ReportsARefusedConnectionWithCodeZero)
         port = gone.port();
     }
     std::unique_ptr<HTTPClient> client = onlineClient();
-    HTTPException e = failureOf([&] { client->getPage(URL(String("127.0.0.1:" + std::to_string(port) + "/"))); });
+    HTTPException e = httpFailureOf([&] { client->getPage(URL(String("127.0.0.1:" + std::to_string(port) + "/"))); });
     EXPECT_EQ(e.code, 0);
     EXPECT_TRUE(startsWith(e.message, "Win32HTTPClient::sendHTTPRequest - HttpSendRequestEx 7")) << e.message.toUTF8();
 }

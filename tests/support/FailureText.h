@@ -22,4 +22,17 @@ String messageOf(const std::function<void()>& call)
     return String(u"(no failure)");
 }
 
+// The HTTPException the call throws. A call that throws none fails the test
+// and answers one with code -1.
+inline HTTPException httpFailureOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const HTTPException& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no HTTPException";
+    return HTTPException(String(), -1);
+}
+
 } // namespace Korvel::Test

@@ -195,6 +195,13 @@ void FixtureWebServer::raw(const std::string& path, const std::string& bytes)
     respond(path, response);
 }
 
+void FixtureWebServer::refuseBody(const std::string& path)
+{
+    FixtureResponse response;
+    response.kind = FixtureResponse::Kind::RefuseBody;
+    respond(path, response);
+}
+
 std::vector<FixtureRequest> FixtureWebServer::requests() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -247,7 +254,7 @@ bool FixtureWebServer::readRequest(int socket, std::string& pending, FixtureRequ
     }
     parseHead(pending.substr(0, headEnd), request);
     pending.erase(0, headEnd + 4);
-    // GET carries no body; a body announced anyway is read and dropped.
+    if (refusesBody(request.path)) return true;
     size_t bodyLength = std::strtoul(request.header("Content-Length").c_str(), nullptr, 10);
     while (pending.size() < bodyLength) {
         char buffer[4096];
@@ -256,8 +263,16 @@ bool FixtureWebServer::readRequest(int socket, std::string& pending, FixtureRequ
         if (count <= 0) return false;
         pending.append(buffer, size_t(count));
     }
+    request.body = pending.substr(0, bodyLength);
     pending.erase(0, bodyLength);
     return true;
+}
+
+bool FixtureWebServer::refusesBody(const std::string& path) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto found = m_responses.find(path);
+    return found != m_responses.end() && found->second.kind == FixtureResponse::Kind::RefuseBody;
 }
 
 FixtureResponse FixtureWebServer::responseFor(const FixtureRequest& request) const
@@ -313,6 +328,9 @@ bool FixtureWebServer::answer(int socket, const FixtureResponse& response)
         return true;
     case FixtureResponse::Kind::Raw:
         sendAll(socket, response.body);
+        return false;
+    case FixtureResponse::Kind::RefuseBody:
+        // Closing with the body unread resets the connection under the sender.
         return false;
     }
     return false;

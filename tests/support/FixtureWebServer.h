@@ -23,6 +23,7 @@ struct FixtureRequest
     std::string query;   // after the '?', without it; empty when none
     std::string version; // "HTTP/1.1"
     FixtureHeaders headers; // in the order sent, names as written
+    std::string body;       // as many bytes as Content-Length announced
     int connection = 0;     // 1 for the first connection accepted, 2 for the next, ...
 
     // The first value of a header, the name compared without case; "" when absent.
@@ -39,6 +40,7 @@ struct FixtureResponse
         CloseEarly, // announces the whole body, sends the first half, closes the connection
         Trickle,    // status line and headers at once, then the body one byte per interval
         Raw,        // body written as it stands (no status line added), then the connection closes
+        RefuseBody, // reads the request's head and closes the connection, its body unread
     };
 
     Kind kind = Kind::Answer;
@@ -86,6 +88,7 @@ public:
     void trickle(const std::string& path, const std::string& body,
                  std::chrono::milliseconds interval = std::chrono::milliseconds(1000));
     void raw(const std::string& path, const std::string& bytes);
+    void refuseBody(const std::string& path);
     // Every request for the path is answered by the handler, called on the
     // server's own thread; replaces any answer set for the path before.
     void handle(const std::string& path, FixtureHandler handler);
@@ -99,6 +102,7 @@ private:
     void serveConnection(int socket, int connection);
     bool readRequest(int socket, std::string& pending, FixtureRequest& request);
     FixtureResponse responseFor(const FixtureRequest& request) const;
+    bool refusesBody(const std::string& path) const;
     bool answer(int socket, const FixtureResponse& response);
     bool sendAll(int socket, const std::string& bytes);
     // Waits up to timeout (forever when negative) for the socket to become readable

@@ -45,7 +45,14 @@ struct OfferedVersion
 // answers what was put for NAME (the value percent-decoded), anything else 404.
 class FixtureUpdateService
 {
+    // What the server's threads read: made before the server, gone after it.
+    std::map<std::string, std::string> m_files;
+    mutable std::mutex m_mutex;
+
 public:
+    // Called on the server's thread with the decoded file name before each answer; may wait.
+    std::function<void(const std::string& fileName)> beforeAnswer;
+
     FixtureUpdateService();
 
     void put(const std::string& fileName, const std::string& body);
@@ -66,14 +73,8 @@ public:
 
     static std::string versionList(const std::vector<OfferedVersion>& offered);
 
-    FixtureWebServer server;
     TestSigningKey key;
-    // Called on the server's thread with the decoded file name before each answer; may wait.
-    std::function<void(const std::string& fileName)> beforeAnswer;
-
-private:
-    std::map<std::string, std::string> m_files;
-    mutable std::mutex m_mutex;
+    FixtureWebServer server;
 };
 
 // Smallest well-formed data files of each kind, holding the version.

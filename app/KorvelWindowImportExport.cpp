@@ -1,0 +1,180 @@
+// Moving portfolios to and from files of the records file's own form.
+#include "app/KorvelWindow.h"
+
+#include "app/Handler.h"
+#include "foundation/Constants.h"
+#include "foundation/SafeFileWriter.h"
+#include "records/SharePortfolioUser.h"
+#include "records/elements/XMLSharePortfolio.h"
+
+#include <fx.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+namespace Korvel {
+
+namespace {
+
+const char* const className = "KorvelWindow";
+const char* const portfolioFilePatterns = "Portfolio Files (*.xml)\nAll Files (*)\n";
+
+// The file the user picks, as UTF-8 text; empty after Cancel.
+String chooseFile(FX::FXWindow* owner, const char* title, FX::FXuint selectMode)
+{
+    FX::FXFileDialog dialog(owner, title, 0, 0, 0, 500, 300);
+    dialog.setPatternList(portfolioFilePatterns);
+    dialog.setSelectMode(selectMode);
+    if (!dialog.execute(FX::PLACEMENT_CURSOR)) return String();
+    return String(dialog.getFilename().text());
+}
+
+bool fileExists(const String& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(path.toUTF8(), error);
+}
+
+// C0, DEL or C1. XML can carry one only as a character reference, and a name
+// holding one would show and compare differently from what it is.
+bool isControlCharacter(char16_t unit)
+{
+    return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F);
+}
+
+bool holdsControlCharacter(const String& name)
+{
+    return std::any_of(name.begin(), name.end(), isControlCharacter);
+}
+
+String shownName(const String& name)
+{
+    String shown = name;
+    std::replace_if(shown.begin(), shown.end(), isControlCharacter, u'?');
+    return shown;
+}
+
+const String& nameOf(const XMLSharePortfolio* portfolio)
+{
+    return portfolio->name()->value();
+}
+
+} // namespace
+
+long KorvelWindow::onExport(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runHandler(className, "onExport", this, [&] {
+        String file = chooseFile(this, "Export portfolios to:", FX::SELECTFILE_ANY);
+        if (file.empty()) return;
+        if (FX::FXPath::extension(file.toUTF8().c_str()).empty()) file += u".xml";
+        if (fileExists(file) &&
+            !MainWindow::question(String(u"Do you want to overwrite the file\n") + file +
+                                      u"\nwith your exported portfolios?",
+                                  this))
+            return;
+        SafeFileWriter::write(file, [&](std::ostream& out) { m_portfolios.encode(recordsDtdName, out); });
+        MainWindow::information(String(u"Your portfolios have been exported to\n") + file +
+                                    u"\nThis can be used as a backup, or imported for a different user or computer.",
+                                this);
+    });
+}
+
+long KorvelWindow::onImport(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runHandler(className, "onImport", this, [&] {
+        const String file = chooseFile(this, "Import portfolios from:", FX::SELECTFILE_EXISTING);
+        if (file.empty()) return;
+        XMLPortfolios imported;
+        try {
+            imported.decodeFile(file);
+        } catch (const Exception& e) {
+            MainWindow::showException(String(u"Failed to decode the imported portfolios:"), e, this);
+            return;
+        }
+        for (unsigned i = 0; i < imported.portfolioCount(); ++i) {
+            const String& name = nameOf(imported.portfolio(i));
+            if (holdsControlCharacter(name)) {
+                MainWindow::error(String(u"No portfolios were imported: the portfolio name \"") + shownName(name) +
+                                      u"\" in the file holds control characters such as tabs or line breaks,\n"
+                                      u"which a portfolio name cannot hold.",
+                                  this);
+                return;
+            }
+        }
+        importPortfolios(chooseImportedPortfolios(imported));
+    });
+}
+
+// Every question is asked before anything changes: a portfolio of a name
+// already taken, by the records or by an earlier one of the file, comes in
+// only when the user agrees to replace that one.
+std::vector<const XMLSharePortfolio*> KorvelWindow::chooseImportedPortfolios(const XMLPortfolios& imported)
+{
+    std::vector<const XMLSharePortfolio*> chosen;
+    std::set<String> taken;
+    for (const auto& entry : m_portfolioUsers) taken.insert(entry.first);
+    for (unsigned i = 0; i < imported.portfolioCount(); ++i) {
+        const XMLSharePortfolio* portfolio = imported.portfolio(i);
+        const String& name = nameOf(portfolio);
+        if (taken.count(name)) {
+            if (!MainWindow::question(String(u"You already have a portfolio called \"") + name +
+                                          u"\"\nin your Total Capital. Do you want to replace it with\n"
+                                          u"an imported portfolio?",
+                                      this))
+                continue;
+            chosen.erase(std::remove_if(chosen.begin(), chosen.end(),
+                                        [&](const XMLSharePortfolio* earlier) { return nameOf(earlier) == name; }),
+                         chosen.end());
+        }
+        chosen.push_back(portfolio);
+        taken.insert(name);
+    }
+    return chosen;
+}
+
+// A replaced portfolio gives up its element and bookkeeping; the copy comes
+// last in the records, with a daily capital record emptied so that it is
+// built again from the copy's own transactions. The views are rebuilt from
+// the records however the copying ends.
+void KorvelWindow::importPortfolios(const std::vector<const XMLSharePortfolio*>& chosen)
+{
+    String names;
+    try {
+        for (const XMLSharePortfolio* source : chosen) {
+            importPortfolio(*source);
+            names += names.empty() ? nameOf(source) : String(u", ") + nameOf(source);
+        }
+    } catch (const Exception&) {
+        refreshViews(true);
+        throw;
+    }
+    refreshViews(true);
+    MainWindow::information(names.empty() ? String(u"No portfolios were imported.")
+                                          : String(u"The following share portfolios were imported:\n") + names,
+                            this);
+}
+
+void KorvelWindow::importPortfolio(const XMLSharePortfolio& source)
+{
+    const String& name = nameOf(&source);
+    const auto existing = m_portfolioUsers.find(name);
+    if (existing != m_portfolioUsers.end()) {
+        const XMLSharePortfolio* replaced = existing->second->portfolio();
+        m_portfolioUsers.erase(existing);
+        if (const auto position = m_portfolios.positionOf(replaced)) m_portfolios.removePortfolio(*position);
+    }
+    XMLSharePortfolio* copy = m_portfolios.addPortfolio();
+    try {
+        *copy = source;
+        auto user = std::make_unique<SharePortfolioUser>(copy);
+        SharePortfolioCapitalRecordUser& capital = user->capitalRecord();
+        capital.removeDayCapsFrom(capital.firstDayCapDate());
+        m_portfolioUsers[name] = std::move(user);
+    } catch (const Exception&) {
+        if (const auto position = m_portfolios.positionOf(copy)) m_portfolios.removePortfolio(*position);
+        throw;
+    }
+}
+
+} // namespace Korvel

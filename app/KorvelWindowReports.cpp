@@ -1,0 +1,111 @@
+// The report commands: a report of every portfolio over a period, written
+// into the Report folder and shown by the desktop's program for it.
+#include "app/KorvelWindow.h"
+
+#include "app/Handler.h"
+#include "app/WaitCursor.h"
+#include "dialogs/CalendarDialog.h"
+#include "foundation/Constants.h"
+#include "foundation/Platform.h"
+#include "foundation/ShippedConfiguration.h"
+#include "records/SharePortfolioUser.h"
+#include "records/country/CountryOptions.h"
+#include "records/reports/PortfolioReport.h"
+#include "tables/CapitalRecordsRefresh.h"
+
+#include <optional>
+
+namespace Korvel {
+
+namespace {
+
+const char* const className = "KorvelWindow";
+
+Date financialYearStartDay()
+{
+    return CountryOptions::Instance()->currentFinYearStart();
+}
+
+// A day picked on the calendar; none after Cancel.
+std::optional<Date> askDate(FX::FXWindow* owner, const String& heading, const Date& shown)
+{
+    CalendarDialog dialog(owner, heading);
+    dialog.calendar->setDate(shown);
+    if (!dialog.execute(FX::PLACEMENT_CURSOR)) return std::nullopt;
+    int year = 0, month = 0, day = 0;
+    dialog.calendar->getDate(year, month, day);
+    return Date(year, month, day);
+}
+
+} // namespace
+
+// The daily capital records are brought up to date first, as for any view of
+// them. The holdings are those of the day the views show.
+String KorvelWindow::writeReport(const ReportPeriod& period)
+{
+    WaitCursor busy;
+    const bool frankingCredits = CountryOptions::exists() && isAustralia();
+    PortfolioReport report(period, Date(), frankingCredits);
+    for (const auto& entry : m_portfolioUsers) {
+        CapitalRecordsRefresh::run(*entry.second);
+        report.addPortfolio(*entry.second);
+    }
+    ShippedConfiguration::installMissingReportFiles();
+    const String folder = Platform::Instance()->reportDirectory(productName);
+    return report.write(folder, folder + reportStylesheetName);
+}
+
+void KorvelWindow::showReport(const ReportPeriod& period)
+{
+    const String path = writeReport(period);
+    if (!Platform::Instance()->shellOpen(path))
+        MainWindow::information(String(u"Your report was saved as\n") + path +
+                                    u"\nbut no program could be started to show it.",
+                                this);
+}
+
+long KorvelWindow::onReportLastMonth(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runHandler(className, "onReportLastMonth", this, [&] { showReport(ReportPeriod::lastMonth(Date())); });
+}
+
+long KorvelWindow::onReportLastFQ(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runHandler(className, "onReportLastFQ", this, [&] {
+        showReport(ReportPeriod::lastFinancialQuarter(Date(), financialYearStartDay()));
+    });
+}
+
+long KorvelWindow::onReportLastCQ(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runHandler(className, "onReportLastCQ", this,
+                      [&] { showReport(ReportPeriod::lastCalendarQuarter(Date())); });
+}
+
+long KorvelWindow::onReportLastFY(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runHandler(className, "onReportLastFY", this, [&] {
+        showReport(ReportPeriod::lastFinancialYear(Date(), financialYearStartDay()));
+    });
+}
+
+long KorvelWindow::onReportLastCY(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runHandler(className, "onReportLastCY", this, [&] { showReport(ReportPeriod::lastCalendarYear(Date())); });
+}
+
+// The first and the last day of the period, each on a calendar; the last
+// month is offered to begin with.
+long KorvelWindow::onReportCustom(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runHandler(className, "onReportCustom", this, [&] {
+        const ReportPeriod suggested = ReportPeriod::lastMonth(Date());
+        const std::optional<Date> from = askDate(this, String(u"The first day of the report"), suggested.from);
+        if (!from) return;
+        const std::optional<Date> to = askDate(this, String(u"The last day of the report"), suggested.to);
+        if (!to) return;
+        showReport(ReportPeriod::custom(*from, *to));
+    });
+}
+
+} // namespace Korvel
