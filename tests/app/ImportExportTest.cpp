@@ -90,7 +90,6 @@ TEST_F(ImportExportTest, ImportingTheExportWithYesToAllReplacesEveryPortfolioWit
     deposit->subElement(u"Value", 0)->setValue(String(u"250.50"));
     deposit->setType(4);
     deposit->description()->setValue(String(u"DEPOSIT <opening> & more"));
-    const SharePortfolioUser* before = window->m_portfolioUsers.at(u"Growth").get();
     std::string title, patterns;
     {
         ModalDriver driver(app);
@@ -103,6 +102,8 @@ TEST_F(ImportExportTest, ImportingTheExportWithYesToAllReplacesEveryPortfolioWit
                                               "\nThis can be used as a backup, or imported for a different user or "
                                               "computer.");
     boxes.clear();
+    // A deposit made after the export marks the bookkeeping the import must replace.
+    window->m_portfolioUsers.at(u"Growth")->portfolio()->cashReserve()->addCashEvent()->setType(4);
 
     boxes.answer(true);
     boxes.answer(true);
@@ -113,7 +114,7 @@ TEST_F(ImportExportTest, ImportingTheExportWithYesToAllReplacesEveryPortfolioWit
                                 "You already have a portfolio called \"Income\"\nin your Total Capital. Do you want "
                                 "to replace it with\nan imported portfolio?",
                                 "The following share portfolios were imported:\nGrowth, Income"}));
-    EXPECT_NE(window->m_portfolioUsers.at(u"Growth").get(), before);
+    EXPECT_EQ(window->m_portfolioUsers.at(u"Growth")->portfolio()->cashReserve()->cashEventCount(), 0u);
     EXPECT_EQ(window->m_portfolioUsers.size(), 2u);
     EXPECT_EQ(window->refreshes, std::vector<bool>{true});
 

@@ -147,14 +147,16 @@ TEST_F(HoldingsItemsTest, ThePerformanceTablesAreTheRootsOfAllAndEachPortfoliosO
     EXPECT_EQ(item->performanceTable()->portfolios, std::vector<SharePortfolioUser*>{&user(u"Main")});
 
     // A rebuild of the table makes the summary anew; new prices renew its texts.
-    FX::FXVerticalFrame* summary = item->summaryFrame();
+    // A new frame may take the old one's address, so the old one carries a mark.
+    int mark = 0;
+    item->summaryFrame()->setUserData(&mark);
     item->tableChanged(false);
-    EXPECT_EQ(item->summaryFrame(), summary);
+    EXPECT_EQ(item->summaryFrame()->getUserData(), &mark);
     item->performanceTable()->refresh();
-    EXPECT_NE(item->summaryFrame(), summary);
-    FX::FXVerticalFrame* rootSummary = root->summaryFrame();
+    EXPECT_NE(item->summaryFrame()->getUserData(), &mark);
+    root->summaryFrame()->setUserData(&mark);
     root->performanceTable()->refresh();
-    EXPECT_NE(root->summaryFrame(), rootSummary);
+    EXPECT_NE(root->summaryFrame()->getUserData(), &mark);
 }
 
 } // namespace
