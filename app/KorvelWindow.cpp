@@ -10,6 +10,7 @@
 #include "foundation/Constants.h"
 #include "foundation/Settings.h"
 #include "records/SharePortfolioUser.h"
+#include "tables/WatchlistTable.h"
 
 #include <PictureData.h>
 
@@ -89,6 +90,7 @@ KorvelWindow::KorvelWindow(FX::FXApp* app)
     m_trayIcon->create();
     m_tray = NotificationArea::create(*this, this, m_trayIcon.get());
     installProgramServices();
+    WatchlistTable::buyCommand = [this](const String& code) { buyShares(code); };
     startWorkers();
 }
 
@@ -105,6 +107,7 @@ KorvelWindow::~KorvelWindow()
     s_sharesSoldItemIcon = s_dividendsItemIcon = s_cashReserveItemIcon = s_searchIcon = nullptr;
     s_progressImage = s_sideImage = s_wizardHeaderImage = nullptr;
     deleteMenus();
+    WatchlistTable::buyCommand = nullptr;
     removeProgramServices();
 }
 

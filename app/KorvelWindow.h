@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainWindow.h"
+#include "app/PortfolioTreeSource.h"
 #include "dialogs/ProgressDialog.h"
 #include "internet/prices/PriceUpdater.h"
 #include "records/PortfolioUsers.h"
@@ -27,7 +28,6 @@ class ProgramUpdater;
 class SharePortfolioUser;
 class Thread;
 class TotalCapTreeItem;
-class WatchlistRootTreeItem;
 class PortfolioCommands;
 struct UpdateService;
 class XMLSharePortfolio;
@@ -133,6 +133,8 @@ public:
     virtual Thread* priceUpdater();
     // The root of the portfolio tree; null until the start-up has made it.
     TotalCapTreeItem* totalCapItem() const;
+    // The portfolios in the order the portfolio tree shows them.
+    std::vector<SharePortfolioUser*> portfoliosInTreeOrder() const;
     void updateGui() override;
 
     // Whether the records in memory may hold what the records file does not:
@@ -213,7 +215,8 @@ public:
     InvestmentTree* m_portfolioTree = nullptr;
     FX::FXSplitter* m_portfolioSplitter = nullptr;
     InvestmentTree* m_watchlistTree = nullptr;
-    WatchlistRootTreeItem* m_watchlistRoot = nullptr;
+    std::unique_ptr<PortfolioTreeSource> m_portfolioSource;
+    std::unique_ptr<WatchlistRootTreeItem> m_watchlistRoot;
     FX::FXSplitter* m_watchlistSplitter = nullptr;
     DateTextField* m_dateField = nullptr;
     FX::FXButton* m_forwardWeekButton = nullptr;

@@ -4,12 +4,12 @@
 #include "app/Handler.h"
 #include "foundation/Constants.h"
 #include "foundation/SafeFileWriter.h"
+#include "records/PortfolioName.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLSharePortfolio.h"
 
 #include <fx.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -34,25 +34,6 @@ bool fileExists(const String& path)
 {
     std::error_code error;
     return std::filesystem::exists(path.toUTF8(), error);
-}
-
-// C0, DEL or C1. XML can carry one only as a character reference, and a name
-// holding one would show and compare differently from what it is.
-bool isControlCharacter(char16_t unit)
-{
-    return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F);
-}
-
-bool holdsControlCharacter(const String& name)
-{
-    return std::any_of(name.begin(), name.end(), isControlCharacter);
-}
-
-String shownName(const String& name)
-{
-    String shown = name;
-    std::replace_if(shown.begin(), shown.end(), isControlCharacter, u'?');
-    return shown;
 }
 
 const String& nameOf(const XMLSharePortfolio* portfolio)
@@ -95,7 +76,7 @@ long KorvelWindow::onImport(FX::FXObject*, FX::FXSelector, void*)
         for (unsigned i = 0; i < imported.portfolioCount(); ++i) {
             const String& name = nameOf(imported.portfolio(i));
             if (holdsControlCharacter(name)) {
-                MainWindow::error(String(u"No portfolios were imported: the portfolio name \"") + shownName(name) +
+                MainWindow::error(String(u"No portfolios were imported: the portfolio name \"") + withControlCharactersShown(name) +
                                       u"\" in the file holds control characters such as tabs or line breaks,\n"
                                       u"which a portfolio name cannot hold.",
                                   this);

@@ -1,6 +1,8 @@
 // Loading and saving the records, and bringing the views up to date with them.
 #include "app/KorvelWindow.h"
 
+#include "app/PortfolioTreeSource.h"
+
 #include "app/Handler.h"
 #include "app/WaitCursor.h"
 #include "foundation/Platform.h"
@@ -11,6 +13,7 @@
 #include "tree/InvestmentTree.h"
 #include "tree/InvestmentTreeItem.h"
 #include "tree/portfolio/TotalCapTreeItem.h"
+#include "tree/watchlist/WatchlistRootTreeItem.h"
 
 #include <exception>
 
@@ -182,6 +185,8 @@ void KorvelWindow::refreshViews(bool full)
 void KorvelWindow::buildTreeItems(ProgressDialog* dialog)
 {
     new TotalCapTreeItem(m_portfolioTree, &m_portfolioUsers, &m_portfolios, dialog);
+    m_portfolioSource = std::make_unique<PortfolioTreeSource>(m_portfolioTree);
+    m_watchlistRoot = std::make_unique<WatchlistRootTreeItem>(m_watchlistTree, m_portfolioSource.get());
 }
 
 void KorvelWindow::rebuildPortfolioItems()
@@ -196,10 +201,13 @@ TotalCapTreeItem* KorvelWindow::totalCapItem() const
 
 void KorvelWindow::rebuildWatchlistItems()
 {
+    if (m_watchlistRoot) m_watchlistRoot->rebuild();
 }
 
+// Never the tree's own refreshItems: an item's refresh may rebuild the tree.
 void KorvelWindow::refreshWatchlistItems()
 {
+    if (m_watchlistRoot) m_watchlistRoot->refresh();
 }
 
 Thread* KorvelWindow::priceUpdater()

@@ -16,6 +16,7 @@
 #include "internet/http/RequestCancellation.h"
 #include "tree/InvestmentTree.h"
 #include "tree/TreeViewItem.h"
+#include "tree/portfolio/TotalCapTreeItem.h"
 
 #include <chrono>
 
@@ -67,12 +68,18 @@ long KorvelWindow::onTabBook(FX::FXObject*, FX::FXSelector, void* data)
 // the tree whatever the user answered.
 long KorvelWindow::onNewPortfolio(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler(className, "onNewPortfolio", this, [&] { m_tabBook->setCurrent(0, false); });
+    return runHandler(className, "onNewPortfolio", this, [&] {
+        if (TotalCapTreeItem* root = totalCapItem()) root->onNewSharePortfolio(nullptr, 0, nullptr);
+        m_tabBook->setCurrent(0, false);
+    });
 }
 
 long KorvelWindow::onNewWatchlist(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler(className, "onNewWatchlist", this, [&] { m_tabBook->setCurrent(1, false); });
+    return runHandler(className, "onNewWatchlist", this, [&] {
+        if (m_watchlistRoot) m_watchlistRoot->onNew(nullptr, 0, nullptr);
+        m_tabBook->setCurrent(1, false);
+    });
 }
 
 long KorvelWindow::onWizard(FX::FXObject*, FX::FXSelector, void*)
@@ -91,7 +98,10 @@ long KorvelWindow::onSettings(FX::FXObject*, FX::FXSelector, void*)
         OptionsDialog::Portfolios portfolios;
         for (const auto& [name, user] : m_portfolioUsers) portfolios[name] = user.get();
         OptionsDialog dialog(this, &portfolios);
-        if (dialog.execute(FX::PLACEMENT_CURSOR)) refreshViews(true);
+        if (!dialog.execute(FX::PLACEMENT_CURSOR)) return;
+        refreshViews(true);
+        // The tray's tip may have a new form.
+        pricesUpdated();
     });
 }
 

@@ -6,6 +6,8 @@
 #include "dialogs/ListChoiceDialog.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "tables/PortfolioCommands.h"
+#include "tree/portfolio/SharePortfolioTreeItem.h"
+#include "tree/portfolio/TotalCapTreeItem.h"
 
 namespace Korvel {
 
@@ -35,8 +37,13 @@ PortfolioCommands* KorvelWindow::choosePortfolio(const String& prompt)
     throw Exception(String(u"Failed to find the chosen portfolio"));
 }
 
-PortfolioCommands* KorvelWindow::portfolioItemFor(const XMLSharePortfolio*)
+PortfolioCommands* KorvelWindow::portfolioItemFor(const XMLSharePortfolio* record)
 {
+    if (TotalCapTreeItem* root = totalCapItem())
+        for (FX::FXTreeItem* child = root->getFirst(); child; child = child->getNext()) {
+            auto* item = dynamic_cast<SharePortfolioTreeItem*>(child);
+            if (item && item->user()->portfolio() == record) return item;
+        }
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "dialogs/OptionsDialog.h"
 #include "foundation/Exception.h"
 #include "records/SharePortfolioUser.h"
+#include "records/elements/XMLSharePortfolio.h"
 
 namespace Korvel {
 
@@ -47,11 +48,11 @@ void KorvelWindow::pricesUpdated()
 std::vector<TrayPortfolioDay> KorvelWindow::trayPortfolioDays()
 {
     std::vector<TrayPortfolioDay> days;
-    for (auto& [name, portfolio] : m_portfolioUsers) {
+    for (SharePortfolioUser* portfolio : portfoliosInTreeOrder()) {
         try {
             portfolio->refreshCapitalRecords();
             TrayPortfolioDay day;
-            day.name = name;
+            day.name = portfolio->portfolio()->name()->value();
             day.capital = float(portfolio->totalCapitalOn(Date()));
             day.change = portfolio->portfolioDayChange();
             day.indexChange = portfolio->indexDayChange();
@@ -60,6 +61,15 @@ std::vector<TrayPortfolioDay> KorvelWindow::trayPortfolioDays()
         }
     }
     return days;
+}
+
+// Before the tree is built, the records' own order.
+std::vector<SharePortfolioUser*> KorvelWindow::portfoliosInTreeOrder() const
+{
+    if (m_portfolioSource && totalCapItem()) return m_portfolioSource->portfolios();
+    std::vector<SharePortfolioUser*> portfolios;
+    for (const auto& entry : m_portfolioUsers) portfolios.push_back(entry.second.get());
+    return portfolios;
 }
 
 long KorvelWindow::onRestore(FX::FXObject*, FX::FXSelector, void*)

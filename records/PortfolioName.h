@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/String.h"
+#include "foundation/ControlCharacters.h"
 
 namespace Korvel {
 
@@ -9,8 +9,8 @@ namespace Korvel {
 // choices of the portfolio's performance table, and is taken as typed: letter
 // case and blanks count. A control character (C0, DEL or C1: tabs, line
 // breaks) is refused wherever a name is typed or given, since the records
-// file cannot keep it as typed and the name would change on the next load.
-bool holdsControlCharacter(const String& name);
+// file cannot keep it as typed and the name would change on the next load:
+// holdsControlCharacter tells.
 
 // The refusal of such a name.
 extern const String controlCharacterRefusal;

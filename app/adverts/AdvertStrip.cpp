@@ -2,6 +2,7 @@
 
 #include "app/Handler.h"
 #include "app/MainWindow.h"
+#include "foundation/ControlCharacters.h"
 #include "foundation/MainMutex.h"
 #include "foundation/Platform.h"
 
@@ -18,11 +19,6 @@ namespace {
 
 // Set and cleared on the GUI thread under the main mutex, read there too.
 AdvertStrip* currentStrip = nullptr;
-
-bool isControlCharacter(char16_t unit)
-{
-    return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F);
-}
 
 String lowerCaseASCII(String text)
 {

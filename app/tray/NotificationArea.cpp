@@ -4,6 +4,7 @@
 #include "foundation/Constants.h"
 #include "foundation/MainMutex.h"
 #include "foundation/Settings.h"
+#include "tree/PopupMenu.h"
 
 namespace Korvel {
 
@@ -119,17 +120,15 @@ std::vector<NotificationArea::MenuEntry> NotificationArea::menuEntries() const
 
 void NotificationArea::popUpMenu(FX::FXObject* target)
 {
-    FX::FXMenuPane menu(m_window);
+    PopupMenu menu(m_window, target);
     for (const MenuEntry& entry : menuEntries()) {
-        if (entry.label) new FX::FXMenuCommand(&menu, entry.label, nullptr, target, entry.command);
-        else new FX::FXMenuSeparator(&menu);
+        if (entry.label) menu.addCommand(entry.label, entry.command);
+        else menu.addSeparator();
     }
-    menu.create();
     FX::FXint x = 0, y = 0;
     FX::FXuint buttons = 0;
     m_window->getRoot()->getCursorPosition(x, y, buttons);
-    menu.popup(nullptr, x, y);
-    m_window->getApp()->runModalWhileShown(&menu);
+    menu.popup(x, y);
 }
 
 void NotificationArea::updateToolTipLater(std::function<String()> text)

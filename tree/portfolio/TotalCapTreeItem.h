@@ -57,6 +57,8 @@ public:
     void refresh() override;
     void tableChanged(bool rebuilt) override;
     void buildSummaryPanel();
+    // The portfolios in the order their items stand.
+    std::vector<SharePortfolioUser*> shownPortfolios() const;
     // Whether the portfolios changed since the last call.
     bool testAndClearChanged();
     void markPortfoliosChanged() { m_portfoliosChanged = true; }
@@ -84,7 +86,6 @@ public:
 private:
     // Shows why the name cannot be a portfolio's now and answers true, or answers false.
     bool refusesName(const String& name) const;
-    std::vector<SharePortfolioUser*> shownPortfolios() const;
     // The table of all portfolios goes before the portfolios it reads.
     void deletePerformanceTable();
     void showFigures();

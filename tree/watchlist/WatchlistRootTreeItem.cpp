@@ -2,25 +2,13 @@
 
 #include "app/Handler.h"
 #include "dialogs/GetStringDialog.h"
+#include "foundation/ControlCharacters.h"
 #include "foundation/Settings.h"
 #include "tree/InvestmentTree.h"
 #include "tree/watchlist/WatchHeldSharesTreeItem.h"
 
-#include <algorithm>
 
 namespace Korvel {
-
-namespace {
-
-// XML and the settings would keep such a name, but not as typed everywhere
-// it is shown: a tab or line break has no place in a label.
-bool holdsControlCharacter(const String& name)
-{
-    return std::any_of(name.begin(), name.end(),
-                       [](char16_t unit) { return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F); });
-}
-
-} // namespace
 
 WatchlistRootTreeItem::WatchlistRootTreeItem(InvestmentTree* watchlistTree, PortfolioSource* portfolioSource)
     : tree(watchlistTree), portfolios(portfolioSource)
