@@ -43,9 +43,10 @@ PriceHistory risingWeeks(double last, double step)
     return days;
 }
 
+// A light blue.
 FX::FXColor buyTint()
 {
-    return tintColor(0, 0, 255, 40);
+    return FXRGB(215, 215, 255);
 }
 
 std::string currency(double amount)
