@@ -1,4 +1,5 @@
 #include "app/KorvelWindow.h"
+#include "app/entry/EndRequests.h"
 #include "app/entry/SingleInstance.h"
 #include "app/updates/UpdateInstaller.h"
 #include "app/updates/Updates.h"
@@ -15,8 +16,8 @@
 #include <fx.h>
 
 #include <clocale>
-#include <csignal>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -77,15 +78,15 @@ int main(int argc, char** argv)
         } catch (const Exception& e) {
             std::cerr << e.describe().toUTF8() << std::endl;
         }
-        KorvelWindow* window = new KorvelWindow(&application);
         // A request to end (the desktop session ending, kill, Ctrl+C) runs the
-        // shutdown command on the GUI thread, as the Exit command does.
-        const int endRequests[] = {SIGTERM, SIGINT, SIGHUP};
-        for (int request : endRequests) application.addSignal(request, window, MainWindow::ID_SHUTDOWN);
+        // shutdown command on the GUI thread, as the Exit command does. Made
+        // before the window starts its threads, which inherit what it blocks.
+        auto endRequests = std::make_unique<EndRequests>(&application, MainWindow::ID_SHUTDOWN);
+        endRequests->setTarget(new KorvelWindow(&application));
         application.create();
         result = application.run();
         // The shutdown is done; the window goes with the application.
-        for (int request : endRequests) application.removeSignal(request);
+        endRequests.reset();
     }
     // The window's shutdown ended the price service; this only makes sure. The
     // pools and the XML library go once no element is left.

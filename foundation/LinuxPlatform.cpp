@@ -3,6 +3,7 @@
 #include "foundation/Constants.h"
 #include "foundation/Date.h"
 #include "foundation/Exception.h"
+#include "foundation/SpawnAttributes.h"
 
 #include <cerrno>
 #include <charconv>
@@ -155,7 +156,8 @@ pid_t spawnOpener(const std::string& target)
     if (!argument.empty() && argument[0] == '-') argument.insert(0, "./");
     char* arguments[] = {program.data(), argument.data(), nullptr};
     pid_t child = -1;
-    if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, arguments, environ) != 0) return -1;
+    const SpawnAttributes attributes;
+    if (posix_spawnp(&child, program.c_str(), nullptr, attributes.get(), arguments, environ) != 0) return -1;
     return child;
 }
 

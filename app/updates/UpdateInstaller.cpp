@@ -3,6 +3,7 @@
 #include "app/updates/Updates.h"
 #include "foundation/Constants.h"
 #include "foundation/Platform.h"
+#include "foundation/SpawnAttributes.h"
 
 #include <filesystem>
 #include <string>
@@ -45,7 +46,8 @@ bool UpdateInstaller::start()
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     pid_t installer = 0;
-    return posix_spawn(&installer, argv[0], nullptr, nullptr, argv.data(), environ) == 0;
+    const SpawnAttributes attributes;
+    return posix_spawn(&installer, argv[0], nullptr, attributes.get(), argv.data(), environ) == 0;
 }
 
 String UpdateInstaller::overrideMarkerPath()

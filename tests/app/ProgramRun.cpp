@@ -44,11 +44,23 @@ PrivateDisplay::~PrivateDisplay()
     waitpid(m_server, nullptr, 0);
 }
 
+namespace {
+
+// A window of the program may go between the listing and the questions
+// about it; Xlib's own handler would end the test process for that.
+int ignoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+} // namespace
+
 std::vector<TopLevelWindow> mappedTopLevelWindows(const std::string& display)
 {
     std::vector<TopLevelWindow> found;
     Display* connection = XOpenDisplay(display.c_str());
     if (!connection) return found;
+    const auto previousHandler = XSetErrorHandler(ignoreError);
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
@@ -71,6 +83,7 @@ std::vector<TopLevelWindow> mappedTopLevelWindows(const std::string& display)
         if (children) XFree(children);
     }
     XCloseDisplay(connection);
+    XSetErrorHandler(previousHandler);
     return found;
 }
 
@@ -78,6 +91,7 @@ void closeWindow(const std::string& display, unsigned long id)
 {
     Display* connection = XOpenDisplay(display.c_str());
     if (!connection) return;
+    const auto previousHandler = XSetErrorHandler(ignoreError);
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = id;
@@ -88,6 +102,7 @@ void closeWindow(const std::string& display, unsigned long id)
     XSendEvent(connection, id, False, NoEventMask, &event);
     XFlush(connection);
     XCloseDisplay(connection);
+    XSetErrorHandler(previousHandler);
 }
 
 void prepareProgramHome(const std::string& home)

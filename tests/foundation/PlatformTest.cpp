@@ -311,6 +311,21 @@ TEST_F(StubOpener, PassesTheTargetAsOneArgument)
     EXPECT_FALSE(fs::exists(opener.folder().file("x.txt")));
 }
 
+// The program's threads block the requests to end; the opener must not inherit that.
+TEST_F(StubOpener, StartsWithNoSignalBlocked)
+{
+    sigset_t requests, previous;
+    sigemptyset(&requests);
+    sigaddset(&requests, SIGTERM);
+    sigaddset(&requests, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &requests, &previous);
+    EXPECT_TRUE(platform.shellOpen(str("report.xml")));
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    // Bit n - 1 stands for signal n; bash may block SIGCHLD for itself.
+    const unsigned long long blocked = std::stoull(recorded("blocked"), nullptr, 16);
+    EXPECT_EQ(blocked & ((1ULL << (SIGTERM - 1)) | (1ULL << (SIGHUP - 1))), 0u) << recorded("blocked");
+}
+
 TEST_F(StubOpener, ReportsFailure)
 {
     EXPECT_FALSE(platform.shellOpen(String()));

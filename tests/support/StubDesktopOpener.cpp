@@ -16,10 +16,11 @@ std::string searchPathWith(const std::string& folder)
 
 StubDesktopOpener::StubDesktopOpener() : m_path("PATH", searchPathWith(m_folder.path()).c_str())
 {
-    writeFile(m_folder.file("xdg-open"), "#!/bin/sh\n"
+    writeFile(m_folder.file("xdg-open"), "#!/bin/bash\n"
                                          "here=\"${0%/*}\"\n"
                                          "printf '%s' \"$#\" > \"$here/count\"\n"
                                          "printf '%s' \"$1\" > \"$here/argument\"\n"
+                                         "sed -n 's/^SigBlk:[[:space:]]*//p' /proc/$$/status > \"$here/blocked\"\n"
                                          "[ -f \"$here/status\" ] && exit \"$(cat \"$here/status\")\"\n"
                                          "exit 0\n");
     std::filesystem::permissions(m_folder.file("xdg-open"), std::filesystem::perms::owner_all);

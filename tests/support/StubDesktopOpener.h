@@ -8,8 +8,9 @@
 namespace Korvel::Test {
 
 // A stand-in xdg-open first on PATH for the life of the object. Each run writes
-// the number of its arguments ("count") and its first argument ("argument")
-// into its own folder, and exits with the status kept there (0 unless exitWith).
+// the number of its arguments ("count"), its first argument ("argument") and
+// its blocked signals as /proc shows them ("blocked", which bash keeps as it
+// got them where dash clears them) into its own folder, and exits with the status kept there (0 unless exitWith).
 class StubDesktopOpener
 {
 public:

@@ -1,0 +1,65 @@
+#include "app/entry/EndRequests.h"
+
+#include <initializer_list>
+
+#include <pthread.h>
+
+namespace Korvel {
+
+FXDEFMAP(EndRequests) EndRequestsMap[] = {
+    FXMAPFUNC(FX::SEL_IO_READ, EndRequests::ID_REQUEST, EndRequests::onRequest),
+};
+
+FXIMPLEMENT(EndRequests, FX::FXObject, EndRequestsMap, ARRAYNUMBER(EndRequestsMap))
+
+namespace {
+
+// The one request the destructor sends the listener to make it stop.
+const int stopRequest = SIGHUP;
+
+} // namespace
+
+EndRequests::EndRequests(FX::FXApp* app, FX::FXSelector message)
+    : m_wake(new FX::FXGUISignal(app, this, ID_REQUEST)), m_message(message)
+{
+    sigemptyset(&m_requests);
+    for (int request : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&m_requests, request);
+    pthread_sigmask(SIG_BLOCK, &m_requests, nullptr);
+    m_listener = std::thread(&EndRequests::listen, this);
+}
+
+// The requests stay blocked: one that comes while the program ends waits
+// unseen, where its default action would cut the ending short.
+EndRequests::~EndRequests()
+{
+    m_stopping = 1;
+    pthread_kill(m_listener.native_handle(), stopRequest);
+    m_listener.join();
+    delete m_wake;
+}
+
+void EndRequests::listen()
+{
+    for (;;) {
+        int request = 0;
+        if (sigwait(&m_requests, &request) != 0) continue;
+        if (m_stopping) return;
+        m_wake->signal();
+    }
+}
+
+void EndRequests::setTarget(FX::FXObject* target)
+{
+    m_target = target;
+    if (m_target && m_requestWaiting) m_wake->signal();
+}
+
+// Two requests close together may come as one wake-up; the shutdown runs once anyway.
+long EndRequests::onRequest(FX::FXObject*, FX::FXSelector, void*)
+{
+    m_requestWaiting = !m_target;
+    if (m_target) m_target->handle(this, FXSEL(FX::SEL_COMMAND, m_message), nullptr);
+    return 1;
+}
+
+} // namespace Korvel

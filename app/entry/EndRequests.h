@@ -1,0 +1,52 @@
+#pragma once
+
+#include <fx.h>
+
+#include <csignal>
+#include <thread>
+
+namespace Korvel {
+
+// Turns the requests to end the program (the desktop session ending, kill,
+// Ctrl+C: SIGTERM, SIGHUP, SIGINT) into a command on the GUI thread, as the
+// Exit command is. The toolkit's own signal handling only marks a signal
+// for the event loop to see, and one that lands just before the loop goes
+// to sleep waits there until some other event wakes it, perhaps never; so
+// the requests are blocked in every thread and one listening thread takes
+// them and wakes the loop through a pipe.
+//
+// Made on the GUI thread before any other thread, so that every thread
+// started afterwards inherits the blocked requests.
+class EndRequests : public FX::FXObject
+{
+    FXDECLARE(EndRequests)
+
+public:
+    enum { ID_REQUEST = 1 };
+
+    // Each request sends SEL_COMMAND with the message to the target.
+    EndRequests(FX::FXApp* app, FX::FXSelector message);
+    ~EndRequests() override;
+    EndRequests(const EndRequests&) = delete;
+    EndRequests& operator=(const EndRequests&) = delete;
+
+    // A request that came before there was a target reaches it from the
+    // event loop.
+    void setTarget(FX::FXObject* target);
+
+    long onRequest(FX::FXObject* sender, FX::FXSelector sel, void* data);
+
+private:
+    EndRequests() = default;
+    void listen();
+
+    FX::FXGUISignal* m_wake = nullptr;
+    FX::FXObject* m_target = nullptr;
+    FX::FXSelector m_message = 0;
+    bool m_requestWaiting = false;
+    sigset_t m_requests{};
+    std::thread m_listener;
+    volatile std::sig_atomic_t m_stopping = 0;
+};
+
+} // namespace Korvel

@@ -1,0 +1,60 @@
+// The requests to end the program reach the GUI thread's event loop as a
+// command, whichever thread they land on and whenever they come.
+#include "app/entry/EndRequests.h"
+
+#include "support/GuiApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <thread>
+
+#include <pthread.h>
+
+using namespace Korvel;
+using namespace Korvel::Test;
+
+namespace {
+
+class CountingTarget : public FX::FXObject
+{
+public:
+    long handle(FX::FXObject*, FX::FXSelector sel, void*) override
+    {
+        if (FXSELTYPE(sel) == FX::SEL_COMMAND && FXSELID(sel) == 7) ++commands;
+        return 1;
+    }
+    int commands = 0;
+};
+
+bool blockedHere(int request)
+{
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    return sigismember(&mask, request) == 1;
+}
+
+} // namespace
+
+TEST(EndRequests, EachRequestBecomesTheCommandOnTheEventLoop)
+{
+    FX::FXApp* app = application();
+    CountingTarget target;
+    EndRequests requests(app, 7);
+    // A request before there is a target waits for it.
+    kill(getpid(), SIGTERM);
+    processEventsUntil([] { return false; }, 200);
+    EXPECT_EQ(target.commands, 0);
+    requests.setTarget(&target);
+    EXPECT_TRUE(processEventsUntil([&] { return target.commands == 1; }));
+
+    // Threads made afterwards never take a request themselves.
+    bool blockedInThread = false;
+    std::thread([&] { blockedInThread = blockedHere(SIGINT) && blockedHere(SIGHUP); }).join();
+    EXPECT_TRUE(blockedInThread);
+    for (int request : {SIGINT, SIGHUP}) {
+        const int before = target.commands;
+        kill(getpid(), request);
+        EXPECT_TRUE(processEventsUntil([&] { return target.commands == before + 1; })) << strsignal(request);
+    }
+}
