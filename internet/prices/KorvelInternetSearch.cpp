@@ -4,6 +4,7 @@
 #include "foundation/Exception.h"
 #include "foundation/QuietMode.h"
 #include "foundation/UserInteraction.h"
+#include "internet/html/CharacterReferences.h"
 #include "internet/html/HTMLTag.h"
 #include "internet/http/HTTPClient.h"
 #include "internet/interpreters/HTMLTable.h"
@@ -100,9 +101,10 @@ void KorvelInternet::fetchStockSearch(const String& text, bool isShare, bool usO
         HTMLTable table(detail->tableLocator());
         table.fillFrom(page.get());
         for (unsigned row = 0; row < table.numRows(); ++row) {
+            // Names as the site shows them: "AT&amp;T" in the page is AT&T.
             StockSearchResult hit{table.cellValue(row, table.columnByType(ColumnCode)),
-                                  table.cellValue(row, table.columnByType(ColumnStockName)),
-                                  table.cellValue(row, table.columnByType(ColumnMarketName))};
+                                  decodeCharacterReferences(table.cellValue(row, table.columnByType(ColumnStockName))),
+                                  decodeCharacterReferences(table.cellValue(row, table.columnByType(ColumnMarketName)))};
             if (!isListedCode(hit.code)) continue;
             if (hit.market == notAvailable) hit.market = marketOfCode(hit.code);
             out.push_back(std::move(hit));

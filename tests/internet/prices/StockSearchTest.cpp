@@ -111,6 +111,17 @@ TEST_F(StockSearch, HitsInPageOrderWithTheMarketFromTheCodeWhereTheSiteHasNone)
     EXPECT_EQ(ui.waitCursorLevel, 0);
 }
 
+// The page escapes its texts; a name is shown as the site shows it.
+TEST_F(StockSearch, NamesAndMarketsAreReadAsTheSiteShowsThem)
+{
+    site.addQuote({"T", "AT&T INC. <CLASS \"A\">", "New York & Boston", "1.00"});
+    server.page(FixtureQuoteSite::SearchPath, FixtureQuoteSite::searchPage({site.quotes().back()}));
+    const std::vector<StockSearchResult> results = service().stockSearch(u"at", true, false);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].name, u"AT&T INC. <CLASS \"A\">");
+    EXPECT_EQ(results[0].market, u"New York & Boston");
+}
+
 TEST_F(StockSearch, SharesOrIndicesOfOneMarketOrAll)
 {
     struct Case
