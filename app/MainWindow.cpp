@@ -176,9 +176,26 @@ MessageBoxSink* MainWindow::setMessageBoxSink(MessageBoxSink* sink)
     return previous;
 }
 
+namespace {
+
+// Whether the window is among the descendants of parent. The pointer is
+// only compared, never followed: it may be a widget already destroyed.
+bool holdsWindow(const FX::FXWindow* parent, const FX::FXWindow* wanted)
+{
+    for (const FX::FXWindow* child = parent->getFirst(); child; child = child->getNext())
+        if (child == wanted || holdsWindow(child, wanted)) return true;
+    return false;
+}
+
+} // namespace
+
+// A command may destroy the widget it started from (a table whose command
+// rebuilds the views) before its failure is shown; the box then goes over
+// another window instead of a destroyed owner.
 void MainWindow::showBox(MessageBoxSink::Kind kind, const String& text, FX::FXWindow* owner, bool& answer)
 {
     MainWindow* window = Instance();
+    if (owner && !holdsWindow(window->getApp()->getRootWindow(), owner)) owner = nullptr;
     if (!owner) owner = window->getApp()->getActiveWindow();
     if (!owner) owner = window;
     answer = messageBoxSink->show(kind, window->windowTitle(), text, owner);

@@ -63,7 +63,6 @@ void installProgramServices()
     installOptionsCommands();
     CapitalRecordsRefresh::install(refreshCapitalRecords);
     PriceHistorySource::install(&cachedPriceHistory);
-    CapitalRecordsRefresh::install([](SharePortfolioUser& portfolio) { portfolio.refreshCapitalRecords(); });
 }
 
 void removeProgramServices()
@@ -72,7 +71,6 @@ void removeProgramServices()
     CapitalRecordsRefresh::install(nullptr);
     DialogServices::installed() = DialogServices();
     OptionsDialog::commands = OptionsDialog::Commands();
-    CapitalRecordsRefresh::install(nullptr);
 }
 
 } // namespace Korvel

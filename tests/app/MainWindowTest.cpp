@@ -105,6 +105,16 @@ TEST_F(GuiTest, QuestionReturnsTheAnswerAndBoxesKeepAGivenOwner)
     EXPECT_EQ(boxes.last().owner, owner);
 }
 
+TEST_F(GuiTest, ABoxWhoseOwnerWasDestroyedGoesOverTheWindow)
+{
+    FX::FXWindow* gone = new FX::FXHorizontalFrame(window->contentFrame);
+    gone->create();
+    delete gone;
+    MainWindow::error(String(u"It failed after the table went."), gone);
+    EXPECT_NE(boxes.last().owner, gone);
+    EXPECT_NE(boxes.last().owner, nullptr);
+}
+
 TEST_F(GuiTest, ShowExceptionJoinsContextAndDescription)
 {
     MainWindow::showException(String(u"MainWindow::onShutdown failed."), XMLException(String(u"bad tag")));
