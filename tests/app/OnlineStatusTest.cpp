@@ -94,9 +94,7 @@ protected:
     void SetUp() override
     {
         app = application();
-        prepareStartupHome(app);
-        site.writeLocatorFiles(Platform::Instance()->configDirectory(productName).toUTF8());
-        if (KorvelInternet::hasInstance()) KorvelInternet::reset();
+        prepareStartupHome(app, site);
         window = new ReconnectingWindow(app);
         window->create();
         processPendingEvents();

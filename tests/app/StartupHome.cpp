@@ -4,6 +4,8 @@
 #include "foundation/Platform.h"
 #include "foundation/Settings.h"
 #include "foundation/ShippedConfiguration.h"
+#include "internet/prices/KorvelInternet.h"
+#include "support/FixtureQuoteSite.h"
 
 #include <filesystem>
 #include <string>
@@ -17,6 +19,13 @@ void prepareStartupHome(FX::FXApp* app)
     ShippedConfiguration::installMissingFiles();
     Settings(app->reg()).write(Settings::country, String(u"Australia"));
     for (const auto& entry : fs::directory_iterator(dataFolder())) fs::remove_all(entry.path());
+}
+
+void prepareStartupHome(FX::FXApp* app, const FixtureQuoteSite& site)
+{
+    prepareStartupHome(app);
+    site.writeLocatorFiles(Platform::Instance()->configDirectory(productName).toUTF8());
+    if (KorvelInternet::hasInstance()) KorvelInternet::reset();
 }
 
 std::string dataFolder()

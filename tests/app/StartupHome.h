@@ -11,10 +11,16 @@
 
 namespace Korvel::Test {
 
+class FixtureQuoteSite;
+
 // The test's home made ready for a real start-up of the window: the shipped
 // configuration files in Config, a country of residence chosen (so nobody is
 // asked), and a Data folder without records, backups or capital records.
 void prepareStartupHome(FX::FXApp* app);
+// The same with the locator files pointed at the fixture site, and no price
+// service left from an earlier window, so the next window's start-up makes
+// one on the site.
+void prepareStartupHome(FX::FXApp* app, const FixtureQuoteSite& site);
 // "Portfolios.xml" and the rest of the Data folder, with a trailing separator.
 std::string dataFolder();
 std::string recordsPath();
