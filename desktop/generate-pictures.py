@@ -339,6 +339,10 @@ def picture_progress(s):
 
 def picture_side(s):
     s.add('<rect width="165" height="388" fill="%s"/>' % s.gradient(OLIVE[1], OLIVE[2]))
+    # The wizard shows the picture on black, taller than the picture: its
+    # ends fade into black so that no edge shows.
+    s.add('<rect width="165" height="70" fill="%s"/>' % s.gradient('#000000', OLIVE[1]))
+    s.add('<rect y="318" width="165" height="70" fill="%s"/>' % s.gradient(OLIVE[2], '#000000'))
     for i in range(9):
         s.add('<rect x="0" y="%d" width="165" height="1" fill="#ffffff" opacity=".12"/>' % (150 + 26 * i))
     line = [(0, 370), (30, 330), (55, 345), (85, 280), (110, 300), (140, 220), (165, 190)]
