@@ -65,6 +65,7 @@ struct ReportPeriod;
 //   KorvelWindowTools.cpp     the window's other commands: tabs, new items, wizard,
 //                             options, prices, updates, help, feedback, About
 //   KorvelWindowCommands.cpp  the advertisements' commands
+//   KorvelWindowTray.cpp      the notification-area icon, its menu and its tip
 // Every command handler is virtual, so a test window can watch which command
 // a menu entry, button or key reaches.
 class KorvelWindow : public MainWindow,
