@@ -77,7 +77,7 @@ DividendsTable::DividendsTable(SharePortfolioUser* portfolio, PortfolioCommands*
 void DividendsTable::refresh()
 {
     clearAll();
-    std::vector<ColumnSpec> shown{
+    std::vector<ColumnDefinition> shown{
         {u"Code", cellCode, SortKind::Text, true, Column::left},
         {u"On Num Held", cellNumHeld, SortKind::Number, true, Column::right},
         {u"Rate", cellRate, SortKind::Number, true, Column::right},
@@ -91,7 +91,7 @@ void DividendsTable::refresh()
     // Franking credits exist only in Australia's tax system.
     if (!isAustralia())
         shown.erase(std::remove_if(shown.begin(), shown.end(),
-                                   [](const ColumnSpec& spec) { return isFrankingColumn(spec.function); }),
+                                   [](const ColumnDefinition& column) { return isFrankingColumn(column.function); }),
                     shown.end());
     addColumns(*this, shown);
 

@@ -8,15 +8,17 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace Korvel {
 
-void addColumns(TableModel& table, const std::vector<ColumnSpec>& columns)
+void addColumns(TableModel& table, const std::vector<ColumnDefinition>& columns)
 {
-    for (const ColumnSpec& spec : columns) {
-        Column* column = table.addColumn(std::make_unique<Column>(String(spec.name), spec.function, spec.sortKind,
-                                                                  spec.defaultVisible, spec.justify, spec.editable));
-        if (spec.tooltip) column->tooltip = String(spec.tooltip);
+    for (const ColumnDefinition& definition : columns) {
+        auto made = std::make_unique<Column>(String(definition.name), definition.function, definition.sortKind,
+                                             definition.defaultVisible, definition.justify, definition.editable);
+        Column* column = table.addColumn(std::move(made));
+        if (definition.tooltip) column->tooltip = String(definition.tooltip);
     }
 }
 

@@ -14,7 +14,7 @@ class XMLElement;
 // of the clicked row.
 
 // One column of a table.
-struct ColumnSpec
+struct ColumnDefinition
 {
     const char16_t* name;
     CellFunction function;
@@ -27,7 +27,7 @@ struct ColumnSpec
 };
 
 // Adds the columns in the order given.
-void addColumns(TableModel& table, const std::vector<ColumnSpec>& columns);
+void addColumns(TableModel& table, const std::vector<ColumnDefinition>& columns);
 
 // Adds a row for the record when its date (format 0) is a transaction the
 // user sees now (isTransactionShown), keyed by the date in the locale's short

@@ -86,14 +86,15 @@ void WatchlistTable::addWatchlistColumns()
         {nullptr, cellAutoMaxPortfolio, SortKind::Percentage},
         {nullptr, cellAutoVolatility, SortKind::Percentage},
     };
-    for (const WatchlistColumn& spec : columns) {
-        if (isIndicator(spec.function)) {
-            addColumn(IndicatorCells::column(spec.function, spec.sortKind, true, Column::right));
+    for (const WatchlistColumn& definition : columns) {
+        if (isIndicator(definition.function)) {
+            addColumn(IndicatorCells::column(definition.function, definition.sortKind, true, Column::right));
             continue;
         }
-        const bool band = spec.function == cellPriceMinMax;
+        const bool band = definition.function == cellPriceMinMax;
         Column* column =
-            addColumn(std::make_unique<Column>(String(spec.header), spec.function, spec.sortKind, true, Column::right, band));
+            addColumn(std::make_unique<Column>(String(definition.header), definition.function, definition.sortKind,
+                                               true, Column::right, band));
         if (band) column->tooltip = u"Set your minimum and maximum prices for holding this stock. Hit F2 to edit.";
     }
 }
