@@ -56,14 +56,6 @@ bool isBlank(unsigned char byte)
     return byte == ' ';
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 bool startsWith(const char* text, const char* prefix)
 {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
@@ -110,21 +102,10 @@ std::string Settings::encodeName(const String& name)
     return out;
 }
 
+// A stray "%" (written by hand) is kept as it stands.
 String Settings::decodeName(const std::string& stored)
 {
-    std::string bytes;
-    bytes.reserve(stored.size());
-    for (size_t i = 0; i < stored.size(); ++i) {
-        if (stored[i] == '%' && i + 2 < stored.size() && hexValue(stored[i + 1]) >= 0 &&
-            hexValue(stored[i + 2]) >= 0) {
-            bytes += char(hexValue(stored[i + 1]) * 16 + hexValue(stored[i + 2]));
-            i += 2;
-        } else {
-            // A stray "%" (written by hand) is kept as it stands.
-            bytes += stored[i];
-        }
-    }
-    return String(bytes);
+    return String(decodePercentEscapes(stored));
 }
 
 std::string Settings::storedName(const std::string& prefix, const String& name)
