@@ -22,27 +22,27 @@ const char* const Settings::watchlistPrefix = "Watchlist ";
 const char* const Settings::visibleColumnsPrefix = "Visible Columns ";
 const char* const Settings::watchlistExistsKey = "watchlist exists";
 
-const Setting<unsigned> Settings::currentPriceUpdateMins{"Operation", "CurrentPriceUpdateMins", 10};
-const Setting<unsigned> Settings::historicalPriceUpdateHours{"Operation", "HistoricalPriceUpdateHours", 8};
-const Setting<double> Settings::splitRatioDetect{"Operation", "SplitRatioDetect", 2.0};
-const Setting<double> Settings::reverseSplitRatioDetect{"Operation", "ReverseSplitRatioDetect", 2.0};
-const Setting<double> Settings::indexTrendShort{"Operation", "IndexTrendShort", 10.0};
-const Setting<double> Settings::indexTrendLong{"Operation", "IndexTrendLong", 30.0};
-const Setting<unsigned> Settings::autoMinMaxPrices{"Operation", "AutoMinMaxPrices", 0};
-const Setting<String> Settings::trayFormat{"Operation", "TrayFormat", String()};
-const Setting<unsigned> Settings::hideLastFYTransactions{"Operation", "HideLastFYTransactions", 0};
+const Setting<unsigned> Settings::currentPriceUpdateMins{operationSection, "CurrentPriceUpdateMins", 10};
+const Setting<unsigned> Settings::historicalPriceUpdateHours{operationSection, "HistoricalPriceUpdateHours", 8};
+const Setting<double> Settings::splitRatioDetect{operationSection, "SplitRatioDetect", 2.0};
+const Setting<double> Settings::reverseSplitRatioDetect{operationSection, "ReverseSplitRatioDetect", 2.0};
+const Setting<double> Settings::indexTrendShort{operationSection, "IndexTrendShort", 10.0};
+const Setting<double> Settings::indexTrendLong{operationSection, "IndexTrendLong", 30.0};
+const Setting<unsigned> Settings::autoMinMaxPrices{operationSection, "AutoMinMaxPrices", 0};
+const Setting<String> Settings::trayFormat{operationSection, "TrayFormat", String()};
+const Setting<unsigned> Settings::hideLastFYTransactions{operationSection, "HideLastFYTransactions", 0};
 
-const Setting<unsigned> Settings::mainWidth{"Gui Settings", "MainWidth", 800};
-const Setting<unsigned> Settings::mainHeight{"Gui Settings", "MainHeight", 600};
-const Setting<unsigned> Settings::mainX{"Gui Settings", "MainX", 100};
-const Setting<unsigned> Settings::mainY{"Gui Settings", "MainY", 100};
-const Setting<unsigned> Settings::portfoliosSplitter{"Gui Settings", "X Splitter Portfolios", 150};
-const Setting<unsigned> Settings::watchlistsSplitter{"Gui Settings", "X Splitter Watchlists", 150};
-const Setting<int> Settings::minimizeWarn{"Gui Settings", "MinimizeWarn", 0};
+const Setting<unsigned> Settings::mainWidth{guiSection, "MainWidth", 800};
+const Setting<unsigned> Settings::mainHeight{guiSection, "MainHeight", 600};
+const Setting<unsigned> Settings::mainX{guiSection, "MainX", 100};
+const Setting<unsigned> Settings::mainY{guiSection, "MainY", 100};
+const Setting<unsigned> Settings::portfoliosSplitter{guiSection, "X Splitter Portfolios", 150};
+const Setting<unsigned> Settings::watchlistsSplitter{guiSection, "X Splitter Watchlists", 150};
+const Setting<int> Settings::minimizeWarn{guiSection, "MinimizeWarn", 0};
 
-const Setting<double> Settings::brokerage{"Finance", "Brokerage", 50.0};
-const Setting<String> Settings::country{"Config", "Country", String()};
-const Setting<String> Settings::otherFinYearStart{"Config", "OtherFinYearStart", String()};
+const Setting<double> Settings::brokerage{financeSection, "Brokerage", 50.0};
+const Setting<String> Settings::country{configSection, "Country", String()};
+const Setting<String> Settings::otherFinYearStart{configSection, "OtherFinYearStart", String()};
 
 namespace {
 
@@ -54,14 +54,6 @@ bool mustEncode(unsigned char byte)
 bool isBlank(unsigned char byte)
 {
     return byte == ' ';
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
 }
 
 bool startsWith(const char* text, const char* prefix)
@@ -110,21 +102,10 @@ std::string Settings::encodeName(const String& name)
     return out;
 }
 
+// A stray "%" (written by hand) is kept as it stands.
 String Settings::decodeName(const std::string& stored)
 {
-    std::string bytes;
-    bytes.reserve(stored.size());
-    for (size_t i = 0; i < stored.size(); ++i) {
-        if (stored[i] == '%' && i + 2 < stored.size() && hexValue(stored[i + 1]) >= 0 &&
-            hexValue(stored[i + 2]) >= 0) {
-            bytes += char(hexValue(stored[i + 1]) * 16 + hexValue(stored[i + 2]));
-            i += 2;
-        } else {
-            // A stray "%" (written by hand) is kept as it stands.
-            bytes += stored[i];
-        }
-    }
-    return String(bytes);
+    return String(decodePercentEscapes(stored));
 }
 
 std::string Settings::storedName(const std::string& prefix, const String& name)

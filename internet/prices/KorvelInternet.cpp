@@ -86,14 +86,10 @@ KorvelInternet::KorvelInternet() : m_client(HTTPClient::create()), updater(this)
     }
 }
 
-// A failed save here has been reported by close(), which saves first.
+// Only close() destroys a service, and it has saved the cache first.
 KorvelInternet::~KorvelInternet()
 {
     updater.removeObserver(this);
-    try {
-        saveCache();
-    } catch (const Exception&) {
-    }
 }
 
 void KorvelInternet::readLocatorFiles(const String& configFolder)

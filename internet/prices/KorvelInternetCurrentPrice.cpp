@@ -93,10 +93,10 @@ void KorvelInternet::currentPriceChanged(const String& code, double price)
     if (price == 0) return;
     CacheEntry& entry = loadCache(code);
     if (entry.isBad) return;
-    const Date today;
-    auto found = entry.records.find(today);
-    if (found != entry.records.end() && found->second.volume != 0) return;
-    entry.records[today].close = price;
+    // A record made here has volume 0; only one of the site's own has more.
+    PriceRecord& record = entry.records[Date()];
+    if (record.volume != 0) return;
+    record.close = price;
     entry.dirty = true;
 }
 

@@ -91,10 +91,7 @@ PriceRecord& PriceRecords::operator[](const Date& day)
 
 void PriceRecords::insert_or_assign(const Date& day, const PriceRecord& record)
 {
-    if (m_records.empty() || m_records.back().first < day)
-        m_records.emplace_back(day, record);
-    else
-        (*this)[day] = record;
+    (*this)[day] = record;
 }
 
 size_t PriceRecords::erase(const Date& day)

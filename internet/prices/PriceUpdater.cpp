@@ -218,8 +218,7 @@ void PriceUpdater::makeHistoryDue()
 void PriceUpdater::storePrice(const String& code, double price)
 {
     SharedDataHold hold;
-    auto found = m_prices.find(code);
-    if (found != m_prices.end()) found->second = price;
+    setCurrentPrice(code, price);
 }
 
 PriceUpdater::RecentCloses PriceUpdater::recentCloses(const String& code, const Date& today) const
