@@ -81,10 +81,6 @@ public:
     void updateDayCaps(SharePortfolioUser* portfolio);
     // The first day updateDayCaps builds.
     Date nextDayNeeded(const SharePortfolioUser* portfolio) const;
-    // The day's share of the code: its number grows by the number when the day
-    // already has the code (its price stays, that of the first parcel counted);
-    // otherwise the code is added with the number and price.
-    void addShareVal(const Date& date, const String& code, const Decimal& number, double price);
 
     // ---- Prices observer: rewrites the Price of the code in one day record
     // when the day holds the code. A current price belongs to the system's

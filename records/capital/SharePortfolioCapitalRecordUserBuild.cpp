@@ -157,19 +157,6 @@ void SharePortfolioCapitalRecordUser::buildDayCap(const Date& date, CapitalDaySo
         appendShareVal(dayCap, sources.codes()[code.codeIndex], code.number, code.price);
 }
 
-void SharePortfolioCapitalRecordUser::addShareVal(const Date& date, const String& code, const Decimal& number,
-                                                  double price)
-{
-    XMLDayCap* dayCap = dayCapForCreate(date);
-    for (unsigned i = 0; i < dayCap->shareValCount(); ++i) {
-        XMLShareVal* shareVal = dayCap->shareVal(i);
-        if (shareVal->code()->value() != code) continue;
-        writeNumber(shareVal->number(), readNumber(shareVal->number(), NumberDecimals) + number, NumberDecimals);
-        return;
-    }
-    appendShareVal(dayCap, code, number, price);
-}
-
 void SharePortfolioCapitalRecordUser::appendShareVal(XMLDayCap* dayCap, const String& code, const Decimal& number,
                                                      double price)
 {
