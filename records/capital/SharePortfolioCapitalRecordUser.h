@@ -99,8 +99,6 @@ public:
 
 private:
     void buildDayCaps(SharePortfolioUser* portfolio, ProgressReporter* progress);
-    static void lengthyUpdate(SharePortfolioCapitalRecordUser* owner, SharePortfolioUser* portfolio,
-                              ProgressReporter* progress);
     void buildDayCap(const Date& date, CapitalDaySources& sources, ProgressReporter* progress);
     static void appendShareVal(XMLDayCap* dayCap, const String& code, const Decimal& number, double price);
     void setPriceOn(const Date& date, const String& code, double price);

@@ -79,7 +79,7 @@ void SharePortfolioCapitalRecordUser::updateDayCaps(SharePortfolioUser* portfoli
         UserInteraction::current().runWithProgress(
             String(u"Updating daily capital records for ") + m_portfolioName,
             String(u"Updating daily capital records from portfolio records      "), days / daysPerProgressStep,
-            [this, portfolio](ProgressReporter& progress) { lengthyUpdate(this, portfolio, &progress); });
+            [this, portfolio](ProgressReporter& progress) { buildDayCaps(portfolio, &progress); });
     }
     m_dirty = true;
     watchPrices(); // the valuation may have made the price service
@@ -89,12 +89,6 @@ Date SharePortfolioCapitalRecordUser::nextDayNeeded(const SharePortfolioUser* po
 {
     if (m_dayCaps.empty()) return portfolio->earliestEventDate();
     return nextDay(m_dayCaps.rbegin()->first);
-}
-
-void SharePortfolioCapitalRecordUser::lengthyUpdate(SharePortfolioCapitalRecordUser* owner,
-                                                    SharePortfolioUser* portfolio, ProgressReporter* progress)
-{
-    owner->buildDayCaps(portfolio, progress);
 }
 
 void SharePortfolioCapitalRecordUser::buildDayCaps(SharePortfolioUser* portfolio, ProgressReporter* progress)
