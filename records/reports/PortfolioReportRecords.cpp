@@ -5,7 +5,6 @@
 #include "records/CashEventType.h"
 #include "records/SharePortfolioUser.h"
 #include "records/SharePortfolioUserRules.h"
-#include "records/SplitAdjustments.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
 #include "records/elements/XMLBuyEvent.h"
@@ -106,11 +105,8 @@ void PortfolioReport::addHoldings(XMLReportElement& report, const SharePortfolio
         for (unsigned e = 0; e < share.sellEventCount(); ++e) {
             const XMLSellEvent* sale = share.sellEvent(e);
             if (dateOf(sale->buyDate()) > day || dateOf(sale->sellDate()) <= day) continue;
-            double number = sale->numHeld()->doubleValue();
-            double unusedPrice = sale->buyPrice()->doubleValue();
-            adjustedSellEvent(sale, day, number, unusedPrice);
             Holding& holding = holdings[share.code()->value()];
-            holding.number = holding.number + Decimal::of(number, NumberDecimals);
+            holding.number = holding.number + soldNumber(sale, day);
             holding.cost = holding.cost + purchaseCost(readNumber(sale->numHeld(), NumberDecimals),
                                                        readNumber(sale->buyPrice(), PriceDecimals),
                                                        readNumber(sale->buyBrokerage(), MoneyDecimals));
