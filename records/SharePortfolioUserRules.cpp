@@ -137,6 +137,11 @@ const String& cashValueText(const XMLCashEvent* event)
     return event->subElement(valueRef, 0)->value();
 }
 
+Decimal cashValue(const XMLCashEvent* event)
+{
+    return readNumber(event->subElement(valueRef, 0), MoneyDecimals);
+}
+
 namespace {
 
 // Units that can be part of a stock code, as the quote site writes them

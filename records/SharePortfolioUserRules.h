@@ -90,6 +90,8 @@ void writeCashEvent(XMLCashEvent* event, const Date& date, const Decimal& value,
 // The amount of a cash event as its text; the event has no accessor for it,
 // since value() is the element's own text.
 const String& cashValueText(const XMLCashEvent* event);
+// The amount read as a number, at 2 decimals.
+Decimal cashValue(const XMLCashEvent* event);
 
 } // namespace PortfolioRules
 

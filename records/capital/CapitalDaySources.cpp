@@ -31,7 +31,7 @@ void CapitalDaySources::readCash()
     m_cash.reserve(reserve->cashEventCount());
     for (unsigned i = 0; i < reserve->cashEventCount(); ++i) {
         const XMLCashEvent* event = reserve->cashEvent(i);
-        const Decimal value = readNumber(event->subElement(u"Value", 0), MoneyDecimals);
+        const Decimal value = cashValue(event);
         m_cash.push_back({event->date()->dateValue(), event->isCredit() ? value : Decimal() - value,
                           event->isExternalFlow()});
     }

@@ -241,7 +241,7 @@ void PortfolioReport::addInterest(XMLReportElement& report, const SharePortfolio
         const XMLCashEvent& event = *cash.cashEvent(i);
         const Date day = dateOf(event.date());
         if (event.type() != CashEventType::Interest || !inPeriod(day)) continue;
-        const Decimal value = Decimal::of(cashValueText(&event).toDouble(), MoneyDecimals);
+        const Decimal value = cashValue(&event);
         XMLReportElement& row = section.addChild(interestReportTag);
         row.set(u"date", day);
         row.set(u"description", event.description()->value());
@@ -261,7 +261,7 @@ void PortfolioReport::addCash(XMLReportElement& report, const SharePortfolioUser
     for (unsigned i = 0; i < cash.cashEventCount(); ++i) {
         const XMLCashEvent* event = cash.cashEvent(i);
         const Date day = dateOf(event->date());
-        const Decimal value = Decimal::of(cashValueText(event).toDouble(), MoneyDecimals);
+        const Decimal value = cashValue(event);
         if (day < m_period.from) opening = event->isCredit() ? opening + value : opening - value;
         else if (day <= m_period.to) movements.push_back(event);
     }
@@ -270,7 +270,7 @@ void PortfolioReport::addCash(XMLReportElement& report, const SharePortfolioUser
     });
     section.set(u"openingBalance", opening);
     for (const XMLCashEvent* event : movements) {
-        const Decimal value = Decimal::of(cashValueText(event).toDouble(), MoneyDecimals);
+        const Decimal value = cashValue(event);
         XMLReportElement& row = section.addChild(cashEventReportTag);
         row.set(u"date", dateOf(event->date()));
         row.set(u"description", event->description()->value());
