@@ -115,8 +115,8 @@ protected:
     // The text of the first node the XPath expression finds in the HTML.
     std::string cell(const std::string& xpath) const
     {
-        std::string text = run("xmllint --html --nowarning --xpath " +
-                               shellQuoted("normalize-space(" + xpath + ")") + " " + shellQuoted(html) + " 2>/dev/null");
+        std::string text = run("xmllint --html --nowarning --xpath " + shellQuoted("normalize-space(" + xpath + ")") +
+                               " " + shellQuoted(html) + " 2>/dev/null");
         if (!text.empty() && text.back() == '\n') text.pop_back();
         return text;
     }
