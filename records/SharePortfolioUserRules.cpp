@@ -42,6 +42,14 @@ Decimal heldNumber(const XMLBuyEvent* parcel, const Date& date)
     return Decimal::of(number, NumberDecimals);
 }
 
+Decimal soldNumber(const XMLSellEvent* sale, const Date& date)
+{
+    double number = 0.0;
+    double unusedPrice = 0.0;
+    adjustedSellEvent(sale, date, number, unusedPrice);
+    return Decimal::of(number, NumberDecimals);
+}
+
 Decimal purchaseCost(const Decimal& number, const Decimal& price, const Decimal& brokerage)
 {
     return (number * price + brokerage).roundedTo(MoneyDecimals);
@@ -127,6 +135,11 @@ void writeCashEvent(XMLCashEvent* event, const Date& date, const Decimal& value,
 const String& cashValueText(const XMLCashEvent* event)
 {
     return event->subElement(valueRef, 0)->value();
+}
+
+Decimal cashValue(const XMLCashEvent* event)
+{
+    return readNumber(event->subElement(valueRef, 0), MoneyDecimals);
 }
 
 namespace {

@@ -11,6 +11,7 @@ namespace Korvel {
 class XMLBuyEvent;
 class XMLCashEvent;
 class XMLElement;
+class XMLSellEvent;
 
 // The rules by which the bookkeeping writes values into the portfolio records
 // and recognises them again. Shared by the files of SharePortfolioUser.
@@ -40,6 +41,8 @@ void writeNumber(XMLElement* child, const Decimal& value, int decimals);
 
 // The parcel's number on the day, its splits in effect applied, at 2 decimals.
 Decimal heldNumber(const XMLBuyEvent* parcel, const Date& date);
+// The sold parcel's number on the day, in the terms of that day, at 2 decimals.
+Decimal soldNumber(const XMLSellEvent* sale, const Date& date);
 
 // The money of a trade or dividend from values at their stored decimals,
 // rounded to the cent once, at the end:
@@ -87,6 +90,8 @@ void writeCashEvent(XMLCashEvent* event, const Date& date, const Decimal& value,
 // The amount of a cash event as its text; the event has no accessor for it,
 // since value() is the element's own text.
 const String& cashValueText(const XMLCashEvent* event);
+// The amount read as a number, at 2 decimals.
+Decimal cashValue(const XMLCashEvent* event);
 
 } // namespace PortfolioRules
 

@@ -152,8 +152,8 @@ double SharePortfolioUser::sellFromBuyEvent(XMLHeldShare* holding, XMLBuyEvent* 
                                             const Date& date, double price, double brokerage,
                                             const String& comment)
 {
-    return sellFromParcel(holding, parcel, numberToSell(remaining, "sellFromBuyEvent"), date, Decimal::of(price, PriceDecimals),
-                          Decimal::of(brokerage, MoneyDecimals), comment)
+    return sellFromParcel(holding, parcel, numberToSell(remaining, "sellFromBuyEvent"), date,
+                          Decimal::of(price, PriceDecimals), Decimal::of(brokerage, MoneyDecimals), comment)
         .toDouble();
 }
 

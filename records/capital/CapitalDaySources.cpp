@@ -2,7 +2,6 @@
 
 #include "records/SharePortfolioUser.h"
 #include "records/SharePortfolioUserRules.h"
-#include "records/SplitAdjustments.h"
 #include "records/elements/XMLBuyEvent.h"
 #include "records/elements/XMLCashEvent.h"
 #include "records/elements/XMLCashReserve.h"
@@ -32,7 +31,7 @@ void CapitalDaySources::readCash()
     m_cash.reserve(reserve->cashEventCount());
     for (unsigned i = 0; i < reserve->cashEventCount(); ++i) {
         const XMLCashEvent* event = reserve->cashEvent(i);
-        const Decimal value = readNumber(event->subElement(u"Value", 0), MoneyDecimals);
+        const Decimal value = cashValue(event);
         m_cash.push_back({event->date()->dateValue(), event->isCredit() ? value : Decimal() - value,
                           event->isExternalFlow()});
     }
@@ -90,11 +89,7 @@ bool CapitalDaySources::countsOn(const Position& position, const Date& day)
 
 Decimal CapitalDaySources::numberOn(const Position& position, const Date& day)
 {
-    if (position.held) return heldNumber(position.held, day);
-    double number = 0.0;
-    double unusedPrice = 0.0;
-    adjustedSellEvent(position.sold, day, number, unusedPrice);
-    return Decimal::of(number, NumberDecimals);
+    return position.held ? heldNumber(position.held, day) : soldNumber(position.sold, day);
 }
 
 } // namespace Korvel

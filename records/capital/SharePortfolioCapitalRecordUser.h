@@ -81,10 +81,6 @@ public:
     void updateDayCaps(SharePortfolioUser* portfolio);
     // The first day updateDayCaps builds.
     Date nextDayNeeded(const SharePortfolioUser* portfolio) const;
-    // The day's share of the code: its number grows by the number when the day
-    // already has the code (its price stays, that of the first parcel counted);
-    // otherwise the code is added with the number and price.
-    void addShareVal(const Date& date, const String& code, const Decimal& number, double price);
 
     // ---- Prices observer: rewrites the Price of the code in one day record
     // when the day holds the code. A current price belongs to the system's
@@ -103,8 +99,6 @@ public:
 
 private:
     void buildDayCaps(SharePortfolioUser* portfolio, ProgressReporter* progress);
-    static void lengthyUpdate(SharePortfolioCapitalRecordUser* owner, SharePortfolioUser* portfolio,
-                              ProgressReporter* progress);
     void buildDayCap(const Date& date, CapitalDaySources& sources, ProgressReporter* progress);
     static void appendShareVal(XMLDayCap* dayCap, const String& code, const Decimal& number, double price);
     void setPriceOn(const Date& date, const String& code, double price);

@@ -79,7 +79,7 @@ void SharePortfolioCapitalRecordUser::updateDayCaps(SharePortfolioUser* portfoli
         UserInteraction::current().runWithProgress(
             String(u"Updating daily capital records for ") + m_portfolioName,
             String(u"Updating daily capital records from portfolio records      "), days / daysPerProgressStep,
-            [this, portfolio](ProgressReporter& progress) { lengthyUpdate(this, portfolio, &progress); });
+            [this, portfolio](ProgressReporter& progress) { buildDayCaps(portfolio, &progress); });
     }
     m_dirty = true;
     watchPrices(); // the valuation may have made the price service
@@ -89,12 +89,6 @@ Date SharePortfolioCapitalRecordUser::nextDayNeeded(const SharePortfolioUser* po
 {
     if (m_dayCaps.empty()) return portfolio->earliestEventDate();
     return nextDay(m_dayCaps.rbegin()->first);
-}
-
-void SharePortfolioCapitalRecordUser::lengthyUpdate(SharePortfolioCapitalRecordUser* owner,
-                                                    SharePortfolioUser* portfolio, ProgressReporter* progress)
-{
-    owner->buildDayCaps(portfolio, progress);
 }
 
 void SharePortfolioCapitalRecordUser::buildDayCaps(SharePortfolioUser* portfolio, ProgressReporter* progress)
@@ -155,19 +149,6 @@ void SharePortfolioCapitalRecordUser::buildDayCap(const Date& date, CapitalDaySo
     }
     for (const CodeOfTheDay& code : held)
         appendShareVal(dayCap, sources.codes()[code.codeIndex], code.number, code.price);
-}
-
-void SharePortfolioCapitalRecordUser::addShareVal(const Date& date, const String& code, const Decimal& number,
-                                                  double price)
-{
-    XMLDayCap* dayCap = dayCapForCreate(date);
-    for (unsigned i = 0; i < dayCap->shareValCount(); ++i) {
-        XMLShareVal* shareVal = dayCap->shareVal(i);
-        if (shareVal->code()->value() != code) continue;
-        writeNumber(shareVal->number(), readNumber(shareVal->number(), NumberDecimals) + number, NumberDecimals);
-        return;
-    }
-    appendShareVal(dayCap, code, number, price);
 }
 
 void SharePortfolioCapitalRecordUser::appendShareVal(XMLDayCap* dayCap, const String& code, const Decimal& number,

@@ -3,15 +3,17 @@
 #include "foundation/Constants.h"
 #include "foundation/SafeFileWriter.h"
 #include "records/SharePortfolioUser.h"
+#include "records/SharePortfolioUserRules.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
 #include "records/elements/XMLSharePortfolio.h"
 
 namespace Korvel {
 
+using namespace PortfolioRules;
+
 namespace {
 
-const int MoneyDecimals = 2;
 const int PercentDecimals = 2;
 
 // The capital of a day with a record: cash, and shares at that day's prices.

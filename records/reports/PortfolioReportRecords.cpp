@@ -5,7 +5,6 @@
 #include "records/CashEventType.h"
 #include "records/SharePortfolioUser.h"
 #include "records/SharePortfolioUserRules.h"
-#include "records/SplitAdjustments.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
 #include "records/elements/XMLBuyEvent.h"
@@ -106,11 +105,8 @@ void PortfolioReport::addHoldings(XMLReportElement& report, const SharePortfolio
         for (unsigned e = 0; e < share.sellEventCount(); ++e) {
             const XMLSellEvent* sale = share.sellEvent(e);
             if (dateOf(sale->buyDate()) > day || dateOf(sale->sellDate()) <= day) continue;
-            double number = sale->numHeld()->doubleValue();
-            double unusedPrice = sale->buyPrice()->doubleValue();
-            adjustedSellEvent(sale, day, number, unusedPrice);
             Holding& holding = holdings[share.code()->value()];
-            holding.number = holding.number + Decimal::of(number, NumberDecimals);
+            holding.number = holding.number + soldNumber(sale, day);
             holding.cost = holding.cost + purchaseCost(readNumber(sale->numHeld(), NumberDecimals),
                                                        readNumber(sale->buyPrice(), PriceDecimals),
                                                        readNumber(sale->buyBrokerage(), MoneyDecimals));
@@ -158,15 +154,16 @@ void PortfolioReport::addDividends(XMLReportElement& report, const SharePortfoli
         const XMLDividendEvent& event = *dividends.dividendEvent(i);
         const Date received = dateOf(event.receiveDate());
         if (!inPeriod(received)) continue;
+        const Decimal number = readNumber(event.numHeld(), NumberDecimals);
+        const Decimal rate = readNumber(event.rate(), RateDecimals);
         const Decimal drpShares = readNumber(event.drpShares(), NumberDecimals);
-        const Decimal value = dividendAmount(readNumber(event.numHeld(), NumberDecimals),
-                                             readNumber(event.rate(), RateDecimals));
+        const Decimal value = dividendAmount(number, rate);
         const Decimal tax = optionalMoney(event, withholdingTaxRef);
         XMLReportElement& row = section.addChild(dividendReportTag);
         row.set(u"code", event.code()->value());
         row.set(u"date", received);
-        row.set(u"number", readNumber(event.numHeld(), NumberDecimals));
-        row.set(u"rate", readNumber(event.rate(), RateDecimals));
+        row.set(u"number", number);
+        row.set(u"rate", rate);
         row.set(u"value", value);
         if (m_frankingCredits) {
             const long percent = event.percentFranked()->longValue();
@@ -206,19 +203,22 @@ void PortfolioReport::addSales(XMLReportElement& report, const SharePortfolioUse
             const XMLSellEvent& sale = *share.sellEvent(e);
             const Date sellDate = dateOf(sale.sellDate());
             if (!inPeriod(sellDate)) continue;
+            const Date buyDate = dateOf(sale.buyDate());
             const Decimal number = readNumber(sale.numHeld(), NumberDecimals);
+            const Decimal buyPrice = readNumber(sale.buyPrice(), PriceDecimals);
+            const Decimal sellPrice = readNumber(sale.sellPrice(), PriceDecimals);
             const Decimal buyBrokerage = readNumber(sale.buyBrokerage(), MoneyDecimals);
             const Decimal sellBrokerage = readNumber(sale.sellBrokerage(), MoneyDecimals);
-            const Decimal cost = purchaseCost(number, readNumber(sale.buyPrice(), PriceDecimals), buyBrokerage);
-            const Decimal proceeds = saleProceeds(number, readNumber(sale.sellPrice(), PriceDecimals), sellBrokerage);
+            const Decimal cost = purchaseCost(number, buyPrice, buyBrokerage);
+            const Decimal proceeds = saleProceeds(number, sellPrice, sellBrokerage);
             XMLReportElement& row = section.addChild(saleReportTag);
             row.set(u"code", share.code()->value());
-            row.set(u"buyDate", dateOf(sale.buyDate()));
+            row.set(u"buyDate", buyDate);
             row.set(u"sellDate", sellDate);
-            row.set(u"daysHeld", String::fromLong(sellDate.daysSince(dateOf(sale.buyDate()))));
+            row.set(u"daysHeld", String::fromLong(sellDate.daysSince(buyDate)));
             row.set(u"number", number);
-            row.set(u"buyPrice", readNumber(sale.buyPrice(), PriceDecimals));
-            row.set(u"sellPrice", readNumber(sale.sellPrice(), PriceDecimals));
+            row.set(u"buyPrice", buyPrice);
+            row.set(u"sellPrice", sellPrice);
             row.set(u"cost", cost);
             row.set(u"proceeds", proceeds);
             row.set(u"brokerage", buyBrokerage + sellBrokerage);
@@ -245,7 +245,7 @@ void PortfolioReport::addInterest(XMLReportElement& report, const SharePortfolio
         const XMLCashEvent& event = *cash.cashEvent(i);
         const Date day = dateOf(event.date());
         if (event.type() != CashEventType::Interest || !inPeriod(day)) continue;
-        const Decimal value = Decimal::of(cashValueText(&event).toDouble(), MoneyDecimals);
+        const Decimal value = cashValue(&event);
         XMLReportElement& row = section.addChild(interestReportTag);
         row.set(u"date", day);
         row.set(u"description", event.description()->value());
@@ -265,7 +265,7 @@ void PortfolioReport::addCash(XMLReportElement& report, const SharePortfolioUser
     for (unsigned i = 0; i < cash.cashEventCount(); ++i) {
         const XMLCashEvent* event = cash.cashEvent(i);
         const Date day = dateOf(event->date());
-        const Decimal value = Decimal::of(cashValueText(event).toDouble(), MoneyDecimals);
+        const Decimal value = cashValue(event);
         if (day < m_period.from) opening = event->isCredit() ? opening + value : opening - value;
         else if (day <= m_period.to) movements.push_back(event);
     }
@@ -274,7 +274,7 @@ void PortfolioReport::addCash(XMLReportElement& report, const SharePortfolioUser
     });
     section.set(u"openingBalance", opening);
     for (const XMLCashEvent* event : movements) {
-        const Decimal value = Decimal::of(cashValueText(event).toDouble(), MoneyDecimals);
+        const Decimal value = cashValue(event);
         XMLReportElement& row = section.addChild(cashEventReportTag);
         row.set(u"date", dateOf(event->date()));
         row.set(u"description", event->description()->value());

@@ -47,7 +47,8 @@ void makeVersion(XMLPortfolios& root, int version)
 {
     XMLSharePortfolio* portfolio = addPortfolio(root, String("Version " + std::to_string(version)));
     for (int day = 0; day < 4000 + version; ++day)
-        addCash(portfolio, Date(Date(2000, 1, 1).julianDay() + day), 100 + day, CashEventType::Deposit, u"DEPOSIT monthly saving");
+        addCash(portfolio, Date(Date(2000, 1, 1).julianDay() + day), 100 + day, CashEventType::Deposit,
+                u"DEPOSIT monthly saving");
 }
 
 std::string versionText(int version)

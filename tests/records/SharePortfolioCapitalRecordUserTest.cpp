@@ -279,7 +279,8 @@ TEST_F(CapitalRecordStore, FileThatCannotServeIsDiscardedAndRebuilt)
     };
     const Case cases[] = {
         {"another portfolio's record",
-         head + "<SharePortfolioCapitalRecord><String>Other</String>" + day("1/6/2006") + "</SharePortfolioCapitalRecord>"},
+         head + "<SharePortfolioCapitalRecord><String>Other</String>" + day("1/6/2006") +
+             "</SharePortfolioCapitalRecord>"},
         {"not well-formed", head + "<SharePortfolioCapitalRecord><String>Main</String><DayCap>"},
         {"not a capital record", head + "<Portfolios></Portfolios>"},
         {"a day that is no date",

@@ -141,7 +141,8 @@ TEST_F(PortfolioBook, CorrectedTradesAreFoundAgainByTheirDeletion)
     // 10.00 x 1.0003 + 0.00 = 10.00 and 10.00 x 1.0003 - 2.00 = 8.00 (from the arguments 8.01)
     EXPECT_TRUE(user->editSellEvent(firstSale(u"ABC"), 10, 1.0003, 1.0003, 0.004, 1.996, u"", feb2, may2, 210, feb1,
                                     280, may1));
-    EXPECT_EQ(cash(), (Strings{"2/2/2006 2 10.00 BUY 10.00 of ABC @ 1.0003", "2/5/2006 1 8.00 SELL 10.00 of ABC @ 1.0003"}));
+    EXPECT_EQ(cash(),
+              (Strings{"2/2/2006 2 10.00 BUY 10.00 of ABC @ 1.0003", "2/5/2006 1 8.00 SELL 10.00 of ABC @ 1.0003"}));
     EXPECT_TRUE(user->deleteSellEvent(u"ABC", may2, 10));
     EXPECT_TRUE(cash().empty());
 }

@@ -80,17 +80,25 @@ INSTANTIATE_TEST_SUITE_P(
                     day(12, 3), 3.00},
         // Split 2 from 10/3 on a parcel bought 1/3 at 10.00: 5.00 after the split.
         NearestCase{{"ParcelInTheTermsOfADayAfterItsSplit"},
-                    [](XMLSharePortfolio* p) { addSplit(addParcel(p, u"ABC", day(1, 3), 100, 10.00, 0), day(10, 3), 2); },
+                    [](XMLSharePortfolio* p) {
+                        addSplit(addParcel(p, u"ABC", day(1, 3), 100, 10.00, 0), day(10, 3), 2);
+                    },
                     day(15, 3), 5.00},
         NearestCase{{"ParcelInTheTermsOfADayBeforeItsSplit"},
-                    [](XMLSharePortfolio* p) { addSplit(addParcel(p, u"ABC", day(1, 3), 100, 10.00, 0), day(10, 3), 2); },
+                    [](XMLSharePortfolio* p) {
+                        addSplit(addParcel(p, u"ABC", day(1, 3), 100, 10.00, 0), day(10, 3), 2);
+                    },
                     day(9, 3), 10.00},
         // 1.00 x 5 after a reverse split of 5 from 10/3.
         NearestCase{{"ParcelAfterAReverseSplit"},
-                    [](XMLSharePortfolio* p) { addSplit(addParcel(p, u"ABC", day(1, 3), 100, 1.00, 0), day(10, 3), -5); },
+                    [](XMLSharePortfolio* p) {
+                        addSplit(addParcel(p, u"ABC", day(1, 3), 100, 1.00, 0), day(10, 3), -5);
+                    },
                     day(15, 3), 5.00},
         NearestCase{{"DeclinedSplitChangesNothing"},
-                    [](XMLSharePortfolio* p) { addSplit(addParcel(p, u"ABC", day(1, 3), 100, 10.00, 0), day(10, 3), 1); },
+                    [](XMLSharePortfolio* p) {
+                        addSplit(addParcel(p, u"ABC", day(1, 3), 100, 10.00, 0), day(10, 3), 1);
+                    },
                     day(15, 3), 10.00},
         // A parcel bought 20/3 at 5.00, after the split another parcel records:
         // 10.00 in the terms of a day before that split.
@@ -174,7 +182,8 @@ TEST_F(PricedPortfolioBook, NoPriceAnywhereFailsNamingTheCodeAndDay)
             ADD_FAILURE() << "no exception";
         } catch (const Exception& e) {
             EXPECT_EQ(e.message,
-                      String(u"SharePortfolioUser::sharePriceFor - could not get price for XYZ at ") + asked.toString(6));
+                      String(u"SharePortfolioUser::sharePriceFor - could not get price for XYZ at ") +
+                          asked.toString(6));
         }
     }
 }

@@ -166,7 +166,8 @@ TEST_F(ShareSplits, ASplitReachesEveryParcelHeldAcrossTheDayOnce)
     EXPECT_EQ(lots(u"ABC"), (Strings{"1/2/2006 100.00 @ 9.0000 + 10.00 split 10/3/2006 x3",
                                      "9/3/2006 50.00 @ 9.5000 + 10.00 split 10/3/2006 x3",
                                      "10/3/2006 30.00 @ 3.2000 + 10.00"}));
-    EXPECT_EQ(sales(u"ABC"), (Strings{"1/2/2006..20/3/2006 40.00 @ 9.0000 + 0.00 sold @ 3.3000 - 0.00 split 10/3/2006 x3",
+    EXPECT_EQ(sales(u"ABC"), (Strings{"1/2/2006..20/3/2006 40.00 @ 9.0000 + 0.00 sold @ 3.3000 - 0.00 "
+                                      "split 10/3/2006 x3",
                                       "1/2/2006..10/3/2006 10.00 @ 9.0000 + 0.00 sold @ 3.2500 - 0.00",
                                       "11/3/2006..20/3/2006 20.00 @ 3.1000 + 0.00 sold @ 3.3000 - 0.00"}));
     EXPECT_EQ(lots(u"XYZ"), Strings{"1/2/2006 100.00 @ 9.0000 + 10.00"});
@@ -190,7 +191,8 @@ TEST_F(ShareSplits, ASaleAfterAnAnsweredSplitKeepsTheAnswerAndIsNotAskedAgain)
     ui.answerNumber(2);
     checkAfter(10.00, 4.90);
     user->sellShares(u"ABC", day(20, 3), 200, 5.50, 0, true, String());
-    EXPECT_EQ(sales(u"ABC"), Strings{"1/3/2006..20/3/2006 200.00 @ 5.0000 + 0.00 sold @ 5.5000 - 0.00 split 10/3/2006 x2"});
+    EXPECT_EQ(sales(u"ABC"),
+              Strings{"1/3/2006..20/3/2006 200.00 @ 5.0000 + 0.00 sold @ 5.5000 - 0.00 split 10/3/2006 x2"});
 
     ui.clear();
     EXPECT_TRUE(user->splitAlreadyHandled(u"ABC", splitDay));

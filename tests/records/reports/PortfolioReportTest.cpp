@@ -9,8 +9,6 @@
 #include "records/SharePortfolioUser.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/elements/XMLBuyEvent.h"
-#include "records/elements/XMLDividendEvent.h"
-#include "records/elements/XMLDividends.h"
 #include "records/elements/XMLPortfolios.h"
 #include "records/elements/XMLSellEvent.h"
 #include "records/elements/XMLSharePortfolio.h"
@@ -56,19 +54,6 @@ std::string shellQuoted(const std::string& text)
 Date day(int dayOfMonth, int month)
 {
     return Date(2024, month, dayOfMonth);
-}
-
-void addDividend(XMLSharePortfolio* portfolio, const String& code, const Date& received, double number, double rate,
-                 long percentFranked)
-{
-    XMLDividendEvent* event = portfolio->dividends()->addDividendEvent();
-    event->code()->setValue(code);
-    event->receiveDate()->setValue(received.toString(0));
-    event->numHeld()->setValue(String::fromDouble(number, 2));
-    event->rate()->setValue(String::fromDouble(rate, 6));
-    event->percentFranked()->setValue(String::fromLong(percentFranked));
-    event->drpShares()->setValue(String(u"0.00"));
-    event->drpRate()->setValue(String(u"0.0000"));
 }
 
 void addDay(SharePortfolioUser& user, const Date& date, double cash, double injected,
@@ -130,8 +115,8 @@ protected:
     // The text of the first node the XPath expression finds in the HTML.
     std::string cell(const std::string& xpath) const
     {
-        std::string text = run("xmllint --html --nowarning --xpath " +
-                               shellQuoted("normalize-space(" + xpath + ")") + " " + shellQuoted(html) + " 2>/dev/null");
+        std::string text = run("xmllint --html --nowarning --xpath " + shellQuoted("normalize-space(" + xpath + ")") +
+                               " " + shellQuoted(html) + " 2>/dev/null");
         if (!text.empty() && text.back() == '\n') text.pop_back();
         return text;
     }
