@@ -1,7 +1,6 @@
 #include "tables/PortfolioPerformanceTable.h"
 
 #include "foundation/MainMutex.h"
-#include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLHeldShare.h"
 #include "records/elements/XMLHeldShares.h"
@@ -59,14 +58,6 @@ PortfolioPerformanceTable::PortfolioPerformanceTable(const std::vector<SharePort
 {
     MainMutex::Lock lock(mainMutex());
     refresh();
-    KorvelInternet::Instance()->updater.addObserver(this);
-}
-
-PortfolioPerformanceTable::~PortfolioPerformanceTable()
-{
-    MainMutex::Lock lock(mainMutex());
-    // At shutdown the price service goes before the views.
-    if (KorvelInternet::hasInstance()) KorvelInternet::Instance()->updater.removeObserver(this);
 }
 
 void PortfolioPerformanceTable::refresh()

@@ -3,6 +3,7 @@
 #include "internet/prices/PriceUpdater.h"
 #include "tables/PerformancePeriod.h"
 #include "tables/PerformanceRecords.h"
+#include "tables/PriceObservation.h"
 #include "tables/framework/Table.h"
 
 #include <list>
@@ -36,12 +37,10 @@ class PortfolioPerformanceTable : public Table, public PriceUpdater::PricesObser
     FXDECLARE(PortfolioPerformanceTable)
 
 public:
-    // Shows the portfolios' months and observes the price updater. The
+    // Observes the price updater and shows the portfolios' months. The
     // portfolios are not owned and must outlive the table.
     PortfolioPerformanceTable(const std::vector<SharePortfolioUser*>& portfolios, bool noIndex, const String& name,
                               FX::FXComposite* parent, Watcher* watcher);
-    // Stops observing prices while the price service still exists.
-    ~PortfolioPerformanceTable() override;
 
     // The columns, and one row per month from the current one back.
     void refresh() override;
@@ -115,6 +114,7 @@ private:
 
     // Read afresh by every refresh; the prices also by every refill.
     PerformanceRecords m_records;
+    PriceObservation m_priceObservation{this};
 };
 
 } // namespace Korvel

@@ -55,17 +55,10 @@ SharesHeldTable::SharesHeldTable(SharePortfolioUser* portfolio, PortfolioCommand
     : Table(String(u"Shares Held Table"), parent, true, tableWatcher, SortKind::Text),
       user(portfolio), portfolioItem(item)
 {
-    MainMutex::Lock lock(mainMutex());
-    KorvelInternet::Instance()->updater.addObserver(this);
 }
 
-// The updater calls its observers holding the main mutex; holding it here, no
-// call can be on its way while the table goes.
-SharesHeldTable::~SharesHeldTable()
-{
-    MainMutex::Lock lock(mainMutex());
-    if (KorvelInternet::hasInstance()) KorvelInternet::Instance()->updater.removeObserver(this);
-}
+// Out of line, where a held share is a complete type for pastHoldings.
+SharesHeldTable::~SharesHeldTable() = default;
 
 void SharesHeldTable::refresh()
 {

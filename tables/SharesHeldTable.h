@@ -2,6 +2,7 @@
 
 #include "internet/prices/PriceUpdater.h"
 #include "tables/HoldingRowData.h"
+#include "tables/PriceObservation.h"
 #include "tables/framework/Table.h"
 
 #include <list>
@@ -60,8 +61,8 @@ public:
     };
     static_assert(int(ID_SELL) >= int(Table::ID_LAST), "the row menu's ids must follow the table's");
 
-    // Neither the portfolio nor its item is owned. Fills the table at once and
-    // then observes the price updater.
+    // Neither the portfolio nor its item is owned. Observes the price updater
+    // and fills the table at once.
     SharesHeldTable(SharePortfolioUser* user, PortfolioCommands* portfolioItem, FX::FXComposite* parent,
                     Table::Watcher* watcher);
     ~SharesHeldTable() override;
@@ -183,6 +184,7 @@ private:
     void storeManualPrice(Row* row, const String& text);
 
     DayFigures m_day;
+    PriceObservation m_priceObservation{this};
 };
 
 } // namespace Korvel

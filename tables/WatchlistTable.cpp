@@ -56,12 +56,6 @@ WatchlistTable::WatchlistTable(FX::FXComposite* parent, const std::vector<String
     : Table(tableName, parent, true, nullptr, SortKind::Text), codes(watchedCodes), userList(isUserList)
 {
     refresh();
-    priceUpdater().addObserver(this);
-}
-
-WatchlistTable::~WatchlistTable()
-{
-    if (KorvelInternet::hasInstance()) priceUpdater().removeObserver(this);
 }
 
 void WatchlistTable::addWatchlistColumns()

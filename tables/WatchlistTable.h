@@ -2,6 +2,7 @@
 
 #include "internet/prices/PriceUpdater.h"
 #include "tables/HoldingRowData.h"
+#include "tables/PriceObservation.h"
 #include "tables/framework/Table.h"
 #include "tables/indicators/IndicatorCells.h"
 
@@ -52,10 +53,9 @@ public:
     };
 
     // The name is the owner's: "Watchlist " + the watchlist's name for a user
-    // watchlist, whose settings section it names. Fills the table at once,
-    // then observes the price updater.
+    // watchlist, whose settings section it names. Observes the price updater
+    // and fills the table at once.
     WatchlistTable(FX::FXComposite* parent, const std::vector<String>& codes, const String& name, bool userList);
-    ~WatchlistTable() override;
 
     // Rows anew from codes, every cell computed for the current Date(); the
     // codes are put under price watch once the table shows them.
@@ -106,7 +106,6 @@ public:
     std::list<HoldingRowData> rowData;
 
 protected:
-    WatchlistTable() = default;
     // Tints the row while its buy signal holds.
     void rowFilled(Row* row) override;
 
@@ -115,6 +114,8 @@ private:
     // The watchlist's name: the table's name without "Watchlist ".
     String watchlistName() const;
     static bool buySignal(Row* row);
+
+    PriceObservation m_priceObservation{this};
 };
 
 } // namespace Korvel
