@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "dialogs/DialogServices.h"
 #include "dialogs/ListChoiceDialog.h"
+#include "dialogs/entry/EntryChecks.h"
 #include "foundation/Constants.h"
 #include "foundation/OperationOptions.h"
 #include "foundation/Settings.h"
@@ -57,13 +58,6 @@ const int textColumns = 10;
 const FX::FXuint rowStyle = FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y;
 const FX::FXuint fieldStyle = FX::FRAME_SUNKEN | FX::FRAME_THICK | FX::LAYOUT_FIX_X;
 const FX::FXuint commandButtonStyle = FX::BUTTON_NORMAL | FX::LAYOUT_FIX_X | FX::LAYOUT_FIX_WIDTH;
-
-// A dialog box with the error; the dialog stays open.
-bool refuse(const char16_t* text, FX::FXWindow* owner)
-{
-    MainWindow::error(String(text), owner);
-    return false;
-}
 
 FX::FXVerticalFrame* addPage(FX::FXTabBook* book, const char* title)
 {
