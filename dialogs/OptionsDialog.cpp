@@ -2,9 +2,10 @@
 
 #include "app/Handler.h"
 #include "app/MainWindow.h"
+#include "dialogs/DialogServices.h"
 #include "dialogs/ListChoiceDialog.h"
+#include "dialogs/entry/EntryChecks.h"
 #include "foundation/Constants.h"
-#include "foundation/Exception.h"
 #include "foundation/OperationOptions.h"
 #include "foundation/Settings.h"
 #include "records/SharePortfolioUser.h"
@@ -57,22 +58,6 @@ const int textColumns = 10;
 const FX::FXuint rowStyle = FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y;
 const FX::FXuint fieldStyle = FX::FRAME_SUNKEN | FX::FRAME_THICK | FX::LAYOUT_FIX_X;
 const FX::FXuint commandButtonStyle = FX::BUTTON_NORMAL | FX::LAYOUT_FIX_X | FX::LAYOUT_FIX_WIDTH;
-
-// A dialog box with the error; the dialog stays open.
-bool refuse(const char16_t* text, FX::FXWindow* owner)
-{
-    MainWindow::error(String(text), owner);
-    return false;
-}
-
-// A command's work as the program supplied it, or a failure naming the
-// command and what it lacks.
-template <typename Work>
-const Work& required(const Work& work, const char* handler, const char* what)
-{
-    if (!work) throw Exception(String(std::string("OptionsDialog::") + handler + " - " + what + " not available"));
-    return work;
-}
 
 FX::FXVerticalFrame* addPage(FX::FXTabBook* book, const char* title)
 {
@@ -322,7 +307,8 @@ long OptionsDialog::onResetDefaults(FX::FXObject*, FX::FXSelector, void*)
 long OptionsDialog::onBlastCache(FX::FXObject*, FX::FXSelector, void*)
 {
     return runHandler("OptionsDialog", "onBlastCache", this, [&] {
-        const auto& clearPriceCache = required(commands.clearPriceCache, "onBlastCache", "the price cache is");
+        const auto& clearPriceCache = DialogServices::required(commands.clearPriceCache,
+                                                               "OptionsDialog::onBlastCache", "the price cache is");
         if (MainWindow::question(String(u"Are you sure you want to remove ALL cached prices?\n"
                                         u"WARNING! These could take a long time to recover."),
                                  this))
@@ -335,8 +321,9 @@ long OptionsDialog::onBlastCache(FX::FXObject*, FX::FXSelector, void*)
 long OptionsDialog::onRefreshCapitalRecords(FX::FXObject*, FX::FXSelector, void*)
 {
     return runHandler("OptionsDialog", "onRefreshCapitalRecords", this, [&] {
-        const auto& refresh = required(commands.refreshCapitalRecords, "onRefreshCapitalRecords",
-                                       "the rebuild of the daily capital records is");
+        const auto& refresh = DialogServices::required(commands.refreshCapitalRecords,
+                                                       "OptionsDialog::onRefreshCapitalRecords",
+                                                       "the rebuild of the daily capital records is");
         for (const auto& [name, portfolio] : *m_portfolios) {
             SharePortfolioCapitalRecordUser& record = portfolio->capitalRecord();
             record.removeDayCapsFrom(record.firstDayCapDate());
@@ -367,9 +354,10 @@ long OptionsDialog::onPricesManual(FX::FXObject*, FX::FXSelector, void*)
 long OptionsDialog::onForgetDelisted(FX::FXObject*, FX::FXSelector, void*)
 {
     return runHandler("OptionsDialog", "onForgetDelisted", this, [&] {
-        const auto& delistedCodes =
-            required(commands.delistedCodes, "onForgetDelisted", "the list of delisted codes is");
-        const auto& markCodeGood = required(commands.markCodeGood, "onForgetDelisted", "the price cache is");
+        const auto& delistedCodes = DialogServices::required(commands.delistedCodes, "OptionsDialog::onForgetDelisted",
+                                                             "the list of delisted codes is");
+        const auto& markCodeGood = DialogServices::required(commands.markCodeGood, "OptionsDialog::onForgetDelisted",
+                                                            "the price cache is");
         const String prompt(u"Choose the stock codes to uncache so \nthey are no longer marked as delisted.");
         ListChoiceDialog dialog(this, String(u"Remove delisted stock codes"), prompt, true);
         for (const String& code : delistedCodes()) dialog.addListEntry(code, 0, false);

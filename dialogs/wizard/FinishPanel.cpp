@@ -1,10 +1,12 @@
 #include "dialogs/wizard/FinishPanel.h"
 
+#include "dialogs/Dialog.h"
+
 namespace Korvel {
 
 FinishPanel::FinishPanel(FX::FXComposite* parent) : GUIPanel(parent, String(), String())
 {
-    setBackColor(FXRGB(255, 255, 255));
+    setBackColor(DialogFace::white);
     title = String(u"Completing Korvel Setup");
     description = String(u"You have completed the initial setup of Korvel\n"
                          u"and are ready to use it to keep records of\n"

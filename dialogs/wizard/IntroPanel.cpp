@@ -23,15 +23,14 @@ const char16_t* const lines[] = {
 
 IntroPanel::IntroPanel(FX::FXComposite* parent) : GUIPanel(parent, String(), String())
 {
-    const FX::FXColor white = FXRGB(255, 255, 255);
-    setBackColor(white);
+    setBackColor(DialogFace::white);
     title = String(u"Welcome to Brindlemoor\nKorvel");
     description = String(u"This wizard will guide you through the process of \n"
                          u"setting up Korvel with your existing portfolio.");
     for (const char16_t* line : lines) {
         auto* label = new FX::FXLabel(this, literalLabelText(String(line)), nullptr,
                                       FX::ICON_BEFORE_TEXT | FX::JUSTIFY_LEFT, 0, 0, 0, 0, 0, 10, 2, 2);
-        label->setBackColor(white);
+        label->setBackColor(DialogFace::white);
     }
 }
 

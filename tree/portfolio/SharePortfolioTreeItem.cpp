@@ -60,12 +60,12 @@ SharePortfolioTreeItem::SharePortfolioTreeItem(InvestmentTree* tree, TotalCapTre
         // A child that could not be built has made this item unusable; the
         // start-up's check of the tree reports it.
         if (!isOk()) return;
-        buildSummaryPanel();
         m_tableFrame = new FX::FXVerticalFrame(panel(),
                                                FX::FRAME_SUNKEN | FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y |
                                                    FX::LAYOUT_BOTTOM,
                                                0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
         m_performanceTable = new PortfolioPerformanceTable({m_user}, false, name(), m_tableFrame, this);
+        // Builds the summary above the table.
         tableChanged(true);
         realisePanel();
     });

@@ -63,32 +63,23 @@ String WatchlistTreeItem::label() const
 
 void WatchlistTreeItem::createView(const std::vector<String>& codes)
 {
-    if (!isOk()) {
-        MainWindow::warning(brokenItemWarning);
-        return;
-    }
+    if (warnIfBroken()) return;
     auto* frame = new FX::FXHorizontalFrame(panel(), FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y | FX::FRAME_SUNKEN);
     table = new WatchlistTable(frame, codes, label(), userList);
     // Made while the window is on the screen, the view is realised at once.
-    if (panel()->getParent()->id()) panel()->create();
+    realisePanel();
 }
 
 void WatchlistTreeItem::refresh()
 {
-    if (!isOk()) {
-        MainWindow::warning(brokenItemWarning);
-        return;
-    }
+    if (warnIfBroken()) return;
     table->refresh();
     root->refresh();
 }
 
 long WatchlistTreeItem::onRightClick(int rootX, int rootY)
 {
-    if (!isOk()) {
-        MainWindow::warning(brokenItemWarning);
-        return 0;
-    }
+    if (warnIfBroken()) return 0;
     return answerHandler(className, "onRightClick", MainWindow::Instance(), [&] {
         PopupMenu menu(tree(), this);
         menu.addCommand("Add a stock to watch...", ID_ADD);
@@ -100,10 +91,7 @@ long WatchlistTreeItem::onRightClick(int rootX, int rootY)
 
 long WatchlistTreeItem::onAdd(FX::FXObject*, FX::FXSelector, void*)
 {
-    if (!isOk()) {
-        MainWindow::warning(brokenItemWarning);
-        return 0;
-    }
+    if (warnIfBroken()) return 0;
     return runHandler(className, "onAdd", tree(), [this] {
         GetStringDialog dialog(MainWindow::Instance(), String(u"Add Stock to Watch"),
                                String(u"Enter the stock code to watch."));
@@ -157,10 +145,7 @@ String WatchlistTreeItem::searchForCode(const String& current)
 long WatchlistTreeItem::onRemove(FX::FXObject*, FX::FXSelector, void*)
 {
     return runHandler(className, "onRemove", MainWindow::Instance(), [this] {
-        if (!isOk()) {
-            MainWindow::warning(brokenItemWarning);
-            return;
-        }
+        if (warnIfBroken()) return;
         if (!MainWindow::question(u"Do you want to remove " + label() + u"?", MainWindow::Instance())) return;
         Settings::application().removeSection(Settings::watchlistSection(name));
         // Destroys this item.

@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         EntryDialogTest::SetUp();
-        country = std::make_unique<ResidentCountry>(u"Australia");
+        country = std::make_unique<ResidentCountry>("Australia");
         portfolio = std::make_unique<TestPortfolio>(u"Dividends");
         (*portfolio)->addBuyEvent(String(u"BHP.AX"), daysFromToday(-100), 1000, 10, 20, String());
         (*portfolio)->addBuyEvent(String(u"ANZ.AX"), daysFromToday(-100), 50, 20, 20, String());
@@ -203,7 +203,7 @@ TEST_F(DividendEntry, TheShareListAndTheHoldingFollowTheCodeTyped)
 
 TEST_F(DividendEntry, OutsideAustraliaTheFormHasNoFrankingRows)
 {
-    ResidentCountry::moveTo(u"Japan");
+    ResidentCountry::moveTo(u"United States");
     ReceiveDividendsDialog dialog(window, portfolio->user.get());
     EXPECT_EQ(dialog.panel->percentFrankedField, nullptr);
     EXPECT_EQ(dialog.panel->frankingCreditField, nullptr);

@@ -16,6 +16,7 @@
 #include "records/elements/XMLPortfolios.h"
 #include "records/country/CountryOptions.h"
 #include "records/elements/XMLSharePortfolio.h"
+#include "support/CountryFile.h"
 #include "support/GuiApplication.h"
 #include "support/ModalDriver.h"
 #include "support/TestEnvironment.h"
@@ -112,24 +113,16 @@ public:
     std::unique_ptr<SharePortfolioUser> user;
 };
 
-// The country file in the Config folder (Australia and Japan) and the user a
+// The country file of the tests' support in the Config folder and the user a
 // resident of the country; both go again with the object.
 class ResidentCountry
 {
 public:
-    explicit ResidentCountry(const char16_t* country)
-    {
-        writeFile(filePath(), "<CountryOptions version=\"1\">"
-                              "<CountryOption><String>Australia</String><Date>1/7/2000</Date></CountryOption>"
-                              "<CountryOption><String>Japan</String><Date>1/4/2000</Date></CountryOption>"
-                              "</CountryOptions>");
-        moveTo(country);
-    }
+    explicit ResidentCountry(const char* country) { useCountry(country); }
     ~ResidentCountry()
     {
-        CountryOptions::destroy();
+        forgetCountry();
         Settings::application().remove(Settings::country);
-        std::filesystem::remove(filePath());
     }
     ResidentCountry(const ResidentCountry&) = delete;
     ResidentCountry& operator=(const ResidentCountry&) = delete;
@@ -138,11 +131,6 @@ public:
     {
         Settings::application().write(Settings::country, String(country));
         CountryOptions::destroy();
-    }
-    static std::string filePath()
-    {
-        return (Platform::Instance()->configDirectory(UserInteraction::current().productName()) + countryConfigFileName)
-            .toUTF8();
     }
 };
 

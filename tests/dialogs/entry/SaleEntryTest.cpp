@@ -3,8 +3,8 @@
 #include "foundation/Exception.h"
 #include "records/SharePortfolioUser.h"
 #include "records/capital/XMLDayCap.h"
-#include "records/capital/XMLShareVal.h"
 #include "support/NamedCase.h"
+#include "support/RecordsBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +33,9 @@ protected:
         user->sellShares(String(u"BHP.AX"), daysFromToday(-2), 600, 11, 20, true, String());
         for (int day = -5; day <= 0; ++day) {
             XMLDayCap* record = user->capitalRecord().dayCapForCreate(daysFromToday(day));
-            addShareValue(record, u"BHP.AX", day < -2 ? 1000 : 400);
-            addShareValue(record, u"BIG.AX", 1000000);
-            if (day >= -4) addShareValue(record, u"ANZ.AX", 100);
+            addShareValue(record, String(u"BHP.AX"), day < -2 ? 1000 : 400, 10);
+            addShareValue(record, String(u"BIG.AX"), 1000000, 10);
+            if (day >= -4) addShareValue(record, String(u"ANZ.AX"), 100, 10);
         }
         DialogServices::installed().sharePrice = [](SharePortfolioUser&, const String&) { return 12.5; };
     }
@@ -43,14 +43,6 @@ protected:
     {
         sales.reset();
         EntryDialogTest::TearDown();
-    }
-
-    static void addShareValue(XMLDayCap* record, const char16_t* code, double number)
-    {
-        XMLShareVal* value = record->addShareVal();
-        value->code()->setValue(String(code));
-        value->number()->setValue(String::fromDouble(number, 2));
-        value->price()->setValue(String(u"10.0000"));
     }
 
     static void choose(SellSharesPanel& panel, const char* code)

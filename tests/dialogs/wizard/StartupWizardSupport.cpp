@@ -4,12 +4,12 @@
 #include "foundation/SafeFileWriter.h"
 #include "records/CashEventType.h"
 #include "records/capital/XMLDayCap.h"
-#include "records/capital/XMLShareVal.h"
 #include "records/elements/XMLBuyEvent.h"
 #include "records/elements/XMLCashEvent.h"
 #include "records/elements/XMLCashReserve.h"
 #include "records/elements/XMLHeldShare.h"
 #include "records/elements/XMLHeldShares.h"
+#include "support/RecordsBuilders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +43,7 @@ void StartupWizardTest::SetUp()
     EntryDialogTest::SetUp();
     dataFolder = Platform::Instance()->dataDirectory(window->windowTitle()).toUTF8();
     emptyDataFolder();
-    m_country = std::make_unique<ResidentCountry>(u"Australia");
+    m_country = std::make_unique<ResidentCountry>("Australia");
     m_portfolios = std::make_unique<XMLPortfolios>();
     portfolios = m_portfolios.get();
     // As the program saves: the records file written whole, in place of the old one.
@@ -154,18 +154,14 @@ void buildDailyRecords(SharePortfolioUser& user)
     for (Date day = user.earliestEventDate(); day <= Date(); day = Date(day.julianDay() + 1)) {
         if (record.hasDayCapFor(day)) continue;
         XMLDayCap* dayCap = record.dayCapForCreate(day);
-        dayCap->cashTotal()->setValue(String(u"0.00"));
+        setDayCash(dayCap, 0, 0);
         for (unsigned i = 0; i < held->heldShareCount(); ++i) {
             const XMLHeldShare* holding = held->heldShare(i);
             double number = 0;
             for (unsigned j = 0; j < holding->buyEventCount(); ++j)
                 if (holding->buyEvent(j)->buyDate()->dateValue() <= day)
                     number += holding->buyEvent(j)->numHeld()->doubleValue();
-            if (number <= 0) continue;
-            XMLShareVal* value = dayCap->addShareVal();
-            value->code()->setValue(holding->code()->value());
-            value->number()->setValue(String::fromDouble(number, 2));
-            value->price()->setValue(String(u"1.0000"));
+            if (number > 0) addShareValue(dayCap, holding->code()->value(), number, 1);
         }
     }
 }
