@@ -14,7 +14,7 @@ namespace {
 
 using Self = PortfolioPerformanceTable;
 
-struct ColumnDefinition
+struct PerformanceColumn
 {
     const char16_t* header;
     CellFunction function;
@@ -23,7 +23,7 @@ struct ColumnDefinition
     bool indexOnly;
 };
 
-const ColumnDefinition columnDefinitions[] = {
+const PerformanceColumn performanceColumns[] = {
     {u"Total Capital", Self::cellTotalCapital, SortKind::LenientNumber, true, false},
     {u"Index", Self::cellIndex, SortKind::Number, true, true},
     {u"1 Month", Self::cell1Month, SortKind::Percentage, true, false},
@@ -73,7 +73,7 @@ void PortfolioPerformanceTable::refresh()
 
 void PortfolioPerformanceTable::addColumns()
 {
-    for (const ColumnDefinition& definition : columnDefinitions) {
+    for (const PerformanceColumn& definition : performanceColumns) {
         if (definition.indexOnly && noIndex) continue;
         addColumn(std::make_unique<Column>(String(definition.header), definition.function, definition.sortKind,
                                            definition.shownByDefault, Column::right, false));
