@@ -77,7 +77,8 @@ bool readXwd(const std::string& bytes, Capture& capture)
     capture.pixels.resize(size_t(width) * height);
     for (unsigned y = 0; y < height; ++y)
         for (unsigned x = 0; x < width; ++x) {
-            const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + data + size_t(y) * bytesPerLine + 4 * x;
+            const auto* p =
+                reinterpret_cast<const unsigned char*>(bytes.data()) + data + size_t(y) * bytesPerLine + 4 * x;
             const unsigned pixel = byteOrder == 0 ? (p[0] | p[1] << 8 | p[2] << 16 | unsigned(p[3]) << 24)
                                                   : (unsigned(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
             unsigned channel[3];
