@@ -2,7 +2,7 @@
 
 #include "app/Handler.h"
 #include "app/KorvelWindow.h"
-#include "dialogs/CalendarDialog.h"
+#include "app/WindowInteraction.h"
 #include "foundation/Thread.h"
 
 namespace Korvel {
@@ -42,11 +42,8 @@ long DateTextField::onChangeCurrentDate(FX::FXObject*, FX::FXSelector, void*)
             setToday();
             return;
         }
-        CalendarDialog calendar(MainWindow::Instance(), String(u"Choose the date"));
-        if (!calendar.execute()) return;
-        int year = 0, month = 0, day = 0;
-        calendar.calendar->getDate(year, month, day);
-        const Date chosen(year, month, day);
+        Date chosen = Date::systemToday();
+        if (!WindowInteraction(*MainWindow::Instance()).chooseDate(String(u"Choose the date"), chosen)) return;
         // Today and the days after it are what the program shows anyway.
         if (chosen >= Date::systemToday()) return;
         setViewDate(chosen);

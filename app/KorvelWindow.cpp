@@ -3,6 +3,7 @@
 #include "app/Handler.h"
 #include "app/Pictures.h"
 #include "app/ProgramServices.h"
+#include "app/ScopedFlag.h"
 #include "app/adverts/AdvertStrip.h"
 #include "app/adverts/AdvertThread.h"
 #include "app/updates/ProgramUpdater.h"
@@ -152,15 +153,14 @@ int KorvelWindow::minimumWidth() const
 
 long KorvelWindow::onResize(FX::FXObject* sender, FX::FXSelector sel, void* data)
 {
-    MainMutex::Lock lock(mutex());
-    if (m_inResize) return 1;
-    if (!m_startupDone) return onConfigure(sender, sel, data);
-    try {
+    return runAnsweringHandler("KorvelWindow", "onResize", this, [&]() -> long {
+        if (m_inResize) return 1;
+        if (!m_startupDone) return onConfigure(sender, sel, data);
         const FX::FXEvent* event = static_cast<const FX::FXEvent*>(data);
         int width = event->rect.w;
         int height = event->rect.h;
-        m_inResize = true;
         if (width != 0 && height != 0) {
+            const ScopedFlag resizing(m_inResize);
             const int clampedWidth = std::max(width, minimumWidth());
             const int clampedHeight = std::max(height, minimumHeight);
             if (clampedWidth != width || clampedHeight != height) {
@@ -170,14 +170,9 @@ long KorvelWindow::onResize(FX::FXObject* sender, FX::FXSelector sel, void* data
                 repaint();
             }
         }
-        m_inResize = false;
         storeGeometry(event->rect.x, event->rect.y, width, height);
         return onConfigure(sender, sel, data);
-    } catch (const Exception& e) {
-        m_inResize = false;
-        showException(failureText("KorvelWindow", "onResize"), e, this);
-        return 1;
-    }
+    });
 }
 
 } // namespace Korvel

@@ -141,7 +141,6 @@ public:
     // Whether the records in memory may hold what the records file does not:
     // set when a save of them failed, cleared when one succeeds.
     bool recordsChanged() const { return m_recordsChanged; }
-    void markRecordsChanged() { m_recordsChanged = true; }
     bool isShutdownDone() const { return m_shutdownDone; }
 
     // The buy command with the code filled in, as a watchlist's row asks for it.

@@ -76,7 +76,8 @@ long KorvelWindow::onImport(FX::FXObject*, FX::FXSelector, void*)
         for (unsigned i = 0; i < imported.portfolioCount(); ++i) {
             const String& name = nameOf(imported.portfolio(i));
             if (holdsControlCharacter(name)) {
-                MainWindow::error(String(u"No portfolios were imported: the portfolio name \"") + withControlCharactersShown(name) +
+                MainWindow::error(String(u"No portfolios were imported: the portfolio name \"") +
+                                      withControlCharactersShown(name) +
                                       u"\" in the file holds control characters such as tabs or line breaks,\n"
                                       u"which a portfolio name cannot hold.",
                                   this);

@@ -73,7 +73,8 @@ void KorvelWindow::createMenus()
 void KorvelWindow::buildStatusButton()
 {
     auto* bar = new FX::FXToolBar(bottomFrame,
-                                  FX::LAYOUT_FIX_WIDTH | FX::LAYOUT_FIX_HEIGHT | FX::LAYOUT_FILL_X | FX::LAYOUT_DOCK_NEXT,
+                                  FX::LAYOUT_FIX_WIDTH | FX::LAYOUT_FIX_HEIGHT | FX::LAYOUT_FILL_X |
+                                      FX::LAYOUT_DOCK_NEXT,
                                   0, 0, normalFont->getTextWidth("offline") + 20, bottomFrame->getDefaultHeight(),
                                   0, 0, 0, 0, 0, 0);
     m_statusButton = new FX::FXButton(bar, "\tOnline\tPress to go offline", m_onlineIcon.get(), this, ID_STATUS,
@@ -133,8 +134,8 @@ void KorvelWindow::buildToolBar()
 void KorvelWindow::buildTabBook()
 {
     const Settings settings = Settings::application();
-    m_tabBook = new FX::FXTabBook(contentFrame, this, ID_TABBOOK, FX::TABBOOK_NORMAL | FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y,
-                                  0, 0, 0, 0, 4, 4, 4, 4);
+    m_tabBook = new FX::FXTabBook(contentFrame, this, ID_TABBOOK,
+                                  FX::TABBOOK_NORMAL | FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y, 0, 0, 0, 0, 4, 4, 4, 4);
     buildPage(u"  Portfolios  ", m_portfoliosTabIcon.get(), pageColour("DarkOliveGreen4"), m_portfolioTree,
               m_portfolioSplitter, settings.read(Settings::portfoliosSplitter));
     buildPage(u"  Watchlists  ", m_watchlistsTabIcon.get(), pageColour("SteelBlue"), m_watchlistTree,

@@ -4,7 +4,7 @@
 
 #include "app/Handler.h"
 #include "app/WaitCursor.h"
-#include "dialogs/CalendarDialog.h"
+#include "app/WindowInteraction.h"
 #include "foundation/Constants.h"
 #include "foundation/Platform.h"
 #include "foundation/ShippedConfiguration.h"
@@ -12,8 +12,6 @@
 #include "records/country/CountryOptions.h"
 #include "records/reports/PortfolioReport.h"
 #include "tables/CapitalRecordsRefresh.h"
-
-#include <optional>
 
 namespace Korvel {
 
@@ -24,17 +22,6 @@ const char* const className = "KorvelWindow";
 Date financialYearStartDay()
 {
     return CountryOptions::Instance()->currentFinYearStart();
-}
-
-// A day picked on the calendar; none after Cancel.
-std::optional<Date> askDate(FX::FXWindow* owner, const String& heading, const Date& shown)
-{
-    CalendarDialog dialog(owner, heading);
-    dialog.calendar->setDate(shown);
-    if (!dialog.execute(FX::PLACEMENT_CURSOR)) return std::nullopt;
-    int year = 0, month = 0, day = 0;
-    dialog.calendar->getDate(year, month, day);
-    return Date(year, month, day);
 }
 
 } // namespace
@@ -100,11 +87,12 @@ long KorvelWindow::onReportCustom(FX::FXObject*, FX::FXSelector, void*)
 {
     return runHandler(className, "onReportCustom", this, [&] {
         const ReportPeriod suggested = ReportPeriod::lastMonth(Date());
-        const std::optional<Date> from = askDate(this, String(u"The first day of the report"), suggested.from);
-        if (!from) return;
-        const std::optional<Date> to = askDate(this, String(u"The last day of the report"), suggested.to);
-        if (!to) return;
-        showReport(ReportPeriod::custom(*from, *to));
+        WindowInteraction calendar(*this);
+        Date from = suggested.from;
+        if (!calendar.chooseDate(String(u"The first day of the report"), from)) return;
+        Date to = suggested.to;
+        if (!calendar.chooseDate(String(u"The last day of the report"), to)) return;
+        showReport(ReportPeriod::custom(from, to));
     });
 }
 

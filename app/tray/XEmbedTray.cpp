@@ -30,7 +30,6 @@ public:
     explicit ErrorTrap(Display* display) : m_display(display)
     {
         trapped = display;
-        failed = false;
         m_previous = XSetErrorHandler(&ErrorTrap::catchError);
         previous = m_previous;
     }
@@ -46,15 +45,11 @@ public:
 private:
     static int catchError(Display* display, XErrorEvent* error)
     {
-        if (display == trapped) {
-            failed = true;
-            return 0;
-        }
+        if (display == trapped) return 0;
         return previous ? previous(display, error) : 0;
     }
 
     static inline Display* trapped = nullptr;
-    static inline bool failed = false;
     static inline XErrorHandler previous = nullptr;
 
     Display* m_display;

@@ -56,14 +56,11 @@ String rejection(const String& fileName, const String& reason)
 const std::vector<Updates::DataFile>& Updates::dataFiles()
 {
     static const std::vector<DataFile> files{
-        {currentPriceLocatorsFileName, false, XMLCurrentPriceLocators::create, u"version",
-         &Updates::currentPriceLocatorsVersion},
-        {codeSearchLocatorsFileName, false, XMLCodeSearchLocators::create, u"version",
-         &Updates::codeSearchLocatorsVersion},
-        {historicalPricesLocatorsFileName, false, XMLHistoricalPricesLocators::create, u"version",
-         &Updates::historicalPricesLocatorsVersion},
-        {countryConfigFileName, false, countryOptionsRoot, u"version", &Updates::countryConfigVersion},
-        {reportStylesheetName, true, XMLXslStylesheet::create, u"id", &Updates::reportStylesheetVersion},
+        {currentPriceLocatorsFileName, false, XMLCurrentPriceLocators::create, u"version"},
+        {codeSearchLocatorsFileName, false, XMLCodeSearchLocators::create, u"version"},
+        {historicalPricesLocatorsFileName, false, XMLHistoricalPricesLocators::create, u"version"},
+        {countryConfigFileName, false, countryOptionsRoot, u"version"},
+        {reportStylesheetName, true, XMLXslStylesheet::create, u"id"},
     };
     return files;
 }
@@ -86,7 +83,7 @@ String Updates::installedPath(const DataFile& file)
 Updates::Updates(const UpdateService& service) : m_service(service), client(HTTPClient::create())
 {
     client->goOnline();
-    for (const DataFile& file : dataFiles()) this->*file.localVersion = readLocalVersion(file);
+    for (const DataFile& file : dataFiles()) m_localVersions[&file] = readLocalVersion(file);
 }
 
 Updates::~Updates() = default;
@@ -106,7 +103,7 @@ unsigned Updates::readLocalVersion(const DataFile& file) const
 unsigned Updates::localVersion(const String& dataFileName) const
 {
     const DataFile* file = findDataFile(dataFileName);
-    return file ? this->*file->localVersion : 0u;
+    return file ? m_localVersions.at(file) : 0u;
 }
 
 unsigned Updates::versionNumber(unsigned major, unsigned minor, unsigned patch)
@@ -168,7 +165,7 @@ bool Updates::getConfigUpdates(bool checkOnly)
     for (unsigned i = 0; i < list.componentCount(); ++i) {
         const XMLComponent& component = *list.component(i);
         const DataFile* file = findDataFile(component.fileName());
-        if (!file || this->*file->localVersion >= component.major()) continue;
+        if (!file || m_localVersions.at(file) >= component.major()) continue;
         newer = true;
         if (!checkOnly) download(*file, component.major());
     }
@@ -231,7 +228,7 @@ std::vector<String> Updates::installConfigUpdates()
                                    u" not installed: " + e.describe());
             continue;
         }
-        this->*file.localVersion = received->version;
+        m_localVersions[&file] = received->version;
         installed.push_back(file.name);
     }
     m_received.clear();

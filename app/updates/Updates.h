@@ -5,6 +5,7 @@
 #include "foundation/xml/XMLElement.h"
 #include "internet/http/URL.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -77,7 +78,6 @@ private:
         bool inReportFolder;
         ElementFactory root;
         const char16_t* versionAttribute;
-        unsigned Updates::*localVersion;
     };
     static const std::vector<DataFile>& dataFiles();
     static const DataFile* findDataFile(const String& name);
@@ -90,11 +90,8 @@ private:
 
     UpdateService m_service;
     std::unique_ptr<HTTPClient> client;
-    unsigned currentPriceLocatorsVersion = 0;
-    unsigned codeSearchLocatorsVersion = 0;
-    unsigned historicalPricesLocatorsVersion = 0;
-    unsigned countryConfigVersion = 0;
-    unsigned reportStylesheetVersion = 0;
+    // The installed version of every entry of the data-file table.
+    std::map<const DataFile*, unsigned> m_localVersions;
 
     // A data file verified and waiting to be installed.
     struct Received

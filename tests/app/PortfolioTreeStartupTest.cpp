@@ -18,7 +18,8 @@ namespace {
 std::vector<std::string> labels(const FX::FXTreeItem* parent)
 {
     std::vector<std::string> texts;
-    for (FX::FXTreeItem* item = parent->getFirst(); item; item = item->getNext()) texts.push_back(item->getText().text());
+    for (FX::FXTreeItem* item = parent->getFirst(); item; item = item->getNext())
+        texts.push_back(item->getText().text());
     return texts;
 }
 

@@ -70,7 +70,8 @@ TEST_F(ProgramServices, ThePriceHistoryIsTheCachesWeekdays)
     const String code(u"ZZQ.AX");
     for (int day = 1; day <= 5; ++day) service->setCachedPrice(code, Date(2006, 12, day), 10.0 + day);
 
-    const PriceHistory days = PriceHistorySource::installed()->pricesBetween(code, Date(2006, 12, 1), Date(2006, 12, 5));
+    const PriceHistory days =
+        PriceHistorySource::installed()->pricesBetween(code, Date(2006, 12, 1), Date(2006, 12, 5));
     ASSERT_EQ(days.size(), 3u);
     EXPECT_EQ(days[0].date, Date(2006, 12, 1));
     EXPECT_EQ(days[0].close, 11.0);

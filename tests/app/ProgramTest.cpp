@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -37,17 +38,6 @@ std::string commandOutput(const std::string& command)
     while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0) output.append(buffer, count);
     pclose(pipe);
     return output;
-}
-
-// The program's main window on the display: its id, or empty.
-std::string korvelWindowId(const std::string& display)
-{
-    const std::string listing = commandOutput("xwininfo -display " + display + " -root -children 2>/dev/null");
-    const size_t at = listing.find("\"Korvel\": (\"Korvel\" \"Brindlemoor\")");
-    if (at == std::string::npos) return {};
-    const size_t lineStart = listing.rfind('\n', at) + 1;
-    const size_t idStart = listing.find("0x", lineStart);
-    return listing.substr(idStart, listing.find(' ', idStart) - idStart);
 }
 
 // A capture in the X window dump format, as xwd writes it.
@@ -87,7 +77,8 @@ bool readXwd(const std::string& bytes, Capture& capture)
     capture.pixels.resize(size_t(width) * height);
     for (unsigned y = 0; y < height; ++y)
         for (unsigned x = 0; x < width; ++x) {
-            const auto* p = reinterpret_cast<const unsigned char*>(bytes.data()) + data + size_t(y) * bytesPerLine + 4 * x;
+            const auto* p =
+                reinterpret_cast<const unsigned char*>(bytes.data()) + data + size_t(y) * bytesPerLine + 4 * x;
             const unsigned pixel = byteOrder == 0 ? (p[0] | p[1] << 8 | p[2] << 16 | unsigned(p[3]) << 24)
                                                   : (unsigned(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
             unsigned channel[3];
@@ -162,10 +153,11 @@ TEST(Program, OpensItsMainWindowWithItsToolBarPicturesAndEndsCleanlyWhenAsked)
     while (pictures < expectedPictures && std::chrono::steady_clock::now() < deadline) {
         if (program.waitForExit(std::chrono::milliseconds(200)))
             FAIL() << "the program ended before its window showed: " << program.standardError();
-        const std::string id = korvelWindowId(display.name());
-        if (id.empty()) continue;
+        const std::optional<TopLevelWindow> window = program.waitForWindow("Korvel", std::chrono::milliseconds(0));
+        if (!window) continue;
         std::remove(dump.c_str());
-        commandOutput("xwd -display " + display.name() + " -id " + id + " -silent -out " + dump + " 2>/dev/null");
+        commandOutput("xwd -display " + display.name() + " -id " + std::to_string(window->id) + " -silent -out " +
+                      dump + " 2>/dev/null");
         if (!std::filesystem::exists(dump) || !readXwd(Korvel::Test::readFile(dump), capture)) continue;
         pictures = picturesInToolBar(capture);
     }

@@ -91,13 +91,14 @@ TEST(RefreshViews, AFullRebuildSelectsTheSameItemOrItsNearestAncestorStillThere)
     const std::string growthBHP = "Total Investment Capital/Growth/Shares Held/BHP.AX";
     const Case cases[] = {
         {"the same tree", growthBHP, twoPortfolios, growthBHP},
-        {"a holding of the same code elsewhere is not taken for it", "Total Investment Capital/Income/Shares Held/BHP.AX",
-         twoPortfolios, "Total Investment Capital/Income/Shares Held/BHP.AX"},
+        {"a holding of the same code elsewhere is not taken for it",
+         "Total Investment Capital/Income/Shares Held/BHP.AX", twoPortfolios,
+         "Total Investment Capital/Income/Shares Held/BHP.AX"},
         {"the holding sold", "Total Investment Capital/Growth/Shares Held/TST.AX",
          without(twoPortfolios, "Total Investment Capital/Growth/Shares Held/TST.AX"),
          "Total Investment Capital/Growth/Shares Held"},
-        {"the portfolio renamed", growthBHP, renamed(twoPortfolios, "Total Investment Capital/Growth",
-                                                     "Total Investment Capital/Growth Fund"),
+        {"the portfolio renamed", growthBHP,
+         renamed(twoPortfolios, "Total Investment Capital/Growth", "Total Investment Capital/Growth Fund"),
          "Total Investment Capital"},
         {"the portfolio removed", "Total Investment Capital/Income/Shares Held",
          without(twoPortfolios, "Total Investment Capital/Income"), "Total Investment Capital"},

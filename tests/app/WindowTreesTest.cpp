@@ -34,7 +34,8 @@ public:
 std::vector<std::string> labels(const FX::FXTreeList& tree)
 {
     std::vector<std::string> texts;
-    for (FX::FXTreeItem* item = tree.getFirstItem(); item; item = item->getNext()) texts.push_back(item->getText().text());
+    for (FX::FXTreeItem* item = tree.getFirstItem(); item; item = item->getNext())
+        texts.push_back(item->getText().text());
     return texts;
 }
 

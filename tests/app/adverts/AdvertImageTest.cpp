@@ -91,7 +91,8 @@ TEST(AdvertImage, PlacesTheFirstFrameWithItsColoursAndTransparency)
     interlaced.interlaced = true;
     interlaced.colours = {red, green, blue};
     // Stored rows: 0, 8 (pass 1), 4 (pass 2), 2, 6 (pass 3), 1, 3, 5, 7, 9 (pass 4); row r is colour r % 3.
-    for (unsigned row : {0u, 8u, 4u, 2u, 6u, 1u, 3u, 5u, 7u, 9u}) interlaced.indices.insert(interlaced.indices.end(), 2, row % 3);
+    for (unsigned row : {0u, 8u, 4u, 2u, 6u, 1u, 3u, 5u, 7u, 9u})
+        interlaced.indices.insert(interlaced.indices.end(), 2, row % 3);
     std::vector<std::uint32_t> rows;
     for (unsigned row = 0; row < 10; ++row) rows.insert(rows.end(), 2, interlaced.colours[row % 3]);
 
@@ -174,7 +175,8 @@ TEST(AdvertImage, RefusesWhatItCannotShow)
         {"no image", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x3B}, "the picture holds no image"},
         {"unknown block", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x99}, "the picture data cannot be read"},
         {"no colours",
-         {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4C, 0x01, 0, 0x3B},
+         {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x4C, 0x01, 0,
+          0x3B},
          "the picture has no colours"},
         {"code size 1", changed(29, {1}), "the picture data cannot be read"},
         {"code size 12", changed(29, {12}), "the picture data cannot be read"},

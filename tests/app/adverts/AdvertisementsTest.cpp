@@ -42,7 +42,8 @@ const Advert D{"HTTPS://D.EXAMPLE/", "d.gif", "d.gif", 40};
 std::string attributeValue(const std::string& text)
 {
     std::string escaped;
-    for (char c : text) escaped += c == '&' ? std::string("&amp;") : c == '"' ? std::string("&quot;") : std::string(1, c);
+    for (char c : text)
+        escaped += c == '&' ? std::string("&amp;") : c == '"' ? std::string("&quot;") : std::string(1, c);
     return escaped;
 }
 
@@ -84,7 +85,8 @@ protected:
     {
         std::vector<std::pair<std::string, unsigned>> adverts;
         for (int place : {1, 2})
-            if (strip->image(place)) adverts.push_back({strip->url(place).toUTF8(), unsigned(strip->image(place)->getWidth())});
+            if (strip->image(place))
+                adverts.push_back({strip->url(place).toUTF8(), unsigned(strip->image(place)->getWidth())});
         return adverts;
     }
 
@@ -201,7 +203,8 @@ TEST_F(AdvertStripTest, ShowsTheNewestOnTheRightAndPushesTheOldestOut)
             FX::FXImageFrame* frame = strip->frame(place);
             EXPECT_EQ(frame->getImage(), strip->image(place));
             EXPECT_EQ(frame->getTarget(), strip);
-            EXPECT_EQ(frame->getSelector(), FX::FXSelector(place == 1 ? AdvertStrip::ID_ADVERT1 : AdvertStrip::ID_ADVERT2));
+            EXPECT_EQ(frame->getSelector(),
+                      FX::FXSelector(place == 1 ? AdvertStrip::ID_ADVERT1 : AdvertStrip::ID_ADVERT2));
             EXPECT_TRUE(frame->isEnabled());
             EXPECT_EQ(frame->getDefaultCursor(), application->getDefaultCursor(FX::DEF_HAND_CURSOR));
         }
@@ -250,7 +253,8 @@ TEST_F(AdvertStripTest, OpensOnlyWebAndMailAddresses)
         {u"http://ads.example/\u0085", false},
         {u"http://ads.example/\x7f", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(AdvertStrip::isOpenableTarget(String(c.target)), c.opened) << String(c.target).toUTF8();
+    for (const auto& c : cases)
+        EXPECT_EQ(AdvertStrip::isOpenableTarget(String(c.target)), c.opened) << String(c.target).toUTF8();
 
     StubDesktopOpener opener;
     show(Advert{"file:///bin/sh", "x.gif", "x.gif", 10});

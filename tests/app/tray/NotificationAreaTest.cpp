@@ -247,7 +247,8 @@ public:
             return 1;
         }
         for (FX::FXWindow* child = menu->getFirst(); child; child = child->getNext()) {
-            if (auto* command = dynamic_cast<FX::FXMenuCommand*>(child)) shownLabels.push_back(command->getText().text());
+            if (auto* command = dynamic_cast<FX::FXMenuCommand*>(child))
+                shownLabels.push_back(command->getText().text());
         }
         for (FX::FXWindow* child = menu->getFirst(); child; child = child->getNext()) {
             auto* command = dynamic_cast<FX::FXMenuCommand*>(child);

@@ -34,8 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
     Figures, TrayToolTipCases,
     ::testing::Values(
         // (1000 x 2 + 3000 x -1) / 4000 = -0.25
-        ToolTipCase{{"TotalWeightedByCapital"}, {{u"Growth", 1000, 2, 0.4}, {u"Income", 3000, -1, 0.4}}, u"Total Capital",
-                    u"Total Capital today: -0.25%"},
+        ToolTipCase{{"TotalWeightedByCapital"}, {{u"Growth", 1000, 2, 0.4}, {u"Income", 3000, -1, 0.4}},
+                    u"Total Capital", u"Total Capital today: -0.25%"},
         // (1000 x 2 + 1000 x 1) / 2000 = 1.5, shown without a plus
         ToolTipCase{{"TotalRisingHasNoPlus"}, {{u"Growth", 1000, 2, 0}, {u"Income", 1000, 1, 0}}, u"Total Capital",
                     u"Total Capital today: 1.50%"},
@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{{"ToolTipOf64"}, repeated(64), maxToolTipUnits, repeated(64)},
                       CutCase{{"Short"}, String(u"Korvel"), maxToolTipUnits, String(u"Korvel")},
                       CutCase{{"PairAcrossTheCut"}, repeated(63) + chart, maxToolTipUnits, repeated(63)},
-                      CutCase{{"PairEndingAtTheCut"}, repeated(62) + chart + u"y", maxToolTipUnits, repeated(62) + chart},
+                      CutCase{{"PairEndingAtTheCut"}, repeated(62) + chart + u"y", maxToolTipUnits,
+                              repeated(62) + chart},
                       CutCase{{"BalloonOf300"}, repeated(300), maxBalloonTextUnits, repeated(255)},
                       CutCase{{"TitleOf80"}, repeated(80), maxBalloonTitleUnits, repeated(63)}),
     CaseName());

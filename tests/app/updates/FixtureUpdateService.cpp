@@ -51,7 +51,8 @@ std::string TestSigningKey::sign(const std::string& message) const
 
 std::string TestSigningKey::signDataFile(const String& name, unsigned version, const std::string& content) const
 {
-    return sign(DataFileSignature::signedMessage(name, version, std::vector<unsigned char>(content.begin(), content.end())));
+    return sign(
+        DataFileSignature::signedMessage(name, version, std::vector<unsigned char>(content.begin(), content.end())));
 }
 
 FixtureUpdateService::FixtureUpdateService()

@@ -370,7 +370,8 @@ TEST_F(UpdatesTest, EncodesTheFileNameAsOneQueryValue)
         {u"../x/%2e", "filename=..%2Fx%2F%252e"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(updates.updateURL(String(c.name)).path().toUTF8(), std::string("/Korvel/updates/update.php?") + c.query);
+        EXPECT_EQ(updates.updateURL(String(c.name)).path().toUTF8(),
+                  std::string("/Korvel/updates/update.php?") + c.query);
 }
 
 TEST_F(UpdatesTest, PendingOnlyWithAFileInTheUpdateFolder)
@@ -386,7 +387,8 @@ TEST_F(UpdatesTest, PendingOnlyWithAFileInTheUpdateFolder)
 TEST(DataFileSignature, VerifiesOnlyTheMakersSignatureOfExactlyThatMessage)
 {
     TestSigningKey maker, other;
-    const std::string message = DataFileSignature::signedMessage(String(u"CountryConfig.xml"), 12, {'<', 'a', '/', '>'});
+    const std::string message =
+        DataFileSignature::signedMessage(String(u"CountryConfig.xml"), 12, {'<', 'a', '/', '>'});
     EXPECT_EQ(message, std::string("Korvel data file\0CountryConfig.xml\0" "12\0<a/>", 42));
     const std::string signature = maker.sign(message);
     const std::vector<unsigned char> bytes(signature.begin(), signature.end());
@@ -419,7 +421,9 @@ TEST(DataFileSignature, TheMakersSigningScriptSignsWhatTheClientChecks)
     const std::string key = folder.file("maker.pem"), file = folder.file("Korvel Report.xsl");
     writeFile(file, reportStylesheet(8));
     ASSERT_EQ(std::system(("openssl genpkey -algorithm ed25519 -out '" + key + "' 2>/dev/null").c_str()), 0);
-    ASSERT_EQ(std::system(("'" + script + "' --public-key '" + key + "' > '" + folder.file("public") + "'").c_str()), 0);
+    const std::string publicKeyCommand =
+        "'" + script + "' --public-key '" + key + "' > '" + folder.file("public") + "'";
+    ASSERT_EQ(std::system(publicKeyCommand.c_str()), 0);
     ASSERT_EQ(std::system(("'" + script + "' '" + key + "' '" + file + "' 8").c_str()), 0);
     std::string hex = readFile(folder.file("public"));
     hex.erase(hex.find_last_not_of('\n') + 1);
