@@ -3,7 +3,7 @@
 #include "app/KorvelWindow.h"
 
 #include "app/Handler.h"
-#include "app/ScopedFlag.h"
+#include "foundation/ScopedFlag.h"
 #include "app/WaitCursor.h"
 #include "foundation/QuietMode.h"
 #include "foundation/Thread.h"

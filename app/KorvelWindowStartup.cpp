@@ -3,7 +3,7 @@
 #include "app/KorvelWindow.h"
 
 #include "app/Handler.h"
-#include "app/ScopedFlag.h"
+#include "foundation/ScopedFlag.h"
 #include "app/adverts/AdvertStrip.h"
 #include "app/adverts/AdvertThread.h"
 #include "app/updates/ProgramUpdater.h"

@@ -3,6 +3,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/QuietMode.h"
+#include "foundation/ScopedFlag.h"
 #include "foundation/UserInteraction.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"
@@ -23,19 +24,6 @@ namespace {
 constexpr unsigned daysBuiltWithoutProgress = 14;
 // The progress display advances once a month of days.
 constexpr unsigned daysPerProgressStep = 30;
-
-// Marks a run of updateDayCaps for its lifetime.
-class UpdatingMark
-{
-public:
-    explicit UpdatingMark(bool& updating) : m_updating(updating) { m_updating = true; }
-    ~UpdatingMark() { m_updating = false; }
-    UpdatingMark(const UpdatingMark&) = delete;
-    UpdatingMark& operator=(const UpdatingMark&) = delete;
-
-private:
-    bool& m_updating;
-};
 
 // A line in the progress log for each code whose price of the day must be
 // fetched, which is what makes a long run slow.
@@ -66,7 +54,8 @@ Date nextDay(const Date& day)
 void SharePortfolioCapitalRecordUser::updateDayCaps(SharePortfolioUser* portfolio)
 {
     if (m_updating || quietMode) return;
-    const UpdatingMark mark(m_updating);
+    // Marks a run of updateDayCaps for its lifetime.
+    const ScopedFlag mark(m_updating);
     watchPrices();
     const Date today;
     if (hasDayCapFor(today)) return;
