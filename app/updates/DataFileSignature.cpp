@@ -1,5 +1,7 @@
 #include "app/updates/DataFileSignature.h"
 
+#include "foundation/PercentEncoding.h"
+
 #include <memory>
 
 #include <openssl/evp.h>
@@ -13,14 +15,6 @@ namespace Korvel {
 namespace {
 
 const char messagePrefix[] = "Korvel data file";
-
-int hexValue(char digit)
-{
-    if (digit >= '0' && digit <= '9') return digit - '0';
-    if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
-    if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
-    return -1;
-}
 
 struct KeyRelease
 {
@@ -64,8 +58,8 @@ std::string DataFileSignature::keyFromHex(const std::string& hex)
     if (hex.size() != 2 * publicKeyBytes) return std::string();
     std::string key;
     for (size_t i = 0; i < hex.size(); i += 2) {
-        const int high = hexValue(hex[i]);
-        const int low = hexValue(hex[i + 1]);
+        const int high = hexDigitValue(hex[i]);
+        const int low = hexDigitValue(hex[i + 1]);
         if (high < 0 || low < 0) return std::string();
         key += char(high * 16 + low);
     }

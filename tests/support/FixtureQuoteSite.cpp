@@ -1,6 +1,7 @@
 #include "support/FixtureQuoteSite.h"
 
 #include "foundation/Constants.h"
+#include "foundation/PercentEncoding.h"
 #include "support/TestEnvironment.h"
 
 #include <algorithm>
@@ -21,28 +22,6 @@ const char* const pageHead = "<html><head><title>Korvel fixture quotes</title></
                              "<div class=\"nav\"><table class=\"menu\"><tr><td><a href=\"/\">Home</a></td>"
                              "<td><a href=\"/l\">Symbol Lookup</a></td></tr></table></div>\n";
 const char* const pageTail = "<p class=\"footnote\">Quotes delayed 20 minutes.</p></body></html>\n";
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    c = char(std::toupper(static_cast<unsigned char>(c)));
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecoded(const std::string& text)
-{
-    std::string decoded;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            decoded += char(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            decoded += text[i];
-        }
-    }
-    return decoded;
-}
 
 std::string lowerCase(std::string text)
 {
@@ -144,7 +123,7 @@ std::string queryValue(const std::string& query, const std::string& key)
         const std::string pair = query.substr(at, end - at);
         const size_t equals = pair.find('=');
         if (equals != std::string::npos && pair.substr(0, equals) == key)
-            return percentDecoded(pair.substr(equals + 1));
+            return decodePercentEscapes(pair.substr(equals + 1));
         at = end + 1;
     }
     return std::string();
