@@ -16,12 +16,7 @@ String fromWide(const wchar_t* text)
     String result;
     for (; *text; ++text) {
         const char32_t code = static_cast<char32_t>(*text);
-        if (code >= 0x10000 && code <= 0x10FFFF) {
-            result.push_back(char16_t(0xD800 + ((code - 0x10000) >> 10)));
-            result.push_back(char16_t(0xDC00 + ((code - 0x10000) & 0x3FF)));
-        } else {
-            result.push_back(code <= 0xFFFF ? char16_t(code) : u'?');
-        }
+        result.appendCodePoint(code <= 0x10FFFF ? code : u'?');
     }
     return result;
 }

@@ -188,6 +188,17 @@ String operator+(const char* utf8, const String& text)
     return String(utf8) + text;
 }
 
+void String::appendCodePoint(char32_t code)
+{
+    if (code < 0x10000) {
+        push_back(char16_t(code));
+        return;
+    }
+    code -= 0x10000;
+    push_back(char16_t(0xD800 + (code >> 10)));
+    push_back(char16_t(0xDC00 + (code & 0x3FF)));
+}
+
 std::string String::toUTF8() const
 {
     std::string out;

@@ -30,6 +30,10 @@ public:
     String operator+(XMLCh unit) const;
     String operator+(const char* utf8) const { return *this + String(utf8); }
 
+    // Appends a Unicode scalar value (not a surrogate, at most U+10FFFF) as
+    // one unit, or as a surrogate pair beyond U+FFFF.
+    void appendCodePoint(char32_t code);
+
     std::string toUTF8() const;
     // One byte per unit; units above 0xFF become "?".
     std::string toNarrow() const;
@@ -52,5 +56,15 @@ public:
 };
 
 String operator+(const char* utf8, const String& text);
+
+inline bool isHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+inline bool isLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 } // namespace Korvel

@@ -2,20 +2,6 @@
 
 namespace Korvel {
 
-namespace {
-
-bool isHighSurrogate(char16_t unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool isLowSurrogate(char16_t unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-} // namespace
-
 String cutText(const String& text, size_t maxUnits)
 {
     if (text.size() <= maxUnits) return text;

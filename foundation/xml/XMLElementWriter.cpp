@@ -9,9 +9,6 @@ namespace {
 
 const char16_t replacementCharacter = 0xFFFD;
 
-inline bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-inline bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 // Characters XML 1.0 does not allow in a document at all, except the
 // surrogates, which are handled as pairs.
 inline bool isForbiddenInXML(char16_t unit)

@@ -46,17 +46,6 @@ std::optional<char32_t> numberedCharacter(const String& body)
     return char32_t(value);
 }
 
-void appendCharacter(String& text, char32_t character)
-{
-    if (character < 0x10000) {
-        text.push_back(char16_t(character));
-        return;
-    }
-    character -= 0x10000;
-    text.push_back(char16_t(0xD800 + (character >> 10)));
-    text.push_back(char16_t(0xDC00 + (character & 0x3FF)));
-}
-
 } // namespace
 
 String decodeCharacterReferences(const String& text)
@@ -73,7 +62,7 @@ String decodeCharacterReferences(const String& text)
         const std::optional<char32_t> character =
             !body.empty() && body[0] == u'#' ? numberedCharacter(body) : namedCharacter(body);
         if (character) {
-            appendCharacter(decoded, *character);
+            decoded.appendCodePoint(*character);
             position = semicolon + 1;
         } else {
             decoded.push_back(u'&');
