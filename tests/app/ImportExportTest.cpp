@@ -40,13 +40,9 @@ std::string portfoliosFile(const std::vector<std::pair<std::string, std::string>
 
 std::string canonical(const std::string& path)
 {
-    std::string output;
-    FILE* pipe = popen(("xmllint --c14n '" + path + "' 2>&1").c_str(), "r");
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
-    EXPECT_EQ(pclose(pipe), 0) << output;
-    return output;
+    const CommandResult result = runCommand("xmllint --c14n '" + path + "' 2>&1");
+    EXPECT_EQ(result.status, 0) << result.output;
+    return result.output;
 }
 
 class ImportExportTest : public CommandWindowTest

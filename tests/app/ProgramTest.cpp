@@ -28,18 +28,6 @@ using namespace Korvel::Test;
 
 namespace {
 
-std::string commandOutput(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return output;
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof(buffer), pipe)) > 0) output.append(buffer, count);
-    pclose(pipe);
-    return output;
-}
-
 // A capture in the X window dump format, as xwd writes it.
 struct Capture
 {
@@ -156,8 +144,8 @@ TEST(Program, OpensItsMainWindowWithItsToolBarPicturesAndEndsCleanlyWhenAsked)
         const std::optional<TopLevelWindow> window = program.waitForWindow("Korvel", std::chrono::milliseconds(0));
         if (!window) continue;
         std::remove(dump.c_str());
-        commandOutput("xwd -display " + display.name() + " -id " + std::to_string(window->id) + " -silent -out " +
-                      dump + " 2>/dev/null");
+        runCommand("xwd -display " + display.name() + " -id " + std::to_string(window->id) + " -silent -out " + dump +
+                   " 2>/dev/null");
         if (!std::filesystem::exists(dump) || !readXwd(Korvel::Test::readFile(dump), capture)) continue;
         pictures = picturesInToolBar(capture);
     }

@@ -226,13 +226,9 @@ std::string runOracle(const std::string& folder, const std::string& recordFile)
     const std::string script = std::string(KORVEL_TEST_FIXTURES) + "/../records/daily_capital_oracle.py";
     const std::string command = "python3 '" + script + "' '" + folder + "/Portfolios.xml' '" + folder +
                                 "/prices.txt' '" + folder + "/splits.txt' '" + recordFile + "' 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return "cannot run " + command;
-    char buffer[4096];
-    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    const int status = pclose(pipe);
-    return status == 0 ? "" : output;
+    const CommandResult result = runCommand(command);
+    if (result.status == -1) return "cannot run " + command;
+    return result.status == 0 ? "" : result.output;
 }
 
 } // namespace

@@ -29,4 +29,13 @@ const std::string& testHome();
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 
+// What a shell command wrote on its standard output, and its status as
+// pclose gives it; a command that cannot be started has status -1.
+struct CommandResult
+{
+    std::string output;
+    int status = -1;
+};
+CommandResult runCommand(const std::string& command);
+
 } // namespace Korvel::Test

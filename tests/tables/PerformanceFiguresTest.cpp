@@ -12,6 +12,7 @@
 #include "records/elements/XMLSellEvent.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "support/FailureText.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -38,14 +39,11 @@ std::vector<std::string> fields(const std::string& line)
 std::vector<std::vector<std::string>> scriptLines()
 {
     const std::string command = "python3 '" KORVEL_TEST_FIXTURES "/performance/make_fixture.py'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) throw std::runtime_error("cannot run " + command);
-    std::string output;
-    char buffer[65536];
-    for (size_t read; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, read);
-    if (pclose(pipe) != 0) throw std::runtime_error(command + " failed");
+    const CommandResult result = runCommand(command);
+    if (result.status == -1) throw std::runtime_error("cannot run " + command);
+    if (result.status != 0) throw std::runtime_error(command + " failed");
     std::vector<std::vector<std::string>> lines;
-    std::istringstream in(output);
+    std::istringstream in(result.output);
     for (std::string line; std::getline(in, line);) lines.push_back(fields(line));
     return lines;
 }

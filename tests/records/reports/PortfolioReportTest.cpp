@@ -32,15 +32,11 @@ const std::string shippedStylesheet = std::string(KORVEL_SOURCE_DATA_DIR) + "/Ko
 
 std::string run(const std::string& command)
 {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) throw std::runtime_error("cannot run " + command);
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, count);
-    const int status = pclose(pipe);
-    if (status != 0) throw std::runtime_error(command + " failed with " + std::to_string(status) + ": " + output);
-    return output;
+    const CommandResult result = runCommand(command);
+    if (result.status == -1) throw std::runtime_error("cannot run " + command);
+    if (result.status != 0)
+        throw std::runtime_error(command + " failed with " + std::to_string(result.status) + ": " + result.output);
+    return result.output;
 }
 
 std::string shellQuoted(const std::string& text)

@@ -19,6 +19,7 @@
 #include "support/CountryFile.h"
 #include "support/GuiApplication.h"
 #include "support/RecordsBuilders.h"
+#include "support/TestEnvironment.h"
 #include "tree/portfolio/SharePortfolioTreeItem.h"
 #include "tree/portfolio/TotalCapTreeItem.h"
 
@@ -191,12 +192,10 @@ std::vector<std::string> PortfolioTreeTest::recordsFileLines() const
     const std::string command = "python3 '" KORVEL_TEST_FIXTURES "/tree/records_lines.py' '" +
                                 (dataFolder() + portfoliosFileName).toUTF8() + "'";
     std::vector<std::string> lines;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return lines;
-    std::string output;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0) << command;
+    const CommandResult result = runCommand(command);
+    if (result.status == -1) return lines;
+    EXPECT_EQ(result.status, 0) << command;
+    const std::string& output = result.output;
     for (size_t start = 0, end; (end = output.find('\n', start)) != std::string::npos; start = end + 1)
         lines.push_back(output.substr(start, end - start));
     return lines;
