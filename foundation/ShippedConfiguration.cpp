@@ -3,6 +3,7 @@
 #include "foundation/Constants.h"
 #include "foundation/Exception.h"
 #include "foundation/Platform.h"
+#include "foundation/RunningProgram.h"
 #include "foundation/SafeFileWriter.h"
 
 #include <filesystem>
@@ -29,9 +30,7 @@ bool isPresent(const fs::path& path)
 
 fs::path programFolder()
 {
-    std::error_code error;
-    const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::path() : program.parent_path();
+    return runningProgramPath().parent_path();
 }
 
 std::string readWholeFile(const fs::path& path)

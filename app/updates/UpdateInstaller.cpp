@@ -3,6 +3,7 @@
 #include "app/updates/Updates.h"
 #include "foundation/Constants.h"
 #include "foundation/Platform.h"
+#include "foundation/RunningProgram.h"
 #include "foundation/SpawnAttributes.h"
 
 #include <filesystem>
@@ -26,9 +27,7 @@ const char16_t* const overrideMarkerName = u"override.start.korvel";
 
 std::string runningProgram()
 {
-    std::error_code error;
-    const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : program.string();
+    return runningProgramPath().string();
 }
 
 } // namespace
