@@ -1,8 +1,8 @@
 #include "app/DateTextField.h"
 
-#include "app/Handler.h"
+#include "gui/Handler.h"
 #include "app/KorvelWindow.h"
-#include "app/WindowInteraction.h"
+#include "gui/WindowInteraction.h"
 #include "foundation/Thread.h"
 
 namespace Korvel {
@@ -54,9 +54,9 @@ void DateTextField::setViewDate(const Date& date)
 {
     Date::setViewDate(date);
     setText(("View Date: " + date.toString(6).toUTF8()).c_str());
-    setForwardButton(m_owner->m_forwardDayButton, m_owner->m_forwardDayIcon.get(), KorvelWindow::ID_FORWARD_DAY,
+    setForwardButton(m_owner->m_forwardDayButton, m_owner->m_icons->forwardDay.get(), KorvelWindow::ID_FORWARD_DAY,
                      "Forward a day", "Move the view date for your capital forward a day");
-    setForwardButton(m_owner->m_forwardWeekButton, m_owner->m_forwardWeekIcon.get(), KorvelWindow::ID_FORWARD_WEEK,
+    setForwardButton(m_owner->m_forwardWeekButton, m_owner->m_icons->forwardWeek.get(), KorvelWindow::ID_FORWARD_WEEK,
                      "Forward a week", "Move the view date for your capital forward a week");
     m_owner->refreshViews(true);
 }
@@ -67,9 +67,9 @@ void DateTextField::setToday()
 {
     Date::resetViewDate();
     setText(todayText);
-    setForwardButton(m_owner->m_forwardWeekButton, m_owner->m_forwardWeekGreyIcon.get(),
+    setForwardButton(m_owner->m_forwardWeekButton, m_owner->m_icons->forwardWeekGrey.get(),
                      KorvelWindow::ID_FORWARD_AT_TODAY, "", "");
-    setForwardButton(m_owner->m_forwardDayButton, m_owner->m_forwardDayGreyIcon.get(),
+    setForwardButton(m_owner->m_forwardDayButton, m_owner->m_icons->forwardDayGrey.get(),
                      KorvelWindow::ID_FORWARD_AT_TODAY, "", "");
     m_owner->refreshViews(true);
     if (Thread* updater = m_owner->priceUpdater(); updater && !updater->isRunning()) updater->start();

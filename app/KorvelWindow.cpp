@@ -1,7 +1,7 @@
 #include "app/KorvelWindow.h"
 
-#include "app/Handler.h"
-#include "app/Pictures.h"
+#include "gui/Handler.h"
+#include "gui/Pictures.h"
 #include "app/ProgramServices.h"
 #include "foundation/ScopedFlag.h"
 #include "app/adverts/AdvertStrip.h"
@@ -76,7 +76,7 @@ KorvelWindow::KorvelWindow(FX::FXApp* app)
     m_toolTip = new FX::FXToolTip(app);
     OptionsDialog::loadSettings();
     readGeometry();
-    createIcons();
+    m_icons = std::make_unique<ProgramIcons>(app);
     buildStatusButton();
     m_tabFont.reset(new FX::FXFont(app, "Ariel", 10, FX::FXFont::Bold, FX::FXFont::Straight,
                                    FX::FONTENCODING_DEFAULT, FX::FXFont::NonExpanded, 0));
@@ -104,9 +104,7 @@ KorvelWindow::~KorvelWindow()
     MainMutex::Lock lock(mutex());
     stopWorkers();
     m_adverts.reset();
-    s_portfoliosTabIcon = s_watchlistsTabIcon = s_portfolioItemIcon = s_sharesHeldItemIcon = nullptr;
-    s_sharesSoldItemIcon = s_dividendsItemIcon = s_cashReserveItemIcon = s_searchIcon = nullptr;
-    s_progressImage = s_sideImage = s_wizardHeaderImage = nullptr;
+    m_icons->withdraw();
     deleteMenus();
     WatchlistTable::buyCommand = nullptr;
     removeProgramServices();

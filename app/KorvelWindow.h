@@ -1,8 +1,9 @@
 #pragma once
 
-#include "app/MainWindow.h"
+#include "gui/MainWindow.h"
+#include "gui/ProgramIcons.h"
 #include "app/PortfolioTreeSource.h"
-#include "dialogs/ProgressDialog.h"
+#include "gui/ProgressDialog.h"
 #include "internet/prices/PriceUpdater.h"
 #include "records/PortfolioUsers.h"
 #include "records/RecordsFile.h"
@@ -53,7 +54,6 @@ struct ReportPeriod;
 //
 // The class is large and split by concern across files named after it:
 //   KorvelWindow.cpp          construction, geometry and onResize
-//   KorvelWindowIcons.cpp     the pictures the window owns and lends out
 //   KorvelWindowMenus.cpp     menus, main tool bar and status button
 //   KorvelWindowViewDate.cpp  the view-date buttons
 //   KorvelWindowStartup.cpp   create(), the start-up, the shutdown and the idle update
@@ -191,20 +191,6 @@ public:
     virtual long onBackViewDate(FX::FXObject* sender, FX::FXSelector sel, void* data);
     virtual long onBBackViewDate(FX::FXObject* sender, FX::FXSelector sel, void* data);
 
-    // Lent to the tree items, the entry panels, the dialogs and the wizard;
-    // null until the window has made its icons, and again once it is gone.
-    static FX::FXIcon* s_portfoliosTabIcon;
-    static FX::FXIcon* s_watchlistsTabIcon;
-    static FX::FXIcon* s_portfolioItemIcon;
-    static FX::FXIcon* s_sharesHeldItemIcon;
-    static FX::FXIcon* s_sharesSoldItemIcon;
-    static FX::FXIcon* s_dividendsItemIcon;
-    static FX::FXIcon* s_cashReserveItemIcon;
-    static FX::FXIcon* s_searchIcon;
-    static FX::FXImage* s_progressImage;
-    static FX::FXImage* s_sideImage;
-    static FX::FXImage* s_wizardHeaderImage;
-
     // The window's widgets; the toolkit's parents own them.
     FX::FXMenuPane* m_fileMenu = nullptr;
     FX::FXMenuPane* m_portfoliosMenu = nullptr;
@@ -243,35 +229,8 @@ public:
     std::unique_ptr<FX::FXIcon> m_trayIcon;
     std::unique_ptr<FX::FXIcon> m_icon;
     std::unique_ptr<FX::FXIcon> m_miniIcon;
-    std::unique_ptr<FX::FXIcon> m_newPortfolioIcon;
-    std::unique_ptr<FX::FXIcon> m_newWatchlistIcon;
-    std::unique_ptr<FX::FXIcon> m_portfoliosTabIcon;
-    std::unique_ptr<FX::FXIcon> m_watchlistsTabIcon;
-    std::unique_ptr<FX::FXIcon> m_buyIcon;
-    std::unique_ptr<FX::FXIcon> m_sellIcon;
-    std::unique_ptr<FX::FXIcon> m_dividendIcon;
-    std::unique_ptr<FX::FXIcon> m_interestIcon;
-    std::unique_ptr<FX::FXIcon> m_depositIcon;
-    std::unique_ptr<FX::FXIcon> m_withdrawIcon;
-    std::unique_ptr<FX::FXIcon> m_reportIcon;
-    std::unique_ptr<FX::FXIcon> m_priceUpdateIcon;
-    std::unique_ptr<FX::FXIcon> m_portfolioItemIcon;
-    std::unique_ptr<FX::FXIcon> m_sharesHeldItemIcon;
-    std::unique_ptr<FX::FXIcon> m_sharesSoldItemIcon;
-    std::unique_ptr<FX::FXIcon> m_dividendsItemIcon;
-    std::unique_ptr<FX::FXIcon> m_cashReserveItemIcon;
-    std::unique_ptr<FX::FXIcon> m_onlineIcon;
-    std::unique_ptr<FX::FXIcon> m_offlineIcon;
-    std::unique_ptr<FX::FXIcon> m_searchIcon;
-    std::unique_ptr<FX::FXIcon> m_forwardDayIcon;
-    std::unique_ptr<FX::FXIcon> m_forwardWeekIcon;
-    std::unique_ptr<FX::FXIcon> m_forwardDayGreyIcon;
-    std::unique_ptr<FX::FXIcon> m_forwardWeekGreyIcon;
-    std::unique_ptr<FX::FXIcon> m_backDayIcon;
-    std::unique_ptr<FX::FXIcon> m_backWeekIcon;
-    std::unique_ptr<FX::FXImage> m_progressImage;
-    std::unique_ptr<FX::FXImage> m_sideImage;
-    std::unique_ptr<FX::FXImage> m_wizardHeaderImage;
+    // The pictures the window shows and lends to the parts below it.
+    std::unique_ptr<ProgramIcons> m_icons;
 
 protected:
     KorvelWindow() = default;
@@ -289,7 +248,6 @@ protected:
     virtual UpdateService updateService() const;
     virtual std::chrono::milliseconds updateCheckTimeLimit() const;
 
-    void createIcons();
     void createMenus();
 
     // The price service's new connection, proven by a test search; true when

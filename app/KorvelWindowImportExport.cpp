@@ -1,7 +1,7 @@
 // Moving portfolios to and from files of the records file's own form.
 #include "app/KorvelWindow.h"
 
-#include "app/Handler.h"
+#include "gui/Handler.h"
 #include "foundation/Constants.h"
 #include "foundation/SafeFileWriter.h"
 #include "records/PortfolioName.h"

@@ -77,7 +77,7 @@ void KorvelWindow::buildStatusButton()
                                       FX::LAYOUT_DOCK_NEXT,
                                   0, 0, normalFont->getTextWidth("offline") + 20, bottomFrame->getDefaultHeight(),
                                   0, 0, 0, 0, 0, 0);
-    m_statusButton = new FX::FXButton(bar, "\tOnline\tPress to go offline", m_onlineIcon.get(), this, ID_STATUS,
+    m_statusButton = new FX::FXButton(bar, "\tOnline\tPress to go offline", m_icons->online.get(), this, ID_STATUS,
                                       FX::BUTTON_TOOLBAR | FX::ICON_ABOVE_TEXT | FX::FRAME_RAISED |
                                           FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y,
                                       0, 0, 0, 0, 2, 2, 2, 2);
@@ -97,26 +97,26 @@ void KorvelWindow::buildToolBar()
     auto gap = [bar](int spacers) {
         for (int i = 0; i < spacers; ++i) new FX::FXSeparator(bar, FX::SEPARATOR_NONE);
     };
-    button("\tNew Portfolio\tCreates a new portfolio", m_newPortfolioIcon.get(), ID_NEW_PORTFOLIO, toolButtonOptions);
-    button("\tNew Watchlist\tCreates new watchlist", m_newWatchlistIcon.get(), ID_NEW_WATCHLIST, toolButtonOptions);
+    button("\tNew Portfolio\tCreates a new portfolio", m_icons->newPortfolio.get(), ID_NEW_PORTFOLIO, toolButtonOptions);
+    button("\tNew Watchlist\tCreates new watchlist", m_icons->newWatchlist.get(), ID_NEW_WATCHLIST, toolButtonOptions);
     gap(3);
-    button("\tBuy Shares\tRegister the purchase of shares", m_buyIcon.get(), ID_BUY, toolButtonOptions);
-    button("\tSell Shares\tRegister the sale of shares", m_sellIcon.get(), ID_SELL, toolButtonOptions);
+    button("\tBuy Shares\tRegister the purchase of shares", m_icons->buy.get(), ID_BUY, toolButtonOptions);
+    button("\tSell Shares\tRegister the sale of shares", m_icons->sell.get(), ID_SELL, toolButtonOptions);
     gap(2);
-    button("\tReceive a Dividend\tRegister the receipt of a dividend", m_dividendIcon.get(), ID_DIVIDEND,
+    button("\tReceive a Dividend\tRegister the receipt of a dividend", m_icons->dividend.get(), ID_DIVIDEND,
            toolButtonOptions);
-    button("\tReceive Interest\tRegister interest received", m_interestIcon.get(), ID_INTEREST, toolButtonOptions);
+    button("\tReceive Interest\tRegister interest received", m_icons->interest.get(), ID_INTEREST, toolButtonOptions);
     gap(2);
-    button("\tDeposit Cash\tRegister cash deposit", m_depositIcon.get(), ID_DEPOSIT, toolButtonOptions);
-    button("\tWithdraw Cash\tRegister cash withdrawal", m_withdrawIcon.get(), ID_WITHDRAW, toolButtonOptions);
+    button("\tDeposit Cash\tRegister cash deposit", m_icons->deposit.get(), ID_DEPOSIT, toolButtonOptions);
+    button("\tWithdraw Cash\tRegister cash withdrawal", m_icons->withdrawCash.get(), ID_WITHDRAW, toolButtonOptions);
     gap(3);
-    button("\tReport\tGenerate a report", m_reportIcon.get(), ID_REPORT_CUSTOM, toolButtonOptions);
+    button("\tReport\tGenerate a report", m_icons->report.get(), ID_REPORT_CUSTOM, toolButtonOptions);
     gap(3);
     m_priceUpdateButton = button("\tPrice Update\tGet the latest prices for held and watched shares",
-                                 m_priceUpdateIcon.get(), ID_REFRESH_PRICES, toolButtonOptions);
+                                 m_icons->priceUpdate.get(), ID_REFRESH_PRICES, toolButtonOptions);
 
-    m_forwardWeekButton = button("", m_forwardWeekGreyIcon.get(), ID_FORWARD_AT_TODAY, viewDateButtonOptions);
-    m_forwardDayButton = button("", m_forwardDayGreyIcon.get(), ID_FORWARD_AT_TODAY, viewDateButtonOptions);
+    m_forwardWeekButton = button("", m_icons->forwardWeekGrey.get(), ID_FORWARD_AT_TODAY, viewDateButtonOptions);
+    m_forwardDayButton = button("", m_icons->forwardDayGrey.get(), ID_FORWARD_AT_TODAY, viewDateButtonOptions);
     m_dateField = new DateTextField(this, bar, 20, this, ID_DATE_FIELD,
                                     FX::TEXTFIELD_NORMAL | FX::LAYOUT_RIGHT | FX::LAYOUT_CENTER_Y, 0, 0, 0, 0,
                                     2, 20, 2, 2);
@@ -125,9 +125,9 @@ void KorvelWindow::buildToolBar()
     m_dateField->setText(DateTextField::todayText);
     m_dateField->setHelpText("Click this control to set a date in the past for viewing your capital");
     m_dateField->setTipText("Viewing Capital at this date");
-    button("\tBack a day\tMove the view date for your capital back a day", m_backDayIcon.get(), ID_BACK_DAY,
+    button("\tBack a day\tMove the view date for your capital back a day", m_icons->backDay.get(), ID_BACK_DAY,
            viewDateButtonOptions);
-    m_backWeekButton = button("\tBack a week\tMove the view date for your capital back a week", m_backWeekIcon.get(),
+    m_backWeekButton = button("\tBack a week\tMove the view date for your capital back a week", m_icons->backWeek.get(),
                               ID_BACK_WEEK, viewDateButtonOptions);
 }
 
@@ -136,9 +136,9 @@ void KorvelWindow::buildTabBook()
     const Settings settings = Settings::application();
     m_tabBook = new FX::FXTabBook(contentFrame, this, ID_TABBOOK,
                                   FX::TABBOOK_NORMAL | FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y, 0, 0, 0, 0, 4, 4, 4, 4);
-    buildPage(u"  Portfolios  ", m_portfoliosTabIcon.get(), pageColour("DarkOliveGreen4"), m_portfolioTree,
+    buildPage(u"  Portfolios  ", m_icons->portfoliosTab.get(), pageColour("DarkOliveGreen4"), m_portfolioTree,
               m_portfolioSplitter, settings.read(Settings::portfoliosSplitter));
-    buildPage(u"  Watchlists  ", m_watchlistsTabIcon.get(), pageColour("SteelBlue"), m_watchlistTree,
+    buildPage(u"  Watchlists  ", m_icons->watchlistsTab.get(), pageColour("SteelBlue"), m_watchlistTree,
               m_watchlistSplitter, settings.read(Settings::watchlistsSplitter));
 }
 

@@ -2,9 +2,9 @@
 // is online, and takes it offline or reconnects it.
 #include "app/KorvelWindow.h"
 
-#include "app/Handler.h"
+#include "gui/Handler.h"
 #include "foundation/ScopedFlag.h"
-#include "app/WaitCursor.h"
+#include "gui/WaitCursor.h"
 #include "foundation/QuietMode.h"
 #include "foundation/Thread.h"
 #include "internet/prices/KorvelInternet.h"
@@ -30,7 +30,7 @@ void KorvelWindow::showOnlineState(bool online)
 {
     m_statusButton->setTipText(online ? "Online" : "Offline");
     m_statusButton->setHelpText(online ? "Press to disconnect" : "Press to reconnect");
-    m_statusButton->setIcon(online ? m_onlineIcon.get() : m_offlineIcon.get());
+    m_statusButton->setIcon(online ? m_icons->online.get() : m_icons->offline.get());
 }
 
 long KorvelWindow::onChangeStatus(FX::FXObject*, FX::FXSelector, void*)

@@ -3,8 +3,8 @@
 
 #include "app/PortfolioTreeSource.h"
 
-#include "app/Handler.h"
-#include "app/WaitCursor.h"
+#include "gui/Handler.h"
+#include "gui/WaitCursor.h"
 #include "foundation/Platform.h"
 #include "foundation/Settings.h"
 #include "internet/prices/KorvelInternet.h"

@@ -2,9 +2,9 @@
 // into the Report folder and shown by the desktop's program for it.
 #include "app/KorvelWindow.h"
 
-#include "app/Handler.h"
-#include "app/WaitCursor.h"
-#include "app/WindowInteraction.h"
+#include "gui/Handler.h"
+#include "gui/WaitCursor.h"
+#include "gui/WindowInteraction.h"
 #include "foundation/Constants.h"
 #include "foundation/Platform.h"
 #include "foundation/ShippedConfiguration.h"

@@ -2,7 +2,7 @@
 // the worker threads the window owns.
 #include "app/KorvelWindow.h"
 
-#include "app/Handler.h"
+#include "gui/Handler.h"
 #include "foundation/ScopedFlag.h"
 #include "app/adverts/AdvertStrip.h"
 #include "app/adverts/AdvertThread.h"
@@ -51,7 +51,7 @@ void KorvelWindow::create()
     if (!m_toolTip->id()) m_toolTip->create();
     {
         ProgressDialog progress(this, u"Korvel startup", u"Please wait while caches and portfolio are loaded.", 5,
-                                true, s_progressImage);
+                                true, ProgramIcons::lent(&ProgramIcons::progress));
         ScopedFlag running(m_startupRunning);
         progress.runLengthyFunction(this, &KorvelWindow::startupTrampoline, nullptr, FX::PLACEMENT_OWNER);
         m_startupDone = true;
@@ -107,7 +107,7 @@ void KorvelWindow::shutdown()
         // A window never made on the display cannot own a dialog; the screen does.
         FX::FXWindow* owner = id() ? static_cast<FX::FXWindow*>(this) : getApp()->getRootWindow();
         ProgressDialog progress(owner, u"Korvel shutdown", u"Please wait while caches and portfolio are saved.", 4,
-                                true, s_progressImage);
+                                true, ProgramIcons::lent(&ProgramIcons::progress));
         progress.runLengthyFunction(this, &KorvelWindow::shutdownTrampoline, nullptr,
                                     getWidth() > 0 ? FX::PLACEMENT_OWNER : FX::PLACEMENT_SCREEN);
     }

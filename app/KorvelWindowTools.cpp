@@ -3,8 +3,8 @@
 // feedback and About.
 #include "app/KorvelWindow.h"
 
-#include "app/Handler.h"
-#include "app/WaitCursor.h"
+#include "gui/Handler.h"
+#include "gui/WaitCursor.h"
 #include "app/updates/ProgramUpdater.h"
 #include "app/updates/Updates.h"
 #include "dialogs/AboutDialog.h"

@@ -2,8 +2,8 @@
 // rest to that portfolio's item, which shows the entry dialog and books it.
 #include "app/KorvelWindow.h"
 
-#include "app/Handler.h"
-#include "dialogs/ListChoiceDialog.h"
+#include "gui/Handler.h"
+#include "gui/ListChoiceDialog.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "tables/PortfolioCommands.h"
 #include "tree/portfolio/SharePortfolioTreeItem.h"

@@ -1,4 +1,4 @@
-#include "app/Handler.h"
+#include "gui/Handler.h"
 #include "app/KorvelWindow.h"
 #include "dialogs/OptionsDialog.h"
 #include "foundation/Exception.h"

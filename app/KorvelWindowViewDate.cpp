@@ -1,5 +1,5 @@
 #include "app/DateTextField.h"
-#include "app/Handler.h"
+#include "gui/Handler.h"
 #include "app/KorvelWindow.h"
 
 namespace Korvel {

@@ -58,7 +58,7 @@ void installOptionsCommands()
 
 void installProgramServices()
 {
-    DialogServices::installProgramServices(KorvelWindow::s_searchIcon, KorvelWindow::s_sideImage);
+    DialogServices::installProgramServices(ProgramIcons::lent(&ProgramIcons::search), ProgramIcons::lent(&ProgramIcons::side));
     DialogServices::installed().refreshCapitalRecords = refreshCapitalRecords;
     installOptionsCommands();
     CapitalRecordsRefresh::install(refreshCapitalRecords);

@@ -7,7 +7,7 @@
 // GUI thread, from the queued request to the row and totals written, under
 // 1 ms (BM_OnePriceRefilledAndShown adds the repaint of the changed row).
 #include "BenchHome.h"
-#include "app/MainWindow.h"
+#include "gui/MainWindow.h"
 #include "foundation/MainMutex.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"

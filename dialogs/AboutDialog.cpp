@@ -1,6 +1,6 @@
 #include "dialogs/AboutDialog.h"
 
-#include "app/MainWindow.h"
+#include "gui/MainWindow.h"
 #include "dialogs/DialogServices.h"
 #include "foundation/Constants.h"
 

@@ -1,9 +1,9 @@
 #include "dialogs/OptionsDialog.h"
 
-#include "app/Handler.h"
-#include "app/MainWindow.h"
+#include "gui/Handler.h"
+#include "gui/MainWindow.h"
 #include "dialogs/DialogServices.h"
-#include "dialogs/ListChoiceDialog.h"
+#include "gui/ListChoiceDialog.h"
 #include "dialogs/entry/EntryChecks.h"
 #include "foundation/Constants.h"
 #include "foundation/OperationOptions.h"

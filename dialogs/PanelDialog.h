@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/Dialog.h"
+#include "gui/Dialog.h"
 #include "dialogs/GUIPanel.h"
 
 namespace Korvel {

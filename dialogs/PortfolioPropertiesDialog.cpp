@@ -1,8 +1,8 @@
 #include "dialogs/PortfolioPropertiesDialog.h"
 
-#include "app/Handler.h"
+#include "gui/Handler.h"
 #include "dialogs/DialogServices.h"
-#include "dialogs/ListChoiceDialog.h"
+#include "gui/ListChoiceDialog.h"
 #include "dialogs/entry/EntryFields.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLSharePortfolio.h"

@@ -1,6 +1,6 @@
 #include "dialogs/StockSearchDialog.h"
 
-#include "app/MainWindow.h"
+#include "gui/MainWindow.h"
 #include "internet/prices/KorvelInternet.h"
 
 #include <cwctype>

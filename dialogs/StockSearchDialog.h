@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/Dialog.h"
+#include "gui/Dialog.h"
 #include "internet/prices/StockSearchResult.h"
 #include "tables/framework/CellResult.h"
 #include "tables/framework/Table.h"

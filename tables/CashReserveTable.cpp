@@ -1,6 +1,6 @@
 #include "tables/CashReserveTable.h"
 
-#include "app/Handler.h"
+#include "gui/Handler.h"
 #include "dialogs/entry/EditFloatDialog.h"
 #include "records/SharePortfolioUser.h"
 #include "records/SharePortfolioUserRules.h"

@@ -1,6 +1,6 @@
 #include "tables/DividendsTable.h"
 
-#include "app/Handler.h"
+#include "gui/Handler.h"
 #include "dialogs/entry/EditDividendsDialog.h"
 #include "dialogs/entry/EntryChecks.h"
 #include "records/SharePortfolioUser.h"

@@ -1,10 +1,10 @@
 #include "tables/RecordTableSupport.h"
 
-#include "dialogs/Dialog.h"
+#include "gui/Dialog.h"
 #include "foundation/Exception.h"
 #include "foundation/xml/XMLElement.h"
 #include "records/country/CountryOptions.h"
-#include "tree/PopupMenu.h"
+#include "gui/PopupMenu.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #include "tables/ShareHeldTable.h"
 
-#include "app/Handler.h"
-#include "dialogs/Dialog.h"
+#include "gui/Handler.h"
+#include "gui/Dialog.h"
 #include "dialogs/entry/EditHeldSharesDialog.h"
 #include "records/SharePortfolioUser.h"
 #include "records/SharePortfolioUserRules.h"
@@ -10,7 +10,7 @@
 #include "tables/CapitalRecordsRefresh.h"
 #include "tables/PortfolioCommands.h"
 #include "tables/RecordTableSupport.h"
-#include "tree/PopupMenu.h"
+#include "gui/PopupMenu.h"
 
 namespace Korvel {
 

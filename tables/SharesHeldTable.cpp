@@ -4,8 +4,8 @@
 // SharesHeldTablePrices.cpp.
 #include "tables/SharesHeldTable.h"
 
-#include "app/Handler.h"
-#include "dialogs/Dialog.h"
+#include "gui/Handler.h"
+#include "gui/Dialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "foundation/Exception.h"
 #include "internet/prices/KorvelInternet.h"
@@ -25,7 +25,7 @@
 #include "tables/PortfolioCommands.h"
 #include "tables/RecordTableSupport.h"
 #include "tables/indicators/IndicatorCells.h"
-#include "tree/PopupMenu.h"
+#include "gui/PopupMenu.h"
 
 namespace Korvel {
 

@@ -4,7 +4,7 @@
 // gain of the whole table since a date.
 #include "tables/SharesHeldTable.h"
 
-#include "app/MainWindow.h"
+#include "gui/MainWindow.h"
 #include "dialogs/entry/EntryChecks.h"
 #include "foundation/Exception.h"
 #include "foundation/Platform.h"

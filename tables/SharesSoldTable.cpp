@@ -1,6 +1,6 @@
 #include "tables/SharesSoldTable.h"
 
-#include "app/Handler.h"
+#include "gui/Handler.h"
 #include "dialogs/entry/EditSoldShareDialog.h"
 #include "records/SharePortfolioUser.h"
 #include "records/SharePortfolioUserRules.h"

@@ -1,13 +1,13 @@
 #include "tables/WatchlistTable.h"
 
-#include "app/Handler.h"
-#include "dialogs/Dialog.h"
+#include "gui/Handler.h"
+#include "gui/Dialog.h"
 #include "foundation/Exception.h"
 #include "foundation/Platform.h"
 #include "foundation/Settings.h"
 #include "internet/prices/KorvelInternet.h"
 #include "tables/PriceRules.h"
-#include "tree/PopupMenu.h"
+#include "gui/PopupMenu.h"
 
 #include <algorithm>
 #include <memory>

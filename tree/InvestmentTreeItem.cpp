@@ -1,7 +1,7 @@
 #include "tree/InvestmentTreeItem.h"
 
-#include "app/MainWindow.h"
-#include "dialogs/Dialog.h"
+#include "gui/MainWindow.h"
+#include "gui/Dialog.h"
 #include "foundation/Exception.h"
 #include "foundation/Platform.h"
 

@@ -1,6 +1,6 @@
 #include "tree/TreeView.h"
 
-#include "app/Handler.h"
+#include "gui/Handler.h"
 #include "tree/TreeViewItem.h"
 
 namespace Korvel {

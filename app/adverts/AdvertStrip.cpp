@@ -1,7 +1,7 @@
 #include "app/adverts/AdvertStrip.h"
 
-#include "app/Handler.h"
-#include "app/MainWindow.h"
+#include "gui/Handler.h"
+#include "gui/MainWindow.h"
 #include "foundation/ControlCharacters.h"
 #include "foundation/MainMutex.h"
 #include "foundation/Platform.h"

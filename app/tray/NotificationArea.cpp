@@ -1,10 +1,10 @@
 #include "app/tray/NotificationArea.h"
 
-#include "app/MainWindow.h"
+#include "gui/MainWindow.h"
 #include "foundation/Constants.h"
 #include "foundation/MainMutex.h"
 #include "foundation/Settings.h"
-#include "tree/PopupMenu.h"
+#include "gui/PopupMenu.h"
 
 namespace Korvel {
 

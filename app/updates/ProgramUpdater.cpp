@@ -1,6 +1,6 @@
 #include "app/updates/ProgramUpdater.h"
 
-#include "app/MainWindow.h"
+#include "gui/MainWindow.h"
 #include "app/updates/Updates.h"
 #include "foundation/Exception.h"
 

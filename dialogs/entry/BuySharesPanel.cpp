@@ -1,6 +1,6 @@
 #include "dialogs/entry/BuySharesPanel.h"
 
-#include "app/Handler.h"
+#include "gui/Handler.h"
 #include "dialogs/DialogServices.h"
 #include "dialogs/entry/EntryChecks.h"
 #include "dialogs/entry/EntryFields.h"

@@ -1,6 +1,6 @@
 #include "dialogs/entry/EntryChecks.h"
 
-#include "app/MainWindow.h"
+#include "gui/MainWindow.h"
 #include "foundation/Exception.h"
 #include "foundation/Platform.h"
 #include "foundation/Settings.h"

@@ -1,7 +1,7 @@
 #include "dialogs/entry/EntryFields.h"
 
-#include "app/MainWindow.h"
-#include "dialogs/CalendarDialog.h"
+#include "gui/MainWindow.h"
+#include "gui/CalendarDialog.h"
 #include "dialogs/DialogServices.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLHeldShare.h"

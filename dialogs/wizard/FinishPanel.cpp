@@ -1,6 +1,6 @@
 #include "dialogs/wizard/FinishPanel.h"
 
-#include "dialogs/Dialog.h"
+#include "gui/Dialog.h"
 
 namespace Korvel {
 

@@ -1,6 +1,6 @@
 #include "dialogs/wizard/StartupWizard.h"
 
-#include "app/KorvelWindow.h"
+#include "gui/ProgramIcons.h"
 #include "dialogs/entry/BuySharesPanel.h"
 #include "dialogs/entry/GetFloatPanel.h"
 #include "dialogs/entry/ReceiveDividendsPanel.h"
@@ -36,7 +36,7 @@ void setTexts(GUIPanel* page, const char16_t* title, const char16_t* description
 } // namespace
 
 StartupWizard::StartupWizard(FX::FXWindow* owner, XMLPortfolios* records, PortfolioUsers* portfolioUsers)
-    : Wizard(owner, String(u"Korvel - Getting Started"), KorvelWindow::s_sideImage, KorvelWindow::s_wizardHeaderImage),
+    : Wizard(owner, String(u"Korvel - Getting Started"), ProgramIcons::lent(&ProgramIcons::side), ProgramIcons::lent(&ProgramIcons::wizardHeader)),
       portfolios(records), users(portfolioUsers)
 {
     setIntroPage(new IntroPanel(introParent()));

@@ -1,7 +1,7 @@
 #include "dialogs/wizard/StartupWizard.h"
 
-#include "app/Handler.h"
-#include "dialogs/Dialog.h"
+#include "gui/Handler.h"
+#include "gui/Dialog.h"
 #include "dialogs/DialogServices.h"
 #include "dialogs/entry/BuySharesPanel.h"
 #include "dialogs/entry/EntryChecks.h"

@@ -1,8 +1,8 @@
 #include "dialogs/wizard/Wizard.h"
 
-#include "app/Handler.h"
-#include "app/Pictures.h"
-#include "dialogs/Dialog.h"
+#include "gui/Handler.h"
+#include "gui/Pictures.h"
+#include "gui/Dialog.h"
 #include "foundation/Exception.h"
 
 #include <PictureData.h>

@@ -1,6 +1,6 @@
 #include "tables/framework/Table.h"
 
-#include "app/MainWindow.h"
+#include "gui/MainWindow.h"
 #include "tables/framework/TableHeader.h"
 #include "tables/framework/TableItem.h"
 

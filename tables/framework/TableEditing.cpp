@@ -3,7 +3,7 @@
 // rebuilt; an abandoned one gives the model's text back.
 #include "tables/framework/Table.h"
 
-#include "app/MainWindow.h"
+#include "gui/MainWindow.h"
 #include "foundation/Exception.h"
 
 namespace Korvel {

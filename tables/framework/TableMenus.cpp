@@ -2,10 +2,10 @@
 // menu with which the user hides, chooses and resets the shown columns.
 #include "tables/framework/Table.h"
 
-#include "app/Handler.h"
+#include "gui/Handler.h"
 #include "tables/framework/TableHeader.h"
-#include "dialogs/ListChoiceDialog.h"
-#include "tree/PopupMenu.h"
+#include "gui/ListChoiceDialog.h"
+#include "gui/PopupMenu.h"
 
 #include <map>
 

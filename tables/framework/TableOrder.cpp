@@ -3,7 +3,7 @@
 // order round.
 #include "tables/framework/Table.h"
 
-#include "app/Handler.h"
+#include "gui/Handler.h"
 #include "tables/framework/TableHeader.h"
 
 namespace Korvel {

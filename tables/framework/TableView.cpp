@@ -2,7 +2,7 @@
 // one row and the sizes of rows and columns.
 #include "tables/framework/Table.h"
 
-#include "app/MainWindow.h"
+#include "gui/MainWindow.h"
 #include "tables/framework/TableItem.h"
 
 #include <algorithm>

@@ -191,10 +191,10 @@ TEST_F(KorvelWindowTest, WithNoSettingsOpensAtTheDefaultGeometryWithBothTrees)
         FX::FXSplitter* splitter;
     } pages[] = {
         // DarkOliveGreen4 (110, 139, 61): red (155 x 255 + 110 x 100 + 127) / 255 = 198, ...
-        {"  Portfolios  ", KorvelWindow::s_portfoliosTabIcon, FXRGB(198, 210, 179), window->m_portfolioTree,
+        {"  Portfolios  ", ProgramIcons::lent(&ProgramIcons::portfoliosTab), FXRGB(198, 210, 179), window->m_portfolioTree,
          window->m_portfolioSplitter},
         // SteelBlue (70, 130, 180): red (155 x 255 + 70 x 100 + 127) / 255 = 182, ...
-        {"  Watchlists  ", KorvelWindow::s_watchlistsTabIcon, FXRGB(182, 206, 226), window->m_watchlistTree,
+        {"  Watchlists  ", ProgramIcons::lent(&ProgramIcons::watchlistsTab), FXRGB(182, 206, 226), window->m_watchlistTree,
          window->m_watchlistSplitter},
     };
     for (int i = 0; i < 2; ++i) {
@@ -409,26 +409,26 @@ TEST_F(KorvelWindowTest, TheToolBarHoldsItsButtonsInOrderWithTheViewDateGroupAtT
     };
     const Child spacer{nullptr, nullptr, nullptr, 0};
     const Child expected[] = {
-        {"New Portfolio", "Creates a new portfolio", window->m_newPortfolioIcon.get(), 66},
-        {"New Watchlist", "Creates new watchlist", window->m_newWatchlistIcon.get(), 67},
+        {"New Portfolio", "Creates a new portfolio", window->m_icons->newPortfolio.get(), 66},
+        {"New Watchlist", "Creates new watchlist", window->m_icons->newWatchlist.get(), 67},
         spacer, spacer, spacer,
-        {"Buy Shares", "Register the purchase of shares", window->m_buyIcon.get(), 72},
-        {"Sell Shares", "Register the sale of shares", window->m_sellIcon.get(), 73},
+        {"Buy Shares", "Register the purchase of shares", window->m_icons->buy.get(), 72},
+        {"Sell Shares", "Register the sale of shares", window->m_icons->sell.get(), 73},
         spacer, spacer,
-        {"Receive a Dividend", "Register the receipt of a dividend", window->m_dividendIcon.get(), 74},
-        {"Receive Interest", "Register interest received", window->m_interestIcon.get(), 75},
+        {"Receive a Dividend", "Register the receipt of a dividend", window->m_icons->dividend.get(), 74},
+        {"Receive Interest", "Register interest received", window->m_icons->interest.get(), 75},
         spacer, spacer,
-        {"Deposit Cash", "Register cash deposit", window->m_depositIcon.get(), 76},
-        {"Withdraw Cash", "Register cash withdrawal", window->m_withdrawIcon.get(), 77},
+        {"Deposit Cash", "Register cash deposit", window->m_icons->deposit.get(), 76},
+        {"Withdraw Cash", "Register cash withdrawal", window->m_icons->withdrawCash.get(), 77},
         spacer, spacer, spacer,
-        {"Report", "Generate a report", window->m_reportIcon.get(), 83},
+        {"Report", "Generate a report", window->m_icons->report.get(), 83},
         spacer, spacer, spacer,
-        {"Price Update", "Get the latest prices for held and watched shares", window->m_priceUpdateIcon.get(), 85},
-        {"", "", window->m_forwardWeekGreyIcon.get(), 103},
-        {"", "", window->m_forwardDayGreyIcon.get(), 103},
+        {"Price Update", "Get the latest prices for held and watched shares", window->m_icons->priceUpdate.get(), 85},
+        {"", "", window->m_icons->forwardWeekGrey.get(), 103},
+        {"", "", window->m_icons->forwardDayGrey.get(), 103},
         {nullptr, nullptr, nullptr, 98}, // the date field
-        {"Back a day", "Move the view date for your capital back a day", window->m_backDayIcon.get(), 101},
-        {"Back a week", "Move the view date for your capital back a week", window->m_backWeekIcon.get(), 102},
+        {"Back a day", "Move the view date for your capital back a day", window->m_icons->backDay.get(), 101},
+        {"Back a week", "Move the view date for your capital back a week", window->m_icons->backWeek.get(), 102},
     };
     FX::FXWindow* child = mainToolBar()->getFirst();
     for (const Child& e : expected) {
@@ -453,8 +453,8 @@ TEST_F(KorvelWindowTest, TheToolBarHoldsItsButtonsInOrderWithTheViewDateGroupAtT
         child = child->getNext();
     }
     EXPECT_EQ(child, nullptr);
-    EXPECT_EQ(window->m_forwardWeekButton->getIcon(), window->m_forwardWeekGreyIcon.get());
-    EXPECT_EQ(window->m_forwardDayButton->getIcon(), window->m_forwardDayGreyIcon.get());
+    EXPECT_EQ(window->m_forwardWeekButton->getIcon(), window->m_icons->forwardWeekGrey.get());
+    EXPECT_EQ(window->m_forwardDayButton->getIcon(), window->m_icons->forwardDayGrey.get());
 
     // From left to right: Back a week, Back a day, the field, forward a day, forward a week.
     window->layout();
@@ -480,7 +480,7 @@ TEST_F(KorvelWindowTest, TheStatusButtonStandsBesideTheStatusLine)
     FX::FXButton* button = window->m_statusButton;
     EXPECT_EQ(text(button->getTipText()), "Online");
     EXPECT_EQ(text(button->getHelpText()), "Press to go offline");
-    EXPECT_EQ(button->getIcon(), window->m_onlineIcon.get());
+    EXPECT_EQ(button->getIcon(), window->m_icons->online.get());
     EXPECT_EQ(button->getSelector(), 97u);
     FX::FXWindow* bar = button->getParent();
     EXPECT_EQ(bar->getParent(), window->bottomFrame);
@@ -496,21 +496,21 @@ TEST_F(KorvelWindowTest, ThePicturesHaveTheirSizesAndAreLentOut)
         int width, height;
     } pictures[] = {
         {window->m_icon.get(), 48, 48},           {window->m_miniIcon.get(), 32, 32},
-        {window->m_trayIcon.get(), 48, 48},       {window->m_newPortfolioIcon.get(), 32, 32},
-        {window->m_newWatchlistIcon.get(), 32, 32}, {window->m_portfoliosTabIcon.get(), 16, 16},
-        {window->m_watchlistsTabIcon.get(), 16, 16}, {window->m_buyIcon.get(), 32, 32},
-        {window->m_sellIcon.get(), 32, 32},       {window->m_dividendIcon.get(), 32, 32},
-        {window->m_interestIcon.get(), 32, 32},   {window->m_depositIcon.get(), 32, 32},
-        {window->m_withdrawIcon.get(), 32, 32},   {window->m_reportIcon.get(), 32, 32},
-        {window->m_priceUpdateIcon.get(), 32, 32}, {window->m_portfolioItemIcon.get(), 16, 16},
-        {window->m_sharesHeldItemIcon.get(), 16, 16}, {window->m_sharesSoldItemIcon.get(), 16, 16},
-        {window->m_dividendsItemIcon.get(), 16, 16}, {window->m_cashReserveItemIcon.get(), 16, 16},
-        {window->m_onlineIcon.get(), 32, 16},     {window->m_offlineIcon.get(), 32, 16},
-        {window->m_searchIcon.get(), 16, 16},     {window->m_forwardDayIcon.get(), 22, 22},
-        {window->m_forwardWeekIcon.get(), 22, 22}, {window->m_forwardDayGreyIcon.get(), 22, 22},
-        {window->m_forwardWeekGreyIcon.get(), 22, 22}, {window->m_backDayIcon.get(), 22, 22},
-        {window->m_backWeekIcon.get(), 22, 22},   {window->m_progressImage.get(), 300, 300},
-        {window->m_sideImage.get(), 165, 388},    {window->m_wizardHeaderImage.get(), 65, 65},
+        {window->m_trayIcon.get(), 48, 48},       {window->m_icons->newPortfolio.get(), 32, 32},
+        {window->m_icons->newWatchlist.get(), 32, 32}, {window->m_icons->portfoliosTab.get(), 16, 16},
+        {window->m_icons->watchlistsTab.get(), 16, 16}, {window->m_icons->buy.get(), 32, 32},
+        {window->m_icons->sell.get(), 32, 32},       {window->m_icons->dividend.get(), 32, 32},
+        {window->m_icons->interest.get(), 32, 32},   {window->m_icons->deposit.get(), 32, 32},
+        {window->m_icons->withdrawCash.get(), 32, 32},   {window->m_icons->report.get(), 32, 32},
+        {window->m_icons->priceUpdate.get(), 32, 32}, {window->m_icons->portfolioItem.get(), 16, 16},
+        {window->m_icons->sharesHeldItem.get(), 16, 16}, {window->m_icons->sharesSoldItem.get(), 16, 16},
+        {window->m_icons->dividendsItem.get(), 16, 16}, {window->m_icons->cashReserveItem.get(), 16, 16},
+        {window->m_icons->online.get(), 32, 16},     {window->m_icons->offline.get(), 32, 16},
+        {window->m_icons->search.get(), 16, 16},     {window->m_icons->forwardDay.get(), 22, 22},
+        {window->m_icons->forwardWeek.get(), 22, 22}, {window->m_icons->forwardDayGrey.get(), 22, 22},
+        {window->m_icons->forwardWeekGrey.get(), 22, 22}, {window->m_icons->backDay.get(), 22, 22},
+        {window->m_icons->backWeek.get(), 22, 22},   {window->m_icons->progress.get(), 300, 300},
+        {window->m_icons->side.get(), 165, 388},    {window->m_icons->wizardHeader.get(), 65, 65},
     };
     for (const Picture& p : pictures) {
         ASSERT_NE(p.image, nullptr);
@@ -524,26 +524,26 @@ TEST_F(KorvelWindowTest, ThePicturesHaveTheirSizesAndAreLentOut)
 
     // Lent out, and realised already where no widget of the window shows them.
     const std::pair<FX::FXImage*, FX::FXImage*> lent[] = {
-        {KorvelWindow::s_portfoliosTabIcon, window->m_portfoliosTabIcon.get()},
-        {KorvelWindow::s_watchlistsTabIcon, window->m_watchlistsTabIcon.get()},
-        {KorvelWindow::s_portfolioItemIcon, window->m_portfolioItemIcon.get()},
-        {KorvelWindow::s_sharesHeldItemIcon, window->m_sharesHeldItemIcon.get()},
-        {KorvelWindow::s_sharesSoldItemIcon, window->m_sharesSoldItemIcon.get()},
-        {KorvelWindow::s_dividendsItemIcon, window->m_dividendsItemIcon.get()},
-        {KorvelWindow::s_cashReserveItemIcon, window->m_cashReserveItemIcon.get()},
-        {KorvelWindow::s_searchIcon, window->m_searchIcon.get()},
-        {KorvelWindow::s_progressImage, window->m_progressImage.get()},
-        {KorvelWindow::s_sideImage, window->m_sideImage.get()},
-        {KorvelWindow::s_wizardHeaderImage, window->m_wizardHeaderImage.get()},
+        {ProgramIcons::lent(&ProgramIcons::portfoliosTab), window->m_icons->portfoliosTab.get()},
+        {ProgramIcons::lent(&ProgramIcons::watchlistsTab), window->m_icons->watchlistsTab.get()},
+        {ProgramIcons::lent(&ProgramIcons::portfolioItem), window->m_icons->portfolioItem.get()},
+        {ProgramIcons::lent(&ProgramIcons::sharesHeldItem), window->m_icons->sharesHeldItem.get()},
+        {ProgramIcons::lent(&ProgramIcons::sharesSoldItem), window->m_icons->sharesSoldItem.get()},
+        {ProgramIcons::lent(&ProgramIcons::dividendsItem), window->m_icons->dividendsItem.get()},
+        {ProgramIcons::lent(&ProgramIcons::cashReserveItem), window->m_icons->cashReserveItem.get()},
+        {ProgramIcons::lent(&ProgramIcons::search), window->m_icons->search.get()},
+        {ProgramIcons::lent(&ProgramIcons::progress), window->m_icons->progress.get()},
+        {ProgramIcons::lent(&ProgramIcons::side), window->m_icons->side.get()},
+        {ProgramIcons::lent(&ProgramIcons::wizardHeader), window->m_icons->wizardHeader.get()},
     };
     for (const auto& [published, owned] : lent) EXPECT_EQ(published, owned);
-    for (FX::FXImage* icon : {window->m_forwardDayIcon.get(), window->m_forwardWeekIcon.get(),
-                              window->m_offlineIcon.get(), window->m_searchIcon.get(),
-                              window->m_cashReserveItemIcon.get()})
+    for (FX::FXImage* icon : {window->m_icons->forwardDay.get(), window->m_icons->forwardWeek.get(),
+                              window->m_icons->offline.get(), window->m_icons->search.get(),
+                              window->m_icons->cashReserveItem.get()})
         EXPECT_TRUE(icon->id());
 
     delete window;
     window = nullptr;
-    EXPECT_EQ(KorvelWindow::s_searchIcon, nullptr) << "nothing borrowed outlives the window";
-    EXPECT_EQ(KorvelWindow::s_sideImage, nullptr);
+    EXPECT_EQ(ProgramIcons::lent(&ProgramIcons::search), nullptr) << "nothing borrowed outlives the window";
+    EXPECT_EQ(ProgramIcons::lent(&ProgramIcons::side), nullptr);
 }

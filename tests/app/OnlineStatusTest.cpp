@@ -4,7 +4,7 @@
 // button following the service.
 #include "StartupHome.h"
 
-#include "app/WaitCursor.h"
+#include "gui/WaitCursor.h"
 #include "foundation/Constants.h"
 #include "foundation/Exception.h"
 #include "foundation/Platform.h"
@@ -118,7 +118,7 @@ protected:
         EXPECT_EQ(shown.text, "");
         EXPECT_EQ(shown.tip, online ? "Online" : "Offline");
         EXPECT_EQ(shown.help, online ? "Press to disconnect" : "Press to reconnect");
-        EXPECT_EQ(shown.icon, online ? window->m_onlineIcon.get() : window->m_offlineIcon.get());
+        EXPECT_EQ(shown.icon, online ? window->m_icons->online.get() : window->m_icons->offline.get());
         EXPECT_EQ(service()->isOnline(), online);
         EXPECT_FALSE(quietMode);
         EXPECT_EQ(WaitCursor::activeLevels(), 0u);

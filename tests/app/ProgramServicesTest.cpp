@@ -50,7 +50,7 @@ TEST_F(ProgramServices, AreInPlaceWhileTheWindowIsAndGoWithIt)
 {
     DialogServices& services = DialogServices::installed();
     EXPECT_TRUE(services.currentPrice && services.sharePrice && services.receiveDividend);
-    EXPECT_EQ(services.searchIcon, KorvelWindow::s_searchIcon);
+    EXPECT_EQ(services.searchIcon, ProgramIcons::lent(&ProgramIcons::search));
     EXPECT_TRUE(OptionsDialog::commands.clearPriceCache && OptionsDialog::commands.delistedCodes &&
                 OptionsDialog::commands.markCodeGood);
     ASSERT_NE(PriceHistorySource::installed(), nullptr);

@@ -1,7 +1,7 @@
 // The transaction commands' choice of a portfolio.
 #include "CommandWindow.h"
 
-#include "dialogs/ListChoiceDialog.h"
+#include "gui/ListChoiceDialog.h"
 #include "support/GuiApplication.h"
 #include "support/RecordingMessageBoxes.h"
 

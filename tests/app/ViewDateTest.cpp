@@ -1,7 +1,7 @@
 #include "RecordingKorvelWindow.h"
 
 #include "app/DateTextField.h"
-#include "dialogs/CalendarDialog.h"
+#include "gui/CalendarDialog.h"
 #include "foundation/Date.h"
 #include "support/GuiApplication.h"
 #include "support/ModalDriver.h"
@@ -70,8 +70,8 @@ protected:
         if (offset == 0) {
             EXPECT_FALSE(Date::isViewDateSet());
             EXPECT_STREQ(field->getText().text(), "View Date: today");
-            for (auto [button, grey] : {std::pair{window->m_forwardDayButton, window->m_forwardDayGreyIcon.get()},
-                                        std::pair{window->m_forwardWeekButton, window->m_forwardWeekGreyIcon.get()}}) {
+            for (auto [button, grey] : {std::pair{window->m_forwardDayButton, window->m_icons->forwardDayGrey.get()},
+                                        std::pair{window->m_forwardWeekButton, window->m_icons->forwardWeekGrey.get()}}) {
                 EXPECT_EQ(button->getIcon(), grey);
                 EXPECT_EQ(button->getSelector(), FX::FXSelector(KorvelWindow::ID_FORWARD_AT_TODAY));
                 EXPECT_STREQ(button->getTipText().text(), "");
@@ -87,9 +87,9 @@ protected:
         EXPECT_EQ(shown.day(), expected.day);
         EXPECT_EQ(Date(), shown) << "the whole program looks at that day";
         EXPECT_EQ(std::string(field->getText().text()), "View Date: " + expected.shortDate);
-        EXPECT_EQ(window->m_forwardDayButton->getIcon(), window->m_forwardDayIcon.get());
+        EXPECT_EQ(window->m_forwardDayButton->getIcon(), window->m_icons->forwardDay.get());
         EXPECT_EQ(window->m_forwardDayButton->getSelector(), FX::FXSelector(KorvelWindow::ID_FORWARD_DAY));
-        EXPECT_EQ(window->m_forwardWeekButton->getIcon(), window->m_forwardWeekIcon.get());
+        EXPECT_EQ(window->m_forwardWeekButton->getIcon(), window->m_icons->forwardWeek.get());
         EXPECT_EQ(window->m_forwardWeekButton->getSelector(), FX::FXSelector(KorvelWindow::ID_FORWARD_WEEK));
     }
 

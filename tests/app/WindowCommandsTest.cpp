@@ -2,9 +2,9 @@
 // the update check, the tab switch, the wizard and the reports.
 #include "CommandWindow.h"
 
-#include "app/WaitCursor.h"
+#include "gui/WaitCursor.h"
 #include "dialogs/AboutDialog.h"
-#include "dialogs/CalendarDialog.h"
+#include "gui/CalendarDialog.h"
 #include "foundation/Constants.h"
 #include "foundation/Exception.h"
 #include "foundation/Platform.h"

@@ -3,8 +3,8 @@
 // own dialogs, and the commands that reach a portfolio's item.
 #include "StartupHome.h"
 
-#include "dialogs/GetStringDialog.h"
-#include "dialogs/ListChoiceDialog.h"
+#include "gui/GetStringDialog.h"
+#include "gui/ListChoiceDialog.h"
 #include "dialogs/entry/BuySharesDialog.h"
 #include "foundation/Settings.h"
 #include "records/SharePortfolioUser.h"

@@ -1,5 +1,5 @@
-#include "dialogs/DialogTestSupport.h"
-#include "dialogs/ListChoiceDialog.h"
+#include "support/DialogTestSupport.h"
+#include "gui/ListChoiceDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "foundation/Constants.h"
 #include "foundation/Exception.h"

@@ -1,4 +1,4 @@
-#include "dialogs/ListChoiceDialog.h"
+#include "gui/ListChoiceDialog.h"
 #include "dialogs/PortfolioPropertiesDialog.h"
 #include "dialogs/entry/EntryTestSupport.h"
 #include "foundation/Exception.h"

@@ -1,6 +1,6 @@
 #include "support/RecordingMessageBoxes.h"
 
-#include "app/MainWindow.h"
+#include "gui/MainWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MessageBoxSink.h"
+#include "gui/MessageBoxSink.h"
 
 #include <deque>
 #include <string>

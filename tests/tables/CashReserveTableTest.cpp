@@ -3,7 +3,7 @@
 // editing and deleting an event.
 #include "tables/RecordTablesTest.h"
 
-#include "dialogs/DialogTestSupport.h"
+#include "support/DialogTestSupport.h"
 #include "dialogs/entry/EditFloatDialog.h"
 #include "records/CashEventType.h"
 #include "records/SharePortfolioUserRules.h"

@@ -2,7 +2,7 @@
 // user's own, each user watchlist kept in its settings section; making,
 // filling and removing watchlists; the rebuild after the portfolios changed.
 #include "dialogs/DialogServices.h"
-#include "dialogs/GetStringDialog.h"
+#include "gui/GetStringDialog.h"
 #include "foundation/Constants.h"
 #include "foundation/Exception.h"
 #include "foundation/MainMutex.h"

@@ -1,7 +1,7 @@
 #include "tree/portfolio/CashReserveTreeItem.h"
 
-#include "app/Handler.h"
-#include "app/KorvelWindow.h"
+#include "gui/Handler.h"
+#include "gui/ProgramIcons.h"
 #include "dialogs/entry/EntryChecks.h"
 #include "dialogs/entry/GetFloatDialog.h"
 #include "foundation/Platform.h"
@@ -14,7 +14,7 @@
 #include "records/elements/XMLSharePortfolio.h"
 #include "tables/CashReserveTable.h"
 #include "tables/PortfolioCommands.h"
-#include "tree/PopupMenu.h"
+#include "gui/PopupMenu.h"
 #include "tree/portfolio/PanelRows.h"
 #include "tree/portfolio/RecordDateWarnings.h"
 
@@ -41,8 +41,8 @@ const String interestCaption(u"Total interest this FY:          ");
 
 CashReserveTreeItem::CashReserveTreeItem(InvestmentTree* tree, TreeViewItem* parent,
                                          PortfolioCommands* portfolioItem, SharePortfolioUser* user)
-    : InvestmentTreeItem(tree, parent, String(u"Cash Reserve"), KorvelWindow::s_cashReserveItemIcon,
-                         KorvelWindow::s_cashReserveItemIcon),
+    : InvestmentTreeItem(tree, parent, String(u"Cash Reserve"), ProgramIcons::lent(&ProgramIcons::cashReserveItem),
+                         ProgramIcons::lent(&ProgramIcons::cashReserveItem)),
       m_user(user), m_portfolioItem(portfolioItem)
 {
     const bool built = buildContent([this] {

@@ -1,7 +1,7 @@
 #include "tree/portfolio/DividendsTreeItem.h"
 
-#include "app/Handler.h"
-#include "app/KorvelWindow.h"
+#include "gui/Handler.h"
+#include "gui/ProgramIcons.h"
 #include "dialogs/entry/EntryChecks.h"
 #include "foundation/Platform.h"
 #include "records/SharePortfolioUser.h"
@@ -11,7 +11,7 @@
 #include "records/elements/XMLSharePortfolio.h"
 #include "tables/DividendsTable.h"
 #include "tables/PortfolioCommands.h"
-#include "tree/PopupMenu.h"
+#include "gui/PopupMenu.h"
 #include "tree/portfolio/PanelRows.h"
 #include "tree/portfolio/RecordDateWarnings.h"
 
@@ -25,8 +25,8 @@ FXIMPLEMENT_ABSTRACT(DividendsTreeItem, FX::FXTreeItem, DividendsTreeItemMap, AR
 
 DividendsTreeItem::DividendsTreeItem(InvestmentTree* tree, TreeViewItem* parent, PortfolioCommands* portfolioItem,
                                      SharePortfolioUser* user)
-    : InvestmentTreeItem(tree, parent, String(u"Dividends Received"), KorvelWindow::s_dividendsItemIcon,
-                         KorvelWindow::s_dividendsItemIcon),
+    : InvestmentTreeItem(tree, parent, String(u"Dividends Received"), ProgramIcons::lent(&ProgramIcons::dividendsItem),
+                         ProgramIcons::lent(&ProgramIcons::dividendsItem)),
       m_user(user), m_portfolioItem(portfolioItem)
 {
     const bool built = buildContent([this] {

@@ -1,7 +1,7 @@
 #include "tree/portfolio/PanelRows.h"
 
-#include "app/MainWindow.h"
-#include "dialogs/Dialog.h"
+#include "gui/MainWindow.h"
+#include "gui/Dialog.h"
 
 namespace Korvel {
 

@@ -1,6 +1,6 @@
 #include "tree/portfolio/RecordDateWarnings.h"
 
-#include "app/MainWindow.h"
+#include "gui/MainWindow.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLSharePortfolio.h"
 

@@ -1,6 +1,6 @@
 #include "tree/portfolio/SharePortfolioTreeItem.h"
 
-#include "app/KorvelWindow.h"
+#include "gui/ProgramIcons.h"
 #include "foundation/Exception.h"
 #include "foundation/Platform.h"
 #include "foundation/QuietMode.h"
@@ -46,8 +46,8 @@ const String gainSample(u"-10.10% (-10.10%)");
 
 SharePortfolioTreeItem::SharePortfolioTreeItem(InvestmentTree* tree, TotalCapTreeItem* parent,
                                                SharePortfolioUser* user)
-    : InvestmentTreeItem(tree, parent, user->portfolio()->name()->value(), KorvelWindow::s_portfolioItemIcon,
-                         KorvelWindow::s_portfolioItemIcon),
+    : InvestmentTreeItem(tree, parent, user->portfolio()->name()->value(), ProgramIcons::lent(&ProgramIcons::portfolioItem),
+                         ProgramIcons::lent(&ProgramIcons::portfolioItem)),
       m_user(user)
 {
     const bool built = buildContent([this] {

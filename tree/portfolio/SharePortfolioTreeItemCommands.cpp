@@ -3,8 +3,8 @@
 // changed records.
 #include "tree/portfolio/SharePortfolioTreeItem.h"
 
-#include "app/Handler.h"
-#include "dialogs/GetStringDialog.h"
+#include "gui/Handler.h"
+#include "gui/GetStringDialog.h"
 #include "dialogs/PortfolioPropertiesDialog.h"
 #include "dialogs/entry/BuySharesDialog.h"
 #include "dialogs/entry/GetFloatDialog.h"
@@ -16,7 +16,7 @@
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLCashReserve.h"
 #include "records/elements/XMLSharePortfolio.h"
-#include "tree/PopupMenu.h"
+#include "gui/PopupMenu.h"
 #include "tree/portfolio/PriceRequests.h"
 #include "tree/portfolio/SharesHeldTreeItem.h"
 #include "tree/portfolio/TotalCapTreeItem.h"

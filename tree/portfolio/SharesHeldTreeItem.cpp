@@ -1,8 +1,8 @@
 #include "tree/portfolio/SharesHeldTreeItem.h"
 
-#include "app/Handler.h"
-#include "app/KorvelWindow.h"
-#include "dialogs/Dialog.h"
+#include "gui/Handler.h"
+#include "gui/ProgramIcons.h"
+#include "gui/Dialog.h"
 #include "foundation/Platform.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLHeldShare.h"
@@ -11,7 +11,7 @@
 #include "tables/PortfolioCommands.h"
 #include "tables/ShareHeldTable.h"
 #include "tables/SharesHeldTable.h"
-#include "tree/PopupMenu.h"
+#include "gui/PopupMenu.h"
 #include "tree/portfolio/PanelRows.h"
 
 #include <algorithm>
@@ -39,7 +39,7 @@ String labelOf(const XMLHeldShare* heldShare)
 
 FX::FXIcon* iconOf(const XMLHeldShare* heldShare)
 {
-    return heldShare ? nullptr : KorvelWindow::s_sharesHeldItemIcon;
+    return heldShare ? nullptr : ProgramIcons::lent(&ProgramIcons::sharesHeldItem);
 }
 
 } // namespace

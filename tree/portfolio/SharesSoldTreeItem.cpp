@@ -1,6 +1,6 @@
 #include "tree/portfolio/SharesSoldTreeItem.h"
 
-#include "app/KorvelWindow.h"
+#include "gui/ProgramIcons.h"
 #include "dialogs/entry/EntryChecks.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLSellEvent.h"
@@ -17,8 +17,8 @@ FXIMPLEMENT_ABSTRACT(SharesSoldTreeItem, FX::FXTreeItem, nullptr, 0)
 
 SharesSoldTreeItem::SharesSoldTreeItem(InvestmentTree* tree, TreeViewItem* parent, PortfolioCommands* portfolioItem,
                                        SharePortfolioUser* user)
-    : InvestmentTreeItem(tree, parent, String(u"Shares Sold"), KorvelWindow::s_sharesSoldItemIcon,
-                         KorvelWindow::s_sharesSoldItemIcon),
+    : InvestmentTreeItem(tree, parent, String(u"Shares Sold"), ProgramIcons::lent(&ProgramIcons::sharesSoldItem),
+                         ProgramIcons::lent(&ProgramIcons::sharesSoldItem)),
       m_user(user), m_portfolioItem(portfolioItem)
 {
     const bool built = buildContent([this] {

@@ -1,7 +1,7 @@
 #include "tree/watchlist/WatchlistRootTreeItem.h"
 
-#include "app/Handler.h"
-#include "dialogs/GetStringDialog.h"
+#include "gui/Handler.h"
+#include "gui/GetStringDialog.h"
 #include "foundation/ControlCharacters.h"
 #include "foundation/Settings.h"
 #include "tree/InvestmentTree.h"

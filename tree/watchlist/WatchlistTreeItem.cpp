@@ -1,14 +1,14 @@
 #include "tree/watchlist/WatchlistTreeItem.h"
 
-#include "app/Handler.h"
-#include "app/KorvelWindow.h"
+#include "gui/Handler.h"
+#include "gui/ProgramIcons.h"
 #include "dialogs/DialogServices.h"
-#include "dialogs/GetStringDialog.h"
+#include "gui/GetStringDialog.h"
 #include "foundation/Exception.h"
 #include "foundation/Settings.h"
 #include "internet/prices/KorvelInternet.h"
 #include "tables/WatchlistTable.h"
-#include "tree/PopupMenu.h"
+#include "gui/PopupMenu.h"
 #include "tree/watchlist/WatchlistRootTreeItem.h"
 
 #include <algorithm>
@@ -35,7 +35,7 @@ String watchlistLabel(const String& name)
 
 WatchlistTreeItem::WatchlistTreeItem(WatchlistRootTreeItem* watchlistRoot, const String& watchlistName)
     : InvestmentTreeItem(watchlistRoot->tree, nullptr, watchlistLabel(watchlistName),
-                         KorvelWindow::s_watchlistsTabIcon, KorvelWindow::s_watchlistsTabIcon),
+                         ProgramIcons::lent(&ProgramIcons::watchlistsTab), ProgramIcons::lent(&ProgramIcons::watchlistsTab)),
       root(watchlistRoot), name(watchlistName)
 {
     buildView([this] { return Settings::application().watchlistCodes(name); });
@@ -43,7 +43,7 @@ WatchlistTreeItem::WatchlistTreeItem(WatchlistRootTreeItem* watchlistRoot, const
 
 WatchlistTreeItem::WatchlistTreeItem(WatchlistRootTreeItem* watchlistRoot, const String& portfolioName, HeldShares)
     : InvestmentTreeItem(watchlistRoot->tree, nullptr, watchlistLabel(u"for " + portfolioName),
-                         KorvelWindow::s_watchlistsTabIcon, KorvelWindow::s_watchlistsTabIcon),
+                         ProgramIcons::lent(&ProgramIcons::watchlistsTab), ProgramIcons::lent(&ProgramIcons::watchlistsTab)),
       userList(false), root(watchlistRoot), name(u"for " + portfolioName)
 {
 }

@@ -4,9 +4,9 @@
 // services, view date and stored brokerage start from nothing, dialogs run
 // by the modal driver, the calendar answered with a chosen day, and text
 // typed by key presses.
-#include "dialogs/CalendarDialog.h"
+#include "gui/CalendarDialog.h"
 #include "dialogs/DialogServices.h"
-#include "dialogs/DialogTestSupport.h"
+#include "support/DialogTestSupport.h"
 #include "foundation/Constants.h"
 #include "foundation/Date.h"
 #include "foundation/Platform.h"

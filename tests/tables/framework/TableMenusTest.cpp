@@ -1,12 +1,12 @@
 // The menus of a table: right clicks on headers and cells, and the column
 // menu's commands with the settings they write.
-#include "dialogs/ListChoiceDialog.h"
+#include "gui/ListChoiceDialog.h"
 #include "support/GuiApplication.h"
 #include "support/ModalDriver.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMainWindow.h"
 #include "tables/framework/TableTestSupport.h"
-#include "dialogs/DialogTestSupport.h"
+#include "support/DialogTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // New prices from a worker thread: the worker queues (table name, code);
 // the GUI thread refills whatever table of that name exists when the
 // request runs, and never one that is gone.
-#include "app/GuiTaskQueue.h"
+#include "gui/GuiTaskQueue.h"
 #include "foundation/MainMutex.h"
 #include "support/GuiApplication.h"
 #include "support/TestMainWindow.h"

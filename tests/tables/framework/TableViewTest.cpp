@@ -1,6 +1,6 @@
 // The table on the screen: what a rebuild shows, sizes, ordering by clicks,
 // cell colours and header help. Real widgets under Xvfb.
-#include "app/MainWindow.h"
+#include "gui/MainWindow.h"
 #include "support/GuiApplication.h"
 #include "support/TestMainWindow.h"
 #include "tables/framework/TableItem.h"

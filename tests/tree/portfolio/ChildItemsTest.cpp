@@ -3,7 +3,7 @@
 // portfolio's item played by a recorder.
 #include "tree/portfolio/PortfolioTreeTest.h"
 
-#include "dialogs/DialogTestSupport.h"
+#include "support/DialogTestSupport.h"
 #include "dialogs/entry/GetFloatDialog.h"
 #include "foundation/Platform.h"
 #include "foundation/Settings.h"

@@ -3,7 +3,7 @@
 // filled beforehand (the service offline, so nothing is fetched).
 #include "tree/portfolio/PortfolioTreeTest.h"
 
-#include "dialogs/DialogTestSupport.h"
+#include "support/DialogTestSupport.h"
 #include "dialogs/PortfolioPropertiesDialog.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"

@@ -3,8 +3,8 @@
 #include "tree/portfolio/PortfolioTreeTest.h"
 
 #include "dialogs/DialogServices.h"
-#include "dialogs/DialogTestSupport.h"
-#include "dialogs/GetStringDialog.h"
+#include "support/DialogTestSupport.h"
+#include "gui/GetStringDialog.h"
 #include "dialogs/PortfolioPropertiesDialog.h"
 #include "dialogs/entry/BuySharesDialog.h"
 #include "dialogs/entry/GetFloatDialog.h"

@@ -3,9 +3,9 @@
 // the main window's map and the daily capital records files.
 #include "tree/portfolio/PortfolioTreeTest.h"
 
-#include "dialogs/DialogTestSupport.h"
-#include "dialogs/GetStringDialog.h"
-#include "dialogs/ProgressDialog.h"
+#include "support/DialogTestSupport.h"
+#include "gui/GetStringDialog.h"
+#include "gui/ProgressDialog.h"
 #include "foundation/Platform.h"
 #include "foundation/SafeFileWriter.h"
 #include "records/CashEventType.h"

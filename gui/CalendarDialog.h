@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dialogs/CalendarWidget.h"
-#include "dialogs/Dialog.h"
+#include "gui/CalendarWidget.h"
+#include "gui/Dialog.h"
 
 namespace Korvel {
 

@@ -1,8 +1,8 @@
-#include "dialogs/ProgressDialog.h"
+#include "gui/ProgressDialog.h"
 
-#include "app/Handler.h"
-#include "app/MainWindow.h"
-#include "dialogs/Dialog.h"
+#include "gui/Handler.h"
+#include "gui/MainWindow.h"
+#include "gui/Dialog.h"
 #include "foundation/Thread.h"
 
 namespace Korvel {

@@ -1,7 +1,7 @@
-#include "dialogs/GetStringDialog.h"
+#include "gui/GetStringDialog.h"
 
-#include "app/Handler.h"
-#include "app/MainWindow.h"
+#include "gui/Handler.h"
+#include "gui/MainWindow.h"
 
 namespace Korvel {
 

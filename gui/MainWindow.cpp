@@ -1,8 +1,8 @@
-#include "app/MainWindow.h"
+#include "gui/MainWindow.h"
 
-#include "app/GuiTaskQueue.h"
-#include "app/Handler.h"
-#include "app/WindowInteraction.h"
+#include "gui/GuiTaskQueue.h"
+#include "gui/Handler.h"
+#include "gui/WindowInteraction.h"
 #include "foundation/Exception.h"
 
 #include <mutex>

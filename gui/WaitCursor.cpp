@@ -1,6 +1,6 @@
-#include "app/WaitCursor.h"
+#include "gui/WaitCursor.h"
 
-#include "app/MainWindow.h"
+#include "gui/MainWindow.h"
 
 #include <atomic>
 

@@ -3,7 +3,7 @@
 #include "support/GuiApplication.h"
 #include "support/ModalDriver.h"
 #include "support/TestMainWindow.h"
-#include "tree/PopupMenu.h"
+#include "gui/PopupMenu.h"
 
 #include <gtest/gtest.h>
 

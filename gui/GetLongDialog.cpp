@@ -1,6 +1,6 @@
-#include "dialogs/GetLongDialog.h"
+#include "gui/GetLongDialog.h"
 
-#include "app/MainWindow.h"
+#include "gui/MainWindow.h"
 
 #include <algorithm>
 #include <limits>

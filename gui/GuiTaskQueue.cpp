@@ -1,7 +1,7 @@
-#include "app/GuiTaskQueue.h"
+#include "gui/GuiTaskQueue.h"
 
 #include "foundation/MainMutex.h"
-#include "app/MainWindow.h"
+#include "gui/MainWindow.h"
 #include "foundation/Exception.h"
 
 #include <exception>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/MainMutex.h"
-#include "app/MessageBoxSink.h"
+#include "gui/MessageBoxSink.h"
 #include "foundation/String.h"
 
 #include <fx.h>

@@ -1,4 +1,4 @@
-#include "dialogs/CalendarWidget.h"
+#include "gui/CalendarWidget.h"
 
 #include <langinfo.h>
 #include <locale.h>

@@ -1,4 +1,4 @@
-#include "app/MainWindow.h"
+#include "gui/MainWindow.h"
 #include "foundation/Exception.h"
 #include "support/GuiApplication.h"
 #include "support/TestMainWindow.h"

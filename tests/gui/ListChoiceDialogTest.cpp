@@ -1,5 +1,5 @@
-#include "dialogs/ListChoiceDialog.h"
-#include "dialogs/DialogTestSupport.h"
+#include "gui/ListChoiceDialog.h"
+#include "support/DialogTestSupport.h"
 #include "foundation/Exception.h"
 #include "support/ModalDriver.h"
 #include "support/TestMainWindow.h"

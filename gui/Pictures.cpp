@@ -1,4 +1,4 @@
-#include "app/Pictures.h"
+#include "gui/Pictures.h"
 
 #include <FXPNGIcon.h>
 #include <FXPNGImage.h>

@@ -1,4 +1,4 @@
-#include "app/MessageBoxSink.h"
+#include "gui/MessageBoxSink.h"
 
 #include <fx.h>
 

@@ -1,4 +1,4 @@
-#include "tree/PopupMenu.h"
+#include "gui/PopupMenu.h"
 
 namespace Korvel {
 

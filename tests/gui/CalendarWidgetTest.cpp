@@ -1,5 +1,5 @@
-#include "dialogs/CalendarWidget.h"
-#include "dialogs/DialogTestSupport.h"
+#include "gui/CalendarWidget.h"
+#include "support/DialogTestSupport.h"
 #include "support/TestMainWindow.h"
 
 #include <gtest/gtest.h>

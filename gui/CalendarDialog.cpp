@@ -1,4 +1,4 @@
-#include "dialogs/CalendarDialog.h"
+#include "gui/CalendarDialog.h"
 
 namespace Korvel {
 

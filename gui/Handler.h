@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MainWindow.h"
+#include "gui/MainWindow.h"
 #include "foundation/Exception.h"
 
 #include <string>

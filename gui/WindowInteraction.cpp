@@ -1,10 +1,10 @@
-#include "app/WindowInteraction.h"
+#include "gui/WindowInteraction.h"
 
-#include "app/MainWindow.h"
-#include "dialogs/CalendarDialog.h"
-#include "dialogs/GetLongDialog.h"
-#include "dialogs/ListChoiceDialog.h"
-#include "dialogs/ProgressDialog.h"
+#include "gui/MainWindow.h"
+#include "gui/CalendarDialog.h"
+#include "gui/GetLongDialog.h"
+#include "gui/ListChoiceDialog.h"
+#include "gui/ProgressDialog.h"
 #include "foundation/Date.h"
 
 namespace Korvel {

@@ -1,5 +1,5 @@
-#include "dialogs/ProgressDialog.h"
-#include "dialogs/DialogTestSupport.h"
+#include "gui/ProgressDialog.h"
+#include "support/DialogTestSupport.h"
 #include "foundation/Exception.h"
 #include "support/TestMainWindow.h"
 

@@ -1,7 +1,7 @@
-#include "dialogs/Dialog.h"
+#include "gui/Dialog.h"
 
-#include "app/Handler.h"
-#include "app/MainWindow.h"
+#include "gui/Handler.h"
+#include "gui/MainWindow.h"
 
 #include <fxkeys.h>
 

@@ -1,4 +1,4 @@
-#include "app/MainWindow.h"
+#include "gui/MainWindow.h"
 #include "support/GuiApplication.h"
 #include "support/ModalDriver.h"
 #include "support/TestMainWindow.h"

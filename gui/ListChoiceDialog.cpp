@@ -1,7 +1,7 @@
-#include "dialogs/ListChoiceDialog.h"
+#include "gui/ListChoiceDialog.h"
 
-#include "app/Handler.h"
-#include "app/MainWindow.h"
+#include "gui/Handler.h"
+#include "gui/MainWindow.h"
 #include "foundation/Exception.h"
 
 #include <algorithm>
