@@ -39,6 +39,9 @@ PortfolioPropertiesDialog::PortfolioPropertiesDialog(FX::FXWindow* owner, ShareP
     FX::FXHorizontalFrame* row = entryRow(contentFrame);
     rowLabel(row, "Comparison Index");
     comparisonIndexField = entryField(row, comparisonIndexTarget, FX::FRAME_SUNKEN | FX::FRAME_THICK, labelWidth);
+    // Shown at once, not at the toolkit's next update: an edit made before
+    // that update (clearing the code) must reach the member.
+    showMember(comparisonIndexTarget, comparisonIndexField);
     searchButton = iconButton(row, "Search for a comparison index", "Search", this, ID_SEARCH_CODE,
                               FX::BUTTON_TOOLBAR | FX::FRAME_SUNKEN,
                               labelWidth + comparisonIndexField->getDefaultWidth() + 5);
