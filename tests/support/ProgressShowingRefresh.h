@@ -1,0 +1,27 @@
+#pragma once
+
+#include "tables/CapitalRecordsRefresh.h"
+
+namespace Korvel::Test {
+
+// Puts the daily-records refresh that was installed behind a real progress
+// dialog while it lives: every refresh a view asks for shows the window's
+// progress display, which paints (runs a modal loop over the events waiting)
+// before and after the work, as a long rebuild of the daily records does.
+// Counts the refreshes shown so.
+class ProgressShowingRefresh
+{
+public:
+    ProgressShowingRefresh();
+    ~ProgressShowingRefresh();
+    ProgressShowingRefresh(const ProgressShowingRefresh&) = delete;
+    ProgressShowingRefresh& operator=(const ProgressShowingRefresh&) = delete;
+
+    int shown() const { return m_shown; }
+
+private:
+    CapitalRecordsRefresh::Work m_inner;
+    int m_shown = 0;
+};
+
+} // namespace Korvel::Test
