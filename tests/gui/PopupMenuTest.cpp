@@ -1,6 +1,7 @@
 // The popup menu: its entries, its commands while it is up, and where it
 // opens near the edges of the screen.
 #include "support/GuiApplication.h"
+#include "support/MenuEntries.h"
 #include "support/ModalDriver.h"
 #include "support/TimerAnsweredBoxes.h"
 #include "support/TestMainWindow.h"
@@ -136,6 +137,7 @@ TEST_F(PopupMenuTest, ACommandMayDestroyItsTargetAndTheMenusOwnerAndThenRunAnEve
     auto* owner = new FX::FXHorizontalFrame(window->contentFrame, FX::LAYOUT_FILL_X);
     owner->create();
     bool done = false;
+    const size_t entriesBefore = menuEntriesAlive(app);
     TimerAnsweredBoxes realBoxes(app);
     {
         PopupMenu menu(owner, new SelfDestroyingTarget(owner, &done));
@@ -148,6 +150,7 @@ TEST_F(PopupMenuTest, ACommandMayDestroyItsTargetAndTheMenusOwnerAndThenRunAnEve
     processPendingEvents();
     EXPECT_TRUE(done);
     EXPECT_EQ(realBoxes.lines(), std::vector<std::string>{"information: The views were rebuilt."});
+    EXPECT_EQ(realBoxes.menuEntriesSeen(), entriesBefore) << "the menu was still there while the box ran";
 }
 
 TEST_F(PopupMenuTest, AtTheScreensEdgesTheMenuOpensAboveAndToTheLeftOfThePointer)

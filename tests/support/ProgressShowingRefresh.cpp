@@ -2,6 +2,11 @@
 
 #include "foundation/UserInteraction.h"
 #include "records/SharePortfolioUser.h"
+#include "support/MenuEntries.h"
+
+#include <fx.h>
+
+#include <algorithm>
 
 namespace Korvel::Test {
 
@@ -13,6 +18,7 @@ ProgressShowingRefresh::ProgressShowingRefresh() : m_inner(CapitalRecordsRefresh
             String(u"Updating daily capital records"), String(u"Updating daily capital records"), 2,
             [&](ProgressReporter& progress) {
                 progress.increment(1, String(u"before"));
+                m_menuEntriesSeen = std::max(m_menuEntriesSeen, menuEntriesAlive(FX::FXApp::instance()));
                 if (m_inner) m_inner(portfolio);
                 progress.increment(1, String(u"after"));
             });

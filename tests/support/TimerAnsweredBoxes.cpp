@@ -1,7 +1,10 @@
 #include "support/TimerAnsweredBoxes.h"
 
 #include "gui/MainWindow.h"
+#include "support/MenuEntries.h"
 #include "support/ModalDriver.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,7 @@ long TimerAnsweredBoxes::onAnswer(FX::FXObject*, FX::FXSelector, void*)
         if (auto* modal = dynamic_cast<FX::FXTopWindow*>(m_app->getModalWindow())) ModalDriver::close(*modal);
         return 1;
     }
+    m_menuEntriesSeen = std::max(m_menuEntriesSeen, menuEntriesAlive(m_app));
     ModalDriver::press(*box, m_buttons.back());
     return 1;
 }

@@ -16,7 +16,8 @@ namespace Korvel::Test {
 // every other box by OK. So a command that shows a box runs a real event
 // loop inside it. Records what each box said. A question without a scripted
 // answer fails the test and is answered No; a box that cannot be answered
-// within the watchdog's time fails the test and is closed.
+// within the watchdog's time fails the test and is closed. Notes how many
+// popup menu entries still existed while each box was up.
 //
 //     TimerAnsweredBoxes boxes(app);
 //     boxes.answer(true);
@@ -37,6 +38,8 @@ public:
     void answer(bool yes) { m_answers.push_back(yes); }
     // Every box shown so far, one line each: its kind, ": " and its text.
     const std::vector<std::string>& lines() const { return m_lines; }
+    // The most popup menu entries that existed while a box was up.
+    size_t menuEntriesSeen() const { return m_menuEntriesSeen; }
 
     long onAnswer(FX::FXObject* sender, FX::FXSelector sel, void* data);
 
@@ -56,6 +59,7 @@ private:
     ToolkitMessageBoxes m_toolkit;
     std::deque<bool> m_answers;
     std::vector<std::string> m_lines;
+    size_t m_menuEntriesSeen = 0;
     // The button to press in each box up now, the innermost last.
     std::vector<FX::FXString> m_buttons;
 };

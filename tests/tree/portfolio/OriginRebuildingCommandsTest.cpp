@@ -18,6 +18,7 @@
 #include "records/elements/XMLSharePortfolio.h"
 #include "support/DialogTestSupport.h"
 #include "support/GuiApplication.h"
+#include "support/MenuEntries.h"
 #include "support/NamedCase.h"
 #include "support/ProgressShowingRefresh.h"
 #include "support/RecordsBuilders.h"
@@ -227,12 +228,15 @@ std::string firstDefPurchase()
 TEST_P(OriginRebuildingCommands, RunWithEventLoopsAndWriteTheirRecords)
 {
     const CommandCase& c = GetParam();
+    const size_t entriesBefore = menuEntriesAlive(app);
     ProgressShowingRefresh progress;
     {
         TimerAnsweredBoxes shownBoxes(app);
         for (bool yes : c.answers) shownBoxes.answer(yes);
         run(c);
         EXPECT_GT(progress.shown() + int(shownBoxes.lines().size()), 0) << "no event loop ran in the command";
+        EXPECT_EQ(std::max(progress.menuEntriesSeen(), shownBoxes.menuEntriesSeen()), entriesBefore)
+            << "the command's menu was still there while its event loops ran";
     }
     processPendingEvents();
     const Lines saved = savedLines();
