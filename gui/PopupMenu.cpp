@@ -1,28 +1,42 @@
 #include "gui/PopupMenu.h"
 
+#include <algorithm>
+
 namespace Korvel {
 
 PopupMenu::PopupMenu(FX::FXWindow* menuOwner, FX::FXObject* menuTarget)
-    : pane(menuOwner, 0), target(menuTarget), owner(menuOwner)
+    : target(menuTarget), owner(menuOwner), m_pane(std::make_unique<FX::FXMenuPane>(menuOwner, 0)), m_top(this)
 {
 }
 
 PopupMenu::PopupMenu(PopupMenu* parent, const FX::FXString& text, FX::FXIcon* icon)
-    : pane(parent->owner, 0), target(parent->target), owner(parent->owner)
+    : target(parent->target), owner(parent->owner), m_pane(std::make_unique<FX::FXMenuPane>(parent->owner, 0)),
+      m_top(parent->m_top)
 {
-    new FX::FXMenuCascade(&parent->pane, text, icon, &pane);
+    m_top->m_cascades.push_back(this);
+    if (parent->m_pane) new FX::FXMenuCascade(parent->m_pane.get(), text, icon, m_pane.get());
 }
 
-PopupMenu::~PopupMenu() = default;
+// A sub-menu goes before the menu it stands in (it was made after it); the
+// top menu no longer closes it.
+PopupMenu::~PopupMenu()
+{
+    if (m_top != this) {
+        auto& cascades = m_top->m_cascades;
+        cascades.erase(std::remove(cascades.begin(), cascades.end(), this), cascades.end());
+    }
+    closePanes();
+}
 
 FX::FXMenuCommand* PopupMenu::addCommand(const FX::FXString& text, FX::FXSelector id, FX::FXIcon* icon)
 {
-    return new FX::FXMenuCommand(&pane, text, icon, target, id, 0);
+    if (!m_pane) return nullptr;
+    return new FX::FXMenuCommand(m_pane.get(), text, icon, &m_top->m_choice, id, 0);
 }
 
 void PopupMenu::addSeparator()
 {
-    new FX::FXSeparator(&pane, FX::SEPARATOR_GROOVE | FX::LAYOUT_FILL_X);
+    if (m_pane) new FX::FXSeparator(m_pane.get(), FX::SEPARATOR_GROOVE | FX::LAYOUT_FILL_X);
 }
 
 FX::FXPoint PopupMenu::placement(int rootX, int rootY, int paneWidth, int paneHeight, int screenWidth,
@@ -33,17 +47,30 @@ FX::FXPoint PopupMenu::placement(int rootX, int rootY, int paneWidth, int paneHe
     return FX::FXPoint(static_cast<FX::FXshort>(x), static_cast<FX::FXshort>(y));
 }
 
+// The panes go before the command runs: a late event for one of their
+// entries (a map, an update) then finds no window rather than an entry
+// whose target the command destroyed.
 FX::FXint PopupMenu::popup(int rootX, int rootY)
 {
+    if (!m_pane) return 0;
     FX::FXApp* app = owner->getApp();
-    pane.create();
+    m_pane->create();
     FX::FXRootWindow* screen = app->getRootWindow();
-    const FX::FXPoint at = placement(rootX, rootY, pane.getDefaultWidth(), pane.getDefaultHeight(),
+    const FX::FXPoint at = placement(rootX, rootY, m_pane->getDefaultWidth(), m_pane->getDefaultHeight(),
                                      screen->getDefaultWidth(), screen->getDefaultHeight());
-    pane.raise();
-    pane.popup(nullptr, at.x, at.y, 0, 0);
+    m_pane->raise();
+    m_pane->popup(nullptr, at.x, at.y, 0, 0);
     bringToFront();
-    return app->runModalWhileShown(&pane);
+    const FX::FXint result = app->runModalWhileShown(m_pane.get());
+    closePanes();
+    m_choice.passOn(target);
+    return result;
+}
+
+void PopupMenu::closePanes()
+{
+    m_pane.reset();
+    for (PopupMenu* cascade : m_cascades) cascade->closePanes();
 }
 
 } // namespace Korvel

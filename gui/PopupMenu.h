@@ -1,24 +1,36 @@
 #pragma once
 
+#include "gui/MenuChoice.h"
+
 #include <fx.h>
+
+#include <memory>
+#include <vector>
 
 namespace Korvel {
 
 // Every context menu of the program: a menu pane built on the stack inside a
 // handler, filled with commands, popped up at the pointer and run modally
-// until the user picks an entry or dismisses it. A chosen entry sends
-// SEL_COMMAND with its id to the target while the menu is still up; the
-// entries go with the object.
+// until the user picks an entry or dismisses it.
+//
+// A command may destroy the object it is sent to, the window the menu
+// belongs to, or the handler's own item or table (a rebuild of the views),
+// and may run event loops of its own (a box, a progress dialog). So the
+// entries never point at the target: they note the choice, the menu's panes
+// are destroyed when the menu closes, and only then is the chosen command
+// sent to the target, from inside popup(). The caller returns at once
+// afterwards and touches nothing of its own.
 //
 //     PopupMenu menu(this, this);
 //     menu.addCommand("Select columns...", ID_SELECT_COLUMNS);
-//     menu.popup(event->root_x, event->root_y);
+//     return menu.popup(event->root_x, event->root_y);
 class PopupMenu
 {
 public:
     PopupMenu(FX::FXWindow* owner, FX::FXObject* target);
     // A cascading sub-menu: an entry with the text and icon in the parent's
-    // pane opens this one; same owner and target as the parent.
+    // pane opens this one; same owner and target as the parent. It closes
+    // with the menu it stands in.
     PopupMenu(PopupMenu* parent, const FX::FXString& text, FX::FXIcon* icon);
     virtual ~PopupMenu();
     PopupMenu(const PopupMenu&) = delete;
@@ -29,8 +41,9 @@ public:
     FX::FXMenuCommand* addCommand(const FX::FXString& text, FX::FXSelector id, FX::FXIcon* icon = nullptr);
     void addSeparator();
 
-    // Shows the menu at the screen position and returns when it has closed,
-    // with the result of its modal loop.
+    // Shows the menu at the screen position, runs it until it closes, then
+    // destroys its panes and sends the chosen command, if any, to the target.
+    // Returns the result of the menu's modal loop. A menu pops up once.
     FX::FXint popup(int rootX, int rootY);
 
     // Where a pane of the size opens for the pointer at (rootX, rootY): below
@@ -40,15 +53,27 @@ public:
     static FX::FXPoint placement(int rootX, int rootY, int paneWidth, int paneHeight, int screenWidth,
                                  int screenHeight);
 
-    FX::FXMenuPane pane;
-    FX::FXObject* target;
-    FX::FXWindow* owner;
+    // The pane of the entries; null once the menu has closed.
+    FX::FXMenuPane* pane() const { return m_pane.get(); }
+
+    FX::FXObject* const target;
+    FX::FXWindow* const owner;
 
 protected:
     // Makes the shown pane the topmost, foreground window. Nothing is needed
     // on X11: a popup pane is an override-redirect window, stacked above the
     // others when raised, and it takes the pointer and keyboard itself.
     virtual void bringToFront() {}
+
+private:
+    // Destroys this menu's pane, then those of its sub-menus.
+    void closePanes();
+
+    std::unique_ptr<FX::FXMenuPane> m_pane;
+    // The top menu's: it notes the choice for every pane of the menu.
+    MenuChoice m_choice;
+    PopupMenu* m_top;
+    std::vector<PopupMenu*> m_cascades;
 };
 
 } // namespace Korvel

@@ -131,6 +131,8 @@ void Table::clearAll()
     if (m_editOpen) {
         // The edit's cell goes with the model: end it without applying it.
         m_editOpen = false;
+        m_editRow = nullptr;
+        m_editColumn = nullptr;
         FX::FXTable::cancelInput();
     }
     TableModel::clearAll();

@@ -154,9 +154,18 @@ private:
     String headerText(const Column& column) const;
     TableClick clickAt(const FX::FXEvent& event, Row* row, Column* column) const;
 
+    // Ends the open edit's hold on currentRow and currentColumn: they are
+    // cleared unless a menu has taken them for its own row or column since.
+    void releaseEditCell();
+
     // An editor opened by startInput is open; only then does cancelInput
     // give the model's text back by a rebuild.
     bool m_editOpen = false;
+    // The cell the open edit was opened on. A menu opened while the editor is
+    // up takes currentRow and currentColumn for its own click; the edit still
+    // goes here.
+    Row* m_editRow = nullptr;
+    Column* m_editColumn = nullptr;
     bool m_rebuilding = false;
 };
 

@@ -1,6 +1,7 @@
 // Cell editing of a Table: an editor opens only on an editable cell of the
-// model; an accepted edit goes to the concrete table, then the table is
-// rebuilt; an abandoned one gives the model's text back.
+// model; an accepted edit goes to the concrete table, for the cell it was
+// opened on whatever menu came in between, then the table is rebuilt; an
+// abandoned one gives the model's text back.
 #include "tables/framework/Table.h"
 
 #include "gui/MainWindow.h"
@@ -18,9 +19,19 @@ void Table::startInput(FX::FXint row, FX::FXint column)
     if (!shownColumn || !shownRow || !shownColumn->editable) return;
     FX::FXTable::startInput(row, column);
     if (!editor) return;
-    currentColumn = shownColumn;
-    currentRow = shownRow;
+    currentColumn = m_editColumn = shownColumn;
+    currentRow = m_editRow = shownRow;
     m_editOpen = true;
+}
+
+void Table::releaseEditCell()
+{
+    if (currentRow == m_editRow && currentColumn == m_editColumn) {
+        currentRow = nullptr;
+        currentColumn = nullptr;
+    }
+    m_editRow = nullptr;
+    m_editColumn = nullptr;
 }
 
 // The toolkit calls this whenever it resizes or refills the widget (inside
@@ -31,8 +42,7 @@ void Table::cancelInput()
     FX::FXTable::cancelInput();
     if (!m_editOpen) return;
     m_editOpen = false;
-    currentRow = nullptr;
-    currentColumn = nullptr;
+    releaseEditCell();
     if (m_rebuilding) return;
     // The rebuild reads the records, which a worker changes under the lock.
     MainMutex::Lock lock(MainWindow::mutex());
@@ -42,11 +52,10 @@ void Table::cancelInput()
 void Table::acceptInput(FX::FXbool notify)
 {
     MainMutex::Lock lock(MainWindow::mutex());
-    if (!m_editOpen || !currentRow || !currentColumn) return;
-    Row* row = currentRow;
-    Column* column = currentColumn;
-    currentRow = nullptr;
-    currentColumn = nullptr;
+    if (!m_editOpen || !m_editRow || !m_editColumn) return;
+    Row* row = m_editRow;
+    Column* column = m_editColumn;
+    releaseEditCell();
     m_editOpen = false;
     try {
         FX::FXTable::acceptInput(notify);

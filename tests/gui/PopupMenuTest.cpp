@@ -1,7 +1,9 @@
 // The popup menu: its entries, its commands while it is up, and where it
 // opens near the edges of the screen.
 #include "support/GuiApplication.h"
+#include "support/MenuEntries.h"
 #include "support/ModalDriver.h"
+#include "support/TimerAnsweredBoxes.h"
 #include "support/TestMainWindow.h"
 #include "gui/PopupMenu.h"
 
@@ -38,6 +40,39 @@ FXDEFMAP(CommandTarget) CommandTargetMap[] = {
 
 FXIMPLEMENT(CommandTarget, FX::FXObject, CommandTargetMap, ARRAYNUMBER(CommandTargetMap))
 
+// On its command destroys the menu's owner and itself, then shows a box, as
+// a command that rebuilds the views it was chosen from does.
+class SelfDestroyingTarget : public FX::FXObject
+{
+    FXDECLARE(SelfDestroyingTarget)
+
+public:
+    SelfDestroyingTarget(FX::FXWindow* owner, bool* done) : m_owner(owner), m_done(done) {}
+
+    long onCommand(FX::FXObject*, FX::FXSelector, void*)
+    {
+        bool* done = m_done;
+        delete m_owner;
+        delete this;
+        MainWindow::information(String(u"The views were rebuilt."));
+        *done = true;
+        return 1;
+    }
+
+protected:
+    SelfDestroyingTarget() = default;
+
+private:
+    FX::FXWindow* m_owner = nullptr;
+    bool* m_done = nullptr;
+};
+
+FXDEFMAP(SelfDestroyingTarget) SelfDestroyingTargetMap[] = {
+    FXMAPFUNCS(FX::SEL_COMMAND, 1, 99, SelfDestroyingTarget::onCommand),
+};
+
+FXIMPLEMENT(SelfDestroyingTarget, FX::FXObject, SelfDestroyingTargetMap, ARRAYNUMBER(SelfDestroyingTargetMap))
+
 } // namespace
 
 TEST(PopupMenuPlacement, OpensAboveOrLeftOnlyWhereItWouldPassTheScreen)
@@ -63,7 +98,7 @@ TEST(PopupMenuPlacement, OpensAboveOrLeftOnlyWhereItWouldPassTheScreen)
     }
 }
 
-TEST_F(PopupMenuTest, EntriesShowInOrderAndAChosenOneReachesTheTargetWhileTheMenuRuns)
+TEST_F(PopupMenuTest, EntriesShowInOrderAndAChosenOneReachesTheTargetOnceTheMenuIsGone)
 {
     CommandTarget target;
     PopupMenu menu(window, &target);
@@ -88,10 +123,34 @@ TEST_F(PopupMenuTest, EntriesShowInOrderAndAChosenOneReachesTheTargetWhileTheMen
     EXPECT_EQ(entries, (Entries{"First", "Second", "More"}));
     EXPECT_EQ(separators, 1);
     EXPECT_EQ(target.ids, std::vector<int>{9});
-    EXPECT_TRUE(target.menuRunning);
-    EXPECT_FALSE(menu.pane.shown());
+    EXPECT_FALSE(target.menuRunning);
+    EXPECT_EQ(menu.pane(), nullptr);
+    EXPECT_EQ(sub.pane(), nullptr);
     EXPECT_EQ(sub.target, &target);
     EXPECT_EQ(sub.owner, window);
+}
+
+// Under AddressSanitizer: the box's event loop must find no entry pointing at
+// the freed target, nor a pane whose owner is gone.
+TEST_F(PopupMenuTest, ACommandMayDestroyItsTargetAndTheMenusOwnerAndThenRunAnEventLoop)
+{
+    auto* owner = new FX::FXHorizontalFrame(window->contentFrame, FX::LAYOUT_FILL_X);
+    owner->create();
+    bool done = false;
+    const size_t entriesBefore = menuEntriesAlive(app);
+    TimerAnsweredBoxes realBoxes(app);
+    {
+        PopupMenu menu(owner, new SelfDestroyingTarget(owner, &done));
+        menu.addCommand("Rebuild", 1);
+        menu.addCommand("Other", 2);
+        ModalDriver driver(app);
+        driver.thenPopup([](FX::FXPopup& pane) { ModalDriver::choose(pane, "Rebuild"); });
+        menu.popup(200, 200);
+    }
+    processPendingEvents();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(realBoxes.lines(), std::vector<std::string>{"information: The views were rebuilt."});
+    EXPECT_EQ(realBoxes.menuEntriesSeen(), entriesBefore) << "the menu was still there while the box ran";
 }
 
 TEST_F(PopupMenuTest, AtTheScreensEdgesTheMenuOpensAboveAndToTheLeftOfThePointer)

@@ -541,6 +541,59 @@ TEST_F(SharesHeldTableTest, AnEditedBandGoesToTheHoldingAndTheWatchlistSettings)
     EXPECT_EQ(cellText("ABC", "Price Min/Max"), "");
 }
 
+// ABC's band is being edited when the user opens, then dismisses, the row
+// menu of DEF or the menu of the "Price Now" header: Return still gives ABC
+// the typed band, and nothing else is stored or asked.
+TEST_F(SharesHeldTableTest, AnOpenEditReachesItsOwnCellWhateverMenuCameBetween)
+{
+    holdABC(2.0, "1", "4");
+    purchase("DEF", day(1, 2), 100, 1.0);
+    band("DEF", "1", "3");
+    shareVal(shownDay(), "ABC", 100, 2.0); // the purchase dropped the later day records
+    shareVal(shownDay(), "DEF", 100, 2.0);
+    close("DEF", shownDay(), 2.0);
+    for (const char* menu : {"row", "column"}) {
+        SCOPED_TRACE(menu);
+        band("ABC", "1", "4");
+        Settings::application().remove(Settings::minValue(String(u"DEF")));
+        SharesHeldTable* holdings = showHoldings();
+        const Strings headers = columnHeaderTexts(*holdings);
+        const auto position = [&](const char* header) {
+            return int(std::find(headers.begin(), headers.end(), header) - headers.begin());
+        };
+        holdings->setFocus();
+        holdings->setCurrentItem(holdings->getRow(String(u"ABC"))->index, position("Price Min/Max"));
+        pressKey(window, FX::KEY_F2);
+        ASSERT_TRUE(holdings->isEditing());
+        for (int i = 0; i < 20; ++i) pressKey(window, FX::KEY_BackSpace);
+        for (int i = 0; i < 20; ++i) pressKey(window, FX::KEY_Delete);
+        typeKeys(window, "5/9");
+
+        ModalDriver driver(app);
+        driver.thenPopup([](FX::FXPopup& pane) { ModalDriver::dismiss(pane); });
+        if (std::string(menu) == "row") {
+            FX::FXHeader* rows = holdings->getRowHeader();
+            const int def = holdings->getRow(String(u"DEF"))->index;
+            clickAt(rows, rows->getWidth() / 2, rows->getItemOffset(def) + rows->getItemSize(def) / 2,
+                    FX::RIGHTBUTTON);
+        } else {
+            FX::FXHeader* columns = holdings->getColumnHeader();
+            const int priceNow = position("Price Now");
+            clickAt(columns, columns->getItemOffset(priceNow) + columns->getItemSize(priceNow) / 2,
+                    columns->getHeight() / 2, FX::RIGHTBUTTON);
+        }
+        pressKey(window, FX::KEY_Return, "\r");
+
+        EXPECT_EQ(holding("ABC")->minPrice()->value().toUTF8(), "5.0000");
+        EXPECT_EQ(holding("ABC")->maxPrice()->value().toUTF8(), "9.0000");
+        EXPECT_EQ(holding("DEF")->minPrice()->value().toUTF8(), "1") << "DEF's band untouched, as written";
+        EXPECT_EQ(holding("DEF")->maxPrice()->value().toUTF8(), "3");
+        EXPECT_EQ(Settings::application().read(Settings::minValue(String(u"DEF"))), 0.0) << "DEF's band not re-saved";
+        EXPECT_TRUE(boxes.shown().empty()) << "no price was offered for update";
+        boxes.clear();
+    }
+}
+
 TEST_F(SharesHeldTableTest, AnEditedPriceNowBecomesTheDaysCloseWhenTheUserAgrees)
 {
     holdABC(2.0, "", "");

@@ -21,6 +21,8 @@
 #include "support/TestEnvironment.h"
 #include "support/TestMainWindow.h"
 #include "support/TestPriceService.h"
+#include "support/MenuEntries.h"
+#include "support/TimerAnsweredBoxes.h"
 #include "tables/WatchlistTable.h"
 #include "tree/InvestmentTree.h"
 #include "tree/watchlist/WatchHeldSharesTreeItem.h"
@@ -30,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -46,10 +49,16 @@ namespace {
 class FakePortfolios : public WatchlistRootTreeItem::PortfolioSource
 {
 public:
-    std::vector<SharePortfolioUser*> portfolios() const override { return users; }
+    std::vector<SharePortfolioUser*> portfolios() const override
+    {
+        if (onRead) onRead();
+        return users;
+    }
     bool testAndClearChanged() override { return std::exchange(changed, false); }
 
     std::vector<SharePortfolioUser*> users;
+    // Run whenever the tree reads the portfolios.
+    std::function<void()> onRead;
     bool changed = false;
 };
 
@@ -478,6 +487,57 @@ TEST_F(WatchlistTreeTest, RemovingAWatchlistDeletesOnlyItsOwnSection)
         << "with the watchlist gone, the first item shows";
     settings.removeSection(Settings::visibleColumnsSection(String(u"Watchlist Tech")));
     settings.removeSection(Settings::watchlistsSection);
+}
+
+// The watchlist's remove commands, run with the toolkit's boxes answered by
+// a timer: removing a stock from the table's row menu reloads the table the
+// menu was opened on; removing the watchlist from its item's menu destroys the
+// item, and a box shown while the tree reads the portfolios again runs an
+// event loop over what the menu left. Under AddressSanitizer nothing freed is
+// touched.
+TEST_F(WatchlistTreeTest, TheRemoveCommandsRunEventLoopsOverNothingTheyDestroyed)
+{
+    makeWatchlist("Tech", {"ABC", "DEF"});
+    makeWatchlist("Other", {"ABC"});
+    build();
+    item("Watchlist Tech")->select();
+    const size_t entriesBefore = menuEntriesAlive(app);
+    TimerAnsweredBoxes realBoxes(app);
+    {
+        ModalDriver driver(app);
+        driver.thenPopup([](FX::FXPopup& menu) { ModalDriver::choose(menu, "Remove stock ABC from watchlist"); });
+        WatchlistTable* table = item("Watchlist Tech")->table;
+        FX::FXHeader* rows = table->getRowHeader();
+        const int position = table->getRow(String(u"ABC"))->index;
+        FX::FXEvent event{};
+        event.code = FX::RIGHTBUTTON;
+        event.win_y = rows->getItemOffset(position) + rows->getItemSize(position) / 2;
+        event.click_count = 1;
+        event.type = FX::SEL_RIGHTBUTTONPRESS;
+        rows->handle(rows, FXSEL(event.type, 0), &event);
+        event.type = FX::SEL_RIGHTBUTTONRELEASE;
+        event.state = FX::RIGHTBUTTONMASK;
+        rows->handle(rows, FXSEL(event.type, 0), &event);
+    }
+    processPendingEvents();
+    EXPECT_EQ(sectionCodes("Tech"), std::vector<std::string>{"DEF"});
+    EXPECT_EQ(codesOf("Watchlist Tech"), std::vector<std::string>{"DEF"});
+
+    source.onRead = [] { MainWindow::information(String(u"Reading the portfolios.")); };
+    realBoxes.answer(true);
+    {
+        ModalDriver driver(app);
+        driver.thenPopup([](FX::FXPopup& menu) { ModalDriver::choose(menu, "Remove Watchlist Tech..."); });
+        item("Watchlist Tech")->onRightClick(10, 10);
+    }
+    source.onRead = nullptr;
+    processPendingEvents();
+    EXPECT_EQ(realBoxes.lines(), (std::vector<std::string>{"question: Do you want to remove Watchlist Tech?",
+                                                           "information: Reading the portfolios."}));
+    EXPECT_EQ(realBoxes.menuEntriesSeen(), entriesBefore) << "the item's menu was still there while its boxes ran";
+    EXPECT_EQ(texts(Settings::application().watchlistNames()), std::vector<std::string>{"Other"});
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Watchlist for Main", "Watchlist for Second", "Watchlist Other"}));
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 // A purchase marks the portfolios changed: the next refresh of any item
