@@ -282,6 +282,8 @@ private:
     static FX::FXColor pageColour(const char* colourName);
 
     void readGeometry();
+    void placeOnScreen();
+    bool rememberMaximised();
     void storeGeometry(int x, int y, int width, int height);
     int minimumWidth() const;
     void buildStatusButton();

@@ -36,6 +36,7 @@ const Setting<unsigned> Settings::mainWidth{guiSection, "MainWidth", 800};
 const Setting<unsigned> Settings::mainHeight{guiSection, "MainHeight", 600};
 const Setting<unsigned> Settings::mainX{guiSection, "MainX", 100};
 const Setting<unsigned> Settings::mainY{guiSection, "MainY", 100};
+const Setting<int> Settings::mainMaximised{guiSection, "MainMaximised", 0};
 const Setting<unsigned> Settings::portfoliosSplitter{guiSection, "X Splitter Portfolios", 150};
 const Setting<unsigned> Settings::watchlistsSplitter{guiSection, "X Splitter Watchlists", 150};
 const Setting<int> Settings::minimizeWarn{guiSection, "MinimizeWarn", 0};
