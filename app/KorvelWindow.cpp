@@ -2,6 +2,7 @@
 
 #include "gui/Handler.h"
 #include "gui/Pictures.h"
+#include "gui/ScreenPlacement.h"
 #include "app/ProgramServices.h"
 #include "foundation/ScopedFlag.h"
 #include "app/adverts/AdvertStrip.h"
@@ -129,6 +130,24 @@ void KorvelWindow::readGeometry()
     resize(int(settings.read(Settings::mainWidth)), int(settings.read(Settings::mainHeight)));
 }
 
+// A window left on a larger screen, or at a place this screen does not
+// have, comes back wholly on this one.
+void KorvelWindow::placeOnScreen()
+{
+    const FX::FXRectangle placed = ScreenPlacement(this).fit(FX::FXRectangle(
+        FX::FXshort(getX()), FX::FXshort(getY()), FX::FXshort(getWidth()), FX::FXshort(getHeight())));
+    position(placed.x, placed.y, placed.w, placed.h);
+}
+
+// A maximised window keeps the size and place it had before, to go back to
+// when it is made normal again, or at the next start.
+bool KorvelWindow::rememberMaximised()
+{
+    const bool maximised = isMaximized();
+    Settings::application().write(Settings::mainMaximised, maximised ? 1 : 0);
+    return maximised;
+}
+
 // Only real values are kept: a window pushed off the left or top edge keeps
 // the position stored before, and a zero size is never stored.
 void KorvelWindow::storeGeometry(int x, int y, int width, int height)
@@ -154,6 +173,7 @@ long KorvelWindow::onResize(FX::FXObject* sender, FX::FXSelector sel, void* data
     return runAnsweringHandler("KorvelWindow", "onResize", this, [&]() -> long {
         if (m_inResize) return 1;
         if (!m_startupDone) return onConfigure(sender, sel, data);
+        if (rememberMaximised()) return onConfigure(sender, sel, data);
         const FX::FXEvent* event = static_cast<const FX::FXEvent*>(data);
         int width = event->rect.w;
         int height = event->rect.h;

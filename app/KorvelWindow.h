@@ -149,6 +149,7 @@ public:
     // The notification-area icon (KorvelWindowTray.cpp).
     void minimiseToTray() override;
     void showTrayBalloonOnce(const String& text, const String& title, const String& key, int kind) override;
+    void trayLeftClick() override;
     void trayRightClick() override;
     void trayDoubleClick() override;
     void currentPriceChanged(const String& code, double price) override;
@@ -281,6 +282,8 @@ private:
     static FX::FXColor pageColour(const char* colourName);
 
     void readGeometry();
+    void placeOnScreen();
+    bool rememberMaximised();
     void storeGeometry(int x, int y, int width, int height);
     int minimumWidth() const;
     void buildStatusButton();

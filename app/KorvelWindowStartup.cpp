@@ -47,7 +47,9 @@ void KorvelWindow::stopWorkers()
 void KorvelWindow::create()
 {
     MainMutex::Lock lock(mutex());
+    placeOnScreen();
     MainWindow::create();
+    if (Settings::application().read(Settings::mainMaximised) != 0) maximize();
     if (!m_toolTip->id()) m_toolTip->create();
     {
         ProgressDialog progress(this, u"Korvel startup", u"Please wait while caches and portfolio are loaded.", 5,

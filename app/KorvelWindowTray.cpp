@@ -24,6 +24,12 @@ void KorvelWindow::trayRightClick()
     m_tray->popUpMenu(this);
 }
 
+// The icon stands for the hidden window: a click on it is the plain way back.
+void KorvelWindow::trayLeftClick()
+{
+    if (m_tray->isWindowHidden() || isMinimized()) onRestore(nullptr, 0, nullptr);
+}
+
 void KorvelWindow::trayDoubleClick()
 {
     onRestore(nullptr, 0, nullptr);

@@ -32,12 +32,15 @@ const Setting<unsigned> Settings::autoMinMaxPrices{operationSection, "AutoMinMax
 const Setting<String> Settings::trayFormat{operationSection, "TrayFormat", String()};
 const Setting<unsigned> Settings::hideLastFYTransactions{operationSection, "HideLastFYTransactions", 0};
 
-const Setting<unsigned> Settings::mainWidth{guiSection, "MainWidth", 800};
-const Setting<unsigned> Settings::mainHeight{guiSection, "MainHeight", 600};
+// The first size shows the portfolio summaries and the tree's own labels whole;
+// the window is fitted to a smaller screen when it opens.
+const Setting<unsigned> Settings::mainWidth{guiSection, "MainWidth", 1024};
+const Setting<unsigned> Settings::mainHeight{guiSection, "MainHeight", 720};
 const Setting<unsigned> Settings::mainX{guiSection, "MainX", 100};
 const Setting<unsigned> Settings::mainY{guiSection, "MainY", 100};
-const Setting<unsigned> Settings::portfoliosSplitter{guiSection, "X Splitter Portfolios", 150};
-const Setting<unsigned> Settings::watchlistsSplitter{guiSection, "X Splitter Watchlists", 150};
+const Setting<int> Settings::mainMaximised{guiSection, "MainMaximised", 0};
+const Setting<unsigned> Settings::portfoliosSplitter{guiSection, "X Splitter Portfolios", 200};
+const Setting<unsigned> Settings::watchlistsSplitter{guiSection, "X Splitter Watchlists", 200};
 const Setting<int> Settings::minimizeWarn{guiSection, "MinimizeWarn", 0};
 
 const Setting<double> Settings::brokerage{financeSection, "Brokerage", 50.0};

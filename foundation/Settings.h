@@ -84,6 +84,8 @@ public:
     static const Setting<unsigned> mainHeight;
     static const Setting<unsigned> mainX;
     static const Setting<unsigned> mainY;
+    // Whether the window was left maximised; the four above keep its size and place before.
+    static const Setting<int> mainMaximised;
     static const Setting<unsigned> portfoliosSplitter;
     static const Setting<unsigned> watchlistsSplitter;
     static const Setting<int> minimizeWarn;

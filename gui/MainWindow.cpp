@@ -246,7 +246,12 @@ long MainWindow::onConfigure(FX::FXObject*, FX::FXSelector, void* data)
         // Some platforms move a minimised window to negative coordinates; on
         // X11 the window manager's minimise only shows in the window's state.
         const bool offScreen = event && event->rect.x < 0 && event->rect.y < 0;
-        if (offScreen || isMinimized()) minimiseToTray();
+        // The window's state lags behind a restore by a few notices: only
+        // the change into the minimised state is a minimise.
+        const bool minimised = isMinimized();
+        const bool newlyMinimised = minimised && !m_minimisedSeen;
+        m_minimisedSeen = minimised;
+        if (offScreen || newlyMinimised) minimiseToTray();
     });
 }
 

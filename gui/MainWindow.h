@@ -115,6 +115,8 @@ private:
 
     std::thread::id m_guiThread;
     GuiTaskQueue* m_guiTasks = nullptr;
+    // Whether the last configure notice found the window minimised.
+    bool m_minimisedSeen = false;
     // How the engine reaches this window; installed while the window exists.
     WindowInteraction* m_interaction = nullptr;
     UserInteraction* m_previousInteraction = nullptr;

@@ -21,6 +21,9 @@ FXIMPLEMENT(TrayIconWindow, FX::FXShell, TrayIconWindowMap, ARRAYNUMBER(TrayIcon
 TrayIconWindow::TrayIconWindow(FX::FXApp* app, SystemTray::Watcher* watcher, std::function<void()> created)
     : FX::FXShell(app, 0, 0, 0, defaultSize, defaultSize), m_watcher(watcher), m_created(std::move(created))
 {
+    // The toolkit asks the server for a window's mouse events only when the
+    // window is enabled; a shell starts disabled.
+    enable();
 }
 
 TrayIconWindow::~TrayIconWindow()

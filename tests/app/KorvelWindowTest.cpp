@@ -179,7 +179,7 @@ TEST(KorvelWindow, IsTitledKorvelAndReadsTheOptionsWhenBuilt)
 TEST_F(KorvelWindowTest, WithNoSettingsOpensAtTheDefaultGeometryWithBothTrees)
 {
     open();
-    expectGeometry(100, 100, 800, 600, 150, 150);
+    expectGeometry(100, 100, 1024, 720, 200, 200);
 
     ASSERT_EQ(window->m_tabBook->numChildren(), 4);
     struct Page

@@ -2,6 +2,7 @@
 // its full refresh.
 #include "StartupHome.h"
 
+#include "foundation/Settings.h"
 #include "support/GuiApplication.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/TestEnvironment.h"
@@ -45,6 +46,22 @@ protected:
         processPendingEvents();
     }
 
+    // Every label and button of the panel as wide as its text needs and
+    // within the panel's width.
+    void expectShownWhole(FX::FXWindow* panel, FX::FXWindow* widget)
+    {
+        for (FX::FXWindow* child = widget->getFirst(); child; child = child->getNext()) {
+            if (!child->shown()) continue;
+            if (auto* label = dynamic_cast<FX::FXLabel*>(child)) {
+                FX::FXint x = 0, y = 0;
+                label->translateCoordinatesTo(x, y, panel, 0, 0);
+                EXPECT_GE(label->getWidth(), label->getDefaultWidth()) << label->getText().text();
+                EXPECT_LE(x + label->getWidth(), panel->getWidth()) << label->getText().text();
+            }
+            expectShownWhole(panel, child);
+        }
+    }
+
     FX::FXApp* app = nullptr;
     StartupWindow* window = nullptr;
     RecordingMessageBoxes boxes;
@@ -63,6 +80,25 @@ TEST_F(PortfolioTreeStartup, TheRootHoldsThePortfoliosInTheOrderOfTheirNamesAndI
     EXPECT_TRUE(window->m_portfolioTree->allItemsOk());
     EXPECT_FALSE(window->m_loadProblem);
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(PortfolioTreeStartup, AtTheFirstStartTheTreeLabelsAndTheSummariesShowWhole)
+{
+    app->reg().deleteSection(Settings::guiSection);
+    start({"Growth", "Retirement Savings"});
+    InvestmentTree* tree = window->m_portfolioTree;
+    for (FX::FXTreeItem* item = tree->getFirstItem(); item; item = item->getBelow()) item->setExpanded(true);
+    TotalCapTreeItem* root = window->totalCapItem();
+    const std::vector<InvestmentTreeItem*> shown = {root, root->portfolioItem(u"Retirement Savings")};
+    for (InvestmentTreeItem* item : shown) {
+        SCOPED_TRACE(item->getText().text());
+        item->select();
+        window->layout();
+        processPendingEvents();
+        EXPECT_LE(tree->getContentWidth(), tree->getViewportWidth()) << "a tree label is cut off";
+        expectShownWhole(item->panel(), item->panel());
+    }
+    app->reg().deleteSection(Settings::guiSection);
 }
 
 TEST_F(PortfolioTreeStartup, AFullRefreshMakesThePortfolioItemsAnewAndKeepsTheCurrentOne)

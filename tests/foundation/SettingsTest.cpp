@@ -71,12 +71,12 @@ TEST_F(SettingsStore, AnEmptyStoreGivesEveryDefault)
     EXPECT_EQ(settings.read(Settings::autoMinMaxPrices), 0u);
     EXPECT_EQ(settings.read(Settings::trayFormat), String());
     EXPECT_EQ(settings.read(Settings::hideLastFYTransactions), 0u);
-    EXPECT_EQ(settings.read(Settings::mainWidth), 800u);
-    EXPECT_EQ(settings.read(Settings::mainHeight), 600u);
+    EXPECT_EQ(settings.read(Settings::mainWidth), 1024u);
+    EXPECT_EQ(settings.read(Settings::mainHeight), 720u);
     EXPECT_EQ(settings.read(Settings::mainX), 100u);
     EXPECT_EQ(settings.read(Settings::mainY), 100u);
-    EXPECT_EQ(settings.read(Settings::portfoliosSplitter), 150u);
-    EXPECT_EQ(settings.read(Settings::watchlistsSplitter), 150u);
+    EXPECT_EQ(settings.read(Settings::portfoliosSplitter), 200u);
+    EXPECT_EQ(settings.read(Settings::watchlistsSplitter), 200u);
     EXPECT_EQ(settings.read(Settings::minimizeWarn), 0);
     EXPECT_EQ(settings.read(Settings::brokerage), 50.0);
     EXPECT_EQ(settings.read(Settings::country), String());

@@ -1,0 +1,132 @@
+#include "support/RealInput.h"
+
+#include "support/GuiApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <poll.h>
+
+namespace Korvel::Test {
+
+namespace {
+
+Display* toolkitDisplay()
+{
+    return static_cast<Display*>(application()->getDisplay());
+}
+
+// A connection of its own, as a real mouse is no client of the toolkit's:
+// waiting for the server on the toolkit's connection would read its events
+// into a queue it does not look at until something else arrives.
+Display* device()
+{
+    static Display* connection = [] {
+        Display* display = XOpenDisplay(DisplayString(toolkitDisplay()));
+        int event = 0, error = 0, major = 0, minor = 0;
+        if (display && !XTestQueryExtension(display, &event, &error, &major, &minor)) {
+            XCloseDisplay(display);
+            display = nullptr;
+        }
+        return display;
+    }();
+    return connection;
+}
+
+// Until the server has handled the input and the toolkit has dispatched
+// every event that reached it.
+void settle()
+{
+    XSync(device(), False);
+    Display* display = toolkitDisplay();
+    pollfd socket{ConnectionNumber(display), POLLIN, 0};
+    do {
+        application()->runWhileEvents();
+    } while (XEventsQueued(display, QueuedAlready) > 0 || poll(&socket, 1, 20) > 0);
+    processPendingEvents();
+}
+
+void press(unsigned button, bool down)
+{
+    XTestFakeButtonEvent(device(), button, down ? True : False, CurrentTime);
+    settle();
+}
+
+void holdModifiers(unsigned modifiers, bool down)
+{
+    const struct
+    {
+        unsigned mask;
+        KeySym key;
+    } keys[] = {{ShiftMask, XK_Shift_L}, {ControlMask, XK_Control_L}, {Mod1Mask, XK_Alt_L}};
+    for (const auto& key : keys)
+        if (modifiers & key.mask)
+            XTestFakeKeyEvent(device(), XKeysymToKeycode(device(), key.key), down ? True : False, CurrentTime);
+}
+
+} // namespace
+
+void moveMouseTo(int rootX, int rootY)
+{
+    ASSERT_NE(device(), nullptr) << "the X server has no test extension";
+    XTestFakeMotionEvent(device(), DefaultScreen(device()), rootX, rootY, CurrentTime);
+    settle();
+}
+
+void clickAt(int rootX, int rootY, unsigned button)
+{
+    moveMouseTo(rootX, rootY);
+    press(button, true);
+    press(button, false);
+}
+
+void doubleClickAt(int rootX, int rootY)
+{
+    moveMouseTo(rootX, rootY);
+    for (int click = 0; click < 2; ++click) {
+        XTestFakeButtonEvent(device(), 1, True, CurrentTime);
+        XTestFakeButtonEvent(device(), 1, False, CurrentTime);
+    }
+    settle();
+}
+
+void windowMiddle(unsigned long window, int& rootX, int& rootY)
+{
+    ASSERT_NE(device(), nullptr) << "the X server has no test extension";
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(device(), Window(window), &attributes));
+    Window child = 0;
+    XTranslateCoordinates(device(), Window(window), DefaultRootWindow(device()), attributes.width / 2,
+                          attributes.height / 2, &rootX, &rootY, &child);
+}
+
+void clickOnWindow(unsigned long window, unsigned button)
+{
+    int x = 0, y = 0;
+    windowMiddle(window, x, y);
+    clickAt(x, y, button);
+}
+
+void clickOn(FX::FXWindow* widget, unsigned button)
+{
+    // The server must know the window the toolkit just made or moved.
+    application()->flush(true);
+    clickOnWindow(widget->id(), button);
+}
+
+void pressKey(unsigned long keysym, unsigned modifiers)
+{
+    ASSERT_NE(device(), nullptr) << "the X server has no test extension";
+    const KeyCode code = XKeysymToKeycode(device(), KeySym(keysym));
+    ASSERT_NE(code, 0) << "the keyboard has no key for the symbol " << keysym;
+    holdModifiers(modifiers, true);
+    XTestFakeKeyEvent(device(), code, True, CurrentTime);
+    XTestFakeKeyEvent(device(), code, False, CurrentTime);
+    holdModifiers(modifiers, false);
+    settle();
+}
+
+} // namespace Korvel::Test

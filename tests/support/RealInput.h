@@ -1,0 +1,31 @@
+#pragma once
+
+#include <fx.h>
+
+namespace Korvel::Test {
+
+// Input made by the X server's test extension (XTEST): the server takes it as
+// its own mouse's and keyboard's, so it goes where a user's would, to the
+// window under the pointer or the one with the focus, through any window
+// manager, grab or notification area on the way; nothing is addressed to a
+// window as XSendEvent does, and the toolkit sees no "sent" flag. Each call
+// flushes and then runs the events waiting, so its effect has happened when
+// it returns (also from inside a modal loop). Coordinates are the screen's.
+
+void moveMouseTo(int rootX, int rootY);
+// button: 1 left, 2 middle, 3 right.
+void clickAt(int rootX, int rootY, unsigned button = 1);
+// Two left clicks well within the desktop's double-click time.
+void doubleClickAt(int rootX, int rootY);
+// A click in the middle of the X window, or of the widget.
+void clickOnWindow(unsigned long window, unsigned button = 1);
+void clickOn(FX::FXWindow* widget, unsigned button = 1);
+// A key pressed and released on the keyboard, modifiers (ShiftMask,
+// ControlMask, Mod1Mask) held around it; it reaches the window that has the
+// server's input focus.
+void pressKey(unsigned long keysym, unsigned modifiers = 0);
+
+// Where the middle of the X window is on the screen.
+void windowMiddle(unsigned long window, int& rootX, int& rootY);
+
+} // namespace Korvel::Test

@@ -1,0 +1,110 @@
+#include "support/TestDesktop.h"
+
+#include "support/GuiApplication.h"
+#include "support/Spawn.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <functional>
+#include <initializer_list>
+#include <thread>
+#include <vector>
+
+namespace Korvel::Test {
+
+namespace {
+
+Display* display()
+{
+    return static_cast<Display*>(application()->getDisplay());
+}
+
+// Polls the server until the condition holds, for at most ten seconds.
+bool waitUntil(const std::function<bool()>& condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+} // namespace
+
+TestDesktop::TestDesktop(bool withNotificationArea)
+{
+    // The session manager and a user's own settings play no part.
+    m_windowManager = start("openbox", {"openbox", "--sm-disable"});
+    if (m_windowManager && !waitForRoot("_NET_SUPPORTING_WM_CHECK"))
+        m_failure = "openbox did not take the screen";
+    if (!ready() || !withNotificationArea) return;
+    m_notificationArea = start("trayer", {"trayer", "--edge", "bottom", "--align", "right", "--widthtype",
+                                          "request", "--height", "24", "--SetDockType", "true"});
+    if (m_notificationArea && !waitForSelection("_NET_SYSTEM_TRAY_S0"))
+        m_failure = "trayer did not take the tray selection";
+    // Trayer maps its panel a moment after it owns the selection.
+    processEventsUntil([] { return false; }, 300);
+}
+
+TestDesktop::~TestDesktop()
+{
+    stop(m_notificationArea);
+    stop(m_windowManager);
+    processPendingEvents();
+}
+
+pid_t TestDesktop::start(const char* what, std::initializer_list<const char*> arguments)
+{
+    if (!m_failure.empty()) return 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // Their chatter is no part of the test's output.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const pid_t process =
+        spawn(std::vector<std::string>(arguments.begin(), arguments.end()), environmentWith({}), &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    if (!process) m_failure = std::string(what) + " could not be started";
+    return process;
+}
+
+void TestDesktop::stop(pid_t& process)
+{
+    if (!process) return;
+    kill(process, SIGTERM);
+    waitpid(process, nullptr, 0);
+    process = 0;
+}
+
+bool TestDesktop::waitForRoot(const char* atomName)
+{
+    Display* x = display();
+    const Atom property = XInternAtom(x, atomName, False);
+    return waitUntil([&] {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool found = XGetWindowProperty(x, DefaultRootWindow(x), property, 0, 1, False, AnyPropertyType,
+                                              &type, &format, &items, &after, &data) == Success &&
+                           items > 0;
+        if (data) XFree(data);
+        return found;
+    });
+}
+
+bool TestDesktop::waitForSelection(const char* selectionName)
+{
+    Display* x = display();
+    const Atom selection = XInternAtom(x, selectionName, False);
+    return waitUntil([&] { return XGetSelectionOwner(x, selection) != None; });
+}
+
+} // namespace Korvel::Test

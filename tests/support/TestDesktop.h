@@ -1,0 +1,38 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace Korvel::Test {
+
+// A desktop on the test's own display, as a user's has one: a window manager
+// (openbox) and, when asked for, a notification area (trayer) that owns the
+// screen's tray selection. Both have started and taken up their roles when
+// the constructor returns; the destructor ends them. Tests that need one call
+// ready() and skip when it is not.
+class TestDesktop
+{
+public:
+    explicit TestDesktop(bool withNotificationArea);
+    ~TestDesktop();
+    TestDesktop(const TestDesktop&) = delete;
+    TestDesktop& operator=(const TestDesktop&) = delete;
+
+    // Empty when the desktop stands, else what failed.
+    const std::string& failure() const { return m_failure; }
+    bool ready() const { return m_failure.empty(); }
+
+private:
+    pid_t start(const char* what, std::initializer_list<const char*> arguments);
+    void stop(pid_t& process);
+    bool waitForRoot(const char* atomName);
+    bool waitForSelection(const char* selectionName);
+
+    pid_t m_windowManager = 0;
+    pid_t m_notificationArea = 0;
+    std::string m_failure;
+};
+
+} // namespace Korvel::Test
