@@ -118,7 +118,8 @@ std::vector<const XMLSharePortfolio*> KorvelWindow::chooseImportedPortfolios(con
 // A replaced portfolio gives up its element and bookkeeping; the copy comes
 // last in the records, with a daily capital record emptied so that it is
 // built again from the copy's own transactions. The views are rebuilt from
-// the records however the copying ends.
+// the records, and the records saved, however the copying ends: what was
+// copied before a failure stays.
 void KorvelWindow::importPortfolios(const std::vector<const XMLSharePortfolio*>& chosen)
 {
     String names;
@@ -128,9 +129,11 @@ void KorvelWindow::importPortfolios(const std::vector<const XMLSharePortfolio*>&
             names += names.empty() ? nameOf(source) : String(u", ") + nameOf(source);
         }
     } catch (const Exception&) {
+        if (!chosen.empty()) onSave(nullptr, 0, nullptr);
         refreshViews(true);
         throw;
     }
+    if (!chosen.empty()) onSave(nullptr, 0, nullptr);
     refreshViews(true);
     MainWindow::information(names.empty() ? String(u"No portfolios were imported.")
                                           : String(u"The following share portfolios were imported:\n") + names,

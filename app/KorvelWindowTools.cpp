@@ -14,6 +14,7 @@
 #include "foundation/Platform.h"
 #include "foundation/Thread.h"
 #include "internet/http/RequestCancellation.h"
+#include "records/country/CountryOptions.h"
 #include "tree/InvestmentTree.h"
 #include "tree/TreeViewItem.h"
 #include "tree/portfolio/TotalCapTreeItem.h"
@@ -98,7 +99,11 @@ long KorvelWindow::onSettings(FX::FXObject*, FX::FXSelector, void*)
         OptionsDialog::Portfolios portfolios;
         for (const auto& [name, user] : m_portfolioUsers) portfolios[name] = user.get();
         OptionsDialog dialog(this, &portfolios);
-        if (!dialog.execute(FX::PLACEMENT_CURSOR)) return;
+        const String country = CountryOptions::Instance()->countryName;
+        const bool accepted = dialog.execute(FX::PLACEMENT_CURSOR);
+        // The country is changed at once, whatever the user answers the dialog.
+        if (accepted || CountryOptions::Instance()->countryName != country) onSave(nullptr, 0, nullptr);
+        if (!accepted) return;
         refreshViews(true);
         // The tray's tip may have a new form.
         pricesUpdated();

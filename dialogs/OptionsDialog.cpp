@@ -79,6 +79,19 @@ struct OptionsDialog::Measures
     int buttonWidth = 0;
 };
 
+struct OptionsDialog::Values
+{
+    std::uint32_t currentPriceUpdateMins;
+    std::uint32_t historicalPriceUpdateHours;
+    double splitRatioDetect;
+    double reverseSplitRatioDetect;
+    double indexTrendShort;
+    double indexTrendLong;
+    bool autoMinMaxPrices;
+    bool hideLastFYTransactions;
+    String trayFormat;
+};
+
 OptionsDialog::OptionsDialog() : m_portfolios(&m_noPortfolios) {}
 
 OptionsDialog::OptionsDialog(FX::FXWindow* owner, const Portfolios* portfolios)
@@ -238,35 +251,51 @@ bool OptionsDialog::validate()
     if (splitRatio < minSplitRatio) return refuse(splitRatioText, this);
     if (reverseSplitRatio < minSplitRatio) return refuse(reverseSplitRatioText, this);
     if (!(trendShort < trendLong)) return refuse(trendText, this);
-    storeOptionValues();
-    writeSettings(Settings::application());
+    const Values entered = enteredValues();
+    writeSettings(Settings::application(), entered);
+    putInForce(entered);
     return true;
 }
 
-void OptionsDialog::storeOptionValues()
+OptionsDialog::Values OptionsDialog::enteredValues() const
 {
-    CurrentPriceUpdateMins = static_cast<std::uint32_t>(currentMins);
-    HistoricalPriceUpdateHours = static_cast<std::uint32_t>(historicalHours);
-    SplitRatioDetect = splitRatio;
-    ReverseSplitRatioDetect = reverseSplitRatio;
-    IndexTrendShort = trendShort;
-    IndexTrendLong = trendLong;
-    AutoMinMaxPrices = autoPricesRadio->getCheck() == TRUE;
-    HideLastFYTransactions = hideCheck->getCheck() == TRUE;
-    TrayFormat = String(trayList->getItemText(trayList->getCurrentItem()).text());
+    return Values{static_cast<std::uint32_t>(currentMins),
+                  static_cast<std::uint32_t>(historicalHours),
+                  splitRatio,
+                  reverseSplitRatio,
+                  trendShort,
+                  trendLong,
+                  autoPricesRadio->getCheck() == TRUE,
+                  hideCheck->getCheck() == TRUE,
+                  String(trayList->getItemText(trayList->getCurrentItem()).text())};
 }
 
-void OptionsDialog::writeSettings(Settings settings)
+// The tray's text is the one value the settings may refuse (a portfolio name
+// beyond their limit): written first, a refusal leaves every entry as it was.
+void OptionsDialog::writeSettings(Settings settings, const Values& values)
 {
-    settings.write(Settings::currentPriceUpdateMins, CurrentPriceUpdateMins.load());
-    settings.write(Settings::historicalPriceUpdateHours, HistoricalPriceUpdateHours.load());
-    settings.write(Settings::splitRatioDetect, SplitRatioDetect);
-    settings.write(Settings::reverseSplitRatioDetect, ReverseSplitRatioDetect);
-    settings.write(Settings::indexTrendShort, IndexTrendShort);
-    settings.write(Settings::indexTrendLong, IndexTrendLong);
-    settings.write(Settings::autoMinMaxPrices, AutoMinMaxPrices ? 1u : 0u);
-    settings.write(Settings::trayFormat, TrayFormat);
-    settings.write(Settings::hideLastFYTransactions, HideLastFYTransactions ? 1u : 0u);
+    settings.write(Settings::trayFormat, values.trayFormat);
+    settings.write(Settings::currentPriceUpdateMins, values.currentPriceUpdateMins);
+    settings.write(Settings::historicalPriceUpdateHours, values.historicalPriceUpdateHours);
+    settings.write(Settings::splitRatioDetect, values.splitRatioDetect);
+    settings.write(Settings::reverseSplitRatioDetect, values.reverseSplitRatioDetect);
+    settings.write(Settings::indexTrendShort, values.indexTrendShort);
+    settings.write(Settings::indexTrendLong, values.indexTrendLong);
+    settings.write(Settings::autoMinMaxPrices, values.autoMinMaxPrices ? 1u : 0u);
+    settings.write(Settings::hideLastFYTransactions, values.hideLastFYTransactions ? 1u : 0u);
+}
+
+void OptionsDialog::putInForce(const Values& values)
+{
+    CurrentPriceUpdateMins = values.currentPriceUpdateMins;
+    HistoricalPriceUpdateHours = values.historicalPriceUpdateHours;
+    SplitRatioDetect = values.splitRatioDetect;
+    ReverseSplitRatioDetect = values.reverseSplitRatioDetect;
+    IndexTrendShort = values.indexTrendShort;
+    IndexTrendLong = values.indexTrendLong;
+    AutoMinMaxPrices = values.autoMinMaxPrices;
+    HideLastFYTransactions = values.hideLastFYTransactions;
+    TrayFormat = values.trayFormat;
 }
 
 void OptionsDialog::loadSettings()

@@ -102,7 +102,8 @@ public:
 
     // Refuses a period of 0 or below, a split ratio below 1.1 and a short trend
     // not below the long one; clamps the periods to their largest values; then
-    // replaces the option values and writes them to the settings.
+    // writes the new values to the settings and puts them in force. A write the
+    // settings refuse throws and leaves both as they were.
     bool validate() override;
 
     long onResetDefaults(FX::FXObject* sender, FX::FXSelector sel, void* data);
@@ -167,8 +168,11 @@ private:
     FX::FXTextField* addValueField(FX::FXComposite* row, FX::FXDataTarget& target, FX::FXuint style,
                                    const Measures& measures);
     void fillTrayList();
-    void storeOptionValues();
-    static void writeSettings(Settings settings);
+    // The values OK puts in force: the fields' and the choices'.
+    struct Values;
+    Values enteredValues() const;
+    static void writeSettings(Settings settings, const Values& values);
+    static void putInForce(const Values& values);
 
     const Portfolios* m_portfolios;
     Portfolios m_noPortfolios;

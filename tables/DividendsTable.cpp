@@ -1,6 +1,7 @@
 #include "tables/DividendsTable.h"
 
 #include "gui/Handler.h"
+#include "foundation/UserInteraction.h"
 #include "dialogs/entry/EditDividendsDialog.h"
 #include "dialogs/entry/EntryChecks.h"
 #include "records/SharePortfolioUser.h"
@@ -124,7 +125,9 @@ long DividendsTable::onDelete(FX::FXObject*, FX::FXSelector, void*)
                                   event->receiveDate()->value() + u"?"))
             return;
         const bool cash = paidInCash(*event);
-        if (!user->deleteDividend(event))
+        const bool pairFound = user->deleteDividend(event);
+        UserInteraction::current().requestSave();
+        if (!pairFound)
             MainWindow::warning(
                 String(cash ? u"Please find and delete the corresponding cash deposit from this transaction."
                             : u"Please find and delete the corresponding reinvested shares from this dividend."),
@@ -163,6 +166,8 @@ long DividendsTable::onEdit(FX::FXObject*, FX::FXSelector, void*)
                                        entry.drpShares, entry.drpPrice, country, entry.withholdingTax,
                                        oldCashValue, oldDrpShares, oldDrpRate, oldDate);
         }
+        // Saved before any box: a change that moves no cash saves nothing on its own.
+        UserInteraction::current().requestSave();
         if (!found)
             MainWindow::warning(
                 String(tenThousandths(oldDrpShares) > 0

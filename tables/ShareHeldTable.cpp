@@ -2,6 +2,7 @@
 
 #include "gui/Handler.h"
 #include "gui/Dialog.h"
+#include "foundation/UserInteraction.h"
 #include "dialogs/entry/EditHeldSharesDialog.h"
 #include "records/SharePortfolioUser.h"
 #include "records/SharePortfolioUserRules.h"
@@ -99,6 +100,8 @@ long ShareHeldTable::onEdit(FX::FXObject*, FX::FXSelector, void*)
             found = user->editBuyEvent(purchase, entered.number, entered.price, entered.brokerage,
                                        String(entered.comment.text()), entered.date, debitToRewrite, oldDate);
         }
+        // Saved before any box: a change that moves no cash saves nothing on its own.
+        UserInteraction::current().requestSave();
         if (!found)
             MainWindow::information(
                 String(u"Please find and edit the corresponding cash withdrawal for this transaction."), this);
@@ -118,7 +121,9 @@ long ShareHeldTable::onDelete(FX::FXObject*, FX::FXSelector, void*)
                                          u"Continue to delete the share purchase of ") +
                                   code + u" at " + dateText + u"?"))
             return;
-        if (!user->deleteBuyEvent(purchase))
+        const bool debitFound = user->deleteBuyEvent(purchase);
+        UserInteraction::current().requestSave();
+        if (!debitFound)
             MainWindow::warning(
                 String(u"Please find and delete the corresponding cash withdrawal from this transaction."), this);
         portfolioItem->portfolioChanged();

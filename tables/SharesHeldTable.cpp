@@ -8,6 +8,7 @@
 #include "gui/Dialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "foundation/Exception.h"
+#include "foundation/UserInteraction.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"
 #include "records/capital/XMLDayCap.h"
@@ -223,6 +224,7 @@ long SharesHeldTable::onDelete(FX::FXObject*, FX::FXSelector, void*)
                                   code + u"?"))
             return;
         user->removeHeldShare(code);
+        UserInteraction::current().requestSave();
         portfolioItem->portfolioChanged();
     });
 }

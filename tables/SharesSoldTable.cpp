@@ -1,6 +1,7 @@
 #include "tables/SharesSoldTable.h"
 
 #include "gui/Handler.h"
+#include "foundation/UserInteraction.h"
 #include "dialogs/entry/EditSoldShareDialog.h"
 #include "records/SharePortfolioUser.h"
 #include "records/SharePortfolioUserRules.h"
@@ -128,7 +129,9 @@ long SharesSoldTable::onDelete(FX::FXObject*, FX::FXSelector, void*)
             return;
         // Exactly this row's sale: another parcel of the code may have been sold
         // the same day in the same number.
-        if (!user->deleteSellEvent(data.sellEvent))
+        const bool cashFound = user->deleteSellEvent(data.sellEvent);
+        UserInteraction::current().requestSave();
+        if (!cashFound)
             MainWindow::warning(String(u"After deleting the sold share entry, Korvel\nwas unable to find one or both "
                                        u"of the corresponding\ncash reserve debit or credit entries. You should\n"
                                        u"manually find them and delete them."));
@@ -164,6 +167,8 @@ long SharesSoldTable::onEdit(FX::FXObject*, FX::FXSelector, void*)
                                         dialog.sellBrokerage, String(dialog.comment.text()), dialog.buyDate,
                                         dialog.sellDate, oldDebit, oldBuyDate, oldCredit, oldSellDate);
         }
+        // Saved before any box: a change that moves no cash saves nothing on its own.
+        UserInteraction::current().requestSave();
         if (!found)
             MainWindow::information(
                 String(u"Please find and edit the corresponding cash deposit and withdrawal for this transaction."),

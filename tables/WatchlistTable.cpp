@@ -5,6 +5,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Platform.h"
 #include "foundation/Settings.h"
+#include "foundation/UserInteraction.h"
 #include "internet/prices/KorvelInternet.h"
 #include "tables/PriceRules.h"
 #include "gui/PopupMenu.h"
@@ -161,6 +162,7 @@ void WatchlistTable::cellEdited(Column* column, Row* row)
     Settings settings = Settings::application();
     settings.write(Settings::minValue(row->key), min);
     settings.write(Settings::maxValue(row->key), max);
+    UserInteraction::current().requestSave();
 }
 
 // The chosen row's code, for a command of its row menu.
@@ -176,6 +178,7 @@ long WatchlistTable::onRemoveRow(FX::FXObject*, FX::FXSelector, void*)
         const String code = chosenCode(*this, "onRemoveRow");
         removeCode(code);
         Settings::application().remove(Settings::watchlistCode(watchlistName(), code));
+        UserInteraction::current().requestSave();
         refresh();
     });
 }

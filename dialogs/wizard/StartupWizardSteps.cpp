@@ -13,6 +13,8 @@
 #include "foundation/Platform.h"
 #include "records/CashEventType.h"
 #include "records/elements/XMLCashReserve.h"
+#include "records/elements/XMLDividends.h"
+#include "records/elements/XMLHeldShare.h"
 #include "records/elements/XMLHeldShares.h"
 #include "records/elements/XMLPortfolios.h"
 #include "records/elements/XMLSharePortfolio.h"
@@ -85,6 +87,15 @@ String text(const FX::FXString& member)
 unsigned cashEventCount(const XMLSharePortfolio* portfolio)
 {
     return portfolio->cashReserve()->cashEventCount();
+}
+
+// The parcels held and the dividends: what an entry may add without a cash event.
+unsigned entryCountWithoutCash(const XMLSharePortfolio* portfolio)
+{
+    const XMLHeldShares* held = portfolio->heldShares();
+    unsigned count = portfolio->dividends()->dividendEventCount();
+    for (unsigned i = 0; i < held->heldShareCount(); ++i) count += held->heldShare(i)->buyEventCount();
+    return count;
 }
 
 } // namespace
@@ -323,6 +334,7 @@ void StartupWizard::recordEntry(const Date& touched, Record&& record)
     // Every entry that records a cash event has the window save the records,
     // also one that fails after it.
     const unsigned cashEvents = cashEventCount(element);
+    const unsigned otherEntries = entryCountWithoutCash(element);
     const auto noteSave = [&] { m_recordsSaved = m_recordsSaved || cashEventCount(element) != cashEvents; };
     try {
         record();
@@ -332,6 +344,12 @@ void StartupWizard::recordEntry(const Date& touched, Record&& record)
         throw;
     }
     noteSave();
+    // Shares held at the start and a reinvested dividend move no cash, so
+    // nothing saved them yet.
+    if (cashEventCount(element) == cashEvents && entryCountWithoutCash(element) != otherEntries) {
+        requestSave();
+        m_recordsSaved = true;
+    }
     m_lastEntry = std::move(undo);
 }
 

@@ -608,3 +608,32 @@ TEST_F(OptionsDialogTest, AFailedCountryChangeIsShownAndKeepsTheDialogOpen)
     EXPECT_EQ(dialog.countryText, "Australia");
     EXPECT_EQ(settings().read(Settings::country), String(u"Australia"));
 }
+
+// The tray's text is the one value the settings may refuse: a portfolio name
+// beyond their limit. The refusal leaves the dialog open, and every option,
+// in force and stored, as it was before OK; Cancel then ends the dialog with
+// nothing changed.
+TEST_F(OptionsDialogTest, AWriteTheSettingsRefuseChangesNoOptionInForceOrStored)
+{
+    const String tooLong(std::string(Settings::maxStoredValueBytes + 1, 'x'));
+    SharePortfolioUser* none = nullptr;
+    const OptionsDialog::Portfolios portfolios{{tooLong, none}};
+    OptionsDialog dialog(window, &portfolios);
+    const unsigned result = run(dialog, [&](OptionsDialog& d) {
+        typeInto(d.currentMinsField, "30");
+        typeInto(d.trendShortField, "12");
+        click(d.autoPricesRadio);
+        click(d.hideCheck);
+        d.trayList->setCurrentItem(1);
+    });
+    EXPECT_EQ(result, 0u);
+    EXPECT_TRUE(refusedOk) << "the dialog stays open after the refusal";
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.last().text.toUTF8().find("too long to keep"), std::string::npos) << boxes.last().text.toUTF8();
+    EXPECT_EQ(OptionsDialog::CurrentPriceUpdateMins.load(), 10u);
+    EXPECT_EQ(OptionsDialog::IndexTrendShort, 10.0);
+    EXPECT_FALSE(OptionsDialog::AutoMinMaxPrices);
+    EXPECT_FALSE(OptionsDialog::HideLastFYTransactions);
+    EXPECT_EQ(OptionsDialog::TrayFormat, String());
+    EXPECT_FALSE(anyOptionStored());
+}

@@ -4,6 +4,7 @@
 #include "gui/GetStringDialog.h"
 #include "foundation/ControlCharacters.h"
 #include "foundation/Settings.h"
+#include "foundation/UserInteraction.h"
 #include "tree/InvestmentTree.h"
 #include "tree/watchlist/WatchHeldSharesTreeItem.h"
 
@@ -54,6 +55,7 @@ long WatchlistRootTreeItem::onNew(FX::FXObject*, FX::FXSelector, void*)
             return;
         }
         Settings::application().write(Settings::watchlistExists(name), 1);
+        UserInteraction::current().requestSave();
         (new WatchlistTreeItem(this, name))->select();
     });
 }

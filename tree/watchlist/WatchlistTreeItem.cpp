@@ -6,6 +6,7 @@
 #include "gui/GetStringDialog.h"
 #include "foundation/Exception.h"
 #include "foundation/Settings.h"
+#include "foundation/UserInteraction.h"
 #include "internet/prices/KorvelInternet.h"
 #include "tables/WatchlistTable.h"
 #include "gui/PopupMenu.h"
@@ -117,6 +118,8 @@ void WatchlistTreeItem::addCode(const String& code)
         watchAdded = !updater.hasCode(code);
         updater.addCode(code);
         table->refresh();
+        // Only an addition that stands is saved: a failure above takes it back.
+        UserInteraction::current().requestSave();
     } catch (const Exception& e) {
         MainWindow::showException(failureText(className, "onAdd"), e, tree());
         // Only what this addition made goes: a key or a watch that was there
@@ -148,6 +151,7 @@ long WatchlistTreeItem::onRemove(FX::FXObject*, FX::FXSelector, void*)
         if (warnIfBroken()) return;
         if (!MainWindow::question(u"Do you want to remove " + label() + u"?", MainWindow::Instance())) return;
         Settings::application().removeSection(Settings::watchlistSection(name));
+        UserInteraction::current().requestSave();
         // Destroys this item.
         root->rebuild();
     });
