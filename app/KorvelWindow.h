@@ -259,6 +259,7 @@ protected:
     static void shutdownTrampoline(ProgressDialog::HasLengthyFunctions* owner, void* argument,
                                    ProgressDialog* dialog);
     virtual void startup(void* argument, ProgressDialog* dialog);
+    void startSideServices(ProgressDialog* dialog);
     void shutdownWork(void* argument, ProgressDialog* dialog);
 
     // Reads the records file into m_portfolios and m_portfolioUsers; a
