@@ -39,10 +39,16 @@ String loadFailureText(const String& dataFolder)
            u"in the above directory after exiting.\n";
 }
 
+// A box taller than the screen shows nothing: past this many values it only counts the rest.
+const size_t invalidValuesListed = 30;
+
 String invalidValuesText(const InvalidRecordValues& invalid)
 {
     String text(u"Some of your portfolio records hold values Korvel cannot use as they stand:\n\n");
-    for (const String& line : invalid.lines()) text += line + u"\n";
+    const std::vector<String>& lines = invalid.lines();
+    for (size_t i = 0; i < lines.size() && i < invalidValuesListed; ++i) text += lines[i] + u"\n";
+    if (lines.size() > invalidValuesListed)
+        text += String(u"and ") + String::fromLong(long(lines.size() - invalidValuesListed)) + u" more\n";
     return text + u"\nKorvel shows these records as they are; please correct these values.\n"
                   u"Until your records load without such values, \"Portfolios.xml.bak\" keeps\n"
                   u"the last version that did.";

@@ -250,6 +250,27 @@ TEST_F(WindowStartup, NoDamagedRecordsFileEverReplacesTheGoodBackup)
     }
 }
 
+// A box taller than the screen would show none of them: the first thirty
+// values are listed, the rest counted.
+TEST_F(WindowStartup, ManyInvalidValuesAreListedThirtyAtMost)
+{
+    std::vector<std::string> portfolioNames;
+    for (int i = 10; i < 42; ++i) portfolioNames.push_back("P" + std::to_string(i));
+    std::string records = recordsText(portfolioNames);
+    for (size_t at = records.find("1/7/2006"); at != std::string::npos; at = records.find("1/7/2006", at))
+        records.replace(at, 8, "0/7/2006");
+    writeFile(recordsPath(), records);
+    start();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const std::string text = boxes.last().text.toUTF8();
+    EXPECT_NE(text.find("\nP39, cash entry \"DEPOSIT\" on 0/7/2006: date \"0/7/2006\" is no day of the calendar\n"
+                        "and 2 more\n\nKorvel shows these records as they are"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("P40,"), std::string::npos);
+    boxes.answer(false); // asked at the end
+}
+
 TEST_F(WindowStartup, AFailedStartUpIsReportedAndLeavesTheWindowUsable)
 {
     writeFile(recordsPath(), recordsText({"Growth"}));
