@@ -292,6 +292,29 @@ TEST_F(WindowStartup, AFailedStartUpIsReportedAndLeavesTheWindowUsable)
     boxes.answer(false); // the save at the end asks before it writes these records
 }
 
+// Sound values, but items that could not be made: the records saved on Yes
+// are not all the file held, so the file never becomes the backup.
+TEST_F(WindowStartup, RecordsWhoseItemsFailedNeverBecomeTheBackup)
+{
+    const std::string good = recordsText({"Growth", "Income"});
+    writeFile(recordsPath(), recordsText({"Growth"}));
+    writeFile(backupPath(), good);
+    window = new StartupWindow(app);
+    window->portfolioItems = [](InvestmentTree& tree) {
+        auto* total = new InvestmentTreeItem(&tree, nullptr, u"Total Investment Capital", nullptr, nullptr);
+        total->setOk(false);
+    };
+    window->create();
+    EXPECT_TRUE(window->m_loadProblem);
+    boxes.answer(true);
+    window->onSave(nullptr, 0, nullptr);
+    boxes.answer(true);
+    window->onSave(nullptr, 0, nullptr);
+    EXPECT_EQ(readFile(recordsPath()), recordsText({"Growth"}));
+    EXPECT_EQ(readFile(backupPath()), good);
+    boxes.answer(false); // asked again at the end
+}
+
 // The backup is the file as it was before the second save: the first version.
 TEST_F(WindowStartup, TwoSavesLeaveTheBackupEqualToTheFirstVersion)
 {
