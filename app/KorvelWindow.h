@@ -260,11 +260,14 @@ protected:
     static void shutdownTrampoline(ProgressDialog::HasLengthyFunctions* owner, void* argument,
                                    ProgressDialog* dialog);
     virtual void startup(void* argument, ProgressDialog* dialog);
+    void startSideServices(ProgressDialog* dialog);
     void shutdownWork(void* argument, ProgressDialog* dialog);
 
     // Reads the records file into m_portfolios and m_portfolioUsers; a
-    // failure is shown and sets m_loadProblem.
+    // failure, or values the bookkeeping cannot take, is shown and sets
+    // m_loadProblem.
     void loadPortfolios();
+    void reportInvalidValues();
     // Writes the records file with its backup, then every changed capital
     // record. False when the records file was not written.
     bool savePortfolios();

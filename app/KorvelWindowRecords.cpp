@@ -8,6 +8,7 @@
 #include "foundation/Platform.h"
 #include "foundation/Settings.h"
 #include "internet/prices/KorvelInternet.h"
+#include "records/InvalidRecordValues.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "tree/InvestmentTree.h"
@@ -36,6 +37,21 @@ String loadFailureText(const String& dataFolder)
            u".\nTo recover your data, either import your portfolio from backup now,\n"
            u"or replace the data file \"Portfolios.xml\" with \"Portfolios.xml.bak\"\n"
            u"in the above directory after exiting.\n";
+}
+
+// A box taller than the screen shows nothing: past this many values it only counts the rest.
+const size_t invalidValuesListed = 30;
+
+String invalidValuesText(const InvalidRecordValues& invalid)
+{
+    String text(u"Some of your portfolio records hold values Korvel cannot use as they stand:\n\n");
+    const std::vector<String>& lines = invalid.lines();
+    for (size_t i = 0; i < lines.size() && i < invalidValuesListed; ++i) text += lines[i] + u"\n";
+    if (lines.size() > invalidValuesListed)
+        text += String(u"and ") + String::fromLong(long(lines.size() - invalidValuesListed)) + u" more\n";
+    return text + u"\nKorvel shows these records as they are; please correct these values.\n"
+                  u"Until your records load without such values, \"Portfolios.xml.bak\" keeps\n"
+                  u"the last version that did.";
 }
 
 // The records file is written whole or not at all, so a failed save leaves
@@ -104,6 +120,7 @@ void KorvelWindow::loadPortfolios()
             XMLSharePortfolio* portfolio = m_portfolios.portfolio(i);
             m_portfolioUsers[portfolio->name()->value()] = std::make_unique<SharePortfolioUser>(portfolio);
         }
+        reportInvalidValues();
     } catch (const Exception& e) {
         m_portfolios.reset();
         m_portfolioUsers.clear();
@@ -119,6 +136,16 @@ void KorvelWindow::loadPortfolios()
     m_recordsLoaded = true;
 }
 
+// Shown once, at the load, in one box: the records stay as they are, and the
+// backup keeps the last records that held no such values.
+void KorvelWindow::reportInvalidValues()
+{
+    const InvalidRecordValues invalid(m_portfolios);
+    if (invalid.empty()) return;
+    m_loadProblem = true;
+    warning(invalidValuesText(invalid));
+}
+
 bool KorvelWindow::savePortfolios()
 {
     // Records never loaded are no records: the file keeps what it holds.
@@ -127,6 +154,10 @@ bool KorvelWindow::savePortfolios()
     bool written = false;
     try {
         if (!m_recordsFile) m_recordsFile.emplace(RecordsFile::standardPath(windowTitle()));
+        // Whatever went wrong at the start (the file, its values or its
+        // items), these records are not all the file held: they never
+        // become the backup.
+        if (m_loadProblem) m_recordsFile->markNotWhole();
         m_recordsFile->save(m_portfolios);
         m_recordsChanged = false;
         written = true;

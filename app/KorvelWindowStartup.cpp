@@ -5,8 +5,10 @@
 #include "gui/Handler.h"
 #include "foundation/ScopedFlag.h"
 #include "app/adverts/AdvertStrip.h"
+#include "app/SideFileRepair.h"
 #include "app/adverts/AdvertThread.h"
 #include "app/updates/ProgramUpdater.h"
+#include "foundation/Platform.h"
 #include "foundation/Settings.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/country/CountryOptions.h"
@@ -74,11 +76,7 @@ void KorvelWindow::startup(void*, ProgressDialog* dialog)
 {
     try {
         dialog->setTotal(4);
-        CountryOptions::Instance();
-        dialog->increment(1, u"loading price cache");
-        KorvelInternet* service = KorvelInternet::Instance();
-        service->updater.addObserver(this);
-        showOnlineState(service->isOnline());
+        startSideServices(dialog);
         dialog->increment(1, u"loading portfolio records");
         loadPortfolios();
         dialog->setTotal(FX::FXuint(m_portfolioUsers.size() + 4));
@@ -94,6 +92,21 @@ void KorvelWindow::startup(void*, ProgressDialog* dialog)
         m_loadProblem = true;
         showException(u"Failure during startup. You may need to restart.\n", e);
     }
+}
+
+// The country options and the price service read the side files of the
+// Config folder before the records load: a damaged one is first replaced by
+// its shipped copy, so that it cannot stop the start-up and hide the records.
+void KorvelWindow::startSideServices(ProgressDialog* dialog)
+{
+    const String repairs =
+        SideFileRepair::report(SideFileRepair::repairDamaged(Platform::Instance()->configDirectory(windowTitle())));
+    if (!repairs.empty()) warning(repairs);
+    CountryOptions::Instance();
+    dialog->increment(1, u"loading price cache");
+    KorvelInternet* service = KorvelInternet::Instance();
+    service->updater.addObserver(this);
+    showOnlineState(service->isOnline());
 }
 
 void KorvelWindow::shutdown()

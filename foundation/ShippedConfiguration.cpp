@@ -54,6 +54,28 @@ fs::path shippedFile(const std::vector<std::string>& dataDirectories, const std:
     return fs::path();
 }
 
+// A name beside the file that nothing holds yet, so that no earlier damaged
+// copy is overwritten.
+fs::path freeNameForDamagedCopy(const fs::path& file)
+{
+    const std::string base = file.string() + ".damaged";
+    for (int number = 1; number < 1000; ++number) {
+        const fs::path candidate = number == 1 ? fs::path(base) : fs::path(base + "." + std::to_string(number));
+        if (!isPresent(candidate)) return candidate;
+    }
+    throw Exception(String(u"ShippedConfiguration::replaceWithShippedCopy - no free name beside ") +
+                    String(file.string()));
+}
+
+void renameFile(const fs::path& from, const fs::path& to)
+{
+    std::error_code error;
+    fs::rename(from, to, error);
+    if (error)
+        throw Exception(String(u"ShippedConfiguration::replaceWithShippedCopy - cannot rename ") +
+                        String(from.string()) + u": " + String(error.message()));
+}
+
 } // namespace
 
 std::vector<std::string> ShippedConfiguration::dataDirectories()
@@ -138,6 +160,32 @@ void ShippedConfiguration::installInto(const std::vector<std::string>& dataDirec
         SafeFileWriter::write(String(target.string()), readWholeFile(source));
         installed.push_back(name);
     }
+}
+
+String ShippedConfiguration::replaceWithShippedCopy(const String& folder, const String& name)
+{
+    return replaceWithShippedCopy(dataDirectories(), folder, name);
+}
+
+// The damaged file is renamed rather than copied, so that it is kept exactly,
+// whatever it holds; should the shipped copy fail to be written, it goes back.
+String ShippedConfiguration::replaceWithShippedCopy(const std::vector<std::string>& dataDirectories,
+                                                    const String& folder, const String& name)
+{
+    const fs::path source = shippedFile(dataDirectories, name.toUTF8());
+    if (source.empty())
+        throw Exception(String(u"ShippedConfiguration::replaceWithShippedCopy - no shipped copy of ") + name);
+    const std::string shipped = readWholeFile(source);
+    const fs::path target = fs::path(folder.toUTF8()) / name.toUTF8();
+    const fs::path keptAs = freeNameForDamagedCopy(target);
+    renameFile(target, keptAs);
+    try {
+        SafeFileWriter::write(String(target.string()), shipped);
+    } catch (const Exception&) {
+        renameFile(keptAs, target);
+        throw;
+    }
+    return String(keptAs.string());
 }
 
 void ShippedConfiguration::reportNotFound(const String& notFound)

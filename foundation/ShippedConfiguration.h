@@ -40,6 +40,15 @@ public:
     static std::vector<String> installMissingReportFiles(const std::vector<std::string>& dataDirectories,
                                                          const String& reportFolder);
 
+    // Puts the shipped copy of a damaged file of the folder in its place. The
+    // damaged file is kept beside it under a name of its own ("NAME.damaged",
+    // or "NAME.damaged.2" and on when that is taken), which is answered.
+    // Throws Exception, the file as it was, when no data folder holds a copy
+    // or the copy cannot be written.
+    static String replaceWithShippedCopy(const String& folder, const String& name);
+    static String replaceWithShippedCopy(const std::vector<std::string>& dataDirectories, const String& folder,
+                                         const String& name);
+
 private:
     static std::vector<String> installMissing(const std::vector<std::string>& dataDirectories,
                                               const std::vector<String>& names, const String& folder);

@@ -4,7 +4,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Platform.h"
 #include "foundation/SafeFileWriter.h"
-#include "foundation/xml/XMLElement.h"
+#include "records/elements/XMLPortfolios.h"
 
 #include <fstream>
 #include <sstream>
@@ -31,26 +31,54 @@ String RecordsFile::backupPath() const
     return m_path + backupExtension;
 }
 
-bool RecordsFile::exists() const
+namespace {
+
+bool isRegularFile(const String& path)
 {
     struct stat file;
-    return ::stat(m_path.toUTF8().c_str(), &file) == 0 && S_ISREG(file.st_mode);
+    return ::stat(path.toUTF8().c_str(), &file) == 0 && S_ISREG(file.st_mode);
 }
 
-void RecordsFile::load(XMLElement& root)
+} // namespace
+
+bool RecordsFile::exists() const
+{
+    return isRegularFile(m_path);
+}
+
+bool RecordsFile::backupExists() const
+{
+    return isRegularFile(backupPath());
+}
+
+void RecordsFile::load(XMLPortfolios& root)
 {
     m_good = false;
+    m_recordsWhole = true;
     SafeFileWriter::removeAbandonedTemporaries(m_path);
     SafeFileWriter::removeAbandonedTemporaries(backupPath());
     root.decodeFile(m_path);
     m_good = true;
+    m_holdsPortfolios = root.portfolioCount() > 0;
 }
 
-void RecordsFile::save(XMLElement& root)
+void RecordsFile::save(XMLPortfolios& root)
 {
-    if (m_good && exists()) backUp();
+    if (mayBecomeBackup()) backUp();
     SafeFileWriter::write(m_path, [&root](std::ostream& out) { root.encode(recordsDtdName, out); });
-    m_good = true;
+    m_good = m_recordsWhole;
+    m_holdsPortfolios = root.portfolioCount() > 0;
+}
+
+void RecordsFile::markNotWhole()
+{
+    m_recordsWhole = false;
+    m_good = false;
+}
+
+bool RecordsFile::mayBecomeBackup() const
+{
+    return m_good && exists() && (m_holdsPortfolios || !backupExists());
 }
 
 void RecordsFile::backUp() const

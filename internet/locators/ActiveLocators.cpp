@@ -12,17 +12,6 @@ namespace Korvel {
 
 namespace {
 
-// The first entry of the root whose domain is the active one; null when none.
-template <class Entry>
-const Entry* firstOfDomain(const XMLLocatorFile<Entry>& root, const String& active)
-{
-    for (unsigned i = 0; i < root.entryCount(); ++i) {
-        const Entry* entry = root.entry(i);
-        if (entry->attribute(u"domain") == active) return entry;
-    }
-    return nullptr;
-}
-
 void requireEntry(const void* entry, const char* what)
 {
     if (!entry)
@@ -40,9 +29,9 @@ ActiveLocators::ActiveLocators(const XMLCurrentPriceLocators& currentPrices,
     const String activeSearch = codeSearches.attribute(u"active");
     const String activeHistory = historicalPricesRoot.attribute(u"active");
 
-    currentPrice = firstOfDomain(currentPrices, activePrice);
-    codeSearch = firstOfDomain(codeSearches, activeSearch);
-    historicalPrices = firstOfDomain(historicalPricesRoot, activeHistory);
+    currentPrice = currentPrices.entryOfDomain(activePrice);
+    codeSearch = codeSearches.entryOfDomain(activeSearch);
+    historicalPrices = historicalPricesRoot.entryOfDomain(activeHistory);
 
     requireEntry(codeSearch, "code search");
     requireEntry(currentPrice, "price");

@@ -13,6 +13,14 @@ class XMLLocatorFile : public XMLElement
 public:
     unsigned entryCount() const { return subElementCount(m_entriesRef); }
     const Entry* entry(unsigned index) const { return childAs<Entry>(*this, m_entriesRef, index); }
+    // The first entry of the domain (as the root's "active" names the one in
+    // use); null when none is.
+    const Entry* entryOfDomain(const String& domain) const
+    {
+        for (unsigned i = 0; i < entryCount(); ++i)
+            if (entry(i)->attribute(u"domain") == domain) return entry(i);
+        return nullptr;
+    }
 
 protected:
     XMLLocatorFile(const String& rootTag, const String& entryTag, const String& entriesRef)

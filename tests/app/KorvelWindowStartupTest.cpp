@@ -30,6 +30,13 @@ const String overwriteQuestion(u"Since there was a problem when you opened your\
                                u"current portfolios and overwrite the existing ones\n"
                                u"Korvel had a problem opening?");
 
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
 bool startsWith(const String& text, const String& start)
 {
     return text.compare(0, start.size(), start) == 0;
@@ -65,9 +72,12 @@ protected:
         delete window;
         processPendingEvents();
     }
-    void start()
+    void start() { startWith(false); }
+    // With the window's own tree items, or none.
+    void startWith(bool realItems)
     {
         window = new StartupWindow(app);
+        window->ownPortfolioItems = realItems;
         window->create();
         processPendingEvents();
     }
@@ -93,21 +103,31 @@ TEST_F(WindowStartup, WithNoRecordsFileTheWizardRunsOnceAndNothingIsAsked)
 }
 
 // Two portfolios of one name: the later one is the portfolio the user works
-// with; the earlier stays in the file untouched, and saving keeps both.
+// with; the earlier stays in the file untouched, and saving keeps both. The
+// user is told at the load, and such a file never becomes the backup.
 TEST_F(WindowStartup, EachPortfolioIsLoadedOncePerNameAndSavingKeepsThemAll)
 {
     const std::string original = recordsText({"Growth", "Income", "Growth"});
     writeFile(recordsPath(), original);
     start();
     EXPECT_EQ(window->wizardRuns, 0);
-    EXPECT_TRUE(boxes.shown().empty());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().kind, MessageBoxSink::Kind::Warning);
+    EXPECT_EQ(boxes.last().text, u"Some of your portfolio records hold values Korvel cannot use as they stand:\n\n"
+                                 u"2 portfolios have the name \"Growth\"\n\n"
+                                 u"Korvel shows these records as they are; please correct these values.\n"
+                                 u"Until your records load without such values, \"Portfolios.xml.bak\" keeps\n"
+                                 u"the last version that did.");
     EXPECT_EQ(names(window->m_portfolioUsers), (std::vector<String>{u"Growth", u"Income"}));
     EXPECT_EQ(window->m_portfolioUsers.at(u"Growth")->portfolio(), window->m_portfolios.portfolio(2));
     EXPECT_EQ(window->m_portfolios.portfolioCount(), 3u);
 
+    boxes.answer(true);
     window->onSave(nullptr, 0, nullptr);
+    EXPECT_EQ(boxes.last().text, overwriteQuestion);
     EXPECT_EQ(readFile(recordsPath()), original);
-    EXPECT_EQ(readFile(backupPath()), original);
+    EXPECT_FALSE(fs::exists(backupPath()));
+    boxes.answer(false); // asked again at the end
 }
 
 // The damaged file and the last good backup both stay as they are until the
@@ -154,6 +174,103 @@ TEST_F(WindowStartup, ADamagedRecordsFileIsReportedOpensNoWizardAndSavingAsksFir
     boxes.answer(false); // asked again at the end
 }
 
+// A damaged records file, answered Yes or No when the exit asks whether to
+// save over it, then a second start and exit: the last good backup stays
+// byte for byte what it was, whatever the damage and the answers.
+TEST_F(WindowStartup, NoDamagedRecordsFileEverReplacesTheGoodBackup)
+{
+    struct Case
+    {
+        const char* what;
+        std::string records;
+        const char* report; // the start of the box shown at the load, or a line it lists
+        bool realItems;     // the window's own tree items, whose building may fail too
+    };
+    const std::string good = recordsText({"Growth", "Income"});
+    const std::string one = recordsText({"Growth"});
+    const std::string parcel = "<HeldShares><HeldShare><String>BHP.AX</String><BuyEvent><Date>1/7/2006</Date>"
+                               "<Constant>-5.00</Constant><Constant>12.5000</Constant><Constant>0.00</Constant>"
+                               "</BuyEvent><Constant>0.0000</Constant><Constant>0.0000</Constant>"
+                               "<Constant>0.0000</Constant></HeldShare></HeldShares>";
+    const std::string dividend = "<Dividends><DividendEvent><String>ABC</String><Date>no date</Date>"
+                                 "<Constant>1.00</Constant><Constant>0.100000</Constant><Constant>0</Constant>"
+                                 "<Constant>0.00</Constant><Constant>0.0000</Constant></DividendEvent></Dividends>";
+    const char* const loadFailure = "An error occurred while loading your data.";
+    const Case cases[] = {
+        {"cut", one.substr(0, 150), loadFailure, false},
+        {"wrong root", replaced(replaced(one, "<Portfolios>", "<Portfolio>"), "</Portfolios>", "</Portfolio>"),
+         loadFailure, false},
+        {"bad date", replaced(one, "1/7/2006", "31/2/2026"),
+         "Growth, cash entry \"DEPOSIT\" on 31/2/2026: date \"31/2/2026\" is no day of the calendar", false},
+        {"huge number", replaced(one, "100.00", "1e400"),
+         "Growth, cash entry \"DEPOSIT\" on 1/7/2006: amount \"1e400\" is too large", false},
+        {"negative number of shares", replaced(one, "<HeldShares></HeldShares>", parcel),
+         "Growth, purchase of BHP.AX on 1/7/2006: number of shares \"-5.00\" is negative", false},
+        {"duplicate names", recordsText({"Growth", "Income", "Growth"}), "2 portfolios have the name \"Growth\"",
+         false},
+        {"items that cannot be shown", replaced(one, "<Dividends></Dividends>", dividend),
+         "Growth, dividend of ABC on no date: date \"no date\" is no day of the calendar", true},
+    };
+    for (const Case& c : cases) {
+        for (bool saveOverIt : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (saveOverIt ? ", answered Yes" : ", answered No"));
+            prepareStartupHome(app);
+            boxes.clear();
+            writeFile(recordsPath(), c.records);
+            writeFile(backupPath(), good);
+            startWith(c.realItems);
+            ASSERT_FALSE(boxes.shown().empty());
+            EXPECT_NE(boxes.shown().front().text.find(String(c.report)), String::npos)
+                << boxes.shown().front().text.toUTF8();
+            EXPECT_TRUE(window->m_loadProblem);
+
+            boxes.clear();
+            boxes.answer(saveOverIt);
+            exitCommand();
+            EXPECT_EQ(boxes.lines().back(), "question: " + overwriteQuestion.toUTF8());
+            EXPECT_EQ(readFile(backupPath()), good);
+            if (!saveOverIt) {
+                EXPECT_EQ(readFile(recordsPath()), c.records);
+            }
+            delete window;
+            window = nullptr;
+
+            // A file the first exit emptied loads cleanly; any other is
+            // reported again, and the second exit asks again: Yes.
+            const bool emptied = saveOverIt && c.report == loadFailure;
+            if (!emptied) boxes.answer(true);
+            startWith(c.realItems);
+            exitCommand();
+            EXPECT_TRUE(window->isShutdownDone());
+            EXPECT_EQ(readFile(backupPath()), good);
+            EXPECT_EQ(boxes.unusedAnswers(), 0u);
+            delete window;
+            window = nullptr;
+        }
+    }
+}
+
+// A box taller than the screen would show none of them: the first thirty
+// values are listed, the rest counted.
+TEST_F(WindowStartup, ManyInvalidValuesAreListedThirtyAtMost)
+{
+    std::vector<std::string> portfolioNames;
+    for (int i = 10; i < 42; ++i) portfolioNames.push_back("P" + std::to_string(i));
+    std::string records = recordsText(portfolioNames);
+    for (size_t at = records.find("1/7/2006"); at != std::string::npos; at = records.find("1/7/2006", at))
+        records.replace(at, 8, "0/7/2006");
+    writeFile(recordsPath(), records);
+    start();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const std::string text = boxes.last().text.toUTF8();
+    EXPECT_NE(text.find("\nP39, cash entry \"DEPOSIT\" on 0/7/2006: date \"0/7/2006\" is no day of the calendar\n"
+                        "and 2 more\n\nKorvel shows these records as they are"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("P40,"), std::string::npos);
+    boxes.answer(false); // asked at the end
+}
+
 TEST_F(WindowStartup, AFailedStartUpIsReportedAndLeavesTheWindowUsable)
 {
     writeFile(recordsPath(), recordsText({"Growth"}));
@@ -173,6 +290,29 @@ TEST_F(WindowStartup, AFailedStartUpIsReportedAndLeavesTheWindowUsable)
     EXPECT_TRUE(window->m_loadProblem);
     EXPECT_EQ(window->m_portfolioUsers.size(), 1u);
     boxes.answer(false); // the save at the end asks before it writes these records
+}
+
+// Sound values, but items that could not be made: the records saved on Yes
+// are not all the file held, so the file never becomes the backup.
+TEST_F(WindowStartup, RecordsWhoseItemsFailedNeverBecomeTheBackup)
+{
+    const std::string good = recordsText({"Growth", "Income"});
+    writeFile(recordsPath(), recordsText({"Growth"}));
+    writeFile(backupPath(), good);
+    window = new StartupWindow(app);
+    window->portfolioItems = [](InvestmentTree& tree) {
+        auto* total = new InvestmentTreeItem(&tree, nullptr, u"Total Investment Capital", nullptr, nullptr);
+        total->setOk(false);
+    };
+    window->create();
+    EXPECT_TRUE(window->m_loadProblem);
+    boxes.answer(true);
+    window->onSave(nullptr, 0, nullptr);
+    boxes.answer(true);
+    window->onSave(nullptr, 0, nullptr);
+    EXPECT_EQ(readFile(recordsPath()), recordsText({"Growth"}));
+    EXPECT_EQ(readFile(backupPath()), good);
+    boxes.answer(false); // asked again at the end
 }
 
 // The backup is the file as it was before the second save: the first version.

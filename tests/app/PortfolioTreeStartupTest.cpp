@@ -132,10 +132,15 @@ TEST_F(PortfolioTreeStartup, APortfolioThatCannotBeShownFailsTheStartUp)
     EXPECT_FALSE(window->m_portfolioTree->allItemsOk());
     EXPECT_TRUE(window->m_loadProblem);
     const std::string broken = "warning: This portfolio has suffered an error. Please restart Korvel.";
-    EXPECT_EQ(boxes.lines(), (std::vector<std::string>{broken, broken,
+    const std::string invalidDate = "warning: Some of your portfolio records hold values Korvel cannot use as they "
+                                    "stand:\n\nGrowth, dividend of ABC on no date: date \"no date\" is no day of "
+                                    "the calendar\n\nKorvel shows these records as they are; please correct these "
+                                    "values.\nUntil your records load without such values, \"Portfolios.xml.bak\" "
+                                    "keeps\nthe last version that did.";
+    EXPECT_EQ(boxes.lines(), (std::vector<std::string>{invalidDate, broken, broken,
                                                         "error: Failure during startup. You may need to restart.\n "
                                                         "Exception : There was a failure during startup. Please "
                                                         "restart Korvel"}))
-        << "the first item's refresh and its showing warn, then the start-up fails";
+        << "the load lists the value, the first item's refresh and its showing warn, then the start-up fails";
     boxes.answer(false); // the records are not saved over the file that could not be shown
 }

@@ -100,3 +100,37 @@ TEST(ShippedConfiguration, TheSourceTreesDataFolderIsTheLastResort)
     ASSERT_FALSE(folders.empty());
     EXPECT_EQ(std::filesystem::path(folders.back()), std::filesystem::path(KORVEL_SOURCE_DATA_DIR).lexically_normal());
 }
+
+// A damaged file is kept under a name of its own, never over an earlier one,
+// and the shipped copy takes its place.
+TEST(ShippedConfiguration, ADamagedFileIsSetAsideAndReplacedByTheShippedCopy)
+{
+    TemporaryFolder data, config;
+    writeFile(data.file("CountryConfig.xml"), "shipped");
+    writeFile(config.file("CountryConfig.xml"), "<Countr");
+    EXPECT_EQ(ShippedConfiguration::replaceWithShippedCopy({data.path()}, String(config.path()), countryConfigFileName),
+              String(config.file("CountryConfig.xml.damaged")));
+    EXPECT_EQ(readFile(config.file("CountryConfig.xml")), "shipped");
+    EXPECT_EQ(readFile(config.file("CountryConfig.xml.damaged")), "<Countr");
+
+    writeFile(config.file("CountryConfig.xml"), "<Country");
+    EXPECT_EQ(ShippedConfiguration::replaceWithShippedCopy({data.path()}, String(config.path()), countryConfigFileName),
+              String(config.file("CountryConfig.xml.damaged.2")));
+    EXPECT_EQ(readFile(config.file("CountryConfig.xml.damaged")), "<Countr");
+    EXPECT_EQ(readFile(config.file("CountryConfig.xml.damaged.2")), "<Country");
+    EXPECT_EQ(readFile(config.file("CountryConfig.xml")), "shipped");
+}
+
+TEST(ShippedConfiguration, WithoutAShippedCopyTheUsersFileStaysAsItIs)
+{
+    TemporaryFolder data, config;
+    writeFile(config.file("CountryConfig.xml"), "<Countr");
+    try {
+        ShippedConfiguration::replaceWithShippedCopy({data.path()}, String(config.path()), countryConfigFileName);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message, u"ShippedConfiguration::replaceWithShippedCopy - no shipped copy of CountryConfig.xml");
+    }
+    EXPECT_EQ(readFile(config.file("CountryConfig.xml")), "<Countr");
+    EXPECT_FALSE(std::filesystem::exists(config.file("CountryConfig.xml.damaged")));
+}

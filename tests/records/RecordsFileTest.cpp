@@ -154,6 +154,54 @@ TEST_F(RecordsFileTest, ADamagedFileIsNeverCopiedOverTheBackup)
     EXPECT_EQ(backup(), versionText(3));
 }
 
+// Records that did not load whole (their items failed, or they hold invalid
+// values) are saved when the user says so, but neither the file they came
+// from nor anything written from them replaces the last good backup.
+TEST_F(RecordsFileTest, RecordsThatDidNotLoadWholeNeverReplaceTheBackup)
+{
+    writeFile(folder.file("Portfolios.xml"), versionText(2));
+    writeFile(folder.file("Portfolios.xml.bak"), versionText(1));
+    XMLPortfolios read;
+    file.load(read);
+    file.markNotWhole();
+    EXPECT_FALSE(file.isGood());
+
+    file.save(read);
+    EXPECT_EQ(backup(), versionText(1));
+    addPortfolio(read, u"P3");
+    file.save(read);
+    EXPECT_EQ(records(), versionText(3));
+    EXPECT_EQ(backup(), versionText(1));
+    EXPECT_FALSE(file.isGood());
+
+    // Read cleanly at the next start, the file is whole again.
+    RecordsFile next{String(folder.file("Portfolios.xml"))};
+    XMLPortfolios again;
+    next.load(again);
+    next.save(again);
+    EXPECT_EQ(backup(), versionText(3));
+}
+
+// A records file without portfolios (as the save after a failed load leaves
+// it) never replaces a backup: the backup may be the user's only copy of them.
+TEST_F(RecordsFileTest, ARecordsFileWithoutPortfoliosNeverReplacesABackup)
+{
+    writeFile(folder.file("Portfolios.xml"), versionText(0));
+    writeFile(folder.file("Portfolios.xml.bak"), versionText(2));
+    XMLPortfolios read;
+    file.load(read);
+    EXPECT_TRUE(file.isGood());
+    file.save(read);
+    EXPECT_EQ(backup(), versionText(2));
+
+    addPortfolio(read, u"P1");
+    file.save(read);
+    EXPECT_EQ(records(), versionText(1));
+    EXPECT_EQ(backup(), versionText(2));
+    file.save(read);
+    EXPECT_EQ(backup(), versionText(1)) << "a file that holds portfolios is backed up again";
+}
+
 // A writer killed between naming its temporary file and renaming it leaves
 // the file beside the target; the next start takes it away, whoever's it was.
 TEST_F(RecordsFileTest, LoadingTakesAwayTemporaryFilesAKilledWriterLeft)

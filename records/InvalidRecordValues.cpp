@@ -1,0 +1,244 @@
+#include "records/InvalidRecordValues.h"
+
+#include "foundation/Exception.h"
+#include "foundation/JulianDate.h"
+#include "records/SharePortfolioUserRules.h"
+#include "records/elements/XMLBuyEvent.h"
+#include "records/elements/XMLCashEvent.h"
+#include "records/elements/XMLCashReserve.h"
+#include "records/elements/XMLDividendEvent.h"
+#include "records/elements/XMLDividends.h"
+#include "records/elements/XMLHeldShare.h"
+#include "records/elements/XMLHeldShares.h"
+#include "records/elements/XMLPortfolios.h"
+#include "records/elements/XMLSellEvent.h"
+#include "records/elements/XMLSharePortfolio.h"
+#include "records/elements/XMLSoldShare.h"
+#include "records/elements/XMLSoldShares.h"
+#include "records/elements/XMLSplitAdjustment.h"
+
+#include <map>
+
+namespace Korvel {
+
+using namespace PortfolioRules;
+
+namespace {
+
+// Whole numbers: a split factor, a cash entry's type, a percentage franked.
+const int wholeNumber = 0;
+const String withholdingTaxRef(u"WithholdingTax");
+const String cashValueRef(u"Value");
+const String cashTypeRef(u"Type");
+
+bool isDigit(char16_t unit)
+{
+    return unit >= u'0' && unit <= u'9';
+}
+
+// The digits from position at on, as a number; -1 when there are none or too many.
+long readDigits(const String& text, size_t& at)
+{
+    const size_t start = at;
+    long value = 0;
+    for (; at < text.size() && isDigit(text[at]); ++at) value = value * 10 + (text[at] - u'0');
+    return (at == start || at - start > 9) ? -1 : value;
+}
+
+// Day/month/year, as the records write dates ("3/7/2006"; "03/07/2006" reads
+// the same), and a day the month has.
+bool isCalendarDate(const String& text)
+{
+    size_t at = 0;
+    const long day = readDigits(text, at);
+    if (at >= text.size() || text[at++] != u'/') return false;
+    const long month = readDigits(text, at);
+    if (at >= text.size() || text[at++] != u'/') return false;
+    const long year = readDigits(text, at);
+    if (at != text.size() || year < 1 || year > 9999 || month < 1 || month > 12) return false;
+    return day >= 1 && day <= JulianDate::daysInMonth(int(year), int(month));
+}
+
+// A sign, digits with at most one point, and an exponent; commas and spaces
+// around it count for nothing, as the reader takes them.
+bool isNumberText(String text)
+{
+    text.removeCommas();
+    size_t at = 0;
+    size_t end = text.size();
+    while (at < end && text[at] == u' ') ++at;
+    while (end > at && text[end - 1] == u' ') --end;
+    if (at < end && (text[at] == u'+' || text[at] == u'-')) ++at;
+    size_t digits = 0;
+    for (; at < end && isDigit(text[at]); ++at) ++digits;
+    if (at < end && text[at] == u'.')
+        for (++at; at < end && isDigit(text[at]); ++at) ++digits;
+    if (digits == 0) return false;
+    if (at < end && (text[at] == u'e' || text[at] == u'E')) {
+        ++at;
+        if (at < end && (text[at] == u'+' || text[at] == u'-')) ++at;
+        const size_t exponentStart = at;
+        while (at < end && isDigit(text[at])) ++at;
+        if (at == exponentStart) return false;
+    }
+    return at == end;
+}
+
+// The bookkeeping reads every number at its decimals; a value it cannot hold
+// there (infinite, or beyond the 64-bit count of its units) stops it.
+bool canBeHeld(const XMLElement* number, int decimals)
+{
+    try {
+        readNumber(number, decimals);
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+String quoted(const String& text)
+{
+    return String(u"\"") + text + u"\"";
+}
+
+} // namespace
+
+InvalidRecordValues::InvalidRecordValues(const XMLPortfolios& records)
+{
+    checkNames(records);
+    for (unsigned i = 0; i < records.portfolioCount(); ++i) {
+        const XMLSharePortfolio& portfolio = *records.portfolio(i);
+        checkHoldings(portfolio);
+        checkSales(portfolio);
+        checkDividends(portfolio);
+        checkCash(portfolio);
+    }
+}
+
+void InvalidRecordValues::checkNames(const XMLPortfolios& records)
+{
+    std::map<String, unsigned> portfoliosNamed;
+    for (unsigned i = 0; i < records.portfolioCount(); ++i) ++portfoliosNamed[records.portfolio(i)->name()->value()];
+    for (const auto& [name, count] : portfoliosNamed)
+        if (count > 1)
+            m_lines.push_back(String::fromLong(long(count)) + u" portfolios have the name " + quoted(name));
+}
+
+void InvalidRecordValues::checkHoldings(const XMLSharePortfolio& portfolio)
+{
+    const XMLHeldShares* held = portfolio.heldShares();
+    for (unsigned h = 0; h < held->heldShareCount(); ++h) {
+        const XMLHeldShare* holding = held->heldShare(h);
+        const String code = holding->code()->value();
+        const String record = portfolio.name()->value() + u", holding of " + code;
+        checkNumber(record, u"lowest price", holding->minPrice(), PriceDecimals);
+        checkNumber(record, u"highest price", holding->maxPrice(), PriceDecimals);
+        checkNumber(record, u"portfolio maximum", holding->portfolioMax(), PriceDecimals);
+        for (unsigned i = 0; i < holding->buyEventCount(); ++i) {
+            const XMLBuyEvent* parcel = holding->buyEvent(i);
+            checkPurchase(portfolio.name()->value() + u", purchase of " + code + u" on " +
+                              parcel->buyDate()->value(),
+                          *parcel);
+        }
+    }
+}
+
+void InvalidRecordValues::checkPurchase(const String& record, const XMLBuyEvent& parcel)
+{
+    checkDate(record, u"date", parcel.buyDate());
+    checkShares(record, u"number of shares", parcel.numHeld());
+    checkNumber(record, u"price", parcel.buyPrice(), PriceDecimals);
+    checkNumber(record, u"brokerage", parcel.brokerage(), MoneyDecimals);
+    for (unsigned i = 0; i < parcel.adjustmentCount(); ++i) checkSplit(record, *parcel.adjustment(i));
+}
+
+void InvalidRecordValues::checkSales(const XMLSharePortfolio& portfolio)
+{
+    const XMLSoldShares* sold = portfolio.soldShares();
+    for (unsigned s = 0; s < sold->soldShareCount(); ++s) {
+        const XMLSoldShare* sales = sold->soldShare(s);
+        for (unsigned i = 0; i < sales->sellEventCount(); ++i) {
+            const XMLSellEvent* sale = sales->sellEvent(i);
+            checkSale(portfolio.name()->value() + u", sale of " + sales->code()->value() + u" on " +
+                          sale->sellDate()->value(),
+                      *sale);
+        }
+    }
+}
+
+void InvalidRecordValues::checkSale(const String& record, const XMLSellEvent& sale)
+{
+    checkDate(record, u"purchase date", sale.buyDate());
+    checkDate(record, u"sale date", sale.sellDate());
+    checkShares(record, u"number of shares", sale.numHeld());
+    checkNumber(record, u"purchase price", sale.buyPrice(), PriceDecimals);
+    checkNumber(record, u"sale price", sale.sellPrice(), PriceDecimals);
+    checkNumber(record, u"purchase brokerage", sale.buyBrokerage(), MoneyDecimals);
+    checkNumber(record, u"sale brokerage", sale.sellBrokerage(), MoneyDecimals);
+    for (unsigned i = 0; i < sale.adjustmentCount(); ++i) checkSplit(record, *sale.adjustment(i));
+}
+
+void InvalidRecordValues::checkSplit(const String& record, const XMLSplitAdjustment& split)
+{
+    checkDate(record, u"split date", split.startDate());
+    checkNumber(record, u"split factor", split.factor(), wholeNumber);
+}
+
+void InvalidRecordValues::checkDividends(const XMLSharePortfolio& portfolio)
+{
+    const XMLDividends* dividends = portfolio.dividends();
+    for (unsigned i = 0; i < dividends->dividendEventCount(); ++i) {
+        const XMLDividendEvent* dividend = dividends->dividendEvent(i);
+        const String record = portfolio.name()->value() + u", dividend of " + dividend->code()->value() + u" on " +
+                              dividend->receiveDate()->value();
+        checkDate(record, u"date", dividend->receiveDate());
+        checkShares(record, u"number of shares", dividend->numHeld());
+        checkNumber(record, u"rate", dividend->rate(), RateDecimals);
+        checkNumber(record, u"percentage franked", dividend->percentFranked(), wholeNumber);
+        checkShares(record, u"reinvested shares", dividend->drpShares());
+        checkNumber(record, u"reinvestment price", dividend->drpRate(), PriceDecimals);
+        if (dividend->subElementCount(withholdingTaxRef) > 0)
+            checkNumber(record, u"withholding tax", dividend->subElement(withholdingTaxRef, 0), MoneyDecimals);
+    }
+}
+
+void InvalidRecordValues::checkCash(const XMLSharePortfolio& portfolio)
+{
+    const XMLCashReserve* cash = portfolio.cashReserve();
+    for (unsigned i = 0; i < cash->cashEventCount(); ++i) {
+        const XMLCashEvent* entry = cash->cashEvent(i);
+        const String record = portfolio.name()->value() + u", cash entry " + quoted(entry->description()->value()) +
+                              u" on " + entry->date()->value();
+        checkDate(record, u"date", entry->date());
+        checkNumber(record, u"amount", entry->subElement(cashValueRef, 0), MoneyDecimals);
+        checkNumber(record, u"type", entry->subElement(cashTypeRef, 0), wholeNumber);
+    }
+}
+
+void InvalidRecordValues::checkDate(const String& record, const char16_t* field, const XMLElement* date)
+{
+    if (!isCalendarDate(date->value())) add(record, field, date, u"is no day of the calendar");
+}
+
+void InvalidRecordValues::checkNumber(const String& record, const char16_t* field, const XMLElement* number,
+                                      int decimals)
+{
+    if (number->value().empty()) return;
+    if (!isNumberText(number->value())) add(record, field, number, u"is no number");
+    else if (!canBeHeld(number, decimals)) add(record, field, number, u"is too large");
+}
+
+void InvalidRecordValues::checkShares(const String& record, const char16_t* field, const XMLElement* number)
+{
+    const size_t before = m_lines.size();
+    checkNumber(record, field, number, NumberDecimals);
+    if (m_lines.size() == before && number->doubleValue() < 0) add(record, field, number, u"is negative");
+}
+
+void InvalidRecordValues::add(const String& record, const char16_t* field, const XMLElement* value,
+                              const char16_t* fault)
+{
+    m_lines.push_back(record + u": " + field + u" " + quoted(value->value()) + u" " + fault);
+}
+
+} // namespace Korvel

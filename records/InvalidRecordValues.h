@@ -1,0 +1,51 @@
+#pragma once
+
+#include "foundation/String.h"
+
+#include <vector>
+
+namespace Korvel {
+
+class XMLBuyEvent;
+class XMLElement;
+class XMLPortfolios;
+class XMLSellEvent;
+class XMLSharePortfolio;
+class XMLSplitAdjustment;
+
+// The values of the portfolio records the bookkeeping cannot take as they
+// stand: a date that is no day of the calendar, a number that is no number or
+// too large to be held at its decimals, a negative number of shares, and a
+// name that two portfolios share. The records keep each value as its text
+// (a leaf holds what was read), so a file that holds one holds it again after
+// a save; the list only says which records hold which, for the user to put
+// right. An empty text counts as 0 for a number, as the bookkeeping reads it,
+// but a date must be one.
+class InvalidRecordValues
+{
+public:
+    explicit InvalidRecordValues(const XMLPortfolios& records);
+
+    bool empty() const { return m_lines.empty(); }
+    // One line per value: the record, then the value and what is wrong with it.
+    const std::vector<String>& lines() const { return m_lines; }
+
+private:
+    void checkNames(const XMLPortfolios& records);
+    void checkHoldings(const XMLSharePortfolio& portfolio);
+    void checkSales(const XMLSharePortfolio& portfolio);
+    void checkDividends(const XMLSharePortfolio& portfolio);
+    void checkCash(const XMLSharePortfolio& portfolio);
+    void checkPurchase(const String& record, const XMLBuyEvent& parcel);
+    void checkSale(const String& record, const XMLSellEvent& sale);
+    void checkSplit(const String& record, const XMLSplitAdjustment& split);
+
+    void checkDate(const String& record, const char16_t* field, const XMLElement* date);
+    void checkNumber(const String& record, const char16_t* field, const XMLElement* number, int decimals);
+    void checkShares(const String& record, const char16_t* field, const XMLElement* number);
+    void add(const String& record, const char16_t* field, const XMLElement* value, const char16_t* fault);
+
+    std::vector<String> m_lines;
+};
+
+} // namespace Korvel

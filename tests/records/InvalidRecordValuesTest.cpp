@@ -1,0 +1,119 @@
+// The values of the portfolio records the bookkeeping cannot take, listed
+// with the record that holds each.
+#include "support/RecordsBuilders.h"
+
+#include "records/InvalidRecordValues.h"
+#include "records/elements/XMLBuyEvent.h"
+#include "records/elements/XMLCashEvent.h"
+#include "records/elements/XMLDividendEvent.h"
+#include "records/elements/XMLHeldShare.h"
+#include "records/elements/XMLHeldShares.h"
+#include "records/elements/XMLPortfolios.h"
+#include "records/elements/XMLSellEvent.h"
+#include "records/elements/XMLSharePortfolio.h"
+#include "records/elements/XMLSplitAdjustment.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Korvel;
+using namespace Korvel::Test;
+
+namespace {
+
+// A portfolio with one of each record, every value sound.
+struct Book
+{
+    Book()
+    {
+        XMLSharePortfolio* growth = addPortfolio(root, u"Growth");
+        parcel = addParcel(growth, u"BHP.AX", Date(2006, 7, 3), 100, 12.5, 19.95);
+        split = addSplit(parcel, Date(2007, 1, 2), 2);
+        sale = addSale(growth, u"CBA.AX", Date(2006, 7, 3), Date(2007, 3, 1), 50, 30, 35);
+        dividend = addDividend(growth, u"BHP.AX", Date(2006, 9, 20), 100, 0.35, 100);
+        cash = addCash(growth, Date(2006, 7, 1), 5000, 4, u"Deposit");
+    }
+
+    XMLPortfolios root;
+    XMLBuyEvent* parcel = nullptr;
+    XMLSplitAdjustment* split = nullptr;
+    XMLSellEvent* sale = nullptr;
+    XMLDividendEvent* dividend = nullptr;
+    XMLCashEvent* cash = nullptr;
+};
+
+std::vector<std::string> utf8(const std::vector<String>& lines)
+{
+    std::vector<std::string> texts;
+    for (const String& line : lines) texts.push_back(line.toUTF8());
+    return texts;
+}
+
+} // namespace
+
+TEST(InvalidRecordValues, SoundRecordsHoldNone)
+{
+    Book book;
+    addPortfolio(book.root, u"Income");
+    book.parcel->buyDate()->setValue(u"03/07/2006"); // padded, as a hand-edited file may have it
+    book.parcel->brokerage()->setValue(u"1,019.95");
+    EXPECT_TRUE(InvalidRecordValues(book.root).empty());
+}
+
+TEST(InvalidRecordValues, EachInvalidValueIsListedWithItsRecord)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Book&)> damage;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"a day February lacks", [](Book& b) { b.parcel->buyDate()->setValue(u"31/2/2026"); },
+         "Growth, purchase of BHP.AX on 31/2/2026: date \"31/2/2026\" is no day of the calendar"},
+        {"a thirteenth month", [](Book& b) { b.sale->sellDate()->setValue(u"1/13/2007"); },
+         "Growth, sale of CBA.AX on 1/13/2007: sale date \"1/13/2007\" is no day of the calendar"},
+        {"no date at all", [](Book& b) { b.dividend->receiveDate()->setValue(u""); },
+         "Growth, dividend of BHP.AX on : date \"\" is no day of the calendar"},
+        {"a split date that is text", [](Book& b) { b.split->startDate()->setValue(u"soon"); },
+         "Growth, purchase of BHP.AX on 3/7/2006: split date \"soon\" is no day of the calendar"},
+        {"a number too large for a double", [](Book& b) { b.cash->subElement(u"Value", 0)->setValue(u"1e400"); },
+         "Growth, cash entry \"Deposit\" on 1/7/2006: amount \"1e400\" is too large"},
+        {"a price too large to be held", [](Book& b) { b.parcel->buyPrice()->setValue(u"1e300"); },
+         "Growth, purchase of BHP.AX on 3/7/2006: price \"1e300\" is too large"},
+        {"a negative number of shares", [](Book& b) { b.parcel->numHeld()->setValue(u"-5.00"); },
+         "Growth, purchase of BHP.AX on 3/7/2006: number of shares \"-5.00\" is negative"},
+        {"negative shares sold", [](Book& b) { b.sale->numHeld()->setValue(u"-1.00"); },
+         "Growth, sale of CBA.AX on 1/3/2007: number of shares \"-1.00\" is negative"},
+        {"negative reinvested shares", [](Book& b) { b.dividend->drpShares()->setValue(u"-2.00"); },
+         "Growth, dividend of BHP.AX on 20/9/2006: reinvested shares \"-2.00\" is negative"},
+        {"a rate that is no number", [](Book& b) { b.dividend->rate()->setValue(u"0.35c"); },
+         "Growth, dividend of BHP.AX on 20/9/2006: rate \"0.35c\" is no number"},
+        {"a price band that is no number",
+         [](Book& b) { b.root.portfolio(0)->heldShares()->heldShare(0)->maxPrice()->setValue(u"high"); },
+         "Growth, holding of BHP.AX: highest price \"high\" is no number"},
+        {"two portfolios of one name", [](Book& b) { addPortfolio(b.root, u"Growth"); },
+         "2 portfolios have the name \"Growth\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Book book;
+        c.damage(book);
+        EXPECT_EQ(utf8(InvalidRecordValues(book.root).lines()), std::vector<std::string>{c.line});
+    }
+}
+
+TEST(InvalidRecordValues, EveryInvalidValueOfTheRecordsIsListedInRecordOrder)
+{
+    Book book;
+    XMLSharePortfolio* income = addPortfolio(book.root, u"Income");
+    addCash(income, Date(2006, 7, 1), 100, 4, u"Deposit")->date()->setValue(u"30/2/2006");
+    book.parcel->buyDate()->setValue(u"31/2/2026");
+    book.parcel->numHeld()->setValue(u"-5.00");
+    EXPECT_EQ(utf8(InvalidRecordValues(book.root).lines()),
+              (std::vector<std::string>{
+                  "Growth, purchase of BHP.AX on 31/2/2026: date \"31/2/2026\" is no day of the calendar",
+                  "Growth, purchase of BHP.AX on 31/2/2026: number of shares \"-5.00\" is negative",
+                  "Income, cash entry \"Deposit\" on 30/2/2006: date \"30/2/2006\" is no day of the calendar"}));
+}
