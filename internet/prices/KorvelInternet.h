@@ -74,8 +74,8 @@ public:
     // whether to go offline, unless quiet (or quietMode) is set; the request's
     // exception then reaches the caller. Other failures pass through unasked.
     double currentPrice(const String& code, bool useUpdater, bool quiet);
-    // The price text of the current-price page, read leniently ("$12.50" gives
-    // 12.5, "N/A" gives 0). Throws HTMLException when the locator's format is
+    // The price text of the current-price page as a plain decimal number
+    // ("$12.50" gives 12.5); any other text ("N/A", "1e308") gives 0, no price. Throws HTMLException when the locator's format is
     // not "Float", checked once the tag has been found.
     static double CurrentPrice(const String& code, const XMLCurrentPrice* locator, HTTPClient* client);
 
@@ -120,7 +120,10 @@ public:
     std::vector<StockSearchResult> stockSearch(const String& text, bool isShare, bool usOnly);
 
     // One history page: a record per row with a date and a close (dates read as
-    // "13-Dec-06"), stored under its day in out. Throws HTTPException,
+    // "13-Dec-06"), stored under its day in out. Only the rows of the days from
+    // start to end are kept, and of those only the rows older than every row
+    // listed before them (the page lists the newest first); a close that is
+    // not a plain decimal number leaves its day out. Throws HTTPException,
     // HTMLException, and Exception for a date that does not read.
     static void fetchHistoricalPrices(const String& code, const Date& start, const Date& end,
                                       const XMLHistoricalPrices* locator, HTTPClient* client, PriceRecords& out);

@@ -7,6 +7,7 @@
 #include "foundation/UserInteraction.h"
 #include "internet/html/HTMLTag.h"
 #include "internet/interpreters/HTMLTable.h"
+#include "internet/interpreters/PriceText.h"
 #include "internet/interpreters/URLVariables.h"
 #include "internet/locators/XMLHistoricalPrices.h"
 
@@ -190,15 +191,27 @@ void KorvelInternet::fetchHistoricalPrices(const String& code, const Date& start
     const unsigned lowColumn = table.columnByType(ColumnLow);
     const unsigned volumeColumn = table.columnByType(ColumnVolume);
     const unsigned closeColumn = table.columnByType(ColumnClose);
+    // The page lists its days newest first. A row that is not older than every
+    // row before it is a day listed twice, or one whose two-digit year wrapped
+    // a century forward ("15-Dec-26" of 1926 read as this year's): the first
+    // row of a day stands. Only the days of the window asked for are kept, so
+    // once the rows pass its start nothing more can be.
+    std::optional<Date> oldestRead;
     for (unsigned row = 0; row < table.numRows(); ++row) {
         const String dateText = table.cellValue(row, dateColumn);
         const String closeText = table.cellValue(row, closeColumn);
         // Dividend rows and the header and footer rows have no close.
         if (dateText.empty() || closeText.empty()) continue;
-        const PriceRecord record(closeText.toDouble(), table.cellValue(row, highColumn).toDouble(),
+        const Date day(dateText, 5);
+        if (oldestRead && day >= *oldestRead) continue;
+        oldestRead = day;
+        if (day < start) break;
+        const std::optional<double> close = PriceText::read(closeText);
+        if (day > end || !close) continue;
+        const PriceRecord record(*close, table.cellValue(row, highColumn).toDouble(),
                                  table.cellValue(row, lowColumn).toDouble(),
                                  std::int32_t(table.cellValue(row, volumeColumn).toLong()));
-        out.insert_or_assign(Date(dateText, 5), record);
+        out.insert_or_assign(day, record);
     }
 }
 
