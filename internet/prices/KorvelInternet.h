@@ -145,7 +145,8 @@ public:
     // forward over the days without a row, up to the window's end.
     void mergeHistory(const String& code, const PriceRecords& fetched, const Date& end);
 
-    // Writes a fetched current price into today's record of the code, unless
+    // Writes a fetched current price into today's record of the code (the
+    // system's today, whatever the view date), unless
     // the code is delisted, the record is the site's own (volume not 0), or the
     // price is 0: a price text without digits is no price.
     void currentPriceChanged(const String& code, double price) override;

@@ -95,8 +95,9 @@ void KorvelInternet::currentPriceChanged(const String& code, double price)
     if (price == 0) return;
     CacheEntry& entry = loadCache(code);
     if (entry.isBad) return;
-    // A record made here has volume 0; only one of the site's own has more.
-    PriceRecord& record = entry.records[Date()];
+    // A record made here has volume 0; only one of the site's own has more. The
+    // price is today's whatever day the user views: Date() is the view date then.
+    PriceRecord& record = entry.records[Date::systemToday()];
     if (record.volume != 0) return;
     record.close = price;
     entry.dirty = true;

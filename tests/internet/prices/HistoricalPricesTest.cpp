@@ -236,6 +236,37 @@ TEST_F(HistoricalPrices, APageWithoutRowsLeavesTheCodeChangedButUnfilled)
     EXPECT_TRUE(ui.shown().empty());
 }
 
+// A site that ignores the window and lists a hundred years, newest first with
+// two-digit years: the rows of 1924 read as this century's days, today's among
+// them. Only the window's days are kept, each with its newest row.
+TEST_F(HistoricalPrices, OnlyTheWindowsDaysAreKeptEachWithItsNewestRow)
+{
+    const Date firstListed(1924, 5, 15);
+    server.handle(FixtureQuoteSite::HistoryPath, [&](const FixtureRequest&) {
+        FixtureResponse response;
+        response.headers = {{"Content-Type", "text/html"}};
+        response.body = FixtureQuoteSite::historyPage({"BHP.AX", "BHP", "Australia", "12.34"}, firstListed, today, 0);
+        return response;
+    });
+    ASSERT_NE(FixtureQuoteSite::closeOn("BHP.AX", today), FixtureQuoteSite::closeOn("BHP.AX", firstListed));
+    EXPECT_DOUBLE_EQ(service().historicalPrice(bhp, today, true), FixtureQuoteSite::closeOn("BHP.AX", today));
+    const auto window = lastWindow();
+    Date firstRow = window.first;
+    while (firstRow.isWeekend()) firstRow.addDays(1);
+    for (Date day = firstRow; day <= window.second; day.addDays(1)) {
+        SCOPED_TRACE(day.toString(3).toUTF8());
+        ASSERT_TRUE(service().isCached(bhp, day));
+        EXPECT_DOUBLE_EQ(service().getCachedPrice(bhp, day, 0), *carriedClose(day, firstRow));
+    }
+    EXPECT_FALSE(service().isCached(bhp, daysBefore(firstRow, 1))) << "nothing before the window";
+    EXPECT_FALSE(service().isCached(bhp, daysBefore(window.first, 400)));
+    service().saveCache();
+    const std::string file = readFile(cacheFile("BHP.AX"));
+    size_t days = 0;
+    for (size_t at = file.find("<ShareValue>"); at != std::string::npos; at = file.find("<ShareValue>", at + 1)) ++days;
+    EXPECT_EQ(days, size_t(window.second.daysSince(firstRow) + 1));
+}
+
 TEST_F(HistoricalPrices, CachedDaysNeedNoRequestDelistedOrOffline)
 {
     const Date cached(2024, 5, 13);
