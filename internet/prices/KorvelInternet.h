@@ -138,12 +138,16 @@ public:
 
     // Whether the code's history can be asked for now (online, not delisted).
     bool canFetchHistory(const String& code);
+    // Whether the window was asked for today and gave nothing (no row, or a
+    // failure passed to the caller): it is not asked again before tomorrow.
+    bool askedToday(const String& code, const HistoryWindow& window);
     // The page of the window, without touching the cache: no mutex needed,
     // as for the updater's current prices.
     void fetchHistory(const String& code, const HistoryWindow& window, PriceRecords& out) const;
     // Stores the fetched days in the code's entry and carries each close
-    // forward over the days without a row, up to the window's end.
-    void mergeHistory(const String& code, const PriceRecords& fetched, const Date& end);
+    // forward over the days without a row, up to the window's end. A window
+    // without rows is remembered for the day, in the code's file too.
+    void mergeHistory(const String& code, const PriceRecords& fetched, const HistoryWindow& window);
 
     // Writes a fetched current price into today's record of the code (the
     // system's today, whatever the view date), unless
@@ -201,6 +205,8 @@ private:
     // After a failed request: true when the user wants to retry; otherwise asks
     // whether to go offline, and goes offline on Yes.
     bool askRetryOrGoOffline(const String& question);
+    // Remembers for the day, in memory only, a window whose request failed.
+    void noteFailedWindow(const String& code, const HistoryWindow& window);
     // After a page that could not be read: true when the user wants to retry;
     // otherwise asks whether to treat the code as delisted, and marks it on Yes.
     bool askRetryOrMarkBad(const String& code, const HistoryWindow& window);

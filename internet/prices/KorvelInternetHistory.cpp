@@ -6,6 +6,7 @@
 #include "foundation/QuietMode.h"
 #include "foundation/UserInteraction.h"
 #include "internet/html/HTMLTag.h"
+#include "internet/http/RequestCancellation.h"
 #include "internet/interpreters/HTMLTable.h"
 #include "internet/interpreters/PriceText.h"
 #include "internet/interpreters/URLVariables.h"
@@ -90,6 +91,7 @@ double KorvelInternet::historicalPrice(const String& code, const Date& date, boo
 
         const bool quiet = quietMode;
         const HistoryWindow window = historyWindow(date, upTo);
+        if (askedToday(code, window)) throw noCachedPrice(code, date);
         PriceRecords fetched;
         std::optional<BusyCursor> busy;
         if (!quiet) {
@@ -100,14 +102,20 @@ double KorvelInternet::historicalPrice(const String& code, const Date& date, boo
             fetchHistory(code, window, fetched);
         } catch (const HTTPException&) {
             busy.reset();
-            if (quiet || !askRetryOrGoOffline(historyRetryQuestion(code, window))) throw;
+            if (quiet || !askRetryOrGoOffline(historyRetryQuestion(code, window))) {
+                noteFailedWindow(code, window);
+                throw;
+            }
             continue;
         } catch (const HTMLException&) {
             busy.reset();
-            if (quiet || !askRetryOrMarkBad(code, window)) throw;
+            if (quiet || !askRetryOrMarkBad(code, window)) {
+                noteFailedWindow(code, window);
+                throw;
+            }
             continue;
         }
-        mergeHistory(code, fetched, window.end);
+        mergeHistory(code, fetched, window);
         return getCachedPrice(code, date, 0);
     }
 }
@@ -152,16 +160,33 @@ bool KorvelInternet::canFetchHistory(const String& code)
     return isOnline() && !loadCache(code).isBad;
 }
 
+bool KorvelInternet::askedToday(const String& code, const HistoryWindow& window)
+{
+    return loadCache(code).unanswered.contains({window.start, window.end}, Date::systemToday());
+}
+
+// A request ended by the program's end says nothing about the site: the
+// window is asked again at the next start.
+void KorvelInternet::noteFailedWindow(const String& code, const HistoryWindow& window)
+{
+    if (RequestCancellation::allCancelled()) return;
+    loadCache(code).unanswered.addFailed({window.start, window.end}, Date::systemToday());
+}
+
 void KorvelInternet::fetchHistory(const String& code, const HistoryWindow& window, PriceRecords& out) const
 {
     fetchHistoricalPrices(code, window.start, window.end, m_activeHistoricalPrices, m_client.get(), out);
 }
 
-void KorvelInternet::mergeHistory(const String& code, const PriceRecords& fetched, const Date& end)
+void KorvelInternet::mergeHistory(const String& code, const PriceRecords& fetched, const HistoryWindow& window)
 {
     CacheEntry& entry = loadCache(code);
     entry.dirty = true;
-    if (fetched.empty()) return;
+    if (fetched.empty()) {
+        entry.unanswered.addListedNoRows({window.start, window.end}, Date::systemToday());
+        return;
+    }
+    const Date& end = window.end;
     for (const auto& day : fetched) entry.records.insert_or_assign(day.first, day.second);
     double close = fetched.begin()->second.close;
     for (Date day = fetched.begin()->first; day <= end; day.addDays(1)) {
