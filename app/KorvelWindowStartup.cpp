@@ -8,6 +8,7 @@
 #include "app/adverts/AdvertThread.h"
 #include "app/updates/ProgramUpdater.h"
 #include "foundation/Settings.h"
+#include "internet/http/RequestCancellation.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/country/CountryOptions.h"
 #include "tree/InvestmentTree.h"
@@ -115,6 +116,7 @@ void KorvelWindow::shutdown()
         // The user keeps working to save the records: the window is no
         // longer shutting down, and a later Exit runs the shutdown again.
         shuttingDown = false;
+        RequestCancellation::resumeAll();
         return;
     }
     getApp()->handle(this, FXSEL(FX::SEL_COMMAND, FX::FXApp::ID_QUIT), nullptr);
