@@ -10,6 +10,7 @@
 #include "app/updates/ProgramUpdater.h"
 #include "foundation/Platform.h"
 #include "foundation/Settings.h"
+#include "internet/http/RequestCancellation.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/country/CountryOptions.h"
 #include "tree/InvestmentTree.h"
@@ -130,6 +131,7 @@ void KorvelWindow::shutdown()
         // The user keeps working to save the records: the window is no
         // longer shutting down, and a later Exit runs the shutdown again.
         shuttingDown = false;
+        RequestCancellation::resumeAll();
         return;
     }
     getApp()->handle(this, FXSEL(FX::SEL_COMMAND, FX::FXApp::ID_QUIT), nullptr);

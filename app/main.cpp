@@ -1,4 +1,5 @@
 #include "app/KorvelWindow.h"
+#include "app/entry/CloseBoxWatch.h"
 #include "app/entry/EndRequests.h"
 #include "app/entry/SingleInstance.h"
 #include "app/updates/UpdateInstaller.h"
@@ -82,9 +83,15 @@ int main(int argc, char** argv)
         // shutdown command on the GUI thread, as the Exit command does. Made
         // before the window starts its threads, which inherit what it blocks.
         auto endRequests = std::make_unique<EndRequests>(&application, MainWindow::ID_SHUTDOWN);
-        endRequests->setTarget(new KorvelWindow(&application));
-        application.create();
-        result = application.run();
+        KorvelWindow* window = new KorvelWindow(&application);
+        endRequests->setTarget(window);
+        {
+            // The start-up fetches prices on this thread: its close box must
+            // reach a request under way.
+            const CloseBoxWatch closeBox(application, *window, *endRequests);
+            application.create();
+            result = application.run();
+        }
         // The shutdown is done; the window goes with the application.
         endRequests.reset();
     }

@@ -1,5 +1,7 @@
 #include "tables/PerformanceRecords.h"
 
+#include "foundation/QuietMode.h"
+
 #include "records/SharePortfolioUser.h"
 #include "records/SharePortfolioUserRules.h"
 #include "records/capital/XMLDayCap.h"
@@ -58,9 +60,13 @@ Decimal PerformanceRecords::brokerage(const std::vector<SharePortfolioUser*>& po
     return brokerage;
 }
 
+// A cell asks nothing: an index price the site cannot give only empties it.
 double PerformanceRecords::indexPrice(SharePortfolioUser& portfolio, const Date& day)
 {
-    return remembered(m_indexPrices, {&portfolio, day}, [&] { return portfolio.indexPrice(day); });
+    return remembered(m_indexPrices, {&portfolio, day}, [&] {
+        const QuietModeGuard quiet;
+        return portfolio.indexPrice(day);
+    });
 }
 
 void PerformanceRecords::forget()

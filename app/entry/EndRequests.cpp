@@ -1,5 +1,7 @@
 #include "app/entry/EndRequests.h"
 
+#include "internet/http/RequestCancellation.h"
+
 #include <initializer_list>
 
 #include <pthread.h>
@@ -41,11 +43,17 @@ EndRequests::~EndRequests()
 void EndRequests::listen()
 {
     for (;;) {
-        int request = 0;
-        if (sigwait(&m_requests, &request) != 0) continue;
+        int received = 0;
+        if (sigwait(&m_requests, &received) != 0) continue;
         if (m_stopping) return;
-        m_wake->signal();
+        request();
     }
+}
+
+void EndRequests::request()
+{
+    RequestCancellation::cancelAll();
+    m_wake->signal();
 }
 
 void EndRequests::setTarget(FX::FXObject* target)

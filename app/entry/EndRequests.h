@@ -34,6 +34,12 @@ public:
     // event loop.
     void setTarget(FX::FXObject* target);
 
+    // A request to end from any thread: every page request under way or to
+    // come is abandoned at once, wherever it runs (the GUI thread's too, which
+    // cannot serve the command before its request ends), and the command
+    // follows from the event loop.
+    void request();
+
     long onRequest(FX::FXObject* sender, FX::FXSelector sel, void* data);
 
 private:

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <thread>
@@ -46,6 +47,23 @@ std::string curlDetail(int result, const char* errorBuffer)
     return curl_easy_strerror(CURLcode(result));
 }
 
+// A positive whole number of milliseconds from the variable, or the default.
+long millisecondsFrom(const char* variable, long fallback)
+{
+    const char* text = std::getenv(variable);
+    if (!text || !*text) return fallback;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return *end == '\0' && value > 0 ? value : fallback;
+}
+
+std::string seconds(long milliseconds)
+{
+    std::ostringstream text;
+    text << double(milliseconds) / 1000 << " s";
+    return text.str();
+}
+
 std::string threadKey()
 {
     std::ostringstream key;
@@ -73,13 +91,19 @@ public:
 // The state of one request, reached by curl's callbacks.
 struct CurlHTTPClient::Transfer
 {
+    explicit Transfer(const Limits& bounds) : limits(bounds) {}
+
+    const Limits& limits;
     std::vector<unsigned char>* body = nullptr;
     curl_slist* headers = nullptr;
     // Of the latest response: after a redirect, the answer of the new location.
     long status = 0;
     std::string reason;
-    Clock::time_point lastActivity = Clock::now();
+    const Clock::time_point started = Clock::now();
+    Clock::time_point lastActivity = started;
     bool inactive = false;
+    bool overTime = false;
+    bool tooLarge = false;
     bool cancelled = false;
     char errorBuffer[CURL_ERROR_SIZE] = {0};
 
@@ -90,7 +114,9 @@ struct CurlHTTPClient::Transfer
     std::string failureDetail(int result) const
     {
         if (cancelled) return "request cancelled";
-        if (inactive) return "no data received for " + std::to_string(ReceiveTimeoutMs / 1000) + " s";
+        if (inactive) return "no data received for " + seconds(limits.receiveTimeoutMs);
+        if (overTime) return "no whole answer within " + seconds(limits.requestTimeLimitMs);
+        if (tooLarge) return "page larger than " + std::to_string(limits.pageBytes) + " bytes";
         return curlDetail(result, errorBuffer);
     }
 
@@ -125,6 +151,10 @@ struct CurlHTTPClient::Transfer
         size_t length = size * count;
         if (transfer.status >= 300 && transfer.status < 400) return length;
         if (transfer.status != 200) return 0;
+        if (length > transfer.limits.pageBytes - std::min(transfer.body->size(), transfer.limits.pageBytes)) {
+            transfer.tooLarge = true;
+            return 0;
+        }
         transfer.body->insert(transfer.body->end(), data, data + length);
         return length;
     }
@@ -138,14 +168,31 @@ struct CurlHTTPClient::Transfer
             transfer.cancelled = true;
             return 1;
         }
-        auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - transfer.lastActivity);
-        if (silent.count() < ReceiveTimeoutMs) return 0;
-        transfer.inactive = true;
-        return 1;
+        const Clock::time_point now = Clock::now();
+        if (millisecondsBetween(transfer.lastActivity, now) >= transfer.limits.receiveTimeoutMs)
+            transfer.inactive = true;
+        else if (millisecondsBetween(transfer.started, now) >= transfer.limits.requestTimeLimitMs)
+            transfer.overTime = true;
+        return transfer.inactive || transfer.overTime ? 1 : 0;
+    }
+
+    static long millisecondsBetween(Clock::time_point from, Clock::time_point to)
+    {
+        return long(std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
     }
 };
 
-CurlHTTPClient::CurlHTTPClient() = default;
+CurlHTTPClient::Limits CurlHTTPClient::Limits::fromEnvironment()
+{
+    Limits limits;
+    limits.receiveTimeoutMs = millisecondsFrom("KORVEL_HTTP_RECEIVE_TIMEOUT_MS", limits.receiveTimeoutMs);
+    limits.requestTimeLimitMs = millisecondsFrom("KORVEL_HTTP_TIME_LIMIT_MS", limits.requestTimeLimitMs);
+    return limits;
+}
+
+CurlHTTPClient::CurlHTTPClient() : CurlHTTPClient(Limits::fromEnvironment()) {}
+
+CurlHTTPClient::CurlHTTPClient(const Limits& limits) : m_limits(limits) {}
 
 CurlHTTPClient::~CurlHTTPClient() = default;
 
@@ -229,7 +276,7 @@ struct CurlHTTPClient::Upload
 void CurlHTTPClient::fetch(const URL& url, const char* accept, std::vector<unsigned char>& body)
 {
     Connection& connection = connect(url);
-    Transfer transfer;
+    Transfer transfer(m_limits);
     body.reserve(InitialBodyCapacity);
     transfer.body = &body;
     transfer.headers = curl_slist_append(nullptr, (std::string("Accept: ") + accept).c_str());
@@ -248,7 +295,7 @@ std::vector<unsigned char> CurlHTTPClient::sendHTTPRequest2(const URL& url, std:
     const char* const openFailed = "Win32HTTPClient::sendHTTPRequest2 - HttpSendRequestEx ";
     Connection& connection = connect(url);
     std::vector<unsigned char> answer;
-    Transfer transfer;
+    Transfer transfer(m_limits);
     transfer.body = &answer;
     // No "Expect: 100-continue": the body follows the head at once.
     for (const std::string& header : {"Content-Type: " + contentType, std::string("Expect:")}) {

@@ -3,6 +3,7 @@
 #include "internet/http/HTTPClient.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <map>
@@ -25,15 +26,35 @@ class CurlHTTPClient : public HTTPClient
 {
 public:
     static const char* const UserAgent;
-    static const long ConnectTimeoutMs = 10000;
-    // A request fails after this long without any data arriving; a slow but
-    // steady answer may take as long as it needs.
-    static const long ReceiveTimeoutMs = 10000;
-    static const long MaxRedirects = 5;
+    static constexpr long ConnectTimeoutMs = 10000;
+    // A request fails after this long without any data arriving.
+    static constexpr long ReceiveTimeoutMs = 10000;
+    // However steadily data comes, a request fails after this long in all:
+    // a site that drips a byte at a time cannot hold a caller for good.
+    static constexpr long RequestTimeLimitMs = 30000;
+    // A body longer than this fails as soon as it passes the bound, long
+    // before it could fill the memory; a real quote or history page is a
+    // few hundred kilobytes at most.
+    static constexpr std::size_t PageLimitBytes = std::size_t(16) << 20;
+    static constexpr long MaxRedirects = 5;
     // The body of a request is written in pieces of this size.
-    static const size_t ChunkBytes = 1024;
+    static constexpr size_t ChunkBytes = 1024;
+
+    // The bounds every request of a client keeps.
+    struct Limits
+    {
+        long receiveTimeoutMs = ReceiveTimeoutMs;
+        long requestTimeLimitMs = RequestTimeLimitMs;
+        std::size_t pageBytes = PageLimitBytes;
+
+        // The defaults, each replaced by a whole number of milliseconds in
+        // KORVEL_HTTP_RECEIVE_TIMEOUT_MS or KORVEL_HTTP_TIME_LIMIT_MS, so that
+        // a trial of the whole program against a slow site ends in seconds.
+        static Limits fromEnvironment();
+    };
 
     CurlHTTPClient();
+    explicit CurlHTTPClient(const Limits& limits);
     ~CurlHTTPClient() override;
     CurlHTTPClient(const CurlHTTPClient&) = delete;
     CurlHTTPClient& operator=(const CurlHTTPClient&) = delete;
@@ -71,6 +92,7 @@ private:
     void getResponse(const Transfer& transfer, int result);
     void checkUpload(Connection& connection, const Transfer& transfer, const Upload& upload, int result);
 
+    const Limits m_limits;
     std::atomic<bool> m_online{false};
     std::mutex m_connectionsMutex;
     // Key: the calling thread, then host ":" port and the scheme.

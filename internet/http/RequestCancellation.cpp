@@ -1,10 +1,13 @@
 #include "internet/http/RequestCancellation.h"
 
+#include <atomic>
+
 namespace Korvel {
 
 namespace {
 
 thread_local RequestCancellation* innermost = nullptr;
+std::atomic<bool> everyRequestCancelled{false};
 
 } // namespace
 
@@ -21,7 +24,22 @@ RequestCancellation::~RequestCancellation()
 
 bool RequestCancellation::requested()
 {
-    return innermost && innermost->m_cancelled();
+    return allCancelled() || (innermost && innermost->m_cancelled());
+}
+
+void RequestCancellation::cancelAll()
+{
+    everyRequestCancelled = true;
+}
+
+void RequestCancellation::resumeAll()
+{
+    everyRequestCancelled = false;
+}
+
+bool RequestCancellation::allCancelled()
+{
+    return everyRequestCancelled.load();
 }
 
 } // namespace Korvel

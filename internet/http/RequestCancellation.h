@@ -8,8 +8,12 @@ namespace Korvel {
 // the check answers true: the request fails with an HTTPException (code 0)
 // instead of running on to its end or its time-out. The client looks at the
 // check often while a request runs, and about once a second while no data
-// comes. Other
-// threads' requests are not affected. They nest; the innermost one counts.
+// comes. Other threads' requests are not affected. They nest; the innermost
+// one counts.
+//
+// A request to end the program reaches every thread at once through
+// cancelAll(): from then on each request of each thread is abandoned, those
+// under way and those to come, until resumeAll().
 class RequestCancellation
 {
 public:
@@ -20,6 +24,12 @@ public:
 
     // Whether the calling thread's requests are to be abandoned now.
     static bool requested();
+
+    // Safe from any thread, the signal listener's included.
+    static void cancelAll();
+    // After an end that did not happen: requests run again.
+    static void resumeAll();
+    static bool allCancelled();
 
 private:
     std::function<bool()> m_cancelled;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "internet/prices/PriceRecords.h"
+#include "internet/prices/UnansweredWindows.h"
 
 namespace Korvel {
 
@@ -10,6 +11,7 @@ namespace Korvel {
 struct CacheEntry
 {
     PriceRecords records;
+    UnansweredWindows unanswered;
     bool dirty = false;
     bool isBad = false;
 };

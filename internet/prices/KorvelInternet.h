@@ -74,8 +74,8 @@ public:
     // whether to go offline, unless quiet (or quietMode) is set; the request's
     // exception then reaches the caller. Other failures pass through unasked.
     double currentPrice(const String& code, bool useUpdater, bool quiet);
-    // The price text of the current-price page, read leniently ("$12.50" gives
-    // 12.5, "N/A" gives 0). Throws HTMLException when the locator's format is
+    // The price text of the current-price page as a plain decimal number
+    // ("$12.50" gives 12.5); any other text ("N/A", "1e308") gives 0, no price. Throws HTMLException when the locator's format is
     // not "Float", checked once the tag has been found.
     static double CurrentPrice(const String& code, const XMLCurrentPrice* locator, HTTPClient* client);
 
@@ -120,7 +120,10 @@ public:
     std::vector<StockSearchResult> stockSearch(const String& text, bool isShare, bool usOnly);
 
     // One history page: a record per row with a date and a close (dates read as
-    // "13-Dec-06"), stored under its day in out. Throws HTTPException,
+    // "13-Dec-06"), stored under its day in out. Only the rows of the days from
+    // start to end are kept, and of those only the rows older than every row
+    // listed before them (the page lists the newest first); a close that is
+    // not a plain decimal number leaves its day out. Throws HTTPException,
     // HTMLException, and Exception for a date that does not read.
     static void fetchHistoricalPrices(const String& code, const Date& start, const Date& end,
                                       const XMLHistoricalPrices* locator, HTTPClient* client, PriceRecords& out);
@@ -135,14 +138,19 @@ public:
 
     // Whether the code's history can be asked for now (online, not delisted).
     bool canFetchHistory(const String& code);
+    // Whether the window was asked for today and gave nothing (no row, or a
+    // failure passed to the caller): it is not asked again before tomorrow.
+    bool askedToday(const String& code, const HistoryWindow& window);
     // The page of the window, without touching the cache: no mutex needed,
     // as for the updater's current prices.
     void fetchHistory(const String& code, const HistoryWindow& window, PriceRecords& out) const;
     // Stores the fetched days in the code's entry and carries each close
-    // forward over the days without a row, up to the window's end.
-    void mergeHistory(const String& code, const PriceRecords& fetched, const Date& end);
+    // forward over the days without a row, up to the window's end. A window
+    // without rows is remembered for the day, in the code's file too.
+    void mergeHistory(const String& code, const PriceRecords& fetched, const HistoryWindow& window);
 
-    // Writes a fetched current price into today's record of the code, unless
+    // Writes a fetched current price into today's record of the code (the
+    // system's today, whatever the view date), unless
     // the code is delisted, the record is the site's own (volume not 0), or the
     // price is 0: a price text without digits is no price.
     void currentPriceChanged(const String& code, double price) override;
@@ -197,6 +205,8 @@ private:
     // After a failed request: true when the user wants to retry; otherwise asks
     // whether to go offline, and goes offline on Yes.
     bool askRetryOrGoOffline(const String& question);
+    // Remembers for the day, in memory only, a window whose request failed.
+    void noteFailedWindow(const String& code, const HistoryWindow& window);
     // After a page that could not be read: true when the user wants to retry;
     // otherwise asks whether to treat the code as delisted, and marks it on Yes.
     bool askRetryOrMarkBad(const String& code, const HistoryWindow& window);

@@ -10,6 +10,7 @@
 #include "internet/html/HTMLTag.h"
 #include "internet/http/HTTPClient.h"
 #include "internet/interpreters/HTMLTagLocator.h"
+#include "internet/interpreters/PriceText.h"
 #include "internet/interpreters/URLResolver.h"
 #include "internet/interpreters/URLVariables.h"
 #include "internet/locators/XMLCurrentPrice.h"
@@ -85,7 +86,8 @@ double KorvelInternet::CurrentPrice(const String& code, const XMLCurrentPrice* l
     const HTMLTag* priceTag = HTMLTagLocator(tagLocator)(page.get());
     if (tagLocator->columnFormat() != FormatFloat)
         throw HTMLException(String(u"KorvelInternet::CurrentPrice - locator format not a double!"));
-    return priceTag->text.toNumberLenient();
+    // Anything but a plain decimal number is no price, as "N/A" is.
+    return PriceText::read(priceTag->text).value_or(0);
 }
 
 void KorvelInternet::currentPriceChanged(const String& code, double price)
@@ -93,8 +95,9 @@ void KorvelInternet::currentPriceChanged(const String& code, double price)
     if (price == 0) return;
     CacheEntry& entry = loadCache(code);
     if (entry.isBad) return;
-    // A record made here has volume 0; only one of the site's own has more.
-    PriceRecord& record = entry.records[Date()];
+    // A record made here has volume 0; only one of the site's own has more. The
+    // price is today's whatever day the user views: Date() is the view date then.
+    PriceRecord& record = entry.records[Date::systemToday()];
     if (record.volume != 0) return;
     record.close = price;
     entry.dirty = true;

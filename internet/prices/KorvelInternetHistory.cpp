@@ -6,7 +6,9 @@
 #include "foundation/QuietMode.h"
 #include "foundation/UserInteraction.h"
 #include "internet/html/HTMLTag.h"
+#include "internet/http/RequestCancellation.h"
 #include "internet/interpreters/HTMLTable.h"
+#include "internet/interpreters/PriceText.h"
 #include "internet/interpreters/URLVariables.h"
 #include "internet/locators/XMLHistoricalPrices.h"
 
@@ -89,6 +91,7 @@ double KorvelInternet::historicalPrice(const String& code, const Date& date, boo
 
         const bool quiet = quietMode;
         const HistoryWindow window = historyWindow(date, upTo);
+        if (askedToday(code, window)) throw noCachedPrice(code, date);
         PriceRecords fetched;
         std::optional<BusyCursor> busy;
         if (!quiet) {
@@ -99,14 +102,20 @@ double KorvelInternet::historicalPrice(const String& code, const Date& date, boo
             fetchHistory(code, window, fetched);
         } catch (const HTTPException&) {
             busy.reset();
-            if (quiet || !askRetryOrGoOffline(historyRetryQuestion(code, window))) throw;
+            if (quiet || !askRetryOrGoOffline(historyRetryQuestion(code, window))) {
+                noteFailedWindow(code, window);
+                throw;
+            }
             continue;
         } catch (const HTMLException&) {
             busy.reset();
-            if (quiet || !askRetryOrMarkBad(code, window)) throw;
+            if (quiet || !askRetryOrMarkBad(code, window)) {
+                noteFailedWindow(code, window);
+                throw;
+            }
             continue;
         }
-        mergeHistory(code, fetched, window.end);
+        mergeHistory(code, fetched, window);
         return getCachedPrice(code, date, 0);
     }
 }
@@ -151,16 +160,33 @@ bool KorvelInternet::canFetchHistory(const String& code)
     return isOnline() && !loadCache(code).isBad;
 }
 
+bool KorvelInternet::askedToday(const String& code, const HistoryWindow& window)
+{
+    return loadCache(code).unanswered.contains({window.start, window.end}, Date::systemToday());
+}
+
+// A request ended by the program's end says nothing about the site: the
+// window is asked again at the next start.
+void KorvelInternet::noteFailedWindow(const String& code, const HistoryWindow& window)
+{
+    if (RequestCancellation::allCancelled()) return;
+    loadCache(code).unanswered.addFailed({window.start, window.end}, Date::systemToday());
+}
+
 void KorvelInternet::fetchHistory(const String& code, const HistoryWindow& window, PriceRecords& out) const
 {
     fetchHistoricalPrices(code, window.start, window.end, m_activeHistoricalPrices, m_client.get(), out);
 }
 
-void KorvelInternet::mergeHistory(const String& code, const PriceRecords& fetched, const Date& end)
+void KorvelInternet::mergeHistory(const String& code, const PriceRecords& fetched, const HistoryWindow& window)
 {
     CacheEntry& entry = loadCache(code);
     entry.dirty = true;
-    if (fetched.empty()) return;
+    if (fetched.empty()) {
+        entry.unanswered.addListedNoRows({window.start, window.end}, Date::systemToday());
+        return;
+    }
+    const Date& end = window.end;
     for (const auto& day : fetched) entry.records.insert_or_assign(day.first, day.second);
     double close = fetched.begin()->second.close;
     for (Date day = fetched.begin()->first; day <= end; day.addDays(1)) {
@@ -190,15 +216,27 @@ void KorvelInternet::fetchHistoricalPrices(const String& code, const Date& start
     const unsigned lowColumn = table.columnByType(ColumnLow);
     const unsigned volumeColumn = table.columnByType(ColumnVolume);
     const unsigned closeColumn = table.columnByType(ColumnClose);
+    // The page lists its days newest first. A row that is not older than every
+    // row before it is a day listed twice, or one whose two-digit year wrapped
+    // a century forward ("15-Dec-26" of 1926 read as this year's): the first
+    // row of a day stands. Only the days of the window asked for are kept, so
+    // once the rows pass its start nothing more can be.
+    std::optional<Date> oldestRead;
     for (unsigned row = 0; row < table.numRows(); ++row) {
         const String dateText = table.cellValue(row, dateColumn);
         const String closeText = table.cellValue(row, closeColumn);
         // Dividend rows and the header and footer rows have no close.
         if (dateText.empty() || closeText.empty()) continue;
-        const PriceRecord record(closeText.toDouble(), table.cellValue(row, highColumn).toDouble(),
+        const Date day(dateText, 5);
+        if (oldestRead && day >= *oldestRead) continue;
+        oldestRead = day;
+        if (day < start) break;
+        const std::optional<double> close = PriceText::read(closeText);
+        if (day > end || !close) continue;
+        const PriceRecord record(*close, table.cellValue(row, highColumn).toDouble(),
                                  table.cellValue(row, lowColumn).toDouble(),
                                  std::int32_t(table.cellValue(row, volumeColumn).toLong()));
-        out.insert_or_assign(Date(dateText, 5), record);
+        out.insert_or_assign(day, record);
     }
 }
 

@@ -169,6 +169,7 @@ bool PriceUpdater::refreshRecentHistory(const String& code, const Observers& obs
         SharedDataHold hold;
         if (!m_service->canFetchHistory(code)) return true;
         window = m_service->historyWindow(today, true);
+        if (m_service->askedToday(code, window)) return true;
     }
     PriceRecords fetched;
     m_service->fetchHistory(code, window, fetched);
@@ -178,7 +179,7 @@ bool PriceUpdater::refreshRecentHistory(const String& code, const Observers& obs
     {
         SharedDataHold hold;
         before = recentCloses(code, today);
-        m_service->mergeHistory(code, fetched, window.end);
+        m_service->mergeHistory(code, fetched, window);
         after = recentCloses(code, today);
     }
     for (int age = 0; age < recentDays; ++age) {

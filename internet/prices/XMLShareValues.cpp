@@ -11,6 +11,7 @@ const String codeRef(u"Code");
 const String valuesRef(u"Values");
 const String isBadAttribute(u"IsBad");
 const String isBadValue(u"true");
+const String unansweredAttribute(u"NoRowsAsked");
 
 } // namespace
 
@@ -86,6 +87,19 @@ void XMLShareValues::handOverDays()
         m_days->pop_back();
         day->release();
     }
+}
+
+String XMLShareValues::unansweredWindows() const
+{
+    return hasAttribute(unansweredAttribute) ? attribute(unansweredAttribute) : String();
+}
+
+void XMLShareValues::setUnansweredWindows(const String& text)
+{
+    if (text.empty())
+        removeAttribute(unansweredAttribute);
+    else
+        setAttribute(unansweredAttribute, text);
 }
 
 void XMLShareValues::setBad(bool bad)

@@ -327,3 +327,87 @@ TEST(HTTPClient, ReportsARefusedConnectionWithCodeZero)
     EXPECT_EQ(e.code, 0);
     EXPECT_TRUE(startsWith(e.message, "Win32HTTPClient::sendHTTPRequest - HttpSendRequestEx 7")) << e.message.toUTF8();
 }
+
+namespace {
+
+std::unique_ptr<HTTPClient> onlineClient(const CurlHTTPClient::Limits& limits)
+{
+    auto client = std::make_unique<CurlHTTPClient>(limits);
+    client->goOnline();
+    return client;
+}
+
+} // namespace
+
+// Each bound ends a request that would otherwise run on, with its reason in
+// the failure, long before the site would have finished.
+TEST_F(HTTPClientTest, EndsARequestAtEachOfItsBounds)
+{
+    CurlHTTPClient::Limits limits;
+    limits.receiveTimeoutMs = 1500;
+    limits.requestTimeLimitMs = 2500;
+    limits.pageBytes = 1 << 20;
+    std::unique_ptr<HTTPClient> bounded = onlineClient(limits);
+    server.stall("/silent");
+    server.trickle("/drip", std::string(10000, 'x'), std::chrono::milliseconds(200));
+    server.flood("/huge", std::uint64_t(2) << 30);
+    server.page("/atTheBound", std::string(limits.pageBytes, 'y'));
+    server.page("/overTheBound", std::string(limits.pageBytes + 1, 'y'));
+    struct Case
+    {
+        const char* path;
+        const char* reason;
+        double mostSeconds;
+    };
+    for (const Case& c : {Case{"/silent", "no data received for 1.5 s", 3.5},
+                          Case{"/drip", "no whole answer within 2.5 s", 4.5},
+                          Case{"/huge", "page larger than 1048576 bytes", 5.0},
+                          Case{"/overTheBound", "page larger than 1048576 bytes", 5.0}}) {
+        SCOPED_TRACE(c.path);
+        const Clock::time_point start = Clock::now();
+        const HTTPException e = httpFailureOf([&] { bounded->getPage(url(c.path)); });
+        EXPECT_LT(secondsSince(start), c.mostSeconds);
+        EXPECT_EQ(e.code, 0);
+        EXPECT_NE(e.message.toUTF8().find(c.reason), std::string::npos) << e.message.toUTF8();
+    }
+    std::vector<unsigned char> bytes;
+    bounded->getPage(url("/atTheBound"), bytes);
+    EXPECT_EQ(bytes.size(), limits.pageBytes);
+}
+
+TEST(HTTPClientLimits, TakesItsTimeLimitsFromTheEnvironmentWhenSet)
+{
+    EXPECT_EQ(CurlHTTPClient::Limits::fromEnvironment().requestTimeLimitMs, CurlHTTPClient::RequestTimeLimitMs);
+    setenv("KORVEL_HTTP_RECEIVE_TIMEOUT_MS", "700", 1);
+    setenv("KORVEL_HTTP_TIME_LIMIT_MS", "1200", 1);
+    const CurlHTTPClient::Limits set = CurlHTTPClient::Limits::fromEnvironment();
+    setenv("KORVEL_HTTP_TIME_LIMIT_MS", "soon", 1);
+    const CurlHTTPClient::Limits unreadable = CurlHTTPClient::Limits::fromEnvironment();
+    unsetenv("KORVEL_HTTP_RECEIVE_TIMEOUT_MS");
+    unsetenv("KORVEL_HTTP_TIME_LIMIT_MS");
+    EXPECT_EQ(set.receiveTimeoutMs, 700);
+    EXPECT_EQ(set.requestTimeLimitMs, 1200);
+    EXPECT_EQ(set.pageBytes, CurlHTTPClient::PageLimitBytes);
+    EXPECT_EQ(unreadable.requestTimeLimitMs, CurlHTTPClient::RequestTimeLimitMs);
+}
+
+// A request to end the program reaches the requests of every thread, those
+// under way and those that come after it, until requests are resumed.
+TEST_F(HTTPClientTest, CancellingAllRequestsReachesEveryThread)
+{
+    server.stall("/stall");
+    server.page("/page", "page");
+    HTTPException underWay(String(), -1);
+    const Clock::time_point start = Clock::now();
+    std::thread requester([&] { underWay = httpFailureOf([&] { client->getPage(url("/stall")); }); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    RequestCancellation::cancelAll();
+    requester.join();
+    const double seconds = secondsSince(start);
+    const HTTPException later = httpFailureOf([&] { client->getPage(url("/page")); });
+    RequestCancellation::resumeAll();
+    EXPECT_LT(seconds, 3.0);
+    EXPECT_NE(underWay.message.toUTF8().find("request cancelled"), std::string::npos) << underWay.message.toUTF8();
+    EXPECT_NE(later.message.toUTF8().find("request cancelled"), std::string::npos) << later.message.toUTF8();
+    EXPECT_EQ(client->getPage(url("/page")), u"page");
+}

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -195,6 +196,15 @@ void FixtureWebServer::raw(const std::string& path, const std::string& bytes)
     respond(path, response);
 }
 
+void FixtureWebServer::flood(const std::string& path, std::uint64_t bytes, const std::string& pattern)
+{
+    FixtureResponse response;
+    response.kind = FixtureResponse::Kind::Flood;
+    response.body = pattern;
+    response.floodBytes = bytes;
+    respond(path, response);
+}
+
 void FixtureWebServer::refuseBody(const std::string& path)
 {
     FixtureResponse response;
@@ -332,8 +342,27 @@ bool FixtureWebServer::answer(int socket, const FixtureResponse& response)
     case FixtureResponse::Kind::RefuseBody:
         // Closing with the body unread resets the connection under the sender.
         return false;
+    case FixtureResponse::Kind::Flood:
+        return sendFlood(socket, response);
     }
     return false;
+}
+
+// In pieces of a quarter megabyte, until the announced size has gone out or
+// the client has hung up.
+bool FixtureWebServer::sendFlood(int socket, const FixtureResponse& response)
+{
+    if (!sendAll(socket, statusHead(response, size_t(response.floodBytes)))) return false;
+    const std::string& pattern = response.body.empty() ? std::string(1, 'x') : response.body;
+    std::string piece;
+    while (piece.size() < (size_t(1) << 18)) piece += pattern;
+    for (std::uint64_t left = response.floodBytes; left > 0;) {
+        if (m_stopping) return false;
+        const size_t count = size_t(std::min<std::uint64_t>(left, piece.size()));
+        if (!sendAll(socket, count == piece.size() ? piece : piece.substr(0, count))) return false;
+        left -= count;
+    }
+    return true;
 }
 
 bool FixtureWebServer::sendAll(int socket, const std::string& bytes)

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -41,6 +42,7 @@ struct FixtureResponse
         Trickle,    // status line and headers at once, then the body one byte per interval
         Raw,        // body written as it stands (no status line added), then the connection closes
         RefuseBody, // reads the request's head and closes the connection, its body unread
+        Flood,      // announces floodBytes, then sends the body over and over, made as it goes out
     };
 
     Kind kind = Kind::Answer;
@@ -49,6 +51,7 @@ struct FixtureResponse
     FixtureHeaders headers;
     std::string body;
     std::chrono::milliseconds interval{1000};
+    std::uint64_t floodBytes = 0;
 };
 
 // Makes the answer to one request from the request itself (its query, say).
@@ -88,6 +91,8 @@ public:
     void trickle(const std::string& path, const std::string& body,
                  std::chrono::milliseconds interval = std::chrono::milliseconds(1000));
     void raw(const std::string& path, const std::string& bytes);
+    // A page of the size, the pattern repeated, never held whole in memory.
+    void flood(const std::string& path, std::uint64_t bytes, const std::string& pattern = "<td>0</td>");
     void refuseBody(const std::string& path);
     // Every request for the path is answered by the handler, called on the
     // server's own thread; replaces any answer set for the path before.
@@ -105,6 +110,7 @@ private:
     bool refusesBody(const std::string& path) const;
     bool answer(int socket, const FixtureResponse& response);
     bool sendAll(int socket, const std::string& bytes);
+    bool sendFlood(int socket, const FixtureResponse& response);
     // Waits up to timeout (forever when negative) for the socket to become readable
     // or the server to stop; true when the socket is readable.
     bool waitReadable(int socket, int timeoutMs);

@@ -5,6 +5,7 @@
 #include "PerformanceTableFixture.h"
 
 #include "foundation/MainMutex.h"
+#include "foundation/QuietMode.h"
 #include "internet/prices/KorvelInternet.h"
 #include "support/RecordsBuilders.h"
 #include "records/capital/XMLDayCap.h"
@@ -473,4 +474,32 @@ TEST_F(PerformanceTable, ACellThatCannotBeReckonedShowsError)
     PortfolioPerformanceTable* table = totalTable();
     EXPECT_EQ(shownText(table, on(31, 3), "Brokerage %"), "error");
     EXPECT_EQ(shownText(table, on(31, 3), "1 Month"), "0.00%");
+}
+
+// A portfolio of fifteen months with its index, the quote site failing every
+// history request: the index cells only stay empty, and nothing is asked.
+TEST_F(PerformanceTable, AFailingSiteLeavesTheIndexCellsEmptyWithoutAQuestion)
+{
+    server.status(FixtureQuoteSite::HistoryPath, 500, "Internal Server Error");
+    server.status(FixtureQuoteSite::QuotePath, 500, "Internal Server Error");
+    {
+        MainMutex::Lock lock(mainMutex());
+        QuietModeGuard quiet;
+        ASSERT_TRUE(KorvelInternet::Instance()->goOnline());
+    }
+    SharePortfolioUser* portfolio = addPortfolio("Main");
+    portfolio->portfolio()->setComparisonIndex(u"^AORD");
+    dayRecords(portfolio, on(1, 1, 2007), on(31, 3), 1000.0);
+    Date::setViewDate(on(31, 3));
+    PortfolioPerformanceTable* table = portfolioTable(portfolio);
+    table->refresh();
+    const std::vector<Date> rows = rowEnds(table);
+    EXPECT_GE(rows.size(), 15u);
+    for (const Date& row : rows)
+        for (const char* header : indexHeaders) {
+            SCOPED_TRACE(row.toString(0).toUTF8() + " " + header);
+            EXPECT_TRUE(isEmpty(cell(table, row, header)));
+        }
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().size() << " boxes";
+    EXPECT_GT(server.requests().size(), 0u) << "the site was asked";
 }

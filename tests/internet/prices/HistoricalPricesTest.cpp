@@ -232,8 +232,82 @@ TEST_F(HistoricalPrices, APageWithoutRowsLeavesTheCodeChangedButUnfilled)
     EXPECT_EQ(messageOf([&] { service().historicalPrice(bhp, day, true); }), noCachedPriceText(bhp, day));
     service().saveCache();
     EXPECT_TRUE(fs::exists(cacheFile("BHP.AX"))) << "the entry was changed by the fetch";
-    EXPECT_EQ(readFile(cacheFile("BHP.AX")), cacheFileText("BHP.AX", ""));
+    // No day, only the window that listed none, asked for on the system's today.
+    const std::string asked =
+        " NoRowsAsked=\"" + Date::systemToday().toString(0).toUTF8() + " 16/2/2024-15/5/2024\"";
+    EXPECT_EQ(readFile(cacheFile("BHP.AX")), cacheFileText("BHP.AX", "", asked));
     EXPECT_TRUE(ui.shown().empty());
+}
+
+// A window that gave nothing costs one request a day: a page without its rows
+// is remembered in the code's file, a failed request for the rest of the run.
+TEST_F(HistoricalPrices, AWindowThatGaveNothingIsAskedAgainOnlyTheNextDay)
+{
+    const Date day(2024, 5, 13);
+    const std::string window = "16/2/2024-15/5/2024";
+    auto askedFor = [&] {
+        const size_t before = historyRequests();
+        QuietModeGuard quiet;
+        EXPECT_THROW(service().historicalPrice(bhp, day, true), Exception);
+        return historyRequests() - before;
+    };
+    server.handle(FixtureQuoteSite::HistoryPath, [](const FixtureRequest&) {
+        FixtureResponse response;
+        response.body =
+            FixtureQuoteSite::historyPage({"BHP.AX", "BHP", "Australia", "12.34"}, Date(2024, 1, 2), Date(2024, 1, 1), 66);
+        return response;
+    });
+    EXPECT_EQ(askedFor(), 1u);
+    EXPECT_EQ(askedFor(), 0u) << "the same run";
+    restart();
+    EXPECT_EQ(askedFor(), 0u) << "the next start of the same day";
+
+    restart();
+    Date yesterday = Date::systemToday();
+    yesterday.addDays(-1);
+    writeFile(cacheFile("BHP.AX"),
+              cacheFileText("BHP.AX", "", " NoRowsAsked=\"" + yesterday.toString(0).toUTF8() + " " + window + "\""));
+    EXPECT_EQ(askedFor(), 1u) << "asked yesterday: asked again today";
+
+    restart();
+    fs::remove(cacheFile("BHP.AX"));
+    failHistoryPage(1000, false);
+    EXPECT_EQ(askedFor(), 1u);
+    EXPECT_EQ(askedFor(), 0u) << "a failure is not asked again in the same run";
+    restart();
+    EXPECT_EQ(askedFor(), 1u) << "but at the next start";
+    EXPECT_TRUE(ui.shown().empty());
+}
+
+// A site that ignores the window and lists a hundred years, newest first with
+// two-digit years: the rows of 1924 read as this century's days, today's among
+// them. Only the window's days are kept, each with its newest row.
+TEST_F(HistoricalPrices, OnlyTheWindowsDaysAreKeptEachWithItsNewestRow)
+{
+    const Date firstListed(1924, 5, 15);
+    server.handle(FixtureQuoteSite::HistoryPath, [&](const FixtureRequest&) {
+        FixtureResponse response;
+        response.headers = {{"Content-Type", "text/html"}};
+        response.body = FixtureQuoteSite::historyPage({"BHP.AX", "BHP", "Australia", "12.34"}, firstListed, today, 0);
+        return response;
+    });
+    ASSERT_NE(FixtureQuoteSite::closeOn("BHP.AX", today), FixtureQuoteSite::closeOn("BHP.AX", firstListed));
+    EXPECT_DOUBLE_EQ(service().historicalPrice(bhp, today, true), FixtureQuoteSite::closeOn("BHP.AX", today));
+    const auto window = lastWindow();
+    Date firstRow = window.first;
+    while (firstRow.isWeekend()) firstRow.addDays(1);
+    for (Date day = firstRow; day <= window.second; day.addDays(1)) {
+        SCOPED_TRACE(day.toString(3).toUTF8());
+        ASSERT_TRUE(service().isCached(bhp, day));
+        EXPECT_DOUBLE_EQ(service().getCachedPrice(bhp, day, 0), *carriedClose(day, firstRow));
+    }
+    EXPECT_FALSE(service().isCached(bhp, daysBefore(firstRow, 1))) << "nothing before the window";
+    EXPECT_FALSE(service().isCached(bhp, daysBefore(window.first, 400)));
+    service().saveCache();
+    const std::string file = readFile(cacheFile("BHP.AX"));
+    size_t days = 0;
+    for (size_t at = file.find("<ShareValue>"); at != std::string::npos; at = file.find("<ShareValue>", at + 1)) ++days;
+    EXPECT_EQ(days, size_t(window.second.daysSince(firstRow) + 1));
 }
 
 TEST_F(HistoricalPrices, CachedDaysNeedNoRequestDelistedOrOffline)

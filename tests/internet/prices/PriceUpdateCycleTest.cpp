@@ -293,3 +293,32 @@ TEST_F(UpdateCycle, AStopDuringASlowRequestEndsTheCycleAtOnce)
     EXPECT_EQ(ui.statusTexts, std::vector<String>{String(u"updating current price for BHP.AX")})
         << "a stop is no failure";
 }
+
+// The user sets a view date while a cycle runs: the price fetched is today's,
+// so it is written as today's close, and every past day keeps its own.
+TEST_F(UpdateCycle, ACurrentPriceIsTodaysCloseWhateverDayIsViewed)
+{
+    const Date today = Date::systemToday();
+    Date lastWeek(today);
+    lastWeek.addDays(-7);
+    Date yesterday(today);
+    yesterday.addDays(-1);
+    service().setCachedPrice(bhp, lastWeek, 43.63);
+    service().setCachedPrice(bhp, yesterday, 44.5);
+    const std::vector<FixtureQuote> quotes = site.quotes();
+    server.handle(FixtureQuoteSite::QuotePath, [&](const FixtureRequest& request) {
+        Date::setViewDate(lastWeek);
+        FixtureResponse response;
+        for (const FixtureQuote& quote : quotes)
+            if (quote.code == queryValue(request.query, "s")) response.body = FixtureQuoteSite::quotePage(quote);
+        return response;
+    });
+    startUpdater({bhp});
+    updater->addObserver(&service());
+    ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); }));
+    ASSERT_TRUE(Date::isViewDateSet());
+    EXPECT_DOUBLE_EQ(service().getCachedPrice(bhp, lastWeek, 0), 43.63);
+    EXPECT_DOUBLE_EQ(service().getCachedPrice(bhp, yesterday, 0), 44.5);
+    ASSERT_TRUE(service().isCached(bhp, today));
+    EXPECT_DOUBLE_EQ(service().getCachedPrice(bhp, today, 0), 12.34);
+}
