@@ -49,8 +49,8 @@ struct ReportPeriod;
 // to end the program or the destructor: it stops the worker threads, saves
 // everything and ends the event loop. Records are saved only once they were
 // loaded, and only after the user agreed when they failed to load; a save
-// that fails keeps the records marked changed and, at the end, asks the user
-// before the program ends without them.
+// that fails keeps the records (or the price cache) marked unsaved and, at the
+// end, asks the user before the program ends without them.
 //
 // The class is large and split by concern across files named after it:
 //   KorvelWindow.cpp          construction, geometry and onResize
@@ -306,9 +306,11 @@ private:
     KorvelInternet* renewPriceService();
     // The status button's settled look: tip, help text and icon.
     void showOnlineState(bool online);
-    // The shutdown gives up when a failed save leaves records unsaved and the
-    // user chooses to keep working.
-    bool userKeepsUnsavedRecords();
+    // The shutdown gives up when a failed save leaves records or prices
+    // unsaved and the user chooses to keep working; the window then resumes
+    // what the shutdown had stopped.
+    bool userKeepsUnsavedWork();
+    void resumeWork();
 
     // A transaction command: the portfolio chosen with the prompt, then its item's part.
     long transactionCommand(const char* handlerName, const char16_t* prompt,
@@ -329,6 +331,8 @@ private:
     std::optional<RecordsFile> m_recordsFile;
     bool m_recordsLoaded = false;
     bool m_recordsChanged = false;
+    // The last save of the price cache failed.
+    bool m_cacheUnsaved = false;
     bool m_startupRunning = false;
     bool m_shutdownDeferred = false;
     bool m_shutdownInProgress = false;

@@ -19,6 +19,10 @@ namespace {
 
 const char* const className = "KorvelWindow";
 const char* const portfolioFilePatterns = "Portfolio Files (*.xml)\nAll Files (*)\n";
+// Records a failed start-up never loaded are never saved over the file.
+const char16_t* const notLoadedImportText =
+    u"Your portfolio records were not loaded when Korvel started, so nothing can be imported now:\n"
+    u"an imported portfolio could not be saved. Please restart Korvel.";
 
 // The file the user picks, as UTF-8 text; empty after Cancel.
 String chooseFile(FX::FXWindow* owner, const char* title, FX::FXuint selectMode)
@@ -64,6 +68,10 @@ long KorvelWindow::onExport(FX::FXObject*, FX::FXSelector, void*)
 long KorvelWindow::onImport(FX::FXObject*, FX::FXSelector, void*)
 {
     return runHandler(className, "onImport", this, [&] {
+        if (!m_recordsLoaded) {
+            MainWindow::error(notLoadedImportText, this);
+            return;
+        }
         const String file = chooseFile(this, "Import portfolios from:", FX::SELECTFILE_EXISTING);
         if (file.empty()) return;
         XMLPortfolios imported;

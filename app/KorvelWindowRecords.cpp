@@ -181,7 +181,10 @@ long KorvelWindow::onSave(FX::FXObject*, FX::FXSelector, void*)
         }
         EachAttempted parts;
         parts.attempt([this] {
-            if (!m_loadProblem && KorvelInternet::hasInstance()) KorvelInternet::Instance()->saveCache();
+            if (m_loadProblem || !KorvelInternet::hasInstance()) return;
+            m_cacheUnsaved = true;
+            KorvelInternet::Instance()->saveCache();
+            m_cacheUnsaved = false;
         });
         parts.attempt([this] { savePortfolios(); });
         parts.attempt([this] {

@@ -25,11 +25,22 @@ const char16_t* const unsavedRecordsQuestion =
     u"If Korvel ends now, those changes are lost. Do you want to end Korvel anyway?\n"
     u"(Answer No to keep Korvel open, make room or fix the problem, and save again.)";
 
+const char16_t* const unsavedCacheQuestion =
+    u"Korvel could not save its share price cache, so the prices fetched since\n"
+    u"it was last saved are not on your disk.\n"
+    u"If Korvel ends now, those prices are lost. Do you want to end Korvel anyway?\n"
+    u"(Answer No to keep Korvel open, make room or fix the problem, and save again.)";
+
+const char16_t* const lostCacheText = u"The share price cache could not be saved at the end; the prices fetched since "
+                                      u"it was last saved are lost.";
+
 } // namespace
 
+// The strip stays for the window's life; the threads are made again when a
+// shutdown is abandoned.
 void KorvelWindow::startWorkers()
 {
-    m_adverts = std::make_unique<AdvertStrip>(*this, m_advertFrame);
+    if (!m_adverts) m_adverts = std::make_unique<AdvertStrip>(*this, m_advertFrame);
     m_advertThread = std::make_unique<AdvertThread>(*m_adverts);
     m_programUpdater = std::make_unique<ProgramUpdater>(*this);
     m_programUpdater->whenDataFilesInstalled([this] { renewPriceService(); });
@@ -152,8 +163,9 @@ void KorvelWindow::shutdownWork(void*, ProgressDialog* dialog)
     dialog->increment(1, u"saving portfolio records");
     Settings::application().removeSection(Settings::warningsSection);
     onSave(nullptr, 0, nullptr);
-    if (userKeepsUnsavedRecords()) {
+    if (userKeepsUnsavedWork()) {
         m_shutdownAbandoned = true;
+        resumeWork();
         return;
     }
     deleteMenus();
@@ -165,10 +177,19 @@ void KorvelWindow::shutdownWork(void*, ProgressDialog* dialog)
 
 // Asked only while the program can still go on: a window being destroyed
 // ends whatever the answer.
-bool KorvelWindow::userKeepsUnsavedRecords()
+bool KorvelWindow::userKeepsUnsavedWork()
 {
-    if (!m_recordsChanged || m_destroying) return false;
-    return !question(unsavedRecordsQuestion, this);
+    if (m_destroying) return false;
+    if (m_recordsChanged) return !question(unsavedRecordsQuestion, this);
+    if (m_cacheUnsaved) return !question(unsavedCacheQuestion, this);
+    return false;
+}
+
+// The window goes on as before the Exit: what the shutdown stopped runs again.
+void KorvelWindow::resumeWork()
+{
+    startWorkers();
+    if (KorvelInternet::hasInstance()) KorvelInternet::Instance()->updater.addObserver(this);
 }
 
 void KorvelWindow::deleteMenus()
@@ -185,8 +206,14 @@ void KorvelWindow::deleteMenus()
 void KorvelWindow::endPriceService()
 {
     if (!KorvelInternet::hasInstance()) return;
-    if (m_priceServiceEndsForGood) KorvelInternet::shutdown();
-    else KorvelInternet::reset();
+    try {
+        if (m_priceServiceEndsForGood) KorvelInternet::shutdown();
+        else KorvelInternet::reset();
+    } catch (const Exception& e) {
+        // The service is gone all the same, and the program ends; a loss the
+        // user has already accepted is not reported again.
+        if (!m_cacheUnsaved) showException(lostCacheText, e);
+    }
 }
 
 void KorvelWindow::updateGui()

@@ -20,8 +20,11 @@ const char* const className = "KorvelWindow";
 XMLSharePortfolio* KorvelWindow::choosePortfolioRecord(const String& prompt)
 {
     // With no portfolio at all the records' own look-up says so.
-    if (m_portfolioUsers.size() < 2)
+    if (m_portfolioUsers.empty())
         return static_cast<XMLSharePortfolio*>(m_portfolios.subElement(String(u"SharePortfolios"), 0));
+    // The one the window shows, which need not be the records' first: of two
+    // portfolios of one name, the window works with the later.
+    if (m_portfolioUsers.size() == 1) return m_portfolioUsers.begin()->second->portfolio();
     ListChoiceDialog dialog(this, String(u"Choose Portfolio"), prompt, false);
     for (const auto& [name, user] : m_portfolioUsers)
         dialog.addListEntry(name, reinterpret_cast<ListChoiceDialog::Value>(user->portfolio()), false);

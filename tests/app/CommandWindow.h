@@ -33,7 +33,13 @@ public:
     std::chrono::milliseconds updatesTimeLimit{30000};
     Thread* updater = nullptr;
 
-    void startup(void*, ProgressDialog*) override {}
+    // Loads the test home's records (none), as a start-up that went well does.
+    void startup(void*, ProgressDialog*) override
+    {
+        if (loadsRecords) loadPortfolios();
+    }
+    // False: the start-up failed before it came to the records.
+    bool loadsRecords = true;
     UpdateService updateService() const override { return updates; }
     std::chrono::milliseconds updateCheckTimeLimit() const override { return updatesTimeLimit; }
     Thread* priceUpdater() override { return updater; }

@@ -118,6 +118,25 @@ TEST_F(ImportExportTest, ImportingTheExportWithYesToAllReplacesEveryPortfolioWit
     EXPECT_EQ(canonical(folder.file("again.xml")), canonical(folder.file("backup.xml")));
 }
 
+// Records a failed start-up never loaded are never saved: an import into them
+// would be lost, so it is refused before any file is chosen.
+TEST_F(ImportExportTest, AnImportIsRefusedWhenTheStartUpNeverLoadedTheRecords)
+{
+    delete window;
+    window = new CommandWindow(app);
+    window->loadsRecords = false;
+    window->create();
+    processPendingEvents();
+    ModalDriver driver(app);
+    window->onImport(nullptr, 0, nullptr);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.last().kind, MessageBoxSink::Kind::Error);
+    EXPECT_EQ(boxes.last().text, u"Your portfolio records were not loaded when Korvel started, so nothing can be "
+                                 u"imported now:\nan imported portfolio could not be saved. Please restart Korvel.");
+    EXPECT_TRUE(window->m_portfolioUsers.empty());
+    EXPECT_TRUE(window->refreshes.empty());
+}
+
 TEST_F(ImportExportTest, AnswersOfNoImportNothingButTheViewsAreRebuiltAllTheSame)
 {
     window->addPortfolio(u"Growth");

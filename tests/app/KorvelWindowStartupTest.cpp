@@ -4,13 +4,18 @@
 #include "StartupHome.h"
 
 #include "app/adverts/AdvertThread.h"
+#include "app/updates/ProgramUpdater.h"
+#include "foundation/Constants.h"
+#include "foundation/Platform.h"
 #include "foundation/SafeFileWriter.h"
 #include "foundation/Settings.h"
+#include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "support/GuiApplication.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/TestEnvironment.h"
+#include "support/WriteBreakage.h"
 #include "tree/InvestmentTree.h"
 #include "tree/InvestmentTreeItem.h"
 
@@ -510,6 +515,61 @@ TEST_F(WindowStartup, AFailedSaveAtTheEndAsksBeforeTheProgramEnds)
     SafeFileWriter::failWritesAfter(-1);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.last().kind, MessageBoxSink::Kind::Error);
+}
+
+// The price cache could not be written at the end, with the records (a full
+// disk) or alone (a Cache folder that cannot be written). Yes ends the
+// program; No leaves the window as it was before the Exit: its menus, its
+// threads and its watch over the prices, and the next Exit saves it all.
+TEST_F(WindowStartup, AFailedSaveOfThePriceCacheAtTheEndEndsOnYesAndLeavesAWorkingWindowOnNo)
+{
+    const std::string cache = Platform::Instance()->cacheDirectory(productName).toUTF8();
+    const std::string aside = cache.substr(0, cache.size() - 1) + ".aside";
+    const std::string cacheFile = cache + priceCacheFilePrefix.toUTF8() + ".BHP.AX.xml";
+    for (const WriteBreakage& breakage : writeBreakages())
+        for (const bool endAnyway : {true, false}) {
+            SCOPED_TRACE(std::string(breakage.what) + (endAnyway ? ", Yes" : ", No"));
+            boxes.clear();
+            fs::remove(cacheFile);
+            writeFile(recordsPath(), recordsText({"Growth"}));
+            start();
+            addPortfolio(u"Income");
+            {
+                MainMutex::Lock lock(mainMutex());
+                KorvelInternet::Instance()->setCachedPrice(u"BHP.AX", Date::systemToday(), 12.5);
+            }
+            if (!breakage.breakWriting(cache, aside)) {
+                delete window;
+                window = nullptr;
+                break;
+            }
+            boxes.answer(endAnyway);
+            exitCommand();
+            breakage.mend(cache, aside);
+            ASSERT_FALSE(boxes.shown().empty());
+            EXPECT_EQ(boxes.last().kind, MessageBoxSink::Kind::Question);
+            EXPECT_NE(boxes.last().text.find(u"Do you want to end Korvel anyway?"), String::npos)
+                << boxes.last().text.toUTF8();
+            for (const auto& box : boxes.shown())
+                EXPECT_FALSE(startsWith(box.text, u"MainWindow::onShutdown failed.")) << box.text.toUTF8();
+            EXPECT_EQ(window->isShutdownDone(), endAnyway);
+            if (!endAnyway) {
+                EXPECT_FALSE(window->isShuttingDown());
+                EXPECT_NE(window->m_fileMenu, nullptr);
+                EXPECT_NE(window->m_advertThread, nullptr);
+                EXPECT_NE(window->m_programUpdater, nullptr);
+                ASSERT_TRUE(KorvelInternet::hasInstance());
+                EXPECT_TRUE(KorvelInternet::Instance()->updater.hasObserver(window));
+                boxes.clear();
+                exitCommand();
+                EXPECT_TRUE(window->isShutdownDone());
+                EXPECT_TRUE(boxes.shown().empty());
+                EXPECT_TRUE(fs::exists(cacheFile));
+                EXPECT_NE(readFile(recordsPath()).find("<String>Income</String>"), std::string::npos);
+            }
+            delete window;
+            window = nullptr;
+        }
 }
 
 // The advertisement thread waits for the main mutex, which the GUI thread

@@ -87,6 +87,23 @@ TEST_F(TransactionCommandsTest, TheTickedPortfolioIsChosenAndOneIsChosenWithoutA
     EXPECT_EQ(window->choosePortfolioRecord(String(u"Select.")), alpha);
 }
 
+// The records keep both portfolios of one name; the one the window works with
+// is the later, and a command acts on it.
+TEST_F(TransactionCommandsTest, OfTwoPortfoliosOfOneNameTheOneTheWindowShowsIsChosen)
+{
+    window->addPortfolio(u"Growth");
+    XMLSharePortfolio* shown = window->addPortfolio(u"Growth");
+    ASSERT_EQ(window->m_portfolioUsers.at(u"Growth")->portfolio(), shown);
+    ModalDriver driver(app);
+    EXPECT_EQ(window->choosePortfolioRecord(String(u"Select.")), shown);
+
+    XMLSharePortfolio* income = window->addPortfolio(u"Income");
+    std::vector<std::string> listed;
+    readChoice(driver, listed, "OK", "Income");
+    EXPECT_EQ(window->choosePortfolioRecord(String(u"Select.")), income);
+    EXPECT_EQ(listed, (std::vector<std::string>{"Growth", "Income"}));
+}
+
 TEST_F(TransactionCommandsTest, WithoutAPortfolioEachCommandReportsItsFailure)
 {
     const struct

@@ -1,11 +1,14 @@
 #include "support/PrivateSessionBus.h"
 
+#include "support/Spawn.h"
+
 #include <cerrno>
 #include <stdexcept>
 
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -60,7 +63,9 @@ PrivateSessionBus::PrivateSessionBus()
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    const int failed = posix_spawnp(&m_daemon, "dbus-daemon", &actions, nullptr, const_cast<char**>(argv), environ);
+    const CleanSignalsAttributes attributes;
+    const int failed =
+        posix_spawnp(&m_daemon, "dbus-daemon", &actions, attributes.get(), const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeEnds[1]);
     if (failed) {

@@ -1,8 +1,26 @@
 #include "support/Spawn.h"
 
+#include <csignal>
+
 extern char** environ;
 
 namespace Korvel::Test {
+
+CleanSignalsAttributes::CleanSignalsAttributes()
+{
+    posix_spawnattr_init(&m_attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&m_attributes, &none);
+    posix_spawnattr_setsigdefault(&m_attributes, &all);
+    posix_spawnattr_setflags(&m_attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+}
+
+CleanSignalsAttributes::~CleanSignalsAttributes()
+{
+    posix_spawnattr_destroy(&m_attributes);
+}
 
 pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
             posix_spawn_file_actions_t* actions)
@@ -13,7 +31,8 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::vector<std::st
     for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), envp.data()) != 0) return 0;
+    const CleanSignalsAttributes attributes;
+    if (posix_spawnp(&pid, argv[0], actions, attributes.get(), argv.data(), envp.data()) != 0) return 0;
     return pid;
 }
 

@@ -34,10 +34,25 @@ bool blockedHere(int request)
     return sigismember(&mask, request) == 1;
 }
 
+// The requests stay blocked after the listener goes, as the program needs;
+// the test gives its process back with the signal mask it found.
+class KeptSignalMask
+{
+public:
+    KeptSignalMask() { pthread_sigmask(SIG_BLOCK, nullptr, &m_mask); }
+    ~KeptSignalMask() { pthread_sigmask(SIG_SETMASK, &m_mask, nullptr); }
+    KeptSignalMask(const KeptSignalMask&) = delete;
+    KeptSignalMask& operator=(const KeptSignalMask&) = delete;
+
+private:
+    sigset_t m_mask{};
+};
+
 } // namespace
 
 TEST(EndRequests, EachRequestBecomesTheCommandOnTheEventLoop)
 {
+    const KeptSignalMask keptMask;
     FX::FXApp* app = application();
     CountingTarget target;
     EndRequests requests(app, 7);
