@@ -323,7 +323,7 @@ private:
     void importPortfolio(const XMLSharePortfolio& source);
 
     // Reports (KorvelWindowReports.cpp): the report of the period written
-    // into the Report folder, answering its path; then shown.
+    // into the Report folder, answering the path of its page; then shown.
     String writeReport(const ReportPeriod& period);
     void showReport(const ReportPeriod& period);
 

@@ -1,17 +1,23 @@
 // The report commands: a report of every portfolio over a period, written
-// into the Report folder and shown by the desktop's program for it.
+// into the Report folder as XML and as a page, and the page shown by the
+// desktop's program for it.
 #include "app/KorvelWindow.h"
 
 #include "gui/Handler.h"
 #include "gui/WaitCursor.h"
 #include "gui/WindowInteraction.h"
 #include "foundation/Constants.h"
+#include "foundation/Exception.h"
 #include "foundation/Platform.h"
 #include "foundation/ShippedConfiguration.h"
+#include "foundation/xml/StylesheetTransform.h"
 #include "records/SharePortfolioUser.h"
 #include "records/country/CountryOptions.h"
 #include "records/reports/PortfolioReport.h"
 #include "tables/CapitalRecordsRefresh.h"
+
+#include <filesystem>
+#include <string>
 
 namespace Korvel {
 
@@ -24,22 +30,51 @@ Date financialYearStartDay()
     return CountryOptions::Instance()->currentFinYearStart();
 }
 
+long versionOf(const StylesheetTransform& stylesheet)
+{
+    return stylesheet.version().toLong();
+}
+
+// The style sheet the page is made with: the Report folder's, which the update
+// client keeps current, unless the program ships a newer one: a copy an
+// earlier version installed lacks what this version's reports carry.
+String pageStylesheet(const String& reportFolderCopy)
+{
+    String shipped;
+    for (const std::string& folder : ShippedConfiguration::dataDirectories()) {
+        const std::string candidate = folder + "/" + reportStylesheetName.toUTF8();
+        std::error_code error;
+        if (shipped.empty() && std::filesystem::is_regular_file(candidate, error)) shipped = String(candidate);
+    }
+    if (shipped.empty()) return reportFolderCopy;
+    try {
+        if (versionOf(StylesheetTransform(reportFolderCopy)) >= versionOf(StylesheetTransform(shipped)))
+            return reportFolderCopy;
+    } catch (const Exception&) {
+        // A damaged copy in the Report folder: the shipped one makes the page.
+    }
+    return shipped;
+}
+
 } // namespace
 
 // The daily capital records are brought up to date first, as for any view of
-// them. The holdings are those of the day the views show.
+// them. The holdings are those at the end of the period. The XML keeps its
+// style sheet for the browsers that apply one; the page stands alone for all.
 String KorvelWindow::writeReport(const ReportPeriod& period)
 {
     WaitCursor busy;
     const bool frankingCredits = CountryOptions::exists() && isAustralia();
-    PortfolioReport report(period, Date(), frankingCredits);
+    PortfolioReport report(period, period.to, frankingCredits);
     for (const auto& entry : m_portfolioUsers) {
         CapitalRecordsRefresh::run(*entry.second);
         report.addPortfolio(*entry.second);
     }
     ShippedConfiguration::installMissingReportFiles();
     const String folder = Platform::Instance()->reportDirectory(productName);
-    return report.write(folder, folder + reportStylesheetName);
+    const String stylesheet = folder + reportStylesheetName;
+    const String reportPath = report.write(folder, stylesheet);
+    return PortfolioReport::writePage(reportPath, pageStylesheet(stylesheet));
 }
 
 void KorvelWindow::showReport(const ReportPeriod& period)

@@ -1,12 +1,12 @@
 <?xml version="1.0" encoding="UTF-8"?>
 <!-- Turns a Korvel report into a printable HTML page: one block per portfolio
      with its performance, holdings, dividends, sales, interest, cash and
-     capital history as tables. A figure the report leaves out shows as "n/a".
-     The "id" of this element is the file's version; the update service offers
-     newer ones. -->
-<xsl:stylesheet version="1.0" id="1" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
-  <xsl:output method="html" encoding="UTF-8" indent="yes"
-              doctype-public="-//W3C//DTD HTML 4.01//EN" doctype-system="http://www.w3.org/TR/html4/strict.dtd"/>
+     capital history as tables, and a chart of its daily capital drawn as
+     inline SVG. The page needs no other file, script or address. A figure the
+     report leaves out shows as "n/a". The "id" of this element is the file's
+     version; the update service offers newer ones. -->
+<xsl:stylesheet version="1.0" id="2" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+  <xsl:output method="html" encoding="UTF-8" indent="yes" doctype-system="about:legacy-compat"/>
 
   <xsl:template match="/Report">
     <html>
@@ -26,6 +26,11 @@
           tr.total td { font-weight: bold; border-top: 2px solid #444; }
           p.none { font-style: italic; color: #555; margin: 0.2em 0 0.6em 0; }
           div.portfolio { page-break-inside: auto; }
+          svg.capital-chart { display: block; margin: 0.4em 0 0.8em 0; font-family: sans-serif; font-size: 12px; }
+          svg.capital-chart .grid { stroke: #ddd; stroke-width: 1; }
+          svg.capital-chart .axis { stroke: #444; stroke-width: 1; }
+          svg.capital-chart .capital { fill: none; stroke: #1f5fa8; stroke-width: 2; }
+          svg.capital-chart .index { fill: none; stroke: #c8641e; stroke-width: 1.5; stroke-dasharray: 6 3; }
           @media print { body { margin: 0; } h2 { page-break-before: auto; } tr { page-break-inside: avoid; } }
         </style>
       </head>
@@ -46,6 +51,7 @@
     <div class="portfolio">
       <h2><xsl:value-of select="@name"/></h2>
       <xsl:apply-templates select="PerformanceReport"/>
+      <xsl:apply-templates select="DailyCapital"/>
       <xsl:apply-templates select="SharesHeldAt"/>
       <xsl:apply-templates select="DividendsReport"/>
       <xsl:apply-templates select="SalesReport"/>
@@ -260,6 +266,180 @@
       </xsl:when>
       <xsl:otherwise><p class="none">No daily capital records cover the period.</p></xsl:otherwise>
     </xsl:choose>
+  </xsl:template>
+
+  <!-- The total capital of each day of the period as a line over a grid of
+       amounts and dates, and the comparison index, where the report has its
+       closes, scaled to start at the capital of its first day. Each day sits
+       at its place in the period, so a portfolio begun within it starts late. -->
+  <xsl:template match="DailyCapital">
+    <h3>Daily capital</h3>
+    <xsl:choose>
+      <xsl:when test="DayCapital">
+        <xsl:call-template name="capitalChart"/>
+      </xsl:when>
+      <xsl:otherwise><p class="none">No daily capital records cover the period.</p></xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <xsl:template name="capitalChart">
+    <!-- The plot area within the picture. -->
+    <xsl:variable name="left" select="110"/>
+    <xsl:variable name="right" select="700"/>
+    <xsl:variable name="top" select="40"/>
+    <xsl:variable name="bottom" select="270"/>
+    <xsl:variable name="firstIndexed" select="DayCapital[@index &gt; 0][1]"/>
+    <xsl:variable name="scale">
+      <xsl:choose>
+        <xsl:when test="$firstIndexed"><xsl:value-of select="$firstIndexed/@total div $firstIndexed/@index"/></xsl:when>
+        <xsl:otherwise>0</xsl:otherwise>
+      </xsl:choose>
+    </xsl:variable>
+    <xsl:variable name="indexed" select="DayCapital[@index &gt; 0 and $scale != 0]"/>
+    <xsl:variable name="lowestTotal">
+      <xsl:for-each select="DayCapital"><xsl:sort select="@total" data-type="number"/>
+        <xsl:if test="position() = 1"><xsl:value-of select="@total"/></xsl:if></xsl:for-each>
+    </xsl:variable>
+    <xsl:variable name="highestTotal">
+      <xsl:for-each select="DayCapital"><xsl:sort select="@total" data-type="number" order="descending"/>
+        <xsl:if test="position() = 1"><xsl:value-of select="@total"/></xsl:if></xsl:for-each>
+    </xsl:variable>
+    <xsl:variable name="lowestIndex">
+      <xsl:for-each select="$indexed"><xsl:sort select="@index * $scale" data-type="number"/>
+        <xsl:if test="position() = 1"><xsl:value-of select="@index * $scale"/></xsl:if></xsl:for-each>
+    </xsl:variable>
+    <xsl:variable name="highestIndex">
+      <xsl:for-each select="$indexed"><xsl:sort select="@index * $scale" data-type="number" order="descending"/>
+        <xsl:if test="position() = 1"><xsl:value-of select="@index * $scale"/></xsl:if></xsl:for-each>
+    </xsl:variable>
+    <xsl:variable name="low">
+      <xsl:choose>
+        <xsl:when test="$indexed and number($lowestIndex) &lt; number($lowestTotal)"><xsl:value-of select="$lowestIndex"/></xsl:when>
+        <xsl:otherwise><xsl:value-of select="$lowestTotal"/></xsl:otherwise>
+      </xsl:choose>
+    </xsl:variable>
+    <xsl:variable name="high">
+      <xsl:choose>
+        <xsl:when test="$indexed and number($highestIndex) &gt; number($highestTotal)"><xsl:value-of select="$highestIndex"/></xsl:when>
+        <xsl:otherwise><xsl:value-of select="$highestTotal"/></xsl:otherwise>
+      </xsl:choose>
+    </xsl:variable>
+    <!-- A flat line still gets a scale: a tenth of its amount, or 10. -->
+    <xsl:variable name="span">
+      <xsl:choose>
+        <xsl:when test="$high - $low &gt; 0"><xsl:value-of select="$high - $low"/></xsl:when>
+        <xsl:when test="$high != 0"><xsl:value-of select="$high * (($high &gt; 0) - ($high &lt; 0)) div 10"/></xsl:when>
+        <xsl:otherwise>10</xsl:otherwise>
+      </xsl:choose>
+    </xsl:variable>
+    <xsl:variable name="step">
+      <xsl:call-template name="roundStep"><xsl:with-param name="rough" select="$span div 5"/></xsl:call-template>
+    </xsl:variable>
+    <xsl:variable name="axisLow" select="floor($low div $step) * $step"/>
+    <xsl:variable name="axisHighRounded" select="ceiling($high div $step) * $step"/>
+    <xsl:variable name="axisHigh">
+      <xsl:choose>
+        <xsl:when test="$axisHighRounded &gt; $axisLow"><xsl:value-of select="$axisHighRounded"/></xsl:when>
+        <xsl:otherwise><xsl:value-of select="$axisLow + $step"/></xsl:otherwise>
+      </xsl:choose>
+    </xsl:variable>
+    <xsl:variable name="dayWidth">
+      <xsl:choose>
+        <xsl:when test="@days &gt; 1"><xsl:value-of select="($right - $left) div (@days - 1)"/></xsl:when>
+        <xsl:otherwise>0</xsl:otherwise>
+      </xsl:choose>
+    </xsl:variable>
+    <xsl:variable name="unitHeight" select="($bottom - $top) div ($axisHigh - $axisLow)"/>
+    <xsl:variable name="labelEvery">
+      <xsl:choose>
+        <xsl:when test="@days &gt; 7"><xsl:value-of select="ceiling((@days - 1) div 6)"/></xsl:when>
+        <xsl:otherwise>1</xsl:otherwise>
+      </xsl:choose>
+    </xsl:variable>
+    <svg class="capital-chart" width="760" height="310" viewBox="0 0 760 310" role="img">
+      <title><xsl:value-of select="concat('Daily capital from ', DayCapital[1]/@date, ' to ', DayCapital[last()]/@date)"/></title>
+      <xsl:call-template name="amountLines">
+        <xsl:with-param name="value" select="$axisLow"/><xsl:with-param name="step" select="$step"/>
+        <xsl:with-param name="last" select="$axisHigh"/><xsl:with-param name="axisLow" select="$axisLow"/>
+        <xsl:with-param name="unitHeight" select="$unitHeight"/><xsl:with-param name="left" select="$left"/>
+        <xsl:with-param name="right" select="$right"/><xsl:with-param name="bottom" select="$bottom"/>
+      </xsl:call-template>
+      <line class="axis x-axis" x1="{$left}" y1="{$bottom}" x2="{$right}" y2="{$bottom}"/>
+      <line class="axis y-axis" x1="{$left}" y1="{$top}" x2="{$left}" y2="{$bottom}"/>
+      <xsl:for-each select="DayCapital[@day mod $labelEvery = 0]">
+        <xsl:variable name="x" select="format-number($left + @day * $dayWidth, '0.##')"/>
+        <line class="axis x-tick" x1="{$x}" y1="{$bottom}" x2="{$x}" y2="{$bottom + 5}"/>
+        <text class="x-label" x="{$x}" y="{$bottom + 20}" text-anchor="middle"><xsl:value-of select="@date"/></text>
+      </xsl:for-each>
+      <polyline class="capital">
+        <xsl:attribute name="points">
+          <xsl:for-each select="DayCapital">
+            <xsl:if test="position() &gt; 1"><xsl:text> </xsl:text></xsl:if>
+            <xsl:value-of select="concat(format-number($left + @day * $dayWidth, '0.##'), ',', format-number($bottom - (@total - $axisLow) * $unitHeight, '0.##'))"/>
+          </xsl:for-each>
+        </xsl:attribute>
+      </polyline>
+      <line class="capital" x1="{$left}" y1="16" x2="{$left + 25}" y2="16"/>
+      <text class="legend" x="{$left + 31}" y="20">Total capital</text>
+      <xsl:if test="$indexed">
+        <polyline class="index">
+          <xsl:attribute name="points">
+            <xsl:for-each select="$indexed">
+              <xsl:if test="position() &gt; 1"><xsl:text> </xsl:text></xsl:if>
+              <xsl:value-of select="concat(format-number($left + @day * $dayWidth, '0.##'), ',', format-number($bottom - (@index * $scale - $axisLow) * $unitHeight, '0.##'))"/>
+            </xsl:for-each>
+          </xsl:attribute>
+        </polyline>
+        <line class="index" x1="{$left + 150}" y1="16" x2="{$left + 175}" y2="16"/>
+        <text class="legend" x="{$left + 181}" y="20">
+          <xsl:value-of select="concat(@index, ', scaled to the capital of ', $firstIndexed/@date)"/>
+        </text>
+      </xsl:if>
+    </svg>
+  </xsl:template>
+
+  <!-- 1, 2 or 5 times a power of ten, the first at least as large as rough. -->
+  <xsl:template name="roundStep">
+    <xsl:param name="rough"/>
+    <xsl:param name="step" select="0.01"/>
+    <xsl:choose>
+      <xsl:when test="$step &gt;= $rough"><xsl:value-of select="$step"/></xsl:when>
+      <xsl:when test="$step * 2 &gt;= $rough"><xsl:value-of select="$step * 2"/></xsl:when>
+      <xsl:when test="$step * 5 &gt;= $rough"><xsl:value-of select="$step * 5"/></xsl:when>
+      <xsl:otherwise>
+        <xsl:call-template name="roundStep">
+          <xsl:with-param name="rough" select="$rough"/><xsl:with-param name="step" select="$step * 10"/>
+        </xsl:call-template>
+      </xsl:otherwise>
+    </xsl:choose>
+  </xsl:template>
+
+  <!-- A grid line with its amount at each step from value up to last. -->
+  <xsl:template name="amountLines">
+    <xsl:param name="value"/>
+    <xsl:param name="step"/>
+    <xsl:param name="last"/>
+    <xsl:param name="axisLow"/>
+    <xsl:param name="unitHeight"/>
+    <xsl:param name="left"/>
+    <xsl:param name="right"/>
+    <xsl:param name="bottom"/>
+    <xsl:if test="$value &lt;= $last + $step div 2">
+      <xsl:variable name="y" select="format-number($bottom - ($value - $axisLow) * $unitHeight, '0.##')"/>
+      <line class="grid" x1="{$left}" y1="{$y}" x2="{$right}" y2="{$y}"/>
+      <text class="y-label" x="{$left - 8}" y="{$y + 4}" text-anchor="end">
+        <xsl:choose>
+          <xsl:when test="$step &gt;= 1"><xsl:value-of select="format-number($value, '#,##0;-#,##0')"/></xsl:when>
+          <xsl:otherwise><xsl:value-of select="format-number($value, '#,##0.00;-#,##0.00')"/></xsl:otherwise>
+        </xsl:choose>
+      </text>
+      <xsl:call-template name="amountLines">
+        <xsl:with-param name="value" select="$value + $step"/><xsl:with-param name="step" select="$step"/>
+        <xsl:with-param name="last" select="$last"/><xsl:with-param name="axisLow" select="$axisLow"/>
+        <xsl:with-param name="unitHeight" select="$unitHeight"/><xsl:with-param name="left" select="$left"/>
+        <xsl:with-param name="right" select="$right"/><xsl:with-param name="bottom" select="$bottom"/>
+      </xsl:call-template>
+    </xsl:if>
   </xsl:template>
 
   <!-- A figure in its cell, classed by the report's name for it; a figure the

@@ -17,8 +17,9 @@ class XMLHeldShare;
 //
 // A holding row takes its number from the day record of Date() by its code,
 // as the record stands when the row is filled, never through a pointer kept
-// with the row: any command may erase and rebuild the daily records. Only
-// holding rows have a price band. None of the pointers is owned.
+// with the row: any command may erase and rebuild the daily records. Its
+// other figures come from the parcels held on Date(). Only holding rows have
+// a price band. None of the pointers is owned.
 struct HoldingRowData
 {
     bool valuedByDayRecord = false;
@@ -27,6 +28,13 @@ struct HoldingRowData
     SharePortfolioUser* user = nullptr;
     // The table of the row, whose cached cells the cell functions read.
     TableModel* table = nullptr;
+    // While a view date is set, the parcels held on it as one holding outside
+    // the records (the table keeps it); null when heldShare's own purchases
+    // are those of the day shown.
+    const XMLHeldShare* parcelsOnViewDate = nullptr;
+
+    // The holding whose purchases the row's figures are made of.
+    const XMLHeldShare* parcels() const { return parcelsOnViewDate ? parcelsOnViewDate : heldShare; }
 };
 
 } // namespace Korvel

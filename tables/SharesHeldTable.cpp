@@ -1,5 +1,5 @@
 // The holdings table: construction, the reload of columns and rows from the
-// records, the holdings rebuilt for a view date, and the row menu's commands.
+// records, the holdings of a view date, and the row menu's commands.
 // Its cells are in SharesHeldTableCells.cpp, its prices, bands and refills in
 // SharesHeldTablePrices.cpp.
 #include "tables/SharesHeldTable.h"
@@ -10,23 +10,20 @@
 #include "foundation/Exception.h"
 #include "foundation/UserInteraction.h"
 #include "internet/prices/KorvelInternet.h"
+#include "records/HeldParcels.h"
 #include "records/SharePortfolioUser.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
-#include "records/elements/XMLBuyEvent.h"
 #include "records/elements/XMLHeldShare.h"
 #include "records/elements/XMLHeldShares.h"
-#include "records/elements/XMLSellEvent.h"
 #include "records/elements/XMLSharePortfolio.h"
-#include "records/elements/XMLSoldShare.h"
-#include "records/elements/XMLSoldShares.h"
-#include "records/elements/XMLSplitAdjustment.h"
-#include "records/SplitAdjustments.h"
 #include "tables/CapitalRecordsRefresh.h"
 #include "tables/PortfolioCommands.h"
 #include "tables/RecordTableSupport.h"
 #include "tables/indicators/IndicatorCells.h"
 #include "gui/PopupMenu.h"
+
+#include <optional>
 
 namespace Korvel {
 
@@ -115,7 +112,9 @@ void SharesHeldTable::addHoldingColumns()
 }
 
 // One row per code of the day record of Date(), in the record's order, for a
-// code still held or, while a view date is set, sold since.
+// code still held or, while a view date is set, held on that day. Every
+// figure of a view date's row comes from the parcels of that day, the band
+// and the commands from the holding still in the records.
 void SharesHeldTable::addHoldingRows()
 {
     rowData.clear();
@@ -127,18 +126,23 @@ void SharesHeldTable::addHoldingRows()
     XMLHeldShares* heldShares = user->portfolio()->heldShares();
     for (unsigned h = 0; h < heldShares->heldShareCount(); ++h)
         held.emplace(heldShares->heldShare(h)->code()->value(), heldShares->heldShare(h));
+    std::optional<HeldParcels> onViewDate;
+    if (Date::isViewDateSet()) onViewDate.emplace(*user->portfolio(), today);
     const XMLDayCap* day = user->capitalRecord().dayCapFor(today);
     for (unsigned i = 0; i < day->shareValCount(); ++i) {
         const String code = day->shareVal(i)->code()->value();
         const auto found = held.find(code);
         XMLHeldShare* holding = found == held.end() ? nullptr : found->second;
-        if (!holding && Date::isViewDateSet()) {
-            std::unique_ptr<XMLHeldShare> past = heldShareOnViewDate(user->portfolio(), code);
-            holding = past.get();
-            if (past) pastHoldings.push_back(std::move(past));
+        XMLHeldShare* parcels = nullptr;
+        if (onViewDate) {
+            const HeldParcels::Holding* heldThen = onViewDate->holdingOf(code);
+            if (!heldThen) continue;
+            pastHoldings.push_back(heldThen->asHeldShare());
+            parcels = pastHoldings.back().get();
+            if (!holding) holding = parcels;
         }
         if (!holding) continue;
-        rowData.push_back(HoldingRowData{true, holding, nullptr, user, this});
+        rowData.push_back(HoldingRowData{true, holding, nullptr, user, this, parcels});
         addRow(std::make_unique<Row>(code, &rowData.back()));
         watchPrice(code);
     }
@@ -147,38 +151,6 @@ void SharesHeldTable::addHoldingRows()
 void SharesHeldTable::watchPrice(const String& code)
 {
     KorvelInternet::Instance()->updater.addCode(code);
-}
-
-// A sold parcel is stored in the terms of its sale; the rebuilt purchase is
-// put back into the terms of its own day, so that its splits, copied with it,
-// give it as it stood on the view date.
-std::unique_ptr<XMLHeldShare> SharesHeldTable::heldShareOnViewDate(XMLSharePortfolio* portfolio, const String& code)
-{
-    const XMLSoldShares* soldShares = portfolio->soldShares();
-    const XMLSoldShare* sales = nullptr;
-    for (unsigned s = 0; s < soldShares->soldShareCount() && !sales; ++s)
-        if (soldShares->soldShare(s)->code()->value() == code) sales = soldShares->soldShare(s);
-    if (!sales) return nullptr;
-
-    auto holding = std::make_unique<XMLHeldShare>();
-    holding->code()->setValue(code);
-    const Date today;
-    for (unsigned i = 0; i < sales->sellEventCount(); ++i) {
-        const XMLSellEvent* sale = sales->sellEvent(i);
-        const Date bought = sale->buyDate()->dateValue();
-        if (bought > today || sale->sellDate()->dateValue() < today) continue;
-        double number = 0.0;
-        double price = 0.0;
-        adjustedSellEvent(sale, bought, number, price);
-        XMLBuyEvent* purchase = holding->addBuyEvent();
-        purchase->buyDate()->setValue(sale->buyDate()->value());
-        purchase->numHeld()->setValue(String::fromDouble(number, 2));
-        purchase->buyPrice()->setValue(String::fromDouble(price, 4));
-        purchase->brokerage()->setValue(sale->buyBrokerage()->value());
-        for (unsigned a = 0; a < sale->adjustmentCount(); ++a)
-            *purchase->addAdjustment() = *sale->adjustment(a);
-    }
-    return holding;
 }
 
 void SharesHeldTable::showRowMenu(const TableClick& click)

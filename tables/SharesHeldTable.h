@@ -14,7 +14,6 @@ namespace Korvel {
 
 class PortfolioCommands;
 class SharePortfolioUser;
-class XMLSharePortfolio;
 
 // The holdings of one portfolio on the day shown (Date(), the view date while
 // one is set): one row per code of that day's capital record, keyed by the
@@ -24,7 +23,8 @@ class XMLSharePortfolio;
 // computes the same cells per purchase.
 //
 // With a price, P, from the price service (or the historical close while a
-// view date is set) and the holding's purchases split-adjusted to Date():
+// view date is set) and the holding's purchases split-adjusted to Date() (while
+// a view date is set, the parcels held on that day, some sold since):
 //   Number        the number held in the day's capital record
 //   Buy Price     sum of price x number / sum of numbers; empty when nothing is held
 //   Gain %        (P - Buy Price) / Buy Price x 100; empty at a buy price of 0
@@ -121,17 +121,11 @@ public:
     // A text without "/" throws Exception.
     static void MinMaxFromString(const String& text, double& min, double& max);
 
-    // The code's sold parcels that were held on Date() (a parcel sold that
-    // very day among them) as a new holding outside the records, each parcel
-    // in the terms of its purchase with its splits; null when the portfolio
-    // has sold none of the code.
-    static std::unique_ptr<XMLHeldShare> heldShareOnViewDate(XMLSharePortfolio* portfolio, const String& code);
-
     SharePortfolioUser* user = nullptr;
     PortfolioCommands* portfolioItem = nullptr;
     // One element per row; a list, so an element keeps its address while its row points at it.
     std::list<HoldingRowData> rowData;
-    // The holdings rebuilt for a view date, for codes sold since.
+    // The parcels held on the view date, one holding per row, while one is set.
     std::vector<std::unique_ptr<XMLHeldShare>> pastHoldings;
 
 protected:

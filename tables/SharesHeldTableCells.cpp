@@ -58,12 +58,13 @@ struct Parcel
     double price = 0.0;
 };
 
-// The purchases a row stands for: its own, or every one of its holding's.
+// The purchases a row stands for: its own, or every one of its holding's on the day shown.
 std::vector<const XMLBuyEvent*> purchasesOf(const HoldingRowData& data)
 {
     if (data.buyEvent) return {data.buyEvent};
+    const XMLHeldShare* holding = data.parcels();
     std::vector<const XMLBuyEvent*> purchases;
-    for (unsigned i = 0; i < data.heldShare->buyEventCount(); ++i) purchases.push_back(data.heldShare->buyEvent(i));
+    for (unsigned i = 0; i < holding->buyEventCount(); ++i) purchases.push_back(holding->buyEvent(i));
     return purchases;
 }
 
@@ -125,7 +126,7 @@ CellResult SharesHeldTable::cellBuyDate(Row* row)
 {
     const HoldingRowData& data = dataOf(row);
     if (data.buyEvent) return CellResult(data.buyEvent->buyDate()->dateValue());
-    const std::optional<Date> earliest = earliestPurchase(data.heldShare);
+    const std::optional<Date> earliest = earliestPurchase(data.parcels());
     return earliest ? CellResult(*earliest) : emptyCell();
 }
 
@@ -236,7 +237,7 @@ CellResult SharesHeldTable::cellPortfolioPercent(Row* row)
 
 CellResult SharesHeldTable::cellDaysHeld(Row* row)
 {
-    const std::optional<Date> earliest = earliestPurchase(dataOf(row).heldShare);
+    const std::optional<Date> earliest = earliestPurchase(dataOf(row).parcels());
     return CellResult(earliest ? Date().daysSince(*earliest) : 0L);
 }
 
@@ -245,9 +246,10 @@ CellResult SharesHeldTable::cellDaysHeld(Row* row)
 double SharesHeldTable::referencePrice(Row* row, const Date& date)
 {
     const HoldingRowData& data = dataOf(row);
+    const XMLHeldShare* holding = data.parcels();
     std::map<Date, const XMLBuyEvent*> byDate;
-    for (unsigned i = 0; i < data.heldShare->buyEventCount(); ++i) {
-        const XMLBuyEvent* purchase = data.heldShare->buyEvent(i);
+    for (unsigned i = 0; i < holding->buyEventCount(); ++i) {
+        const XMLBuyEvent* purchase = holding->buyEvent(i);
         byDate[purchase->buyDate()->dateValue()] = purchase;
     }
     if (!byDate.empty() && byDate.begin()->first > date) return Parcel(byDate.begin()->second).price;

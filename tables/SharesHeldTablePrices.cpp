@@ -92,13 +92,18 @@ void SharesHeldTable::cellEdited(Column* column, Row* row)
     else if (column->cellFunction == cellPriceNow) storeManualPrice(row, cellText(row, column));
 }
 
-// The band goes to the holding and, for the watchlists, to the settings.
+// The band goes to the holding and, for the watchlists, to the settings. The
+// cell shows it in the locale's currency form, so it is read back in that
+// form, as the watchlist reads its band: the lenient reading would take a
+// decimal comma for a thousands separator. A text without "/" is refused in
+// the table's own words.
 void SharesHeldTable::storePriceBand(Row* row, const String& text)
 {
     double min = 0.0;
     double max = 0.0;
     try {
         MinMaxFromString(text, min, max);
+        PriceRules::readBand(text, min, max);
     } catch (const Exception& e) {
         MainWindow::showException(String(u"The Min Price has a bad format."), e, this);
         return;
@@ -166,8 +171,9 @@ double SharesHeldTable::gainPercentSince(const Date& date)
         now += currentValue;
         if (!seen.insert(code).second) continue;
         // Counted once per holding: the purchase rows of one holding share it.
-        for (unsigned i = 0; i < data.heldShare->buyEventCount(); ++i) {
-            const XMLBuyEvent* purchase = data.heldShare->buyEvent(i);
+        const XMLHeldShare* holding = data.parcels();
+        for (unsigned i = 0; i < holding->buyEventCount(); ++i) {
+            const XMLBuyEvent* purchase = holding->buyEvent(i);
             if (purchase->buyDate()->dateValue() <= date) {
                 double number = 0.0;
                 double unused = 0.0;

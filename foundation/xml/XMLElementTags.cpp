@@ -63,6 +63,8 @@ const String cashEventReportTag(u"CashEventReport");
 const String totalCashTag(u"TotalCash");
 const String capitalHistoryTag(u"CapitalHistory");
 const String capitalAtTag(u"CapitalAt");
+const String dailyCapitalTag(u"DailyCapital");
+const String dayCapitalTag(u"DayCapital");
 const String expressionTag(u"Expression");
 
 } // namespace Korvel

@@ -84,6 +84,8 @@ extern const String cashEventReportTag;
 extern const String totalCashTag;
 extern const String capitalHistoryTag;
 extern const String capitalAtTag;
+extern const String dailyCapitalTag;
+extern const String dayCapitalTag;
 
 // The expression element type, which no element class holds.
 extern const String expressionTag;

@@ -1,7 +1,10 @@
 #include "records/reports/PortfolioReport.h"
 
 #include "foundation/Constants.h"
+#include "foundation/Exception.h"
 #include "foundation/SafeFileWriter.h"
+#include "foundation/xml/StylesheetTransform.h"
+#include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"
 #include "records/SharePortfolioUserRules.h"
 #include "records/capital/XMLDayCap.h"
@@ -64,6 +67,7 @@ void PortfolioReport::addPortfolio(const SharePortfolioUser& portfolio)
     addInterest(report, portfolio);
     addCash(report, portfolio);
     addCapitalHistory(report, portfolio);
+    addDailyCapital(report, portfolio);
 }
 
 String PortfolioReport::fileName() const
@@ -77,6 +81,18 @@ String PortfolioReport::write(const String& folder, const String& stylesheetPath
     const String path = folder + fileName();
     SafeFileWriter::write(path, [&](std::ostream& out) { m_document.encodeWithStylesheet(stylesheetPath, out); });
     return path;
+}
+
+String PortfolioReport::writePage(const String& reportPath, const String& stylesheetPath)
+{
+    const String suffix(u".xml");
+    String pagePath = reportPath;
+    const bool named = pagePath.size() >= suffix.size() &&
+                       pagePath.compare(pagePath.size() - suffix.size(), suffix.size(), suffix) == 0;
+    if (named) pagePath.resize(pagePath.size() - suffix.size());
+    pagePath += u".html";
+    StylesheetTransform(stylesheetPath).transformFile(reportPath, pagePath);
+    return pagePath;
 }
 
 // Before its first daily record a portfolio had nothing: a portfolio begun
@@ -128,6 +144,34 @@ void PortfolioReport::addCapitalHistory(XMLReportElement& report, const SharePor
         entry.set(u"total", capital.total(), MoneyDecimals);
         entry.set(u"netDeposits", day == previous ? 0.0 : record.cashInjectedBetween(previous, day), MoneyDecimals);
         previous = day;
+    }
+}
+
+// The comparison index's close of a day, or the last before it, from the price
+// history; its first failure leaves the index out of the days that follow,
+// so a service that cannot give it is asked once.
+void PortfolioReport::addDailyCapital(XMLReportElement& report, const SharePortfolioUser& portfolio) const
+{
+    XMLReportElement& daily = report.addChild(dailyCapitalTag);
+    daily.set(u"days", String::fromLong(m_period.to.daysSince(m_period.from) + 1));
+    const XMLSharePortfolio& records = *portfolio.portfolio();
+    bool indexKnown = records.hasComparisonIndex();
+    const String indexCode = indexKnown ? records.comparisonIndex()->value() : String();
+    if (indexKnown) daily.set(u"index", indexCode);
+    const SharePortfolioCapitalRecordUser& record = portfolio.capitalRecord();
+    long position = 0;
+    for (Date day = m_period.from; day <= m_period.to; day.addDays(1), ++position) {
+        if (!record.hasDayCapFor(day)) continue;
+        XMLReportElement& entry = daily.addChild(dayCapitalTag);
+        entry.set(u"day", String::fromLong(position));
+        entry.set(u"date", day);
+        entry.set(u"total", record.totalCapitalOn(day), MoneyDecimals);
+        if (!indexKnown) continue;
+        try {
+            entry.set(u"index", KorvelInternet::Instance()->historicalPrice(indexCode, day, true), PriceDecimals);
+        } catch (const Exception&) {
+            indexKnown = false;
+        }
     }
 }
 

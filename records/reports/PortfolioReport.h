@@ -27,6 +27,10 @@ class SharePortfolioUser;
 //                       and closing balances of the cash reserve
 //   CapitalHistory      the capital at the period's start and at each month's
 //                       end within it, from the daily capital records
+//   DailyCapital        the total capital of every day of the period with a
+//                       daily record, and the comparison index's close of the
+//                       day where the portfolio has an index: what the style
+//                       sheet draws its chart from
 // Money is reckoned exactly from the values the records hold (Decimal).
 // Figures that need a daily capital record the portfolio does not have are
 // left out of the element; the style sheet shows them as unknown.
@@ -45,6 +49,11 @@ public:
     String write(const String& folder, const String& stylesheetPath);
     // "Korvel Report 2024-01-01 to 2024-12-31.xml"
     String fileName() const;
+    // The report written as a page of its own beside the XML: the XML at
+    // reportPath transformed by the style sheet, with no reference to any
+    // other file; answers the page's path, the report's with ".html" for
+    // ".xml". Throws Exception when the style sheet or the transformation fails.
+    static String writePage(const String& reportPath, const String& stylesheetPath);
 
 private:
     void addPerformance(XMLReportElement& report, const SharePortfolioUser& portfolio) const;
@@ -54,6 +63,7 @@ private:
     void addInterest(XMLReportElement& report, const SharePortfolioUser& portfolio) const;
     void addCash(XMLReportElement& report, const SharePortfolioUser& portfolio) const;
     void addCapitalHistory(XMLReportElement& report, const SharePortfolioUser& portfolio) const;
+    void addDailyCapital(XMLReportElement& report, const SharePortfolioUser& portfolio) const;
 
     bool inPeriod(const Date& day) const { return day >= m_period.from && day <= m_period.to; }
 

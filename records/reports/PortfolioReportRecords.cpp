@@ -3,17 +3,15 @@
 #include "records/reports/PortfolioReport.h"
 
 #include "records/CashEventType.h"
+#include "records/HeldParcels.h"
 #include "records/SharePortfolioUser.h"
 #include "records/SharePortfolioUserRules.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
-#include "records/elements/XMLBuyEvent.h"
 #include "records/elements/XMLCashEvent.h"
 #include "records/elements/XMLCashReserve.h"
 #include "records/elements/XMLDividendEvent.h"
 #include "records/elements/XMLDividends.h"
-#include "records/elements/XMLHeldShare.h"
-#include "records/elements/XMLHeldShares.h"
 #include "records/elements/XMLSellEvent.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "records/elements/XMLSoldShare.h"
@@ -79,39 +77,15 @@ void setPercentOf(XMLReportElement& element, const String& name, const Decimal& 
 
 } // namespace
 
-// Parcels held on the day: those still held bought on or before it, and
-// those sold after it that were bought by then, each in the terms of the day.
+// The parcels held at the end of the holdings day, each code's number in the
+// terms of that day, in code order.
 void PortfolioReport::addHoldings(XMLReportElement& report, const SharePortfolioUser& portfolio) const
 {
-    const XMLSharePortfolio& records = *portfolio.portfolio();
     const Date& day = m_holdingsDay;
     std::map<String, Holding> holdings;
-    const XMLHeldShares& held = *records.heldShares();
-    for (unsigned h = 0; h < held.heldShareCount(); ++h) {
-        const XMLHeldShare& share = *held.heldShare(h);
-        for (unsigned p = 0; p < share.buyEventCount(); ++p) {
-            const XMLBuyEvent* parcel = share.buyEvent(p);
-            if (dateOf(parcel->buyDate()) > day) continue;
-            Holding& holding = holdings[share.code()->value()];
-            holding.number = holding.number + heldNumber(parcel, day);
-            holding.cost = holding.cost + purchaseCost(readNumber(parcel->numHeld(), NumberDecimals),
-                                                       readNumber(parcel->buyPrice(), PriceDecimals),
-                                                       readNumber(parcel->brokerage(), MoneyDecimals));
-        }
-    }
-    const XMLSoldShares& sold = *records.soldShares();
-    for (unsigned s = 0; s < sold.soldShareCount(); ++s) {
-        const XMLSoldShare& share = *sold.soldShare(s);
-        for (unsigned e = 0; e < share.sellEventCount(); ++e) {
-            const XMLSellEvent* sale = share.sellEvent(e);
-            if (dateOf(sale->buyDate()) > day || dateOf(sale->sellDate()) <= day) continue;
-            Holding& holding = holdings[share.code()->value()];
-            holding.number = holding.number + soldNumber(sale, day);
-            holding.cost = holding.cost + purchaseCost(readNumber(sale->numHeld(), NumberDecimals),
-                                                       readNumber(sale->buyPrice(), PriceDecimals),
-                                                       readNumber(sale->buyBrokerage(), MoneyDecimals));
-        }
-    }
+    const HeldParcels parcels(*portfolio.portfolio(), day);
+    for (const HeldParcels::Holding& held : parcels.holdings())
+        holdings[held.code] = Holding{held.numberOn(day), held.cost()};
 
     XMLReportElement& section = report.addChild(sharesHeldAtTag);
     section.set(u"date", day);

@@ -7,6 +7,7 @@
 #include "gui/CalendarDialog.h"
 #include "foundation/Constants.h"
 #include "foundation/Exception.h"
+#include "foundation/PercentEncoding.h"
 #include "foundation/Platform.h"
 #include "support/GuiApplication.h"
 #include "support/RecordingMessageBoxes.h"
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 using namespace Korvel;
@@ -223,7 +225,7 @@ TEST_F(WindowCommandsTest, ACancelledWizardChangesNothing)
     EXPECT_TRUE(window->m_portfolioUsers.empty());
 }
 
-TEST_F(WindowCommandsTest, AReportIsWrittenIntoTheReportFolderAndOpened)
+TEST_F(WindowCommandsTest, AReportIsWrittenIntoTheReportFolderAndItsPageOpened)
 {
     StubDesktopOpener opener;
     window->addPortfolio(u"Growth");
@@ -233,17 +235,57 @@ TEST_F(WindowCommandsTest, AReportIsWrittenIntoTheReportFolderAndOpened)
 
     window->onReportLastCY(nullptr, 0, nullptr);
     const std::string report = reportFolder + "Korvel Report 2023-01-01 to 2023-12-31.xml";
+    const std::string page = reportFolder + "Korvel Report 2023-01-01 to 2023-12-31.html";
     EXPECT_TRUE(std::filesystem::exists(report));
     EXPECT_TRUE(std::filesystem::exists(reportFolder + reportStylesheetName.toUTF8()));
     EXPECT_EQ(opener.recorded("count"), "1");
-    EXPECT_EQ(opener.recorded("argument"), report);
+    EXPECT_EQ(opener.recorded("argument"), page);
     EXPECT_NE(readFile(report).find("<PortfolioReport name=\"Growth\">"), std::string::npos);
+    EXPECT_NE(readFile(report).find("heldAt=\"2023-12-31\""), std::string::npos) << "the holdings of the period's end";
+    EXPECT_NE(readFile(page).find("<h2>Growth</h2>"), std::string::npos);
+    EXPECT_EQ(readFile(page).find("file:"), std::string::npos);
 
     opener.exitWith(1);
     window->onReportLastMonth(nullptr, 0, nullptr);
     EXPECT_EQ(lastText(), "Your report was saved as\n" + reportFolder +
-                              "Korvel Report 2024-04-01 to 2024-04-30.xml\nbut no program could be started to "
+                              "Korvel Report 2024-04-01 to 2024-04-30.html\nbut no program could be started to "
                               "show it.");
+}
+
+// The Report folder's style sheet makes the page unless the program ships a
+// newer one or it cannot be read; the XML names it in every case.
+TEST_F(WindowCommandsTest, ThePageIsMadeWithTheNewerOfTheReportFoldersAndTheShippedStyleSheet)
+{
+    StubDesktopOpener opener;
+    window->addPortfolio(u"Growth");
+    Date::setViewDate(Date(2024, 5, 20));
+    const std::string reportFolder = Platform::Instance()->reportDirectory(productName).toUTF8();
+    const std::string stylesheet = reportFolder + reportStylesheetName.toUTF8();
+    const auto stylesheetSaying = [](const char* id, const char* text) {
+        return std::string("<xsl:stylesheet version=\"1.0\" id=\"") + id +
+               "\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"><xsl:output method=\"html\"/>"
+               "<xsl:template match=\"/\"><p>" + text + "</p></xsl:template></xsl:stylesheet>";
+    };
+    const struct
+    {
+        const char* name;
+        std::string folderCopy;
+        const char* pageHolds;
+    } cases[] = {
+        {"an older copy", stylesheetSaying("1", "old"), "Daily capital"},
+        {"a newer copy", stylesheetSaying("3", "newer"), "<p>newer</p>"},
+        {"a damaged copy", "<xsl:stylesheet", "Daily capital"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(stylesheet, std::ios::binary | std::ios::trunc) << c.folderCopy;
+        window->onReportLastCY(nullptr, 0, nullptr);
+        const std::string page = reportFolder + "Korvel Report 2023-01-01 to 2023-12-31.html";
+        EXPECT_NE(readFile(page).find(c.pageHolds), std::string::npos) << readFile(page);
+        EXPECT_NE(readFile(reportFolder + "Korvel Report 2023-01-01 to 2023-12-31.xml").find(fileURL(stylesheet)),
+                  std::string::npos);
+        EXPECT_EQ(readFile(stylesheet), c.folderCopy) << "the user's copy stays";
+    }
 }
 
 TEST_F(WindowCommandsTest, ACustomReportAsksForItsFirstAndLastDay)
@@ -268,7 +310,7 @@ TEST_F(WindowCommandsTest, ACustomReportAsksForItsFirstAndLastDay)
         window->onReportCustom(nullptr, 0, nullptr);
     }
     EXPECT_EQ(opener.recorded("argument"), Platform::Instance()->reportDirectory(productName).toUTF8() +
-                                               "Korvel Report 2024-02-03 to 2024-03-09.xml");
+                                               "Korvel Report 2024-02-03 to 2024-03-09.html");
     {
         ModalDriver driver(app);
         driver.then(pick(2024, 3, 9)).then(pick(2024, 2, 3));

@@ -20,6 +20,7 @@
 #include "records/elements/XMLSharePortfolio.h"
 #include "records/elements/XMLSplitAdjustment.h"
 #include "support/NamedCase.h"
+#include "support/ScopedLocale.h"
 #include "support/TestEnvironment.h"
 #include "tables/ShareHeldTable.h"
 #include "tables/SharesHeldTable.h"
@@ -124,6 +125,18 @@ protected:
         for (int i = 0; i < 40; ++i) pressKey(window, FX::KEY_BackSpace);
         for (int i = 0; i < 40; ++i) pressKey(window, FX::KEY_Delete);
         typeKeys(window, text);
+        pressKey(window, FX::KEY_Return, "\r");
+    }
+
+    // Opens the cell for typing and accepts what it shows.
+    void acceptCellAsShown(int row, const char* header)
+    {
+        const Strings headers = columnHeaderTexts(*table());
+        const int column = int(std::find(headers.begin(), headers.end(), header) - headers.begin());
+        table()->setFocus();
+        table()->setCurrentItem(row, column);
+        pressKey(window, FX::KEY_F2);
+        ASSERT_TRUE(table()->isEditing()) << header;
         pressKey(window, FX::KEY_Return, "\r");
     }
 };
@@ -402,46 +415,6 @@ TEST_F(SharesHeldTableTest, TheReferencePriceOfAHoldingBoughtAfterTheDayIsWhatWa
     EXPECT_EQ(cellText("LAT", "Week %"), "-3.70%");
 }
 
-TEST_F(SharesHeldTableTest, AParcelSoldOnTheViewDateIsHeldOnItInTheTermsOfItsPurchase)
-{
-    // Stored in the terms of the sale: 100 bought at 5.00 became 200 at 2.50 by a split of 2 on 1 March.
-    XMLSplitAdjustment* split = sale("SLD", day(1, 1), day(20, 6), 200, 2.5, 2.9, 10, 10)->addAdjustment();
-    split->startDate()->setValue(day(1, 3).toString(0));
-    split->factor()->setValue(String(u"2"));
-    sale("SLD", day(1, 2), shownDay(), 50, 3, 2.9, 5, 5);
-    sale("SLD", day(1, 1), day(13, 6), 70, 2, 2.9, 0, 0);
-    sale("SLD", day(15, 6), day(30, 6), 80, 2.9, 3, 0, 0);
-
-    const std::unique_ptr<XMLHeldShare> held = T::heldShareOnViewDate(portfolio, String(u"SLD"));
-    ASSERT_TRUE(held);
-    EXPECT_EQ(held->code()->value().toUTF8(), "SLD");
-    EXPECT_TRUE(held->minPrice()->value().empty());
-    ASSERT_EQ(held->buyEventCount(), 2u) << "sold the day before, or bought the day after: not held";
-    struct Parcel
-    {
-        std::string bought;
-        std::string number;
-        std::string price;
-        std::string brokerage;
-        unsigned splits;
-        double numberOnTheDay;
-    };
-    const Parcel parcels[] = {{"1/1/2006", "100.00", "5.0000", "10.00", 1, 200}, {"1/2/2006", "50.00", "3.0000", "5.00", 0, 50}};
-    for (unsigned i = 0; i < 2; ++i) {
-        const XMLBuyEvent* parcel = held->buyEvent(i);
-        EXPECT_EQ(parcel->buyDate()->value().toUTF8(), parcels[i].bought);
-        EXPECT_EQ(parcel->numHeld()->value().toUTF8(), parcels[i].number);
-        EXPECT_EQ(parcel->buyPrice()->value().toUTF8(), parcels[i].price);
-        EXPECT_EQ(parcel->brokerage()->value().toUTF8(), parcels[i].brokerage);
-        EXPECT_EQ(parcel->adjustmentCount(), parcels[i].splits);
-        double number = 0;
-        double price = 0;
-        adjustedBuyEvent(parcel, shownDay(), number, price, false);
-        EXPECT_EQ(number, parcels[i].numberOnTheDay);
-    }
-    EXPECT_FALSE(T::heldShareOnViewDate(portfolio, String(u"ABC"))) << "nothing of it sold";
-}
-
 TEST_F(SharesHeldTableTest, ACodeNoLongerHeldHasARowOnlyForAViewDateAndOnlyWhenItWasSold)
 {
     purchase("ABC", day(1, 2), 100, 1.0);
@@ -465,6 +438,63 @@ TEST_F(SharesHeldTableTest, ACodeNoLongerHeldHasARowOnlyForAViewDateAndOnlyWhenI
     EXPECT_EQ(table()->getNumRows(), 0);
     EXPECT_EQ(table()->getNumColumns(), 17);
     EXPECT_EQ(watcher.rebuilds, rebuilds + 1);
+}
+
+TEST_F(SharesHeldTableTest, AtAPastViewDateEveryFigureComesFromTheParcelsOfThatDay)
+{
+    // XYZ: 100 bought on 1 Feb at 40.00 and 50 on 1 Apr at 44.00; on 1 May
+    // 120 sold, the first parcel whole and 20 of the second; 20 bought on
+    // 1 Jun at 42.00. Held today: 30 at 44.00 and 20 at 42.00.
+    purchase("XYZ", day(1, 4), 30, 44.0);
+    purchase("XYZ", day(1, 6), 20, 42.0);
+    sale("XYZ", day(1, 2), day(1, 5), 100, 40.0, 46.0, 0, 0);
+    sale("XYZ", day(1, 4), day(1, 5), 20, 44.0, 46.0, 0, 0);
+    struct Case
+    {
+        const char* name;
+        Date viewDate;
+        double number; // as the day's capital record counts it
+        double close;
+        double closeTheDayBefore;
+        std::map<std::string, std::string> cells;
+        double dayPercentTotal;
+    };
+    const Case cases[] = {
+        // 100 at 40.00: cost 4000.00, worth 100 x 41.00; the day before 40.00.
+        {"between the two purchases", day(15, 3), 100, 41.0, 40.0,
+         {{"Number", "100.00"}, {"Buy Price", "40.00"}, {"Purchase Value", currencyText(4000)},
+          {"Current Value", currencyText(4100)}, {"Day Move", "1.00"}, {"Day Gain", currencyText(100)},
+          {"Day %", "2.50%"}, {"Gain %", "2.50%"}, {"Gross Gain $", currencyText(100)}, {"Days Held", "42"},
+          {"Annualised Gain %", "21.73%"}, {"Portfolio %", "100.00%"}},
+         2.5},
+        // 100 at 40.00 and 50 at 44.00: cost 6200.00, buy price 6200 / 150 = 41.3333, worth 150 x 43.00;
+        // gain (43 - 41.3333) / 41.3333 = 4.03 %; the day before 42.00: 1 / 42 = 2.38 %.
+        {"after both purchases, before the sale", day(15, 4), 150, 43.0, 42.0,
+         {{"Number", "150.00"}, {"Buy Price", "41.3333"}, {"Purchase Value", currencyText(6200)},
+          {"Current Value", currencyText(6450)}, {"Day Move", "1.00"}, {"Day Gain", currencyText(150)},
+          {"Day %", "2.38%"}, {"Gain %", "4.03%"}, {"Gross Gain $", currencyText(250)}, {"Days Held", "73"}},
+         100.0 / 42},
+        // The 30 left of the second parcel, before the purchase of 1 Jun: cost 1320.00, worth 30 x 45.00;
+        // the day before 44.50: 0.50 / 44.50 = 1.12 %; held since 1 Apr.
+        {"after the partial sale, before the last purchase", day(15, 5), 30, 45.0, 44.5,
+         {{"Number", "30.00"}, {"Buy Price", "44.00"}, {"Purchase Value", currencyText(1320)},
+          {"Current Value", currencyText(1350)}, {"Day Move", "0.50"}, {"Day Gain", currencyText(15)},
+          {"Day %", "1.12%"}, {"Gain %", "2.27%"}, {"Gross Gain $", currencyText(30)}, {"Days Held", "44"}},
+         50.0 / 44.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Date::setViewDate(c.viewDate);
+        shareVal(c.viewDate, "XYZ", c.number, c.close);
+        close("XYZ", c.viewDate, c.close);
+        Date before = c.viewDate;
+        before.addDays(-1);
+        close("XYZ", before, c.closeTheDayBefore);
+        SharesHeldTable* table = showHoldings();
+        EXPECT_EQ(rowHeaderTexts(*table), (Strings{"XYZ"}));
+        for (const auto& [header, text] : c.cells) EXPECT_EQ(cellText("XYZ", header), text) << header;
+        EXPECT_NEAR(table->gainPercentSince(before), c.dayPercentTotal, 1e-9) << "the Day % total";
+    }
 }
 
 TEST_F(SharesHeldTableTest, GainSinceADayIsZeroWithoutRowsOrWithoutValueThen)
@@ -591,6 +621,27 @@ TEST_F(SharesHeldTableTest, AnOpenEditReachesItsOwnCellWhateverMenuCameBetween)
         EXPECT_EQ(Settings::application().read(Settings::minValue(String(u"DEF"))), 0.0) << "DEF's band not re-saved";
         EXPECT_TRUE(boxes.shown().empty()) << "no price was offered for update";
         boxes.clear();
+TEST_F(SharesHeldTableTest, ABandAcceptedAsShownStaysWhatItWasInEveryLocale)
+{
+    for (const char* locale : {"C.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        ScopedLocale money(LC_MONETARY, locale);
+        ASSERT_TRUE(money.active()) << "the locale is not installed";
+        window->notices.clear();
+        holdABC(2.0, "1.5000", "2.7500");
+        showHoldings();
+        const std::string shown = cellText("ABC", "Price Min/Max");
+        EXPECT_EQ(shown, currencyText(1.5) + "/" + currencyText(2.75));
+        acceptCellAsShown(0, "Price Min/Max");
+        EXPECT_EQ(holding("ABC")->minPrice()->value().toUTF8(), "1.5000");
+        EXPECT_EQ(holding("ABC")->maxPrice()->value().toUTF8(), "2.7500");
+        EXPECT_EQ(Settings::application().read(Settings::minValue(String(u"ABC"))), 1.5);
+        EXPECT_EQ(Settings::application().read(Settings::maxValue(String(u"ABC"))), 2.75);
+        EXPECT_EQ(cellText("ABC", "Price Min/Max"), shown);
+        EXPECT_EQ(cellText("ABC", "% in Min/Max"), "40%"); // (2.0 - 1.5) / (2.75 - 1.5)
+        EXPECT_TRUE(rowHasBaseColours(0)) << "the price stays inside the band";
+        EXPECT_TRUE(window->notices.empty());
+        user->removeHeldShare(String(u"ABC"));
     }
 }
 
