@@ -621,6 +621,9 @@ TEST_F(SharesHeldTableTest, AnOpenEditReachesItsOwnCellWhateverMenuCameBetween)
         EXPECT_EQ(Settings::application().read(Settings::minValue(String(u"DEF"))), 0.0) << "DEF's band not re-saved";
         EXPECT_TRUE(boxes.shown().empty()) << "no price was offered for update";
         boxes.clear();
+    }
+}
+
 TEST_F(SharesHeldTableTest, ABandAcceptedAsShownStaysWhatItWasInEveryLocale)
 {
     for (const char* locale : {"C.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
