@@ -21,6 +21,7 @@
 #include "support/TestEnvironment.h"
 #include "support/TestMainWindow.h"
 #include "support/TestPriceService.h"
+#include "support/HeaderClick.h"
 #include "support/MenuEntries.h"
 #include "support/TimerAnsweredBoxes.h"
 #include "tables/WatchlistTable.h"
@@ -507,17 +508,7 @@ TEST_F(WatchlistTreeTest, TheRemoveCommandsRunEventLoopsOverNothingTheyDestroyed
         ModalDriver driver(app);
         driver.thenPopup([](FX::FXPopup& menu) { ModalDriver::choose(menu, "Remove stock ABC from watchlist"); });
         WatchlistTable* table = item("Watchlist Tech")->table;
-        FX::FXHeader* rows = table->getRowHeader();
-        const int position = table->getRow(String(u"ABC"))->index;
-        FX::FXEvent event{};
-        event.code = FX::RIGHTBUTTON;
-        event.win_y = rows->getItemOffset(position) + rows->getItemSize(position) / 2;
-        event.click_count = 1;
-        event.type = FX::SEL_RIGHTBUTTONPRESS;
-        rows->handle(rows, FXSEL(event.type, 0), &event);
-        event.type = FX::SEL_RIGHTBUTTONRELEASE;
-        event.state = FX::RIGHTBUTTONMASK;
-        rows->handle(rows, FXSEL(event.type, 0), &event);
+        rightClickHeaderItem(table->getRowHeader(), table->getRow(String(u"ABC"))->index);
     }
     processPendingEvents();
     EXPECT_EQ(sectionCodes("Tech"), std::vector<std::string>{"DEF"});

@@ -18,6 +18,7 @@
 #include "records/elements/XMLSharePortfolio.h"
 #include "support/DialogTestSupport.h"
 #include "support/GuiApplication.h"
+#include "support/HeaderClick.h"
 #include "support/MenuEntries.h"
 #include "support/NamedCase.h"
 #include "support/ProgressShowingRefresh.h"
@@ -125,26 +126,6 @@ protected:
         }
     }
 
-    // Right-clicks the header of the row, as the user does; the table may be
-    // gone when this returns.
-    static void rightClickRow(Table* table, const std::string& key)
-    {
-        const int position = table->getRow(String(key))->index;
-        FX::FXHeader* rows = table->getRowHeader();
-        FX::FXEvent event{};
-        event.code = FX::RIGHTBUTTON;
-        event.win_x = 5;
-        event.win_y = rows->getItemOffset(position) + rows->getItemSize(position) / 2;
-        rows->translateCoordinatesTo(event.root_x, event.root_y, rows->getApp()->getRootWindow(), event.win_x,
-                                     event.win_y);
-        event.click_count = 1;
-        event.type = FX::SEL_RIGHTBUTTONPRESS;
-        rows->handle(rows, FXSEL(event.type, 0), &event);
-        event.type = FX::SEL_RIGHTBUTTONRELEASE;
-        event.state = FX::RIGHTBUTTONMASK;
-        rows->handle(rows, FXSEL(event.type, 0), &event);
-    }
-
     void run(const CommandCase& c)
     {
         ModalDriver driver(app);
@@ -158,8 +139,10 @@ protected:
         case Origin::HoldingItem:
             holdingItem(c.holding)->onRightClick(200, 200);
             return;
-        default:
-            rightClickRow(tableOf(c), c.rowKey());
+        default: {
+            Table* table = tableOf(c);
+            rightClickHeaderItem(table->getRowHeader(), table->getRow(String(c.rowKey()))->index);
+        }
         }
     }
 
