@@ -1,8 +1,9 @@
 // Every change the user confirms is on disk when its command ends: the window
 // starts over a prepared home, makes one change through its real command, and
 // is killed with SIGKILL the moment the command returns (the wizard's entry:
-// while the wizard is still open). The records file and the settings file
-// read at the next start then hold the change.
+// while the wizard is still open; the purchases table's commands: at their
+// save, see DyingWindow). The records file, the settings file and the price
+// cache read at the next start then hold the change.
 //
 // The window runs in this test program started again, with
 // KORVEL_KILL_TRIAL_HOME naming the home it starts in.
@@ -17,7 +18,6 @@
 #include "dialogs/entry/GetFloatPanel.h"
 #include "dialogs/entry/ReceiveDividendsPanel.h"
 #include "dialogs/wizard/ChoosePortfolioPanel.h"
-#include "dialogs/wizard/LoopControlPanel.h"
 #include "dialogs/wizard/StartupWizard.h"
 #include "foundation/Constants.h"
 #include "foundation/Platform.h"
@@ -45,7 +45,6 @@
 #include "tables/SharesHeldTable.h"
 #include "tables/WatchlistTable.h"
 #include "tables/framework/Table.h"
-#include "tree/portfolio/SharesHeldTreeItem.h"
 #include "tree/watchlist/WatchlistTreeItem.h"
 
 #include <gtest/gtest.h>
