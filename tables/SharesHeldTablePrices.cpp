@@ -130,6 +130,7 @@ void SharesHeldTable::storeManualPrice(Row* row, const String& text)
     KorvelInternet::Instance()->setCachedPrice(code, today, price);
     user->capitalRecord().removeDayCapsFrom(today);
     CapitalRecordsRefresh::run(*user);
+    UserInteraction::current().requestSave();
 }
 
 void SharesHeldTable::currentPriceChanged(const String& code, double)

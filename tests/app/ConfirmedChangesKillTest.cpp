@@ -1,8 +1,9 @@
 // Every change the user confirms is on disk when its command ends: the window
 // starts over a prepared home, makes one change through its real command, and
 // is killed with SIGKILL the moment the command returns (the wizard's entry:
-// while the wizard is still open). The records file and the settings file
-// read at the next start then hold the change.
+// while the wizard is still open; the purchases table's commands: at their
+// save, see DyingWindow). The records file, the settings file and the price
+// cache read at the next start then hold the change.
 //
 // The window runs in this test program started again, with
 // KORVEL_KILL_TRIAL_HOME naming the home it starts in.
@@ -17,13 +18,14 @@
 #include "dialogs/entry/GetFloatPanel.h"
 #include "dialogs/entry/ReceiveDividendsPanel.h"
 #include "dialogs/wizard/ChoosePortfolioPanel.h"
-#include "dialogs/wizard/LoopControlPanel.h"
 #include "dialogs/wizard/StartupWizard.h"
 #include "foundation/Constants.h"
 #include "foundation/Platform.h"
 #include "foundation/Settings.h"
 #include "foundation/ShippedConfiguration.h"
 #include "gui/GetStringDialog.h"
+#include "internet/prices/XMLShareValue.h"
+#include "internet/prices/XMLShareValues.h"
 #include "records/CashEventType.h"
 #include "records/SharePortfolioUserRules.h"
 #include "records/elements/XMLBuyEvent.h"
@@ -43,17 +45,19 @@
 #include "tables/SharesHeldTable.h"
 #include "tables/WatchlistTable.h"
 #include "tables/framework/Table.h"
-#include "tree/portfolio/SharesHeldTreeItem.h"
 #include "tree/watchlist/WatchlistTreeItem.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -129,7 +133,7 @@ struct NextStart
     FX::FXRegistry registry{"KorvelKillCheck", "Brindlemoor"};
     Settings settings{registry};
 
-    explicit NextStart(const std::string& home)
+    explicit NextStart(const std::string& home) : m_home(home)
     {
         records.decodeFile(String(dataFolderOf(home) + "Portfolios.xml"));
         registry.parseFile(settingsFileOf(home).c_str(), true);
@@ -147,12 +151,31 @@ struct NextStart
             if (listed == String(code)) return true;
         return false;
     }
+    // The close of the day in the code's price cache file; none without one.
+    std::optional<double> cachedClose(const char16_t* code, const Date& day) const
+    {
+        const std::string name = "." + String(code).toUTF8() + ".xml";
+        std::optional<double> close;
+        for (const auto& entry : fs::directory_iterator(m_home + "/.local/share/Brindlemoor/Korvel/Cache")) {
+            const std::string file = entry.path().filename().string();
+            if (file.size() <= name.size() || file.compare(file.size() - name.size(), name.size(), name) != 0)
+                continue;
+            XMLShareValues values;
+            values.decodeDays(String(entry.path().string()), [&](const XMLShareValue& value) {
+                if (value.date()->dateValue() == day) close = value.priceRecord().close;
+            });
+        }
+        return close;
+    }
     bool hasWatchlist(const String& list) const
     {
         for (const String& name : settings.watchlistNames())
             if (name == list) return true;
         return false;
     }
+
+private:
+    std::string m_home;
 };
 
 // ---------------------------------------------------------------- the window's side
@@ -228,13 +251,13 @@ public:
         clickOn(rows, rows->getWidth() / 2, rows->getItemOffset(0) + rows->getItemSize(0) / 2);
     }
 
-    // Types the text into the Price Min/Max cell of the first row and accepts it.
-    void editBand(Table* table, CellFunction column, const char* typed)
+    // Types the text into the column's cell of the first row and accepts it.
+    void editCell(Table* table, CellFunction column, const char* typed)
     {
-        const Column* band = table->getColumn(column);
+        const Column* cell = table->getColumn(column);
         table->setFocus();
-        table->setCurrentItem(0, band->index);
-        table->startInput(0, band->index);
+        table->setCurrentItem(0, cell->index);
+        table->startInput(0, cell->index);
         FX::FXWindow* editor = window->getFocus();
         while (editor && editor->getFocus()) editor = editor->getFocus();
         static_cast<FX::FXTextField*>(editor)->setText(typed);
@@ -269,6 +292,13 @@ private:
         widget->handle(widget, FXSEL(event.type, 0), &event);
     }
 };
+
+// Near the day before's close of the fixture site, so that the day's jump
+// raises no question of a split.
+double manualPrice()
+{
+    return FixtureQuoteSite::closeOn("BHP.AX", daysAgo(1)) + 0.0123;
+}
 
 ModalDriver::Step typeName(const char* name)
 {
@@ -357,19 +387,30 @@ const KillCase cases[] = {
      },
      [](const NextStart& next) { EXPECT_FALSE(next.hasWatchlist(tech)); }},
     {"WatchlistBand",
-     [](KillTrialWindow& w) { w.editBand(w.techWatchlist()->table, WatchlistTable::cellPriceMinMax, "1.50/2.75"); },
+     [](KillTrialWindow& w) { w.editCell(w.techWatchlist()->table, WatchlistTable::cellPriceMinMax, "1.50/2.75"); },
      [](const NextStart& next) {
          EXPECT_EQ(next.settings.read(Settings::minValue(String(u"TST.AX"))), 1.5);
          EXPECT_EQ(next.settings.read(Settings::maxValue(String(u"TST.AX"))), 2.75);
      }},
     {"HoldingBand",
      [](KillTrialWindow& w) {
-         w.editBand(w.portfolioTable({"Shares Held"}), SharesHeldTable::cellPriceMinMax, "1.50/2.75");
+         w.editCell(w.portfolioTable({"Shares Held"}), SharesHeldTable::cellPriceMinMax, "1.50/2.75");
      },
      [](const NextStart& next) {
          const XMLHeldShare* holding = next.growthRecords().heldShares()->heldShare(0);
          EXPECT_EQ(holding->minPrice()->value(), String(u"1.5000"));
          EXPECT_EQ(holding->maxPrice()->value(), String(u"2.7500"));
+     }},
+    {"ManualPrice",
+     [](KillTrialWindow& w) {
+         w.boxes.answer(true); // the price of today, as typed
+         w.editCell(w.portfolioTable({"Shares Held"}), SharesHeldTable::cellPriceNow,
+                    String::fromDouble(manualPrice(), 4).toUTF8().c_str());
+     },
+     [](const NextStart& next) {
+         const std::optional<double> close = next.cachedClose(u"BHP.AX", Date::systemToday());
+         ASSERT_TRUE(close);
+         EXPECT_NEAR(*close, manualPrice(), 1e-9);
      }},
     {"PurchaseComment",
      [](KillTrialWindow& w) {
@@ -486,6 +527,22 @@ const KillCase cases[] = {
     std::abort();
 }
 
+// The status of the process once it ended; none, and the process killed,
+// when it is still running after the time.
+std::optional<int> waitForEnd(pid_t process, std::chrono::seconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        int status = 0;
+        if (waitpid(process, &status, WNOHANG) == process) return status;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(process, SIGKILL);
+    waitpid(process, nullptr, 0);
+    return std::nullopt;
+}
+
 class ConfirmedChange : public ::testing::TestWithParam<KillCase>
 {
 };
@@ -511,9 +568,9 @@ TEST_P(ConfirmedChange, IsInTheFilesAtTheNextStartAfterAKill)
                                environmentWith({std::string(homeVariable) + "=" + home.path()}), &actions);
     posix_spawn_file_actions_destroy(&actions);
     ASSERT_GT(window, 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(window, &status, 0), window);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+    const std::optional<int> status = waitForEnd(window, std::chrono::seconds(120));
+    ASSERT_TRUE(status) << "the window was still running after two minutes:\n" << readFile(errors);
+    ASSERT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGKILL)
         << "the window ended before the kill:\n" << readFile(errors);
 
     const NextStart next(home.path());
