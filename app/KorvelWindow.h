@@ -142,6 +142,8 @@ public:
     // set when a save of them failed, cleared when one succeeds.
     bool recordsChanged() const { return m_recordsChanged; }
     bool isShutdownDone() const { return m_shutdownDone; }
+    // Saves what memory holds without the toolkit or X: the display has gone.
+    void saveWithoutDisplay();
 
     // The buy command with the code filled in, as a watchlist's row asks for it.
     void buyShares(const String& code);

@@ -158,11 +158,11 @@ void KorvelWindow::shutdownWork(void*, ProgressDialog* dialog)
     dialog->finish();
 }
 
-// Asked only while the program can still go on: a window being destroyed
-// ends whatever the answer.
+// Asked only while the program can still go on: a window being destroyed,
+// or a request to end served without the user, ends whatever the answer.
 bool KorvelWindow::userKeepsUnsavedWork()
 {
-    if (m_destroying) return false;
+    if (m_destroying || isEndRequested()) return false;
     if (m_recordsChanged) return !question(unsavedRecordsQuestion, this);
     if (m_cacheUnsaved) return !question(unsavedCacheQuestion, this);
     return false;

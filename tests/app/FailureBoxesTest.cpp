@@ -1,0 +1,65 @@
+// One failure shows one box per run: a holding the quote site cannot price
+// fails every view's refresh of the daily records, at start-up and after each
+// background price pass, for the same cause.
+#include "StartupHome.h"
+
+#include "foundation/Date.h"
+#include "support/FixtureQuoteSite.h"
+#include "support/FixtureWebServer.h"
+#include "support/GuiApplication.h"
+#include "support/RecordingMessageBoxes.h"
+#include "support/RecordsBuilders.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+using namespace Korvel;
+using namespace Korvel::Test;
+
+namespace {
+
+// One portfolio holding a code the site knows and one it has no quote for,
+// both bought two months ago, so the daily records since need their prices.
+std::string recordsWithAnUnpricedHolding()
+{
+    XMLPortfolios portfolios;
+    XMLSharePortfolio* growth = addPortfolio(portfolios, u"Growth");
+    const Date bought(Date::systemToday().julianDay() - 60);
+    addParcel(growth, u"BHP.AX", bought, 100, 10.0, 20.0);
+    addParcel(growth, u"NOPE.AX", bought, 50, 4.0, 20.0);
+    return encoded(portfolios);
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    return std::accumulate(lines.begin(), lines.end(), std::string(),
+                           [](const std::string& all, const std::string& line) { return all + line + "\n---\n"; });
+}
+
+} // namespace
+
+TEST(FailureBoxes, AHoldingTheSiteCannotPriceShowsAtMostOneBoxOverAStartUpAndThreePricePasses)
+{
+    FX::FXApp* app = application();
+    FixtureWebServer server;
+    FixtureQuoteSite site(server);
+    prepareStartupHome(app, site);
+    writeFile(recordsPath(), recordsWithAnUnpricedHolding());
+    RecordingMessageBoxes boxes;
+    auto* window = new StartupWindow(app);
+    window->ownPortfolioItems = true;
+    window->create();
+    processPendingEvents();
+    for (int pass = 0; pass < 3; ++pass) {
+        {
+            MainMutex::Lock lock(mainMutex());
+            window->pricesUpdated();
+        }
+        processEventsUntil([] { return false; }, 300);
+    }
+    EXPECT_LE(boxes.shown().size(), 1u) << joined(boxes.lines());
+    delete window;
+    processPendingEvents();
+}
