@@ -99,11 +99,12 @@ double KorvelInternet::historicalPrice(const String& code, const Date& date, boo
             fetchHistory(code, window, fetched);
         } catch (const HTTPException&) {
             busy.reset();
-            if (quiet || !askRetryOrGoOffline(historyRetryQuestion(code, window))) throw;
+            if (!userRetries(code, quiet, [&] { return askRetryOrGoOffline(historyRetryQuestion(code, window)); }))
+                throw;
             continue;
         } catch (const HTMLException&) {
             busy.reset();
-            if (quiet || !askRetryOrMarkBad(code, window)) throw;
+            if (!userRetries(code, quiet, [&] { return askRetryOrMarkBad(code, window); })) throw;
             continue;
         }
         mergeHistory(code, fetched, window.end);

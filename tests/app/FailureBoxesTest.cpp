@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
+#include <set>
 
 using namespace Korvel;
 using namespace Korvel::Test;
@@ -40,7 +42,7 @@ std::string joined(const std::vector<std::string>& lines)
 
 } // namespace
 
-TEST(FailureBoxes, AHoldingTheSiteCannotPriceShowsAtMostOneBoxOverAStartUpAndThreePricePasses)
+TEST(FailureBoxes, AHoldingTheSiteCannotPriceIsAskedAndReportedOnceOverAStartUpAndThreePricePasses)
 {
     FX::FXApp* app = application();
     FixtureWebServer server;
@@ -48,6 +50,9 @@ TEST(FailureBoxes, AHoldingTheSiteCannotPriceShowsAtMostOneBoxOverAStartUpAndThr
     prepareStartupHome(app, site);
     writeFile(recordsPath(), recordsWithAnUnpricedHolding());
     RecordingMessageBoxes boxes;
+    // No retry, and not delisted: the code stays, failing.
+    boxes.answer(false);
+    boxes.answer(false);
     auto* window = new StartupWindow(app);
     window->ownPortfolioItems = true;
     window->create();
@@ -59,7 +64,15 @@ TEST(FailureBoxes, AHoldingTheSiteCannotPriceShowsAtMostOneBoxOverAStartUpAndThr
         }
         processEventsUntil([] { return false; }, 300);
     }
-    EXPECT_LE(boxes.shown().size(), 1u) << joined(boxes.lines());
+    // The one dialogue of the first failure (retry? then delisted?) and one
+    // report of it; every later failure only in the status line.
+    const std::vector<std::string> lines = boxes.lines();
+    EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), lines.size()) << joined(lines);
+    const auto questions = std::count_if(boxes.shown().begin(), boxes.shown().end(), [](const auto& box) {
+        return box.kind == MessageBoxSink::Kind::Question;
+    });
+    EXPECT_LE(questions, 2) << joined(lines);
+    EXPECT_LE(boxes.shown().size() - size_t(questions), 1u) << joined(lines);
     delete window;
     processPendingEvents();
 }
