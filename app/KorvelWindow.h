@@ -225,7 +225,7 @@ public:
     std::unique_ptr<AdvertStrip> m_adverts;
     std::unique_ptr<AdvertThread> m_advertThread;
     std::unique_ptr<ProgramUpdater> m_programUpdater;
-    // Shows the tool tips of the tool bar; the application owns it.
+    // Shows the tool tips of the tool bar; it goes with the window, whose font it uses.
     FX::FXToolTip* m_toolTip = nullptr;
 
     std::unique_ptr<FX::FXIcon> m_trayIcon;

@@ -89,8 +89,13 @@ void KorvelWindow::startup(void*, ProgressDialog* dialog)
         service->updater.addObserver(this);
         showOnlineState(service->isOnline());
         dialog->increment(1, u"loading portfolio records");
+        // A request to end stops the start-up between its steps: records not
+        // yet loaded stay as the file holds them, views not yet built are not
+        // needed by the shutdown that follows.
+        if (isEndRequested()) return;
         loadPortfolios();
         dialog->setTotal(FX::FXuint(m_portfolioUsers.size() + 4));
+        if (isEndRequested()) return;
         buildTreeItems(dialog);
         if (m_portfolioUsers.empty() && !m_loadProblem) onWizard(nullptr, 0, nullptr);
         dialog->increment(1, u"showing Total Capital");
