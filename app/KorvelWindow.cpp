@@ -107,6 +107,9 @@ KorvelWindow::~KorvelWindow()
     m_adverts.reset();
     m_icons->withdraw();
     deleteMenus();
+    // The tip window took the window's font, which goes with the window.
+    delete m_toolTip;
+    m_toolTip = nullptr;
     WatchlistTable::buyCommand = nullptr;
     removeProgramServices();
 }

@@ -142,6 +142,8 @@ public:
     // set when a save of them failed, cleared when one succeeds.
     bool recordsChanged() const { return m_recordsChanged; }
     bool isShutdownDone() const { return m_shutdownDone; }
+    // Saves what memory holds without the toolkit or X: the display has gone.
+    void saveWithoutDisplay();
 
     // The buy command with the code filled in, as a watchlist's row asks for it.
     void buyShares(const String& code);
@@ -224,7 +226,7 @@ public:
     std::unique_ptr<AdvertStrip> m_adverts;
     std::unique_ptr<AdvertThread> m_advertThread;
     std::unique_ptr<ProgramUpdater> m_programUpdater;
-    // Shows the tool tips of the tool bar; the application owns it.
+    // Shows the tool tips of the tool bar; it goes with the window, whose font it uses.
     FX::FXToolTip* m_toolTip = nullptr;
 
     std::unique_ptr<FX::FXIcon> m_trayIcon;

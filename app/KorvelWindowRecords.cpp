@@ -7,6 +7,7 @@
 #include "gui/WaitCursor.h"
 #include "foundation/Platform.h"
 #include "foundation/Settings.h"
+#include "foundation/UserInteraction.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/InvalidRecordValues.h"
 #include "records/SharePortfolioUser.h"
@@ -195,6 +196,23 @@ long KorvelWindow::onSave(FX::FXObject*, FX::FXSelector, void*)
         });
         parts.passFailureOn();
     });
+}
+
+// The display is gone: what the records, the daily records and the price
+// cache hold in memory is written through the engine alone, as the shutdown
+// would have, and nobody is asked. Records that failed to load stay unwritten,
+// as they do when the user is asked and not there to answer.
+void KorvelWindow::saveWithoutDisplay()
+{
+    UserInteraction::install(nullptr);
+    MainMutex::Lock lock(mainMutex());
+    EachAttempted parts;
+    if (!m_loadProblem && KorvelInternet::hasInstance())
+        parts.attempt([] { KorvelInternet::Instance()->saveCache(); });
+    if (m_recordsLoaded && !m_loadProblem && m_recordsFile)
+        parts.attempt([this] { m_recordsFile->save(m_portfolios); });
+    for (auto& entry : m_portfolioUsers) parts.attempt([&] { entry.second->capitalRecord().save(); });
+    parts.passFailureOn();
 }
 
 void KorvelWindow::refreshViews(bool full)

@@ -90,8 +90,13 @@ void KorvelWindow::startup(void*, ProgressDialog* dialog)
         dialog->setTotal(4);
         startSideServices(dialog);
         dialog->increment(1, u"loading portfolio records");
+        // A request to end stops the start-up between its steps: records not
+        // yet loaded stay as the file holds them, views not yet built are not
+        // needed by the shutdown that follows.
+        if (isEndRequested()) return;
         loadPortfolios();
         dialog->setTotal(FX::FXuint(m_portfolioUsers.size() + 4));
+        if (isEndRequested()) return;
         buildTreeItems(dialog);
         if (m_portfolioUsers.empty() && !m_loadProblem) onWizard(nullptr, 0, nullptr);
         dialog->increment(1, u"showing Total Capital");
@@ -175,11 +180,11 @@ void KorvelWindow::shutdownWork(void*, ProgressDialog* dialog)
     dialog->finish();
 }
 
-// Asked only while the program can still go on: a window being destroyed
-// ends whatever the answer.
+// Asked only while the program can still go on: a window being destroyed,
+// or a request to end served without the user, ends whatever the answer.
 bool KorvelWindow::userKeepsUnsavedWork()
 {
-    if (m_destroying) return false;
+    if (m_destroying || isEndRequested()) return false;
     if (m_recordsChanged) return !question(unsavedRecordsQuestion, this);
     if (m_cacheUnsaved) return !question(unsavedCacheQuestion, this);
     return false;

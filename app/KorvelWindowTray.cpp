@@ -2,6 +2,7 @@
 #include "app/KorvelWindow.h"
 #include "dialogs/OptionsDialog.h"
 #include "foundation/Exception.h"
+#include "foundation/QuietMode.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLSharePortfolio.h"
 
@@ -50,9 +51,12 @@ void KorvelWindow::pricesUpdated()
 
 // The day's figures of every portfolio, in the tree's order, each
 // portfolio's capital records brought up to today first. A portfolio whose
-// figures cannot be had today (no record yet) is left out of the sum.
+// figures cannot be had today (no record yet) is left out of the sum. The
+// refresh follows a background price pass, with nobody's action behind it:
+// it runs quietly, asking nothing and showing no box.
 std::vector<TrayPortfolioDay> KorvelWindow::trayPortfolioDays()
 {
+    const QuietModeGuard quiet;
     std::vector<TrayPortfolioDay> days;
     for (SharePortfolioUser* portfolio : portfoliosInTreeOrder()) {
         try {

@@ -1,6 +1,8 @@
 #include "app/KorvelWindow.h"
 #include "app/entry/CloseBoxWatch.h"
 #include "app/entry/EndRequests.h"
+#include "app/entry/KorvelApplication.h"
+#include "app/entry/LostDisplay.h"
 #include "app/entry/SingleInstance.h"
 #include "app/updates/UpdateInstaller.h"
 #include "app/updates/Updates.h"
@@ -65,7 +67,7 @@ int main(int argc, char** argv)
     InitXerces();
     int result = 0;
     {
-        FX::FXApp application(productName.toUTF8().c_str(), makerName.toUTF8().c_str());
+        KorvelApplication application(productName.toUTF8().c_str(), makerName.toUTF8().c_str());
         application.init(argc, argv);
         const SingleInstance instance(SingleInstance::standardLockPath(productName));
         if (!instance.acquired()) {
@@ -80,11 +82,12 @@ int main(int argc, char** argv)
             std::cerr << e.describe().toUTF8() << std::endl;
         }
         // A request to end (the desktop session ending, kill, Ctrl+C) runs the
-        // shutdown command on the GUI thread, as the Exit command does. Made
-        // before the window starts its threads, which inherit what it blocks.
+        // shutdown on the GUI thread without asking anyone. Made before the
+        // window starts its threads, which inherit what it blocks.
         auto endRequests = std::make_unique<EndRequests>(&application, MainWindow::ID_SHUTDOWN);
         KorvelWindow* window = new KorvelWindow(&application);
         endRequests->setTarget(window);
+        LostDisplay::install([window] { window->saveWithoutDisplay(); });
         {
             // The start-up fetches prices on this thread: its close box must
             // reach a request under way.
@@ -93,6 +96,7 @@ int main(int argc, char** argv)
             result = application.run();
         }
         // The shutdown is done; the window goes with the application.
+        LostDisplay::uninstall();
         endRequests.reset();
     }
     // The window's shutdown ended the price service; this only makes sure. The

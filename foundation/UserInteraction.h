@@ -19,6 +19,9 @@ public:
     virtual void increment(unsigned steps, const String& logLine = String()) = 0;
     // Shows the work as complete.
     virtual void finish() = 0;
+    // True once the program is to end: the work stops after the step it is
+    // in, keeping what the steps before made.
+    virtual bool stopRequested() const { return false; }
 };
 
 // One entry of a list the user picks from: its label and whether it starts ticked.

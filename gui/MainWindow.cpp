@@ -5,6 +5,7 @@
 #include "gui/WindowInteraction.h"
 #include "foundation/Exception.h"
 
+#include <iostream>
 #include <mutex>
 
 namespace Korvel {
@@ -12,6 +13,7 @@ namespace Korvel {
 FXDEFMAP(MainWindow) MainWindowMap[] = {
     FXMAPFUNC(FX::SEL_COMMAND, MainWindow::ID_SHUTDOWN, MainWindow::onShutdown),
     FXMAPFUNC(FX::SEL_SIGNAL, MainWindow::ID_SHUTDOWN, MainWindow::onShutdown),
+    FXMAPFUNC(FX::SEL_TIMEOUT, MainWindow::ID_SHUTDOWN, MainWindow::onEndRequestPending),
     FXMAPFUNC(FX::SEL_CONFIGURE, MainWindow::ID_MAINWINDOW, MainWindow::onConfigure),
     FXMAPFUNC(FX::SEL_MINIMIZE, MainWindow::ID_MAINWINDOW, MainWindow::onMinimize),
     FXMAPFUNC(FX::SEL_UPDATE, MainWindow::ID_MAINWINDOW, MainWindow::onUpdate),
@@ -26,6 +28,12 @@ MainWindow* instance = nullptr;
 
 ToolkitMessageBoxes toolkitMessageBoxes;
 MessageBoxSink* messageBoxSink = &toolkitMessageBoxes;
+
+// How often a pending request to end looks whether the program is back in its
+// main loop, cancelling a modal loop each time it is not; and how many
+// cancels a modal window may ignore before its loop is simply stopped.
+const int endRequestTickMs = 100;
+const int ignoredCancelsAllowed = 3;
 
 // Windows weights 400 and 700 in the toolkit's scale; the face is matched by
 // the font system to whatever is installed.
@@ -83,6 +91,7 @@ MainWindow::~MainWindow()
 {
     {
         MainMutex::Lock lock(mainMutex());
+        getApp()->removeTimeout(this, ID_SHUTDOWN);
         {
             std::lock_guard<std::mutex> guard(instanceMutex);
             instance = nullptr;
@@ -195,6 +204,12 @@ bool holdsWindow(const FX::FXWindow* parent, const FX::FXWindow* wanted)
 void MainWindow::showBox(MessageBoxSink::Kind kind, const String& text, FX::FXWindow* owner, bool& answer)
 {
     MainWindow* window = Instance();
+    if (window->m_endRequested) {
+        // Nobody is there to answer: the text goes to the session's log, a question's answer is No.
+        std::cerr << window->windowTitle().toUTF8() << ": " << text.toUTF8() << std::endl;
+        answer = false;
+        return;
+    }
     if (owner && !holdsWindow(window->getApp()->getRootWindow(), owner)) owner = nullptr;
     if (!owner) owner = window->getApp()->getActiveWindow();
     if (!owner) owner = window;
@@ -231,12 +246,60 @@ void MainWindow::showException(const String& context, const Exception& e, FX::FX
     error(context + u" " + e.describe(), owner);
 }
 
-long MainWindow::onShutdown(FX::FXObject*, FX::FXSelector, void*)
+long MainWindow::onShutdown(FX::FXObject*, FX::FXSelector sel, void*)
 {
-    return runHandler("MainWindow", "onShutdown", this, [this] {
+    return runHandler("MainWindow", "onShutdown", this, [this, sel] {
+        if (FXSELTYPE(sel) == FX::SEL_SIGNAL || insideModalLoop()) {
+            serveEndRequest();
+            return;
+        }
         shuttingDown = true;
         shutdown();
     });
+}
+
+// A modal loop's caller waits for its answer: the shutdown cannot run inside
+// it, only once every such loop has returned.
+bool MainWindow::insideModalLoop() const
+{
+    return getApp()->getModality() != FX::MODAL_FOR_NONE;
+}
+
+void MainWindow::serveEndRequest()
+{
+    m_endRequested = true;
+    if (insideModalLoop()) {
+        cancelInnermostModalLoop();
+        getApp()->addTimeout(this, ID_SHUTDOWN, endRequestTickMs);
+        return;
+    }
+    shuttingDown = true;
+    shutdown();
+}
+
+long MainWindow::onEndRequestPending(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runHandler("MainWindow", "onEndRequestPending", this, [this] { serveEndRequest(); });
+}
+
+// A dialog gets its own Cancel, so that whatever its Cancel undoes is undone
+// (a wizard takes back what it recorded); a box answers No; a progress
+// display or popup menu just stops waiting for events.
+void MainWindow::cancelInnermostModalLoop()
+{
+    FX::FXApp* app = getApp();
+    FX::FXWindow* modal = app->getModalWindow();
+    if (modal != m_cancelledModal) {
+        m_cancelledModal = modal;
+        m_ignoredCancels = 0;
+    }
+    auto* dialog = dynamic_cast<FX::FXDialogBox*>(modal);
+    if (dialog && m_ignoredCancels < ignoredCancelsAllowed) {
+        ++m_ignoredCancels;
+        dialog->handle(this, FXSEL(FX::SEL_COMMAND, FX::FXDialogBox::ID_CANCEL), nullptr);
+        return;
+    }
+    app->stopModal(0);
 }
 
 long MainWindow::onConfigure(FX::FXObject*, FX::FXSelector, void* data)

@@ -85,8 +85,17 @@ public:
     void postToGuiThread(std::function<void()> task);
     bool isGuiThread() const { return std::this_thread::get_id() == m_guiThread; }
     bool isShuttingDown() const { return shuttingDown; }
+    // A request to end has come that is served without the user: from outside
+    // the program (a signal), or while a modal loop ran. From then on no box
+    // is shown (questions answer No), every modal loop is cancelled as its
+    // Cancel would, and the shutdown runs once the program is back in its
+    // main loop.
+    bool isEndRequested() const { return m_endRequested; }
 
+    // SEL_COMMAND and SEL_CLOSE: Exit, Alt+F4 and the close box; SEL_SIGNAL:
+    // a request from outside the program.
     long onShutdown(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onEndRequestPending(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onConfigure(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onMinimize(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onUpdate(FX::FXObject* sender, FX::FXSelector sel, void* data);
@@ -111,8 +120,16 @@ private:
 
     void buildFrame();
     void showStatus(const String& text, bool normal);
+    bool insideModalLoop() const;
+    void serveEndRequest();
+    void cancelInnermostModalLoop();
     static void showBox(MessageBoxSink::Kind kind, const String& text, FX::FXWindow* owner, bool& answer);
 
+    std::atomic<bool> m_endRequested{false};
+    // The modal window the last cancel went to, only compared, and how many
+    // cancels it has ignored (a dialog whose Cancel asks first).
+    const FX::FXWindow* m_cancelledModal = nullptr;
+    int m_ignoredCancels = 0;
     std::thread::id m_guiThread;
     GuiTaskQueue* m_guiTasks = nullptr;
     // Whether the last configure notice found the window minimised.

@@ -6,6 +6,7 @@
 #include "gui/ListChoiceDialog.h"
 #include "gui/ProgressDialog.h"
 #include "foundation/Date.h"
+#include "foundation/Exception.h"
 
 namespace Korvel {
 
@@ -27,6 +28,7 @@ public:
 
     void increment(unsigned steps, const String& logLine) override { m_dialog->increment(steps, logLine); }
     void finish() override { m_dialog->finish(); }
+    bool stopRequested() const override { return MainWindow::Instance()->isEndRequested(); }
 
 private:
     const std::function<void(ProgressReporter&)>& m_work;
@@ -57,12 +59,20 @@ void WindowInteraction::warning(const String& text)
 
 void WindowInteraction::error(const String& text)
 {
-    MainWindow::error(text);
+    if (firstShowing(text)) MainWindow::error(text);
+    else m_window.setStatusText(text);
 }
 
 void WindowInteraction::showException(const String& context, const Exception& e)
 {
-    MainWindow::showException(context, e);
+    const String text = context + u" " + e.describe();
+    if (firstShowing(text)) MainWindow::showException(context, e);
+    else m_window.setStatusText(text);
+}
+
+bool WindowInteraction::firstShowing(const String& text)
+{
+    return m_shownErrors.insert(text).second;
 }
 
 void WindowInteraction::showNoticeOnce(const String& text, const String& title, const String& key, NoticeKind kind)

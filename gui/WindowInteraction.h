@@ -2,6 +2,8 @@
 
 #include "foundation/UserInteraction.h"
 
+#include <set>
+
 namespace Korvel {
 
 class MainWindow;
@@ -11,6 +13,10 @@ class MainWindow;
 // to a ProgressDialog, the split question to a GetLongDialog, list choices to a
 // ListChoiceDialog and dates to a CalendarDialog, all owned by the window.
 // The window installs one for as long as it exists.
+//
+// One cause fails every view that reads the same records, again and again: an
+// error is shown in a box the first time its text comes in a run, and in the
+// status line after that.
 class WindowInteraction : public UserInteraction
 {
 public:
@@ -35,7 +41,11 @@ public:
     void requestSave() override;
 
 private:
+    // True the first time the text comes.
+    bool firstShowing(const String& text);
+
     MainWindow& m_window;
+    std::set<String> m_shownErrors;
 };
 
 } // namespace Korvel

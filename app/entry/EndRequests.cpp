@@ -66,7 +66,7 @@ void EndRequests::setTarget(FX::FXObject* target)
 long EndRequests::onRequest(FX::FXObject*, FX::FXSelector, void*)
 {
     m_requestWaiting = !m_target;
-    if (m_target) m_target->handle(this, FXSEL(FX::SEL_COMMAND, m_message), nullptr);
+    if (m_target) m_target->handle(this, FXSEL(FX::SEL_SIGNAL, m_message), nullptr);
     return 1;
 }
 

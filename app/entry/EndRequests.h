@@ -8,8 +8,7 @@
 namespace Korvel {
 
 // Turns the requests to end the program (the desktop session ending, kill,
-// Ctrl+C: SIGTERM, SIGHUP, SIGINT) into a command on the GUI thread, as the
-// Exit command is. The toolkit's own signal handling only marks a signal
+// Ctrl+C: SIGTERM, SIGHUP, SIGINT) into a message on the GUI thread. The toolkit's own signal handling only marks a signal
 // for the event loop to see, and one that lands just before the loop goes
 // to sleep waits there until some other event wakes it, perhaps never; so
 // the requests are blocked in every thread and one listening thread takes
@@ -24,7 +23,8 @@ class EndRequests : public FX::FXObject
 public:
     enum { ID_REQUEST = 1 };
 
-    // Each request sends SEL_COMMAND with the message to the target.
+    // Each request sends SEL_SIGNAL with the message to the target: unlike a
+    // command, it comes from outside the program, with nobody to ask.
     EndRequests(FX::FXApp* app, FX::FXSelector message);
     ~EndRequests() override;
     EndRequests(const EndRequests&) = delete;

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -210,6 +211,11 @@ private:
     // After a page that could not be read: true when the user wants to retry;
     // otherwise asks whether to treat the code as delisted, and marks it on Yes.
     bool askRetryOrMarkBad(const String& code, const HistoryWindow& window);
+    // Whether to retry a failed request for the code. The user is asked
+    // (through ask) at most until the first No for the code: every view
+    // that needs its price fails the same way, and one answer stands for the
+    // service's run.
+    bool userRetries(const String& code, bool quiet, const std::function<bool()>& ask);
 
     // The parsed page the URL locator gives for the variables. Without a client
     // throws the offline HTTPException naming the operation.
@@ -239,6 +245,8 @@ private:
     const XMLCodeSearch* m_activeCodeSearch = nullptr;
     const XMLHistoricalPrices* m_activeHistoricalPrices = nullptr;
     std::unique_ptr<HTTPClient> m_client;
+    // The codes whose failed requests the user chose not to retry.
+    std::set<String> m_declinedCodes;
 
 public:
     // The watched codes and their latest prices; its observers hear of each

@@ -42,7 +42,8 @@ double KorvelInternet::currentPrice(const String& code, bool useUpdater, bool qu
         try {
             return CurrentPrice(code, m_activeCurrentPrice, m_client.get());
         } catch (const HTTPException&) {
-            if (quiet || !askRetryOrGoOffline(currentPriceRetryQuestion(code))) throw;
+            if (!userRetries(code, quiet, [&] { return askRetryOrGoOffline(currentPriceRetryQuestion(code)); }))
+                throw;
         }
     }
 }
@@ -57,6 +58,14 @@ bool KorvelInternet::knownCurrentPrice(const String& code, bool useUpdater, doub
         if (price != 0) return true;
     }
     if (!isOnline()) throw HTTPException(String(u"KorvelInternet::currentPrice - internet offline."), 0);
+    return false;
+}
+
+bool KorvelInternet::userRetries(const String& code, bool quiet, const std::function<bool()>& ask)
+{
+    if (quiet || m_declinedCodes.count(code)) return false;
+    if (ask()) return true;
+    m_declinedCodes.insert(code);
     return false;
 }
 

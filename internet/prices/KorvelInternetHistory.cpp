@@ -102,14 +102,14 @@ double KorvelInternet::historicalPrice(const String& code, const Date& date, boo
             fetchHistory(code, window, fetched);
         } catch (const HTTPException&) {
             busy.reset();
-            if (quiet || !askRetryOrGoOffline(historyRetryQuestion(code, window))) {
+            if (!userRetries(code, quiet, [&] { return askRetryOrGoOffline(historyRetryQuestion(code, window)); })) {
                 noteFailedWindow(code, window);
                 throw;
             }
             continue;
         } catch (const HTMLException&) {
             busy.reset();
-            if (quiet || !askRetryOrMarkBad(code, window)) {
+            if (!userRetries(code, quiet, [&] { return askRetryOrMarkBad(code, window); })) {
                 noteFailedWindow(code, window);
                 throw;
             }

@@ -97,6 +97,8 @@ void SharePortfolioCapitalRecordUser::buildDayCaps(SharePortfolioUser* portfolio
         }
         m_dirty = true;
         day = nextDay(day);
+        // The days built so far are kept; the next update goes on from here.
+        if (progress && progress->stopRequested()) return;
         if (day.month() == month) continue;
         month = day.month();
         if (progress) progress->increment(1, monthStepText(day));

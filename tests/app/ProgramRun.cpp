@@ -12,6 +12,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,8 +42,16 @@ PrivateDisplay::PrivateDisplay()
 PrivateDisplay::~PrivateDisplay()
 {
     if (m_server <= 0) return;
-    kill(m_server, SIGTERM);
+    ::kill(m_server, SIGTERM);
     waitpid(m_server, nullptr, 0);
+}
+
+void PrivateDisplay::kill()
+{
+    if (m_server <= 0) return;
+    ::kill(m_server, SIGKILL);
+    waitpid(m_server, nullptr, 0);
+    m_server = 0;
 }
 
 namespace {
@@ -103,6 +113,33 @@ void closeWindow(const std::string& display, unsigned long id)
     XFlush(connection);
     XCloseDisplay(connection);
     XSetErrorHandler(previousHandler);
+}
+
+void pressKey(const std::string& display, unsigned long id, unsigned long keysym, unsigned modifiers)
+{
+    Display* connection = XOpenDisplay(display.c_str());
+    if (!connection) return;
+    const auto previousHandler = XSetErrorHandler(ignoreError);
+    XSetInputFocus(connection, id, RevertToPointerRoot, CurrentTime);
+    XSync(connection, False);
+    std::vector<KeyCode> held;
+    if (modifiers & ControlMask) held.push_back(XKeysymToKeycode(connection, XK_Control_L));
+    if (modifiers & Mod1Mask) held.push_back(XKeysymToKeycode(connection, XK_Alt_L));
+    if (modifiers & ShiftMask) held.push_back(XKeysymToKeycode(connection, XK_Shift_L));
+    for (KeyCode code : held) XTestFakeKeyEvent(connection, code, True, CurrentTime);
+    const KeyCode key = XKeysymToKeycode(connection, KeySym(keysym));
+    XTestFakeKeyEvent(connection, key, True, CurrentTime);
+    XTestFakeKeyEvent(connection, key, False, CurrentTime);
+    for (auto code = held.rbegin(); code != held.rend(); ++code) XTestFakeKeyEvent(connection, *code, False, CurrentTime);
+    XSync(connection, False);
+    XCloseDisplay(connection);
+    XSetErrorHandler(previousHandler);
+}
+
+void typeInto(const std::string& display, unsigned long id, const std::string& text)
+{
+    // The key symbols of lower-case letters and digits are the characters' own codes.
+    for (char c : text) pressKey(display, id, static_cast<unsigned char>(c));
 }
 
 void prepareProgramHome(const std::string& home)

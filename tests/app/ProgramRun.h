@@ -21,6 +21,8 @@ public:
     PrivateDisplay(const PrivateDisplay&) = delete;
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;
     const std::string& name() const { return m_name; }
+    // Kills the server, as a desktop that ends before its programs does.
+    void kill();
 
 private:
     pid_t m_server = 0;
@@ -39,6 +41,11 @@ struct TopLevelWindow
 std::vector<TopLevelWindow> mappedTopLevelWindows(const std::string& display);
 // Asks the window to close as a window manager's close button does.
 void closeWindow(const std::string& display, unsigned long id);
+// A key pressed and released in the top-level window, which gets the input
+// focus first; keysym an X key symbol, modifiers an X state mask.
+void pressKey(const std::string& display, unsigned long id, unsigned long keysym, unsigned modifiers = 0);
+// Lower-case letters and digits typed into the top-level window.
+void typeInto(const std::string& display, unsigned long id, const std::string& text);
 
 // A home folder in which the program starts without asking anything: the
 // country of residence is chosen in its settings, and a records file holds a

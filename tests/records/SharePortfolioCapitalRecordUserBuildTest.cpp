@@ -163,6 +163,24 @@ TEST_F(DailyRecords, ProgressDisplayBeyondFourteenMissingDays)
     }
 }
 
+// The program is to end: the build stops between days, keeps the days it
+// built, and the next refresh goes on from there.
+TEST_F(DailyRecords, AStopRequestEndsTheBuildBetweenDaysAndKeepsTheDaysBuilt)
+{
+    startPortfolio(wednesday);
+    ui.clear();
+    deposit(daysAfter(wednesday, -400), 10);
+    int daysBuilt = 0;
+    ui.stopRequested = [&daysBuilt] { return ++daysBuilt == 40; };
+    user->refreshCapitalRecords();
+    EXPECT_EQ(dayCount(), 40u);
+    EXPECT_TRUE(ui.shown().empty());
+    ui.stopRequested = nullptr;
+    user->refreshCapitalRecords();
+    EXPECT_EQ(dayCount(), 401u);
+    EXPECT_EQ(record().firstDayCapDate(), daysAfter(wednesday, -400));
+}
+
 TEST_F(DailyRecords, FailureKeepsTheDaysBeforeAndIsShown)
 {
     deposit(daysAfter(wednesday, -5), 100);

@@ -13,16 +13,21 @@ namespace {
 class RecordingProgress : public ProgressReporter
 {
 public:
-    explicit RecordingProgress(RecordingUserInteraction::ProgressRun& run) : m_run(run) {}
+    RecordingProgress(RecordingUserInteraction::ProgressRun& run, const std::function<bool()>& stopRequested)
+        : m_run(run), m_stopRequested(stopRequested)
+    {
+    }
     void increment(unsigned steps, const String& logLine) override
     {
         m_run.steps += steps;
         if (!logLine.empty()) m_run.log.push_back(logLine);
     }
     void finish() override { m_run.finished = true; }
+    bool stopRequested() const override { return m_stopRequested && m_stopRequested(); }
 
 private:
     RecordingUserInteraction::ProgressRun& m_run;
+    const std::function<bool()>& m_stopRequested;
 };
 
 // The next scripted answer of a request; without one the test fails and the
@@ -106,7 +111,7 @@ void RecordingUserInteraction::runWithProgress(const String& caption, const Stri
                                                const std::function<void(ProgressReporter&)>& work)
 {
     progressRuns.push_back(ProgressRun{caption, label, total, 0, {}, false});
-    RecordingProgress progress(progressRuns.back());
+    RecordingProgress progress(progressRuns.back(), stopRequested);
     work(progress);
 }
 

@@ -72,6 +72,8 @@ public:
         bool finished = false;
     };
     std::deque<ProgressRun> progressRuns;
+    // Asked by a progress run between its steps; true stops the work there.
+    std::function<bool()> stopRequested;
     // The entries of every list offered, in order.
     std::vector<std::vector<ListEntry>> listsOffered;
     // The day each date request opened on.

@@ -1,5 +1,5 @@
 // The requests to end the program reach the GUI thread's event loop as a
-// command, whichever thread they land on and whenever they come.
+// signal message, whichever thread they land on and whenever they come.
 #include "app/entry/EndRequests.h"
 
 #include "support/GuiApplication.h"
@@ -21,7 +21,7 @@ class CountingTarget : public FX::FXObject
 public:
     long handle(FX::FXObject*, FX::FXSelector sel, void*) override
     {
-        if (FXSELTYPE(sel) == FX::SEL_COMMAND && FXSELID(sel) == 7) ++commands;
+        if (FXSELTYPE(sel) == FX::SEL_SIGNAL && FXSELID(sel) == 7) ++commands;
         return 1;
     }
     int commands = 0;

@@ -1,0 +1,49 @@
+#include "app/entry/LostDisplay.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include <X11/Xlib.h>
+
+namespace Korvel {
+
+namespace {
+
+std::function<void()> savingFromMemory;
+XIOErrorHandler previousHandler = nullptr;
+
+} // namespace
+
+void LostDisplay::install(std::function<void()> saveFromMemory)
+{
+    savingFromMemory = std::move(saveFromMemory);
+    XIOErrorHandler previous = XSetIOErrorHandler(&LostDisplay::onLost);
+    if (previous != &LostDisplay::onLost) previousHandler = previous;
+}
+
+void LostDisplay::uninstall()
+{
+    XSetIOErrorHandler(previousHandler);
+    savingFromMemory = nullptr;
+}
+
+// A failure of the save itself, even a second loss from inside it, ends the
+// program all the same: the exit is all that is left to do.
+int LostDisplay::onLost(_XDisplay*)
+{
+    static bool saving = false;
+    if (!saving && savingFromMemory) {
+        saving = true;
+        std::cerr << "Korvel: the display has gone; saving and ending." << std::endl;
+        try {
+            savingFromMemory();
+        } catch (...) {
+            std::cerr << "Korvel: the save after the display went failed." << std::endl;
+        }
+    }
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+} // namespace Korvel

@@ -1,0 +1,246 @@
+// The built program asked to end at each stage of a run, in every way a
+// request to end comes (the signals of a session's end, kill and Ctrl+C, the
+// close box, Alt+F4): it ends with status 0 within seconds, whatever is open,
+// and its records file holds every change the user confirmed. And the display
+// going away under it: it saves what it holds and ends as on a request.
+#include "ProgramRun.h"
+#include "StartupHome.h"
+
+#include "foundation/Constants.h"
+#include "foundation/Date.h"
+#include "records/elements/XMLPortfolios.h"
+#include "support/FixtureQuoteSite.h"
+#include "support/FixtureWebServer.h"
+#include "support/RecordsBuilders.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+
+using namespace Korvel;
+using namespace Korvel::Test;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct EndRequest
+{
+    const char* what;
+    // Sends the request; mainWindow is the program's main window.
+    std::function<void(ProgramRun& program, const std::string& display, unsigned long mainWindow)> send;
+    // Only a window that has the keyboard hears a key: not the main window behind a modal one.
+    bool needsKeyboard = false;
+};
+
+const std::vector<EndRequest>& endRequests()
+{
+    static const std::vector<EndRequest> requests = {
+        {"SIGTERM", [](ProgramRun& program, const std::string&, unsigned long) { program.signal(SIGTERM); }},
+        {"SIGHUP", [](ProgramRun& program, const std::string&, unsigned long) { program.signal(SIGHUP); }},
+        {"SIGINT", [](ProgramRun& program, const std::string&, unsigned long) { program.signal(SIGINT); }},
+        {"the close box",
+         [](ProgramRun&, const std::string& display, unsigned long mainWindow) { closeWindow(display, mainWindow); }},
+        {"Alt+F4",
+         [](ProgramRun&, const std::string& display, unsigned long mainWindow) {
+             pressKey(display, mainWindow, XK_F4, Mod1Mask);
+         },
+         true},
+    };
+    return requests;
+}
+
+class ProgramEnding : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+        prepareProgramHome(home.path());
+    }
+    std::string product() const { return home.path() + "/.local/share/Brindlemoor/Korvel"; }
+    std::string records() const { return product() + "/Data/Portfolios.xml"; }
+
+    // The main window once the start-up is done.
+    TopLevelWindow startedWindow(ProgramRun& program)
+    {
+        const std::optional<TopLevelWindow> window = program.waitForWindow("Korvel", 60s, 500);
+        EXPECT_TRUE(window) << program.standardError();
+        EXPECT_TRUE(program.waitWhileWindow("Korvel startup", 60s));
+        return window.value_or(TopLevelWindow{});
+    }
+    std::optional<TopLevelWindow> openNewPortfolioDialog(ProgramRun& program, const TopLevelWindow& mainWindow)
+    {
+        pressKey(display.name(), mainWindow.id, XK_p, ControlMask);
+        const std::optional<TopLevelWindow> dialog = program.waitForWindow("New Portfolio", 20s);
+        // The dialog takes keys once its modal loop runs.
+        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(dialog) << "Ctrl+P opened no dialog; windows:" << windowList();
+        return dialog;
+    }
+    std::string windowList() const
+    {
+        std::string shown;
+        for (const TopLevelWindow& window : mappedTopLevelWindows(display.name()))
+            shown += " [" + window.title + " " + std::to_string(window.width) + "]";
+        return shown;
+    }
+    // The program ends within the generous bound of a request served at once.
+    void expectEndsWithZero(ProgramRun& program)
+    {
+        const std::optional<int> status = program.waitForExit(10s);
+        ASSERT_TRUE(status) << "still running 10 s after the request; " << program.standardError();
+        ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "; " << program.standardError();
+        EXPECT_EQ(WEXITSTATUS(*status), 0) << program.standardError();
+    }
+
+    PrivateDisplay display;
+    TemporaryFolder home;
+};
+
+// A records file of one portfolio holding BHP.AX since 2006.
+std::string recordsWithAHolding()
+{
+    XMLPortfolios portfolios;
+    XMLSharePortfolio* growth = addPortfolio(portfolios, u"Growth");
+    addParcel(growth, u"BHP.AX", Date(2006, 7, 3), 100, 10.0, 20.0);
+    return encoded(portfolios);
+}
+
+} // namespace
+
+// The records as another program wrote them: the save rewrites them in the
+// program's own form and keeps them so as the backup.
+const std::string recordsAsWritten = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                     "<!DOCTYPE Portfolios SYSTEM \"Korvel Records.dtd\">\n"
+                                     "<Portfolios>\n  <SharePortfolio>\n    <String>Growth</String>\n"
+                                     "    <HeldShares/>\n    <SoldShares/>\n    <Dividends/>\n    <CashReserve/>\n"
+                                     "  </SharePortfolio>\n</Portfolios>\n";
+
+// Idle, and with a dialog open over the window: the program ends, saved;
+// what was half-typed into the open dialog is no confirmed change.
+TEST_F(ProgramEnding, IdleOrWithADialogOpenEachRequestSavesAndEnds)
+{
+    for (const bool dialogOpen : {false, true})
+        for (const EndRequest& request : endRequests()) {
+            if (dialogOpen && request.needsKeyboard) continue;
+            SCOPED_TRACE(std::string(request.what) + (dialogOpen ? ", a dialog open" : ", idle"));
+            writeFile(records(), recordsAsWritten);
+            fs::remove(records() + ".bak");
+            ProgramRun program(display.name(), home.path());
+            const TopLevelWindow mainWindow = startedWindow(program);
+            if (dialogOpen) {
+                const std::optional<TopLevelWindow> dialog = openNewPortfolioDialog(program, mainWindow);
+                if (dialog) typeInto(display.name(), dialog->id, "halfway");
+            }
+            request.send(program, display.name(), mainWindow.id);
+            expectEndsWithZero(program);
+            EXPECT_EQ(readFile(records() + ".bak"), recordsAsWritten);
+            const std::string saved = readFile(records());
+            EXPECT_NE(saved.find("<SharePortfolio><String>Growth</String><HeldShares></HeldShares>"),
+                      std::string::npos)
+                << saved;
+            EXPECT_EQ(saved.find("halfway"), std::string::npos) << saved;
+        }
+}
+
+// The first start: the wizard is cancelled as its Cancel does, and the
+// program ends without a portfolio.
+TEST_F(ProgramEnding, WithTheWizardOpenEachRequestEndsTheProgram)
+{
+    for (const EndRequest& request : endRequests()) {
+        if (request.needsKeyboard) continue;
+        SCOPED_TRACE(request.what);
+        fs::remove(records());
+        ProgramRun program(display.name(), home.path());
+        ASSERT_TRUE(program.waitForWindow("Korvel - Getting Started", 60s)) << program.standardError();
+        const std::optional<TopLevelWindow> mainWindow = program.waitForWindow("Korvel", 0s);
+        ASSERT_TRUE(mainWindow);
+        request.send(program, display.name(), mainWindow->id);
+        expectEndsWithZero(program);
+        if (fs::exists(records())) {
+            EXPECT_EQ(readFile(records()).find("<SharePortfolio>"), std::string::npos);
+        }
+    }
+}
+
+// The quote site fails, and the start-up asks whether to retry: the question
+// answers No, and so does every one after it.
+TEST_F(ProgramEnding, WithAStartUpQuestionUpEachRequestEndsTheProgram)
+{
+    FixtureWebServer server;
+    FixtureQuoteSite site(server);
+    fs::create_directories(product() + "/Config");
+    site.writeLocatorFiles(product() + "/Config");
+    server.status(FixtureQuoteSite::QuotePath, 500, "Internal Server Error");
+    server.status(FixtureQuoteSite::HistoryPath, 500, "Internal Server Error");
+    const std::string original = recordsWithAHolding();
+    for (const EndRequest& request : endRequests()) {
+        if (request.needsKeyboard) continue;
+        SCOPED_TRACE(request.what);
+        writeFile(records(), original);
+        ProgramRun program(display.name(), home.path());
+        std::optional<TopLevelWindow> question;
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!question && std::chrono::steady_clock::now() < deadline) {
+            for (const TopLevelWindow& window : mappedTopLevelWindows(display.name()))
+                if (window.title == "Korvel" && window.width < 500) question = window;
+            if (!question) std::this_thread::sleep_for(50ms);
+        }
+        ASSERT_TRUE(question) << "no question at start-up; " << program.standardError();
+        const std::optional<TopLevelWindow> mainWindow = program.waitForWindow("Korvel", 0s, 500);
+        ASSERT_TRUE(mainWindow);
+        request.send(program, display.name(), mainWindow->id);
+        expectEndsWithZero(program);
+        EXPECT_NE(readFile(records()).find("BHP.AX"), std::string::npos);
+    }
+}
+
+// The request comes as soon as the start-up's progress display shows.
+TEST_F(ProgramEnding, WhileTheStartUpProgressRunsEachSignalEndsTheProgram)
+{
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        writeFile(records(), recordsText({"Growth", "Income", "Travel"}));
+        ProgramRun program(display.name(), home.path());
+        ASSERT_TRUE(program.waitForWindow("Korvel startup", 60s)) << program.standardError();
+        program.signal(signal);
+        expectEndsWithZero(program);
+        EXPECT_NE(readFile(records()).find("<String>Travel</String>"), std::string::npos);
+    }
+}
+
+// The display goes away with the records only saved in memory and prices
+// fetched: both are on disk afterwards, and the program ends with status 0.
+TEST_F(ProgramEnding, LosingTheDisplaySavesTheChangesAndThePriceCache)
+{
+    FixtureWebServer server;
+    FixtureQuoteSite site(server);
+    fs::create_directories(product() + "/Config");
+    site.writeLocatorFiles(product() + "/Config");
+    const std::string original = recordsWithAHolding();
+    writeFile(records(), original);
+    ProgramRun program(display.name(), home.path());
+    startedWindow(program);
+    display.kill();
+    const std::optional<int> status = program.waitForExit(30s);
+    ASSERT_TRUE(status) << "still running after the display went; " << program.standardError();
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "; " << program.standardError();
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << program.standardError();
+    ASSERT_TRUE(fs::exists(records() + ".bak")) << "the records were not saved; " << program.standardError();
+    EXPECT_EQ(readFile(records() + ".bak"), original);
+    EXPECT_NE(readFile(records()).find("BHP.AX"), std::string::npos);
+    EXPECT_TRUE(fs::exists(product() + "/Cache/" + priceCacheFilePrefix.toUTF8() + ".BHP.AX.xml"))
+        << program.standardError();
+}
