@@ -7,6 +7,7 @@
 #include <functional>
 
 #include <malloc.h>
+#include <time.h>
 #include <sys/resource.h>
 
 namespace Korvel::Bench {
@@ -16,6 +17,18 @@ inline double secondsOf(const std::function<void()>& work)
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The processor time the calling thread spends on one piece of work: on a
+// machine shared with other work, a ratio of two such times moves far less
+// than one of wall times.
+inline double cpuSecondsOf(const std::function<void()>& work)
+{
+    timespec start{}, end{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    work();
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
 }
 
 // Bytes the allocator has handed out and not yet had back.

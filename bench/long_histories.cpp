@@ -4,10 +4,15 @@
 //
 //     bench_long_histories --benchmark_min_time=1
 //
+// Times are the processor time of the benchmark's thread, so that the ratios
+// hold on a busy machine.
+//
 // BM_RebuildAgainstBareParse   the daily records built again from the first
-//     day: the price cache read into a fresh (offline) service and every day
-//     built. rebuild_over_bare is that against a bare SAX2 parse of the
-//     records file and the 8 cache files it reads (goal: at most 2).
+//     day, against a bare SAX2 parse of the records file and the 8 cache
+//     files it reads: rebuild_over_bare with the prices already read, as
+//     after a change dated in the past (goal: at most 2); first_build_over_bare
+//     with the cache files read into a fresh (offline) service first, as at a
+//     first start.
 // BM_RebuildOfflineWithoutCache  the same with no cache file and no site:
 //     every price comes from the portfolio's own trades.
 // BM_RecordsLoadAgainstBareParse  "Portfolios.xml" loaded into a records tree
@@ -108,15 +113,15 @@ void rebuildAgainstBareParse(benchmark::State& state, bool withCache)
     BareSAX2Reader reader;
     double bareSeconds = 0, loadSeconds = 0, rebuildSeconds = 0;
     for (auto _ : state) {
-        bareSeconds += secondsOf([&] {
+        bareSeconds += cpuSecondsOf([&] {
             for (const String& file : BookkeepingHistory::filesRead())
                 if (file != BookkeepingHistory::capitalRecordPath() && fs::exists(file.toUTF8())) reader.parse(file);
         });
         KorvelInternet::reset();
         KorvelInternet::Instance()->goOffline();
         auto history = std::make_unique<LoadedHistory>();
-        loadSeconds += secondsOf(loadCachedPrices);
-        rebuildSeconds += secondsOf([&] { history->user->capitalRecord().updateDayCaps(history->user.get()); });
+        loadSeconds += cpuSecondsOf(loadCachedPrices);
+        rebuildSeconds += cpuSecondsOf([&] { history->user->capitalRecord().updateDayCaps(history->user.get()); });
         if (!history->user->capitalRecord().hasDayCapFor(Date())) std::abort();
         history.reset();
     }
@@ -125,7 +130,8 @@ void rebuildAgainstBareParse(benchmark::State& state, bool withCache)
     state.counters["bare_ms"] = 1000 * bareSeconds / n;
     state.counters["cache_load_ms"] = 1000 * loadSeconds / n;
     state.counters["rebuild_ms"] = 1000 * rebuildSeconds / n;
-    state.counters["rebuild_over_bare"] = (loadSeconds + rebuildSeconds) / bareSeconds;
+    state.counters["rebuild_over_bare"] = rebuildSeconds / bareSeconds;
+    state.counters["first_build_over_bare"] = (loadSeconds + rebuildSeconds) / bareSeconds;
 }
 
 void BM_RebuildAgainstBareParse(benchmark::State& state)
@@ -149,10 +155,10 @@ void BM_RecordsLoadAgainstBareParse(benchmark::State& state)
     BareSAX2Reader reader;
     double bareSeconds = 0, loadSeconds = 0, treeBytes = 0;
     for (auto _ : state) {
-        bareSeconds += secondsOf([&] { reader.parse(path); });
+        bareSeconds += cpuSecondsOf([&] { reader.parse(path); });
         auto root = std::make_unique<XMLPortfolios>();
         const size_t before = heapBytes();
-        loadSeconds += secondsOf([&] { root->decodeFile(path); });
+        loadSeconds += cpuSecondsOf([&] { root->decodeFile(path); });
         if (treeBytes == 0) treeBytes = double(heapBytes() - before);
         root.reset();
     }

@@ -6,6 +6,7 @@
 // 8 cache files), measured in the same run. Needs an X display:
 //
 //     xvfb-run -a build/bench/bench_long_history_start
+//     KORVEL_BENCH_PROGRAM=other-build/Korvel xvfb-run -a build/bench/bench_long_history_start
 //
 // Counters, in milliseconds per iteration: startup_ms, the start; bare_ms, the
 // bare parse; startup_work_ms, the start without the start-up dialog's pause
@@ -71,8 +72,11 @@ pid_t spawnWith(const std::string& program, const std::vector<std::string>& own)
     return pid;
 }
 
+// The program beside the benchmark's build, or the one KORVEL_BENCH_PROGRAM
+// names (another build's, to compare two builds on the same files).
 std::string builtProgram()
 {
+    if (const char* program = std::getenv("KORVEL_BENCH_PROGRAM")) return program;
     return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "Korvel").string();
 }
 

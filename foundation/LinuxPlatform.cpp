@@ -186,10 +186,20 @@ String LinuxPlatform::userHomeDirectory(const String& productName) const
     return String(productFolder);
 }
 
-String LinuxPlatform::shortDatePicture() const
+// Every date shown or read goes through the picture, so it is made once per
+// locale format and thread rather than at each date: a table of thousands of
+// dated rows reads and writes tens of thousands of them.
+const String& LinuxPlatform::shortDatePicture() const
 {
     if (!m_shortDatePicture.empty()) return m_shortDatePicture;
-    return pictureFromStrftime(nl_langinfo(D_FMT));
+    thread_local std::string format;
+    thread_local String picture;
+    const char* current = nl_langinfo(D_FMT);
+    if (picture.empty() || format != current) {
+        format = current;
+        picture = pictureFromStrftime(format);
+    }
+    return picture;
 }
 
 String LinuxPlatform::pictureFromStrftime(const std::string& format)
@@ -236,7 +246,7 @@ String LinuxPlatform::shortDateFormat(const Date& date) const
     Date::jul2greg(date.julianDay(), year, month, day);
     if (year < firstShowableYear || year > lastShowableYear)
         throw Exception(u"LinuxPlatform::shortDateFormat - invalid date: " + date.toString(0));
-    const String picture = shortDatePicture();
+    const String& picture = shortDatePicture();
     String text;
     size_t p = 0;
     while (p < picture.size()) {
@@ -257,7 +267,7 @@ String LinuxPlatform::shortDateFormat(const Date& date) const
 // text is what refuses anything not in the locale's own form.
 bool LinuxPlatform::parseShortDate(const String& text, Date& out) const
 {
-    const String picture = shortDatePicture();
+    const String& picture = shortDatePicture();
     long year = 0, month = 0, day = 0;
     size_t p = 0, t = 0;
     while (p < picture.size()) {

@@ -30,7 +30,7 @@ public:
     int processCount(const String& moduleName) const override;
 
     // The picture in force: the one given, or the current locale's.
-    String shortDatePicture() const;
+    const String& shortDatePicture() const;
     // The picture for a strftime date format ("%d/%m/%Y" gives "dd/MM/yyyy");
     // "dd/MM/yyyy" for a format that holds anything a picture cannot show.
     static String pictureFromStrftime(const std::string& format);

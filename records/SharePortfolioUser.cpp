@@ -1,7 +1,10 @@
 #include "records/SharePortfolioUser.h"
 
+#include "records/ValuationMemory.h"
+
 #include "foundation/Exception.h"
 #include "records/SharePortfolioUserRules.h"
+#include "records/ValuationMemory.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
 #include "records/elements/XMLBuyEvent.h"

@@ -6,6 +6,7 @@
 #include "records/capital/SharePortfolioCapitalRecordUser.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace Korvel {
@@ -18,6 +19,7 @@ class XMLSellEvent;
 class XMLSharePortfolio;
 class XMLSoldShare;
 class XMLSplitAdjustment;
+class ValuationMemory;
 
 // The bookkeeping of one portfolio. It keeps no records of its own: every
 // operation reads and changes the portfolio's element in the records tree,
@@ -228,6 +230,24 @@ public:
     // ones bought before and sold after it. A parcel keeps one answer per day.
     void applySplit(const String& code, const Date& date, long ratio, bool reverse);
     static void setSplitAdjustment(XMLSplitAdjustment* adjustment, const Date& date, long ratio, bool reverse);
+    // How many split answers have been recorded through applySplit so far:
+    // a change tells the daily records' build that the parcels were rewritten.
+    unsigned splitAnswersRecorded() const { return m_splitAnswersRecorded; }
+    // While it lives, valuation prices remember from one call to the next what
+    // the records and the price service gave (ValuationMemory): the daily
+    // records' build values every day of a history. The records must not
+    // change meanwhile except through applySplit.
+    class ValuationMemoryScope
+    {
+    public:
+        explicit ValuationMemoryScope(SharePortfolioUser& portfolio);
+        ~ValuationMemoryScope();
+        ValuationMemoryScope(const ValuationMemoryScope&) = delete;
+        ValuationMemoryScope& operator=(const ValuationMemoryScope&) = delete;
+
+    private:
+        SharePortfolioUser& m_portfolio;
+    };
     // Whether a held (sold) parcel of the code carries an adjustment starting on the day.
     bool hasBuyAdjustmentOn(const String& code, const Date& date) const;
     bool hasSellAdjustmentOn(const String& code, const Date& date) const;
@@ -249,6 +269,8 @@ private:
         bool fromTransactions;
     };
     ValuationPrice valuationPrice(const String& code, const Date& date, bool upTo) const;
+    double marketPrice(const String& code, const Date& date, bool upTo) const;
+    double tradePrice(const String& code, const Date& date) const;
     // The parcels a split of the code on the day concerns, each list in recorded order.
     struct ParcelsAcross
     {
@@ -303,6 +325,9 @@ private:
     SharePortfolioCapitalRecordUser m_capitalRecord;
     // Trends already computed: number of weekdays -> current date -> trend.
     std::map<unsigned, std::map<Date, double>> m_indexTrendCache;
+    unsigned m_splitAnswersRecorded = 0;
+    // Set while a ValuationMemoryScope lives.
+    std::unique_ptr<ValuationMemory> m_valuationMemory;
 };
 
 } // namespace Korvel

@@ -6,6 +6,7 @@
 #include "foundation/OperationOptions.h"
 #include "foundation/QuietMode.h"
 #include "foundation/UserInteraction.h"
+#include "records/ValuationMemory.h"
 #include "records/elements/XMLBuyEvent.h"
 #include "records/elements/XMLHeldShare.h"
 #include "records/elements/XMLSellEvent.h"
@@ -145,6 +146,8 @@ void SharePortfolioUser::applySplit(const String& code, const Date& date, long r
     for (const XMLBuyEvent* parcel : parcels.held)
         recordAnswer(const_cast<XMLBuyEvent*>(parcel), date, ratio, reverse);
     for (const XMLSellEvent* sale : parcels.sold) recordAnswer(const_cast<XMLSellEvent*>(sale), date, ratio, reverse);
+    ++m_splitAnswersRecorded;
+    if (m_valuationMemory) m_valuationMemory->forgetTrades(code);
 }
 
 void SharePortfolioUser::setSplitAdjustment(XMLSplitAdjustment* adjustment, const Date& date, long ratio,

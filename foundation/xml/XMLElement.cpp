@@ -7,6 +7,7 @@
 #include "foundation/xml/XercesLibrary.h"
 
 #include <algorithm>
+#include <cstdint>
 
 
 namespace Korvel {
@@ -34,8 +35,11 @@ XMLElement& XMLElement::operator=(const XMLElement& other)
     std::vector<SubElementRego> registrations = copyRegistrations(other);
     ElementName name = other.m_name;
     String value = other.m_value;
-    std::vector<AttributeRego> attributeRegistrations = other.m_registeredAttributes;
-    std::map<String, String> attributes = other.m_attributes;
+    std::unique_ptr<std::vector<AttributeRego>> attributeRegistrationCopies;
+    if (other.m_registeredAttributes)
+        attributeRegistrationCopies = std::make_unique<std::vector<AttributeRego>>(*other.m_registeredAttributes);
+    std::unique_ptr<Attributes> attributeCopies;
+    if (other.m_attributes) attributeCopies = std::make_unique<Attributes>(*other.m_attributes);
     const bool contentSafe = other.m_contentSafe;
 
     releaseRegistrations();
@@ -44,8 +48,8 @@ XMLElement& XMLElement::operator=(const XMLElement& other)
         for (XMLElement* child : slot.instances) child->m_parent = this;
     m_name = std::move(name);
     m_value = std::move(value);
-    m_registeredAttributes = std::move(attributeRegistrations);
-    m_attributes = std::move(attributes);
+    m_registeredAttributes = std::move(attributeRegistrationCopies);
+    m_attributes = std::move(attributeCopies);
     m_contentSafe = contentSafe;
     return *this;
 }
@@ -56,8 +60,8 @@ std::vector<SubElementRego> XMLElement::copyRegistrations(const XMLElement& othe
     copies.reserve(other.m_registeredSubElements.size());
     try {
         for (const auto& slot : other.m_registeredSubElements) {
-            copies.push_back(SubElementRego{slot.factory, slot.required, slot.isList, slot.seen, slot.contentSafe,
-                                            slot.typeName, slot.referenceName, {}});
+            copies.push_back(SubElementRego{slot.factory, slot.typeName, slot.referenceName, {}, slot.required,
+                                            slot.isList, slot.seen, slot.contentSafe});
             SubElementRego& copy = copies.back();
             copy.instances.reserve(slot.instances.size());
             for (const XMLElement* child : slot.instances) copy.instances.push_back(child->clone(slot.factory));
@@ -98,7 +102,7 @@ void XMLElement::release()
 
 void XMLElement::checkAttributes() const
 {
-    for (const AttributeRego& rego : m_registeredAttributes)
+    for (const AttributeRego& rego : attributeRegistrations())
         if (rego.required && !hasAttribute(rego.name))
             throw XMLException(String(u"XMLElement::checkAttributes, missing attribute ") + rego.name + u" in " +
                                m_name);
@@ -114,11 +118,45 @@ void XMLElement::checkSubElements() const
 
 // ---------------------------------------------------------------- registration
 
-// Records have a few slots each and many records are read at once: room for
-// four from the start saves the first reallocations.
+namespace {
+
+// The number of slots elements of each name register, as last seen on this
+// thread, remembered by the address of the name's shared copy. Elements of
+// one class register the same slots, so each reserves the room it will fill
+// and no more: a large file holds hundreds of thousands of them. A name not
+// (or no longer) remembered gets room for four.
+class SlotCounts
+{
+public:
+    static size_t expected(const ElementName& name)
+    {
+        const Entry& entry = entryOf(name);
+        return entry.name == &name.text() ? entry.count : 4;
+    }
+    static void seen(const ElementName& name, size_t count)
+    {
+        Entry& entry = entryOf(name);
+        if (entry.name != &name.text() || entry.count < count) entry = {&name.text(), count};
+    }
+
+private:
+    struct Entry
+    {
+        const String* name = nullptr;
+        size_t count = 0;
+    };
+    static Entry& entryOf(const ElementName& name)
+    {
+        thread_local Entry entries[128];
+        return entries[(reinterpret_cast<std::uintptr_t>(&name.text()) >> 4) & 127];
+    }
+};
+
+} // namespace
+
 void XMLElement::reserveRegistration()
 {
-    if (m_registeredSubElements.capacity() == 0) m_registeredSubElements.reserve(4);
+    if (m_registeredSubElements.capacity() == 0) m_registeredSubElements.reserve(SlotCounts::expected(m_name));
 }
 
 void XMLElement::registerSubElement(const String& typeName, const String& referenceName, ElementFactory factory,
@@ -126,19 +164,33 @@ void XMLElement::registerSubElement(const String& typeName, const String& refere
 {
     reserveRegistration();
     m_registeredSubElements.push_back(
-        SubElementRego{factory, !optional, false, false, true, typeName, referenceName, {}});
+        SubElementRego{factory, typeName, referenceName, {}, !optional, false, false, true});
+    SlotCounts::seen(m_name, m_registeredSubElements.size());
 }
 
 void XMLElement::registerSubElementList(const String& typeName, const String& referenceName,
                                         ElementFactory factory, bool required)
 {
     reserveRegistration();
-    m_registeredSubElements.push_back(SubElementRego{factory, required, true, false, true, typeName, referenceName, {}});
+    m_registeredSubElements.push_back(SubElementRego{factory, typeName, referenceName, {}, required, true, false, true});
+    SlotCounts::seen(m_name, m_registeredSubElements.size());
+}
+
+std::vector<AttributeRego>& XMLElement::attributeRegistrations()
+{
+    if (!m_registeredAttributes) m_registeredAttributes = std::make_unique<std::vector<AttributeRego>>();
+    return *m_registeredAttributes;
+}
+
+const std::vector<AttributeRego>& XMLElement::attributeRegistrations() const
+{
+    static const std::vector<AttributeRego> none;
+    return m_registeredAttributes ? *m_registeredAttributes : none;
 }
 
 void XMLElement::registerAttribute(const String& name)
 {
-    m_registeredAttributes.push_back(AttributeRego{name, true, true});
+    attributeRegistrations().push_back(AttributeRego{name, true, true});
 }
 
 void XMLElement::markContentUnsafe(const String& referenceName)
@@ -151,25 +203,25 @@ void XMLElement::markContentUnsafe(const String& referenceName)
 
 void XMLElement::markAttributeUnsafe(const String& name)
 {
-    for (AttributeRego& rego : m_registeredAttributes) {
+    for (AttributeRego& rego : attributeRegistrations()) {
         if (rego.name == name) {
             rego.safe = false;
             return;
         }
     }
-    m_registeredAttributes.push_back(AttributeRego{name, false, false});
+    attributeRegistrations().push_back(AttributeRego{name, false, false});
 }
 
 bool XMLElement::isAttributeSafe(const String& name) const
 {
-    for (const AttributeRego& rego : m_registeredAttributes)
+    for (const AttributeRego& rego : attributeRegistrations())
         if (rego.name == name) return rego.safe;
     return true;
 }
 
 bool XMLElement::isAttributeRequired(const String& name) const
 {
-    for (const AttributeRego& rego : m_registeredAttributes)
+    for (const AttributeRego& rego : attributeRegistrations())
         if (rego.name == name) return rego.required;
     return false;
 }
@@ -257,7 +309,7 @@ void XMLElement::removeSubElement(const String& referenceName, unsigned index)
 unsigned XMLElement::removeSubElements(const String& referenceName)
 {
     SubElementRego& slot = findRego(referenceName);
-    std::vector<XMLElement*> children;
+    ChildList children;
     children.swap(slot.instances);
     for (XMLElement* child : children) child->release();
     return unsigned(children.size());
@@ -274,27 +326,39 @@ std::optional<unsigned> XMLElement::positionOf(const XMLElement* child) const
 
 // ---------------------------------------------------------------- attributes
 
+const XMLElement::Attributes& XMLElement::attributes() const
+{
+    static const Attributes none;
+    return m_attributes ? *m_attributes : none;
+}
+
+XMLElement::Attributes& XMLElement::ownAttributes()
+{
+    if (!m_attributes) m_attributes = std::make_unique<Attributes>();
+    return *m_attributes;
+}
+
 String XMLElement::attribute(const String& name) const
 {
-    auto found = m_attributes.find(name);
-    if (found == m_attributes.end())
+    auto found = attributes().find(name);
+    if (found == attributes().end())
         throw XMLException(String(u"XMLElement::attribute :") + name + u" in " + m_name);
     return found->second;
 }
 
 bool XMLElement::hasAttribute(const String& name) const
 {
-    return m_attributes.count(name) != 0;
+    return attributes().count(name) != 0;
 }
 
 void XMLElement::setAttribute(const String& name, const String& value)
 {
-    m_attributes[name] = value;
+    ownAttributes()[name] = value;
 }
 
 void XMLElement::removeAttribute(const String& name)
 {
-    m_attributes.erase(name);
+    if (m_attributes) m_attributes->erase(name);
 }
 
 // ---------------------------------------------------------------- text
@@ -331,11 +395,11 @@ double XMLElement::doubleValue() const
 
 void XMLElement::reset()
 {
-    m_attributes.clear();
+    m_attributes.reset();
     m_value.clear();
     for (auto& slot : m_registeredSubElements) {
         if (slot.isList || !slot.required) {
-            std::vector<XMLElement*> children;
+            ChildList children;
             children.swap(slot.instances);
             for (XMLElement* child : children) child->release();
         } else {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "foundation/Date.h"
-#include "foundation/xml/ElementName.h"
 #include "foundation/String.h"
+#include "foundation/xml/ChildList.h"
+#include "foundation/xml/ElementName.h"
 #include "foundation/xml/XMLElementTags.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -29,17 +31,18 @@ typedef XMLElement* (*ElementFactory)();
 
 // One child slot of an element: which class it holds, under which tag in the
 // file, by which name the code addresses it, and the children themselves (owned,
-// given up through their release).
+// given up through their release). Every element of a file holds a few, so
+// the flags share one word.
 struct SubElementRego
 {
     ElementFactory factory;
+    ElementName typeName;
+    ElementName referenceName;
+    ChildList instances;
     bool required;
     bool isList;
     bool seen;        // matched by the reader since the last reset
     bool contentSafe; // false: the slot's children are always written escaped
-    ElementName typeName;
-    ElementName referenceName;
-    std::vector<XMLElement*> instances;
 };
 
 struct AttributeRego
@@ -169,20 +172,30 @@ private:
     void writeAttributes(std::string& out) const;
     void writeChildren(std::ostream& out);
 
+    // A large file holds hundreds of thousands of elements, most of them
+    // leaves without attributes: what few elements have (attributes, their
+    // registrations) is held apart, made when first needed.
+    using Attributes = std::map<String, String>;
+    const Attributes& attributes() const;
+    Attributes& ownAttributes();
+    std::vector<AttributeRego>& attributeRegistrations();
+    const std::vector<AttributeRego>& attributeRegistrations() const;
+
     ElementName m_name;
+    XMLElement* m_parent = nullptr;
     std::vector<SubElementRego> m_registeredSubElements;
-    ElementName m_cursor; // the slot the last child read went to; empty before the first
-    std::vector<AttributeRego> m_registeredAttributes;
-    std::map<String, String> m_attributes;
+    std::unique_ptr<std::vector<AttributeRego>> m_registeredAttributes;
+    std::unique_ptr<Attributes> m_attributes;
     String m_value;
-    bool m_contentSafe = true;
     // The reader this element made for its own reads, kept for the next one.
     std::unique_ptr<xercesc::SAX2XMLReader> m_ownedReader;
     // The reader whose events this element receives: its own while decode runs
     // on it, a borrowed one while it is a child being read.
     xercesc::SAX2XMLReader* m_reader = nullptr;
+    // 1 + the place of the slot the last child read went to; 0 before the first.
+    std::uint16_t m_cursor = 0;
+    bool m_contentSafe = true;
     bool m_decoding = false; // decode runs on this element: it stays the handler to the end
-    XMLElement* m_parent = nullptr;
 };
 
 } // namespace Korvel

@@ -157,12 +157,12 @@ void XMLElement::startElement(const XMLCh* const uri, const XMLCh* const localna
 {
     if (sameText(m_name, localname)) {
         storeOwnAttributes(attrs);
-        m_cursor = ElementName();
+        m_cursor = 0;
         return;
     }
     SubElementRego* slot = matchChildSlot(localname);
     if (!slot) throw XMLException(String(u"XMLElement::startElement - pFoundSubElementRego == NULL in ") + m_name);
-    m_cursor = slot->referenceName;
+    m_cursor = std::uint16_t(slot - m_registeredSubElements.data() + 1);
     slot->seen = true;
 
     // The default child of a required single slot is filled in place.
@@ -182,9 +182,9 @@ void XMLElement::startElement(const XMLCh* const uri, const XMLCh* const localna
 // last (again, when it is a list) and the slots after it can take the next one.
 SubElementRego* XMLElement::matchChildSlot(const XMLCh* localname)
 {
-    bool eligible = m_cursor.empty();
+    bool eligible = m_cursor == 0;
     for (auto& slot : m_registeredSubElements) {
-        const bool isCursor = slot.referenceName == m_cursor;
+        const bool isCursor = size_t(&slot - m_registeredSubElements.data() + 1) == m_cursor;
         if (isCursor && (slot.isList || !slot.seen)) eligible = true;
         if (eligible && sameText(slot.typeName, localname)) return &slot;
         if (isCursor) eligible = true;
@@ -196,7 +196,7 @@ void XMLElement::storeOwnAttributes(const xercesc::Attributes& attrs)
 {
     const XMLSize_t count = attrs.getLength();
     for (XMLSize_t i = 0; i < count; ++i)
-        m_attributes.emplace(String(attrs.getLocalName(i)), String(attrs.getValue(i))); // held values stay
+        ownAttributes().emplace(String(attrs.getLocalName(i)), String(attrs.getValue(i))); // held values stay
 }
 
 void XMLElement::characters(const XMLCh* const chars, const XMLSize_t length)

@@ -175,7 +175,7 @@ void XMLElement::writeElement(std::ostream& out)
 
 void XMLElement::writeAttributes(std::string& out) const
 {
-    for (const auto& [name, value] : m_attributes) {
+    for (const auto& [name, value] : attributes()) {
         out += ' ';
         appendName(out, name);
         out += "=\"";

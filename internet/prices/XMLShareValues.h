@@ -48,7 +48,7 @@ private:
 
     // While decodeDays runs: whom to hand the days to, and the list they come in.
     const std::function<void(const XMLShareValue&)>* m_dayRead = nullptr;
-    std::vector<XMLElement*>* m_days = nullptr;
+    ChildList* m_days = nullptr;
 };
 
 } // namespace Korvel

@@ -86,6 +86,7 @@ void SharePortfolioCapitalRecordUser::buildDayCaps(SharePortfolioUser* portfolio
     Date day = nextDayNeeded(portfolio);
     int month = day.month();
     CapitalDaySources sources(portfolio);
+    const SharePortfolioUser::ValuationMemoryScope remember(*portfolio);
     while (day <= today) {
         removeDayCap(day);
         try {
@@ -107,9 +108,8 @@ void SharePortfolioCapitalRecordUser::buildDayCaps(SharePortfolioUser* portfolio
 }
 
 // The day's cash, then each code held that day valued at the price of its
-// first parcel's split check, with the numbers of all its parcels. A code's
-// later parcels need no check of their own: the first one's has asked about,
-// and recorded, a split for every parcel the day concerns.
+// split check, with the numbers of all its parcels. The check may record a
+// split answer on the code's parcels, which the day's numbers then count.
 void SharePortfolioCapitalRecordUser::buildDayCap(const Date& date, CapitalDaySources& sources,
                                                   ProgressReporter* progress)
 {
@@ -126,17 +126,15 @@ void SharePortfolioCapitalRecordUser::buildDayCap(const Date& date, CapitalDaySo
         Decimal number;
     };
     std::vector<CodeOfTheDay> held;
-    std::vector<int> placeOfCode(sources.codes().size(), -1);
-    for (const CapitalDaySources::Position& position : sources.positions()) {
-        if (!CapitalDaySources::countsOn(position, date)) continue;
-        int& place = placeOfCode[position.codeIndex];
-        if (place < 0) {
-            if (progress) logMissingPrice(position.code, date, *progress);
-            const double price = sources.portfolio()->priceWithSplitCheck(position.code, date);
-            place = int(held.size());
-            held.push_back({position.codeIndex, price, Decimal(0, NumberDecimals)});
-        }
-        held[size_t(place)].number = held[size_t(place)].number + CapitalDaySources::numberOn(position, date);
+    SharePortfolioUser* portfolio = sources.portfolio();
+    sources.advanceTo(date);
+    for (unsigned codeIndex : sources.codesHeld()) {
+        const String& code = sources.codes()[codeIndex];
+        if (progress) logMissingPrice(code, date, *progress);
+        const unsigned answersBefore = portfolio->splitAnswersRecorded();
+        const double price = portfolio->priceWithSplitCheck(code, date);
+        const bool answered = portfolio->splitAnswersRecorded() != answersBefore;
+        held.push_back({codeIndex, price, sources.numberHeld(codeIndex, date, answered)});
     }
     for (const CodeOfTheDay& code : held)
         appendShareVal(dayCap, sources.codes()[code.codeIndex], code.number, code.price);

@@ -1,6 +1,7 @@
 #include "tables/framework/RowKeyLess.h"
 
 #include "foundation/Date.h"
+#include "tables/framework/RowKey.h"
 
 #include <cmath>
 
@@ -47,6 +48,21 @@ RowKeyLess::Key RowKeyLess::key(const String& text) const
     default:
         return {0.0, &text};
     }
+}
+
+bool RowKeyLess::operator()(const RowKey& a, const RowKey& b) const
+{
+    return (*this)(a.key(*this), b.key(*this));
+}
+
+bool RowKeyLess::operator()(const RowKey& a, const String& b) const
+{
+    return (*this)(a.key(*this), key(b));
+}
+
+bool RowKeyLess::operator()(const String& a, const RowKey& b) const
+{
+    return (*this)(key(a), b.key(*this));
 }
 
 bool RowKeyLess::operator()(const Key& a, const Key& b) const

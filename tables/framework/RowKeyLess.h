@@ -4,6 +4,8 @@
 
 namespace Korvel {
 
+class RowKey;
+
 // How two texts of a table compare: the row keys of a table, and the shown
 // texts of a column when the rows are ordered by it.
 //   Text              by their 16-bit units ("10" before "9")
@@ -33,6 +35,12 @@ public:
     explicit RowKeyLess(SortKind sortKind = SortKind::Text) : kind(sortKind) {}
 
     bool operator()(const String& a, const String& b) const { return (*this)(key(a), key(b)); }
+    // Row keys read once when their rows were added; a text is read at each
+    // comparison, so that a table's rows can be looked up by their key texts.
+    using is_transparent = void;
+    bool operator()(const RowKey& a, const RowKey& b) const;
+    bool operator()(const RowKey& a, const String& b) const;
+    bool operator()(const String& a, const RowKey& b) const;
 
     // A text's place in the order, read once: sorting many texts compares
     // keys instead of parsing each text again at every comparison. The key of

@@ -47,8 +47,8 @@ Row* TableModel::addRow(std::unique_ptr<Row> row)
 {
     row->table = this;
     row->index = -1;
-    const String key = row->key;
-    return rows.emplace(key, std::move(row))->second.get();
+    RowKey key(row->key, rows.key_comp());
+    return rows.emplace(std::move(key), std::move(row))->second.get();
 }
 
 Column* TableModel::getColumn(CellFunction function) const

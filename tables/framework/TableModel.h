@@ -3,6 +3,7 @@
 #include "foundation/Settings.h"
 #include "tables/framework/Column.h"
 #include "tables/framework/Row.h"
+#include "tables/framework/RowKey.h"
 
 #include <map>
 #include <memory>
@@ -106,7 +107,8 @@ public:
     std::vector<std::unique_ptr<Column>> columns;
     // The shown columns in display order after the last chooseVisibleColumns.
     std::vector<Column*> visibleColumns;
-    std::multimap<String, std::unique_ptr<Row>, RowKeyLess> rows;
+    // Keyed by each row's key as the order reads it, once; looked up by key text.
+    std::multimap<RowKey, std::unique_ptr<Row>, RowKeyLess> rows;
     // The row and column of the cell being edited, or of the menu last opened.
     Row* currentRow = nullptr;
     Column* currentColumn = nullptr;

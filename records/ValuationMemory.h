@@ -1,0 +1,49 @@
+#pragma once
+
+#include "foundation/Date.h"
+#include "foundation/String.h"
+#include "records/TradePrices.h"
+
+#include <map>
+#include <memory>
+
+namespace Korvel {
+
+class XMLHeldShare;
+class XMLSoldShare;
+
+// What a build of the daily records remembers from one day to the next about
+// the prices it values the codes at, so that a long history costs its days
+// and not its days times its trades:
+//   - each code's trades, read once (TradePrices), until a split answer
+//     changes them;
+//   - each code's last window of days the price service was asked for in
+//     vain (offline, unreachable, a page that could not be read): the site is
+//     not asked for the days of that window again in the same build; the
+//     cache still answers them, and without it the portfolio's own trades.
+class ValuationMemory
+{
+public:
+    bool askedInVain(const String& code, const Date& date) const;
+    // The days a request for the date covers, as the price service would have asked for them.
+    void rememberAskedInVain(const String& code, const Date& date, bool upTo);
+
+    // The nearest trade's price of the code; reads its trades the first time.
+    // A date or price that cannot be read is read again by the walk, which
+    // then fails as it always has.
+    double nearestTradePrice(const String& code, const XMLHeldShare* holding, const XMLSoldShare* sales,
+                             const Date& date);
+    // A split answer was recorded for the code: its trades are read again.
+    void forgetTrades(const String& code);
+
+private:
+    struct Window
+    {
+        Date start;
+        Date end;
+    };
+    std::map<String, Window> m_inVain;
+    std::map<String, std::unique_ptr<TradePrices>> m_trades;
+};
+
+} // namespace Korvel
