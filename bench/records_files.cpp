@@ -20,6 +20,7 @@
 #include "foundation/SafeFileWriter.h"
 #include "foundation/xml/ElementSlots.h"
 #include "records/CashEventType.h"
+#include "records/InvalidRecordValues.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLSharePortfolioCapitalRecord.h"
 #include "records/capital/XMLShareVal.h"
@@ -167,6 +168,19 @@ void BM_PortfoliosSave(benchmark::State& state)
     save<XMLPortfolios>(state, portfoliosFile());
 }
 BENCHMARK(BM_PortfoliosSave)->Unit(benchmark::kMillisecond);
+
+// The check of every value at the load, which stands between the read and the
+// records being shown.
+void BM_PortfoliosInvalidValuesCheck(benchmark::State& state)
+{
+    XMLPortfolios root;
+    root.decodeFile(String(portfoliosFile()));
+    size_t invalid = 0;
+    for (auto _ : state) invalid += InvalidRecordValues(root).lines().size();
+    state.counters["invalid_values"] = double(invalid) / double(state.iterations());
+    state.counters["file_MB"] = fileMB(portfoliosFile());
+}
+BENCHMARK(BM_PortfoliosInvalidValuesCheck)->Unit(benchmark::kMillisecond);
 
 void BM_CapitalRecordLoadAgainstBareParse(benchmark::State& state)
 {

@@ -11,7 +11,8 @@ namespace Korvel {
 // country file, and the report style sheet) live in its data directory;
 // whenever one is missing from the user's Config folder (the report style
 // sheet: from the Report folder) it is copied there. A file the user already has, edited or not, is never
-// overwritten: the user's copy is the one the program reads.
+// overwritten: the user's copy is the one the program reads. Only one that
+// cannot be read at all is replaced, and then it is kept under another name.
 class ShippedConfiguration
 {
 public:

@@ -17,6 +17,7 @@
 #include "records/elements/XMLSoldShares.h"
 #include "records/elements/XMLSplitAdjustment.h"
 
+#include <cmath>
 #include <map>
 
 namespace Korvel {
@@ -59,35 +60,43 @@ bool isCalendarDate(const String& text)
     return day >= 1 && day <= JulianDate::daysInMonth(int(year), int(month));
 }
 
-// A sign, digits with at most one point, and an exponent; commas and spaces
-// around it count for nothing, as the reader takes them.
-bool isNumberText(String text)
+// A sign, digits with at most one point, and an exponent; commas count for
+// nothing wherever they stand and spaces around it are allowed, as the reader
+// takes them.
+bool isNumberText(const String& text)
 {
-    text.removeCommas();
     size_t at = 0;
     size_t end = text.size();
-    while (at < end && text[at] == u' ') ++at;
-    while (end > at && text[end - 1] == u' ') --end;
-    if (at < end && (text[at] == u'+' || text[at] == u'-')) ++at;
+    auto next = [&]() {
+        ++at;
+        while (at < end && text[at] == u',') ++at;
+    };
+    while (at < end && (text[at] == u' ' || text[at] == u',')) ++at;
+    while (end > at && (text[end - 1] == u' ' || text[end - 1] == u',')) --end;
+    if (at < end && (text[at] == u'+' || text[at] == u'-')) next();
     size_t digits = 0;
-    for (; at < end && isDigit(text[at]); ++at) ++digits;
+    for (; at < end && isDigit(text[at]); next()) ++digits;
     if (at < end && text[at] == u'.')
-        for (++at; at < end && isDigit(text[at]); ++at) ++digits;
+        for (next(); at < end && isDigit(text[at]); next()) ++digits;
     if (digits == 0) return false;
     if (at < end && (text[at] == u'e' || text[at] == u'E')) {
-        ++at;
-        if (at < end && (text[at] == u'+' || text[at] == u'-')) ++at;
-        const size_t exponentStart = at;
-        while (at < end && isDigit(text[at])) ++at;
-        if (at == exponentStart) return false;
+        next();
+        if (at < end && (text[at] == u'+' || text[at] == u'-')) next();
+        size_t exponentDigits = 0;
+        for (; at < end && isDigit(text[at]); next()) ++exponentDigits;
+        if (exponentDigits == 0) return false;
     }
     return at == end;
 }
 
 // The bookkeeping reads every number at its decimals; a value it cannot hold
-// there (infinite, or beyond the 64-bit count of its units) stops it.
+// there (infinite, or beyond the 64-bit count of its units) stops it. Values
+// well inside that range, all that real records hold, need no trial reading.
 bool canBeHeld(const XMLElement* number, int decimals)
 {
+    const double value = std::fabs(number->doubleValue());
+    if (!std::isfinite(value)) return false;
+    if (value < 1e17 / std::pow(10.0, decimals)) return true;
     try {
         readNumber(number, decimals);
         return true;
@@ -124,26 +133,31 @@ void InvalidRecordValues::checkNames(const XMLPortfolios& records)
             m_lines.push_back(String::fromLong(long(count)) + u" portfolios have the name " + quoted(name));
 }
 
+String InvalidRecordValues::Record::text() const
+{
+    String words = portfolio + u", " + kind + u" " + (quoteSubject ? quoted(subject) : subject);
+    if (date) words += String(u" on ") + *date;
+    return words;
+}
+
 void InvalidRecordValues::checkHoldings(const XMLSharePortfolio& portfolio)
 {
+    const String& name = portfolio.name()->value();
     const XMLHeldShares* held = portfolio.heldShares();
     for (unsigned h = 0; h < held->heldShareCount(); ++h) {
         const XMLHeldShare* holding = held->heldShare(h);
-        const String code = holding->code()->value();
-        const String record = portfolio.name()->value() + u", holding of " + code;
+        const Record record{name, u"holding of", holding->code()->value(), nullptr, false};
         checkNumber(record, u"lowest price", holding->minPrice(), PriceDecimals);
         checkNumber(record, u"highest price", holding->maxPrice(), PriceDecimals);
         checkNumber(record, u"portfolio maximum", holding->portfolioMax(), PriceDecimals);
         for (unsigned i = 0; i < holding->buyEventCount(); ++i) {
             const XMLBuyEvent* parcel = holding->buyEvent(i);
-            checkPurchase(portfolio.name()->value() + u", purchase of " + code + u" on " +
-                              parcel->buyDate()->value(),
-                          *parcel);
+            checkPurchase(Record{name, u"purchase of", record.subject, &parcel->buyDate()->value(), false}, *parcel);
         }
     }
 }
 
-void InvalidRecordValues::checkPurchase(const String& record, const XMLBuyEvent& parcel)
+void InvalidRecordValues::checkPurchase(const Record& record, const XMLBuyEvent& parcel)
 {
     checkDate(record, u"date", parcel.buyDate());
     checkShares(record, u"number of shares", parcel.numHeld());
@@ -154,19 +168,18 @@ void InvalidRecordValues::checkPurchase(const String& record, const XMLBuyEvent&
 
 void InvalidRecordValues::checkSales(const XMLSharePortfolio& portfolio)
 {
+    const String& name = portfolio.name()->value();
     const XMLSoldShares* sold = portfolio.soldShares();
     for (unsigned s = 0; s < sold->soldShareCount(); ++s) {
         const XMLSoldShare* sales = sold->soldShare(s);
         for (unsigned i = 0; i < sales->sellEventCount(); ++i) {
             const XMLSellEvent* sale = sales->sellEvent(i);
-            checkSale(portfolio.name()->value() + u", sale of " + sales->code()->value() + u" on " +
-                          sale->sellDate()->value(),
-                      *sale);
+            checkSale(Record{name, u"sale of", sales->code()->value(), &sale->sellDate()->value(), false}, *sale);
         }
     }
 }
 
-void InvalidRecordValues::checkSale(const String& record, const XMLSellEvent& sale)
+void InvalidRecordValues::checkSale(const Record& record, const XMLSellEvent& sale)
 {
     checkDate(record, u"purchase date", sale.buyDate());
     checkDate(record, u"sale date", sale.sellDate());
@@ -178,7 +191,7 @@ void InvalidRecordValues::checkSale(const String& record, const XMLSellEvent& sa
     for (unsigned i = 0; i < sale.adjustmentCount(); ++i) checkSplit(record, *sale.adjustment(i));
 }
 
-void InvalidRecordValues::checkSplit(const String& record, const XMLSplitAdjustment& split)
+void InvalidRecordValues::checkSplit(const Record& record, const XMLSplitAdjustment& split)
 {
     checkDate(record, u"split date", split.startDate());
     checkNumber(record, u"split factor", split.factor(), wholeNumber);
@@ -189,8 +202,8 @@ void InvalidRecordValues::checkDividends(const XMLSharePortfolio& portfolio)
     const XMLDividends* dividends = portfolio.dividends();
     for (unsigned i = 0; i < dividends->dividendEventCount(); ++i) {
         const XMLDividendEvent* dividend = dividends->dividendEvent(i);
-        const String record = portfolio.name()->value() + u", dividend of " + dividend->code()->value() + u" on " +
-                              dividend->receiveDate()->value();
+        const Record record{portfolio.name()->value(), u"dividend of", dividend->code()->value(),
+                            &dividend->receiveDate()->value(), false};
         checkDate(record, u"date", dividend->receiveDate());
         checkShares(record, u"number of shares", dividend->numHeld());
         checkNumber(record, u"rate", dividend->rate(), RateDecimals);
@@ -207,20 +220,20 @@ void InvalidRecordValues::checkCash(const XMLSharePortfolio& portfolio)
     const XMLCashReserve* cash = portfolio.cashReserve();
     for (unsigned i = 0; i < cash->cashEventCount(); ++i) {
         const XMLCashEvent* entry = cash->cashEvent(i);
-        const String record = portfolio.name()->value() + u", cash entry " + quoted(entry->description()->value()) +
-                              u" on " + entry->date()->value();
+        const Record record{portfolio.name()->value(), u"cash entry", entry->description()->value(),
+                            &entry->date()->value(), true};
         checkDate(record, u"date", entry->date());
         checkNumber(record, u"amount", entry->subElement(cashValueRef, 0), MoneyDecimals);
         checkNumber(record, u"type", entry->subElement(cashTypeRef, 0), wholeNumber);
     }
 }
 
-void InvalidRecordValues::checkDate(const String& record, const char16_t* field, const XMLElement* date)
+void InvalidRecordValues::checkDate(const Record& record, const char16_t* field, const XMLElement* date)
 {
     if (!isCalendarDate(date->value())) add(record, field, date, u"is no day of the calendar");
 }
 
-void InvalidRecordValues::checkNumber(const String& record, const char16_t* field, const XMLElement* number,
+void InvalidRecordValues::checkNumber(const Record& record, const char16_t* field, const XMLElement* number,
                                       int decimals)
 {
     if (number->value().empty()) return;
@@ -228,17 +241,17 @@ void InvalidRecordValues::checkNumber(const String& record, const char16_t* fiel
     else if (!canBeHeld(number, decimals)) add(record, field, number, u"is too large");
 }
 
-void InvalidRecordValues::checkShares(const String& record, const char16_t* field, const XMLElement* number)
+void InvalidRecordValues::checkShares(const Record& record, const char16_t* field, const XMLElement* number)
 {
     const size_t before = m_lines.size();
     checkNumber(record, field, number, NumberDecimals);
     if (m_lines.size() == before && number->doubleValue() < 0) add(record, field, number, u"is negative");
 }
 
-void InvalidRecordValues::add(const String& record, const char16_t* field, const XMLElement* value,
+void InvalidRecordValues::add(const Record& record, const char16_t* field, const XMLElement* value,
                               const char16_t* fault)
 {
-    m_lines.push_back(record + u": " + field + u" " + quoted(value->value()) + u" " + fault);
+    m_lines.push_back(record.text() + u": " + field + u" " + quoted(value->value()) + u" " + fault);
 }
 
 } // namespace Korvel

@@ -31,19 +31,30 @@ public:
     const std::vector<String>& lines() const { return m_lines; }
 
 private:
+    // The record a value belongs to, put into words only for an invalid one.
+    struct Record
+    {
+        const String& portfolio;
+        const char16_t* kind;
+        const String& subject; // the code, or a cash entry's description
+        const String* date;    // none for a holding
+        bool quoteSubject;
+        String text() const;
+    };
+
     void checkNames(const XMLPortfolios& records);
     void checkHoldings(const XMLSharePortfolio& portfolio);
     void checkSales(const XMLSharePortfolio& portfolio);
     void checkDividends(const XMLSharePortfolio& portfolio);
     void checkCash(const XMLSharePortfolio& portfolio);
-    void checkPurchase(const String& record, const XMLBuyEvent& parcel);
-    void checkSale(const String& record, const XMLSellEvent& sale);
-    void checkSplit(const String& record, const XMLSplitAdjustment& split);
+    void checkPurchase(const Record& record, const XMLBuyEvent& parcel);
+    void checkSale(const Record& record, const XMLSellEvent& sale);
+    void checkSplit(const Record& record, const XMLSplitAdjustment& split);
 
-    void checkDate(const String& record, const char16_t* field, const XMLElement* date);
-    void checkNumber(const String& record, const char16_t* field, const XMLElement* number, int decimals);
-    void checkShares(const String& record, const char16_t* field, const XMLElement* number);
-    void add(const String& record, const char16_t* field, const XMLElement* value, const char16_t* fault);
+    void checkDate(const Record& record, const char16_t* field, const XMLElement* date);
+    void checkNumber(const Record& record, const char16_t* field, const XMLElement* number, int decimals);
+    void checkShares(const Record& record, const char16_t* field, const XMLElement* number);
+    void add(const Record& record, const char16_t* field, const XMLElement* value, const char16_t* fault);
 
     std::vector<String> m_lines;
 };
