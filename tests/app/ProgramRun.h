@@ -39,6 +39,9 @@ struct TopLevelWindow
 std::vector<TopLevelWindow> mappedTopLevelWindows(const std::string& display);
 // Asks the window to close as a window manager's close button does.
 void closeWindow(const std::string& display, unsigned long id);
+// A key pressed and released in the window, as the keyboard sends it there
+// (keysym an X key symbol, modifiers an X state mask).
+void pressKey(const std::string& display, unsigned long id, unsigned long keysym, unsigned modifiers = 0);
 
 // A home folder in which the program starts without asking anything: the
 // country of residence is chosen in its settings, and a records file holds a
@@ -51,7 +54,8 @@ class ProgramRun
 {
 public:
     // The home's XDG data folder is home + "/.local/share".
-    ProgramRun(const std::string& display, const std::string& home, const std::string& program = defaultProgram());
+    ProgramRun(const std::string& display, const std::string& home, const std::string& program = defaultProgram(),
+               const std::vector<std::string>& environment = {});
     ~ProgramRun(); // kills a program still running
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
@@ -68,6 +72,9 @@ public:
     // Waits until no mapped window has the title.
     bool waitWhileWindow(const std::string& title, std::chrono::milliseconds timeout) const;
     std::string standardError() const;
+    // The most memory the running program has held at once (VmHWM), in
+    // kilobytes; none once it has ended.
+    std::optional<long> peakMemoryKB() const;
 
 private:
     std::string m_display;
