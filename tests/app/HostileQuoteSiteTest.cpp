@@ -303,7 +303,7 @@ TEST_P(HostileQuoteSite, TheRunningProgramAnswersEndsAndKeepsTheSitesCloses)
     const std::string cache = readFile(cacheFile(home));
     EXPECT_EQ(cachedClose(cache, Date::systemToday()), std::strtod(honestPrice().c_str(), nullptr)) << cache;
     EXPECT_EQ(cachedClose(cache, daysAgo(7)), FixtureQuoteSite::closeOn(heldCode, daysAgo(7))) << cache;
-    EXPECT_FALSE(cachedClose(cache, daysAgo(36525 - 7))) << "a day of a century ago, wrapped, is no recent day";
+    EXPECT_FALSE(cachedClose(cache, daysAgo(36525 - 7))) << "no day outside the windows asked for is kept";
 }
 
 // A request to end while the start-up waits on the site, on the GUI thread,
