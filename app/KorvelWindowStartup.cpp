@@ -130,7 +130,9 @@ void KorvelWindow::shutdown()
 {
     if (m_shutdownInProgress || m_shutdownDone) return;
     if (m_startupRunning) {
+        // The start-up's remaining page requests give way at once.
         m_shutdownDeferred = true;
+        RequestCancellation::cancelAll();
         return;
     }
     {

@@ -1,6 +1,7 @@
 #include "internet/html/HTMLParser.h"
 
 #include "foundation/Exception.h"
+#include "internet/http/RequestCancellation.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -8,6 +9,9 @@
 namespace Korvel {
 
 namespace {
+
+// How many tags and texts are read between two looks at the cancellation.
+constexpr unsigned cancellationCheckSteps = 4096;
 
 inline bool isBlank(XMLCh c)
 {
@@ -50,7 +54,9 @@ std::unique_ptr<HTMLTag> HTMLParser::Parse(const String& html)
 std::unique_ptr<HTMLTagList> HTMLParser::ParseTags()
 {
     String collected;
-    while (pos < text.size()) {
+    for (unsigned step = 1; pos < text.size(); ++step) {
+        if (step % cancellationCheckSteps == 0 && RequestCancellation::requested())
+            throw HTTPException(String(u"HTMLParser::Parse - request cancelled"), 0);
         if (m_lastStartName == u"script") {
             // Script content may hold anything, '<' included; none of it is markup.
             FindScriptEnd();

@@ -21,6 +21,8 @@ public:
     static const unsigned MaxNestingDepth = 1000;
 
     // The top-level "html" tag with everything below it; throws HTMLException.
+    // A large page takes a while: a cancellation of the thread's requests
+    // (RequestCancellation) ends its parse too, with HTTPException (code 0).
     static std::unique_ptr<HTMLTag> Parse(const String& html);
 
     // The child of tag at index among the children named name; null when none.

@@ -33,9 +33,9 @@ public:
     // a site that drips a byte at a time cannot hold a caller for good.
     static constexpr long RequestTimeLimitMs = 30000;
     // A body longer than this fails as soon as it passes the bound, long
-    // before it could fill the memory; a real quote or history page is a
-    // few hundred kilobytes at most.
-    static constexpr std::size_t PageLimitBytes = std::size_t(16) << 20;
+    // before it could fill the memory or hold the reader for long: a history
+    // page is some tens of kilobytes, the heaviest quote page a megabyte or two.
+    static constexpr std::size_t PageLimitBytes = std::size_t(8) << 20;
     static constexpr long MaxRedirects = 5;
     // The body of a request is written in pieces of this size.
     static constexpr size_t ChunkBytes = 1024;

@@ -24,7 +24,10 @@ RequestCancellation::~RequestCancellation()
 
 bool RequestCancellation::requested()
 {
-    return allCancelled() || (innermost && innermost->m_cancelled());
+    if (allCancelled()) return true;
+    for (const RequestCancellation* level = innermost; level; level = level->m_outer)
+        if (level->m_cancelled()) return true;
+    return false;
 }
 
 void RequestCancellation::cancelAll()

@@ -8,8 +8,9 @@ namespace Korvel {
 // the check answers true: the request fails with an HTTPException (code 0)
 // instead of running on to its end or its time-out. The client looks at the
 // check often while a request runs, and about once a second while no data
-// comes. Other threads' requests are not affected. They nest; the innermost
-// one counts.
+// comes. Other threads' requests are not affected. They nest, and any of
+// them may abandon a request: a time limit of one command does not hide the
+// watch for a request to end that outlives it.
 //
 // A request to end the program reaches every thread at once through
 // cancelAll(): from then on each request of each thread is abandoned, those

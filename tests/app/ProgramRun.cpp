@@ -151,16 +151,18 @@ void prepareProgramHome(const std::string& home)
     writeFile(data + "/Portfolios.xml", recordsText({"Growth"}));
 }
 
-ProgramRun::ProgramRun(const std::string& display, const std::string& home, const std::string& program)
+ProgramRun::ProgramRun(const std::string& display, const std::string& home, const std::string& program,
+                       const std::vector<std::string>& environment)
     : m_display(display), m_errorFile(home + "/program-stderr.txt")
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, m_errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, home.c_str());
-    m_pid = spawn({program},
-                  environmentWith({"DISPLAY=" + display, "HOME=" + home, "XDG_DATA_HOME=" + home + "/.local/share"}),
-                  &actions);
+    std::vector<std::string> variables = {"DISPLAY=" + display, "HOME=" + home,
+                                          "XDG_DATA_HOME=" + home + "/.local/share"};
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    m_pid = spawn({program}, environmentWith(variables), &actions);
     posix_spawn_file_actions_destroy(&actions);
 }
 
@@ -218,6 +220,20 @@ bool ProgramRun::waitWhileWindow(const std::string& title, std::chrono::millisec
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+}
+
+std::optional<long> ProgramRun::peakMemoryKB() const
+{
+    if (m_pid <= 0 || m_ended) return std::nullopt;
+    std::string status;
+    try {
+        status = readFile("/proc/" + std::to_string(m_pid) + "/status");
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    const size_t line = status.find("VmHWM:");
+    if (line == std::string::npos) return std::nullopt;
+    return std::strtol(status.c_str() + line + 6, nullptr, 10);
 }
 
 std::string ProgramRun::standardError() const

@@ -58,7 +58,8 @@ class ProgramRun
 {
 public:
     // The home's XDG data folder is home + "/.local/share".
-    ProgramRun(const std::string& display, const std::string& home, const std::string& program = defaultProgram());
+    ProgramRun(const std::string& display, const std::string& home, const std::string& program = defaultProgram(),
+               const std::vector<std::string>& environment = {});
     ~ProgramRun(); // kills a program still running
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
@@ -75,6 +76,9 @@ public:
     // Waits until no mapped window has the title.
     bool waitWhileWindow(const std::string& title, std::chrono::milliseconds timeout) const;
     std::string standardError() const;
+    // The most memory the running program has held at once (VmHWM), in
+    // kilobytes; none once it has ended.
+    std::optional<long> peakMemoryKB() const;
 
 private:
     std::string m_display;

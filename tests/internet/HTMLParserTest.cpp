@@ -1,8 +1,10 @@
 #include "foundation/Exception.h"
 #include "internet/html/HTMLParser.h"
+#include "internet/http/RequestCancellation.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -232,4 +234,24 @@ TEST(HTMLTag, DestroysADeepTreeWithoutRecursion)
     }
     EXPECT_EQ(root->tagCount(), 200001u);
     root.reset();
+}
+
+// A page of many megabytes takes seconds to read; a request to end need not
+// wait for it.
+TEST(HTMLParser, ACancellationOfTheThreadsRequestsEndsALongParse)
+{
+    std::string page = "<html><table>";
+    for (int row = 0; row < 100000; ++row) page += "<tr><td>13-Dec-06</td><td>12.34</td></tr>";
+    page += "</table></html>";
+    const String html(page.c_str());
+    int looks = 0;
+    const RequestCancellation cancellation([&looks] { return ++looks > 3; });
+    try {
+        HTMLParser::Parse(html);
+        ADD_FAILURE() << "read to its end";
+    } catch (const HTTPException& e) {
+        EXPECT_EQ(e.code, 0);
+        EXPECT_EQ(e.message, u"HTMLParser::Parse - request cancelled");
+    }
+    EXPECT_EQ(looks, 4) << "looked at the cancellation now and then, not at every tag";
 }

@@ -411,3 +411,21 @@ TEST_F(HTTPClientTest, CancellingAllRequestsReachesEveryThread)
     EXPECT_NE(later.message.toUTF8().find("request cancelled"), std::string::npos) << later.message.toUTF8();
     EXPECT_EQ(client->getPage(url("/page")), u"page");
 }
+
+TEST(RequestCancellationNesting, AnyLevelMayAbandonTheThreadsRequests)
+{
+    bool outer = false;
+    bool inner = false;
+    EXPECT_FALSE(RequestCancellation::requested());
+    const RequestCancellation outerLevel([&] { return outer; });
+    {
+        const RequestCancellation innerLevel([&] { return inner; });
+        EXPECT_FALSE(RequestCancellation::requested());
+        outer = true;
+        EXPECT_TRUE(RequestCancellation::requested()) << "the outer level, under the inner one";
+        outer = false;
+        inner = true;
+        EXPECT_TRUE(RequestCancellation::requested());
+    }
+    EXPECT_FALSE(RequestCancellation::requested()) << "the inner level has gone";
+}

@@ -2,10 +2,12 @@
 // signal message, whichever thread they land on and whenever they come.
 #include "app/entry/EndRequests.h"
 
+#include "internet/http/RequestCancellation.h"
 #include "support/GuiApplication.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <thread>
 
@@ -72,4 +74,22 @@ TEST(EndRequests, EachRequestBecomesTheCommandOnTheEventLoop)
         kill(getpid(), request);
         EXPECT_TRUE(processEventsUntil([&] { return target.commands == before + 1; })) << strsignal(request);
     }
+}
+
+// The GUI thread may be waiting on a page when the request comes: the request
+// reaches that page request at once, before the command can run.
+TEST(EndRequests, ARequestAbandonsEveryPageRequestAtOnce)
+{
+    CountingTarget target;
+    EndRequests requests(application(), 7);
+    requests.setTarget(&target);
+    ASSERT_FALSE(RequestCancellation::allCancelled());
+    kill(getpid(), SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!RequestCancellation::allCancelled() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(RequestCancellation::allCancelled()) << "without the event loop running";
+    EXPECT_EQ(target.commands, 0);
+    EXPECT_TRUE(processEventsUntil([&] { return target.commands == 1; }));
+    RequestCancellation::resumeAll();
 }
