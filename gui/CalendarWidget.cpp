@@ -174,6 +174,8 @@ void CalendarWidget::refresh()
         }
         button->setTextColor(text);
         button->setBackColor(back);
+        // The toolkit fills an engaged tool-bar button with its highlight colour.
+        button->setHiliteColor(cell == chosen ? back : app->getHiliteColor());
         button->setState(cell == chosen ? FX::STATE_ENGAGED : FX::STATE_UP);
     }
 }

@@ -85,7 +85,16 @@ FX::FXString literalLabelText(const String& text)
         else if (c == '\t') shown += ' ';
         else shown += c;
     }
-    return FX::FXString(shown.c_str(), static_cast<FX::FXint>(shown.size()));
+    return cutForDisplay(FX::FXString(shown.c_str(), static_cast<FX::FXint>(shown.size())));
+}
+
+FX::FXString cutForDisplay(const FX::FXString& utf8)
+{
+    if (utf8.length() <= maxShownBytes) return utf8;
+    int length = maxShownBytes;
+    // Continuation bytes belong to the character before them.
+    while (length > 0 && (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80) --length;
+    return utf8.left(length);
 }
 
 } // namespace Korvel

@@ -62,4 +62,10 @@ constexpr int buttonHeight = 31;
 // "&" is doubled and a tab becomes a blank.
 FX::FXString literalLabelText(const String& text);
 
+// The most of a text a cell, label or tip shows: the X server draws a text in
+// one request, and one of a few hundred thousand characters ends the program.
+constexpr int maxShownBytes = 10000;
+// The UTF-8 text cut to maxShownBytes, at the start of a character.
+FX::FXString cutForDisplay(const FX::FXString& utf8);
+
 } // namespace Korvel

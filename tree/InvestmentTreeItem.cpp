@@ -105,8 +105,19 @@ FX::FXLabel* InvestmentTreeItem::placeTotalLabel(FX::FXComposite* parent, const 
 {
     if (!column.isShown()) return nullptr;
     auto* box = new FX::FXHorizontalFrame(parent, FX::FRAME_SUNKEN | FX::LAYOUT_FIX_X | FX::LAYOUT_FIX_WIDTH,
-                                          column.leftEdge(), 0, column.width(), 0, 4, 4, 4, 4, 4, 4);
+                                          column.leftEdge() + column.sidewaysScroll(), 0, column.width(), 0, 4, 4,
+                                          4, 4, 4, 4);
     return new FX::FXLabel(box, literalLabelText(text), nullptr, FX::LAYOUT_RIGHT, 0, 0, 0, 0, 2, 2, 2, 2);
+}
+
+void InvestmentTreeItem::followSidewaysScroll(FX::FXHorizontalFrame* totalsStrip, int& placedAt, int scroll)
+{
+    if (!totalsStrip || scroll == placedAt) return;
+    FX::FXComposite* row = static_cast<FX::FXComposite*>(totalsStrip->getFirst());
+    for (FX::FXWindow* box = row ? row->getFirst() : nullptr; box; box = box->getNext())
+        if (box->getLayoutHints() & FX::LAYOUT_FIX_X) box->setX(box->getX() + scroll - placedAt);
+    placedAt = scroll;
+    if (row) row->recalc();
 }
 
 } // namespace Korvel

@@ -56,6 +56,10 @@ public:
         return placeTotalLabel(parent, TableColumnTotal<Table, CellFunction>(table, f), text);
     }
 
+    // Moves the totals of a strip made by addFootRow sideways with their
+    // table, from the scroll they were placed at to the table's scroll now.
+    static void followSidewaysScroll(FX::FXHorizontalFrame* totalsStrip, int& placedAt, int scroll);
+
     // Shown by every item and command that finds its item broken.
     static const String brokenItemWarning;
     // Shows brokenItemWarning when this item or one of its descendants is

@@ -15,6 +15,9 @@ public:
     virtual int leftEdge() const = 0;
     virtual int width() const = 0;
     virtual double total() const = 0;
+    // How far the table is scrolled sideways (0 or less): the column's left
+    // edge on the screen is leftEdge() plus this.
+    virtual int sidewaysScroll() const { return 0; }
 };
 
 // The column of a table that a cell function computes: the table's
@@ -32,6 +35,7 @@ public:
     int leftEdge() const override { return m_column->leftEdge(); }
     int width() const override { return m_column->width(); }
     double total() const override { return m_table->columnTotal(m_function); }
+    int sidewaysScroll() const override { return m_table->getXPosition(); }
 
 private:
     Table* m_table;

@@ -14,8 +14,10 @@ FXIMPLEMENT(TreeView, FX::FXTreeList, TreeViewMap, ARRAYNUMBER(TreeViewMap))
 
 namespace {
 
-// What the toolkit's hit test answers for a point on the item's label text.
+// What the toolkit's hit test answers for a point on the item's label text
+// and on its expand box.
 const int hitOnLabel = 2;
+const int hitOnBox = 3;
 
 TreeViewItem* treeViewItem(FX::FXTreeItem* item)
 {
@@ -73,8 +75,12 @@ long TreeView::onLeftMouseUp(FX::FXObject*, FX::FXSelector, void* data)
     MainMutex::Lock lock(MainWindow::mutex());
     FX::FXTreeItem* item = getItemAt(event->win_x, event->win_y);
     if (!item) return 0;
+    const int hit = hitItem(item, event->win_x, event->win_y);
+    // The box only opens or closes the branch: the highlight stays where it
+    // is, and so does the panel.
+    if (hit == hitOnBox) return 0;
     try {
-        if (hitItem(item, event->win_x, event->win_y) == hitOnLabel) {
+        if (hit == hitOnLabel) {
             if (!item->isExpanded()) item->setExpanded(true);
             recalc();
         }

@@ -26,7 +26,9 @@ public:
     // Right button: the item under the pointer pops up its menu; takes no
     // lock, the menu's commands take it. Left button, under the main mutex: a
     // release on the label of a collapsed item expands it; the item then shows
-    // its panel. A handled release is not handled again by the toolkit's list.
+    // its panel; a release on an expand box is left to the toolkit's list,
+    // which opens or closes the branch. A handled release is not handled
+    // again by the toolkit's list.
     long onRightMouseUp(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onLeftMouseUp(FX::FXObject* sender, FX::FXSelector sel, void* data);
 

@@ -222,6 +222,13 @@ int Table::columnWidthAt(int position) const
     return getColumnWidth(position);
 }
 
+void Table::moveContents(FX::FXint x, FX::FXint y)
+{
+    const FX::FXint before = getXPosition();
+    FX::FXTable::moveContents(x, y);
+    if (watcher && getXPosition() != before) watcher->tableScrolledSideways();
+}
+
 int Table::columnLeftEdgeAt(int position) const
 {
     if (position < 0 || position >= ncols) return 0;

@@ -57,6 +57,8 @@ public:
     public:
         virtual ~Watcher() = default;
         virtual void tableChanged(bool rebuilt) = 0;
+        // The columns moved sideways with the table's horizontal scroll.
+        virtual void tableScrolledSideways() {}
     };
 
     // Fills its parent (fill) or is sized to its content. Does not fill the
@@ -109,6 +111,8 @@ public:
     void startInput(FX::FXint row, FX::FXint column) override;
     void cancelInput() override;
     void acceptInput(FX::FXbool notify = false) override;
+    // Tells the watcher when the columns move sideways.
+    void moveContents(FX::FXint x, FX::FXint y) override;
     bool isEditing() const { return m_editOpen; }
 
     long onRightClickColumns(FX::FXObject* sender, FX::FXSelector sel, void* data);

@@ -1,5 +1,7 @@
 #include "tables/framework/TableItem.h"
 
+#include "gui/Dialog.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -34,6 +36,32 @@ void TableItem::drawBackground(const FX::FXTable* table, FX::FXDC& dc, FX::FXint
     const int verticalGrid = table->isVertGridShown() ? 1 : 0;
     dc.setForeground(backColor);
     dc.fillRectangle(x + verticalGrid, y + horizontalGrid, w - verticalGrid, h - horizontalGrid);
+}
+
+template <typename Work>
+auto TableItem::withShownText(Work work) const
+{
+    if (label.length() <= maxShownBytes) return work();
+    auto* self = const_cast<TableItem*>(this);
+    const FX::FXString whole = label;
+    self->label = cutForDisplay(whole);
+    const auto result = work();
+    self->label = whole;
+    return result;
+}
+
+void TableItem::drawContent(const FX::FXTable* table, FX::FXDC& dc, FX::FXint x, FX::FXint y, FX::FXint w,
+                            FX::FXint h) const
+{
+    withShownText([&] {
+        FX::FXTableItem::drawContent(table, dc, x, y, w, h);
+        return 0;
+    });
+}
+
+FX::FXint TableItem::getWidth(const FX::FXTable* table) const
+{
+    return withShownText([&] { return FX::FXTableItem::getWidth(table); });
 }
 
 } // namespace Korvel

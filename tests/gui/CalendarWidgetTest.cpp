@@ -1,8 +1,12 @@
 #include "gui/CalendarWidget.h"
 #include "support/DialogTestSupport.h"
+#include "support/GuiApplication.h"
 #include "support/TestMainWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <ctime>
 #include <locale.h>
@@ -148,4 +152,41 @@ TEST(CalendarLocale, TheWeekStartsWhereTheLocaleSaysAndOnSundayOtherwise)
     if (!installed("de_DE.UTF-8") || !installed("en_US.UTF-8")) GTEST_SKIP() << "de_DE and en_US are not installed";
     EXPECT_EQ(CalendarWidget::localeFirstWeekday("de_DE.UTF-8"), 1);
     EXPECT_EQ(CalendarWidget::localeFirstWeekday("en_US.UTF-8"), 0);
+}
+
+// The chosen day's number shows on the screen: its button is painted in the
+// selection colours, the number in the selection's text colour on the
+// selection's background.
+TEST_F(Calendar, TheChosenDaysNumberCanBeRead)
+{
+    window->show();
+    calendar->setDate(2024, 3, 10);
+    window->layout();
+    processPendingEvents();
+    FX::FXButton* chosen = calendar->dayButton(calendar->chosenCell());
+    Display* display = static_cast<Display*>(app->getDisplay());
+    ASSERT_TRUE(processEventsUntil([&] {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display, Window(chosen->id()), &attributes) && attributes.map_state == IsViewable;
+    }));
+    chosen->update();
+    processEventsUntil([] { return false; }, 300);
+    chosen->repaint();
+    app->flush(true);
+    XImage* image = XGetImage(display, Window(chosen->id()), 0, 0, chosen->getWidth(), chosen->getHeight(),
+                              AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    const auto rgb = [](FX::FXColor colour) {
+        return (unsigned long)(FXREDVAL(colour)) << 16 | FXGREENVAL(colour) << 8 | FXBLUEVAL(colour);
+    };
+    int background = 0, text = 0;
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFF;
+            if (pixel == rgb(app->getSelbackColor())) ++background;
+            if (pixel == rgb(app->getSelforeColor())) ++text;
+        }
+    XDestroyImage(image);
+    EXPECT_GT(background, chosen->getWidth() * chosen->getHeight() / 3) << "the selection's background fills it";
+    EXPECT_GT(text, 5) << "the number stands in the selection's text colour";
 }

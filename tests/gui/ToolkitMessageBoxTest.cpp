@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 using namespace Korvel;
 using namespace Korvel::Test;
 
@@ -46,6 +50,28 @@ TEST_F(GuiTest, TheToolkitQuestionBoxShowsTheTextLiterallyAndAnswers)
     EXPECT_EQ(caption, "Korvel Test");
     EXPECT_TRUE(textShown);
     EXPECT_EQ(driver.remainingSteps(), 0u);
+}
+
+// The toolkit reads "&" in a label as the mark of a hot key and keeps only
+// the text it draws.
+TEST_F(GuiTest, AnAmpersandInABoxsTextShowsAsItStands)
+{
+    ToolkitBoxes real;
+    std::vector<FX::FXString> shown;
+    ModalDriver driver(app);
+    std::function<void(FX::FXWindow*)> collect = [&](FX::FXWindow* widget) {
+        for (FX::FXWindow* child = widget->getFirst(); child; child = child->getNext()) {
+            if (auto* label = dynamic_cast<FX::FXLabel*>(child))
+                if (!dynamic_cast<FX::FXButton*>(child)) shown.push_back(label->getText());
+            collect(child);
+        }
+    };
+    driver.then([&](FX::FXTopWindow& box) {
+        collect(&box);
+        ModalDriver::press(box, "OK");
+    });
+    MainWindow::information(String(u"Portfolio 0 & Co was saved."));
+    EXPECT_NE(std::find(shown.begin(), shown.end(), FX::FXString("Portfolio 0 & Co was saved.")), shown.end());
 }
 
 TEST_F(GuiTest, TheModalDriverWatchdogFailsTheTestInsteadOfHanging)

@@ -377,6 +377,7 @@ struct SketchTable
         throw Exception(u"Table::getColumn - no column for that function");
     }
     double columnTotal(SketchCell) { return 7; }
+    int getXPosition() const { return 0; }
 };
 
 } // namespace

@@ -60,6 +60,11 @@ void DividendsTreeItem::refresh()
 }
 
 // After a rebuild the totals row is made anew; otherwise only its amounts change.
+void DividendsTreeItem::tableScrolledSideways()
+{
+    if (m_table) followSidewaysScroll(m_totalsFrame, m_totalsScroll, m_table->getXPosition());
+}
+
 void DividendsTreeItem::tableChanged(bool rebuilt)
 {
     if (!m_table) return;
@@ -86,6 +91,7 @@ void DividendsTreeItem::buildTotals()
     delete m_totalsFrame;
     const FootRow totals = addFootRow(panel(), String(u"Totals:"));
     m_totalsFrame = totals.strip;
+    m_totalsScroll = m_table->getXPosition();
     m_valueTotal = addCurrencyTotal(totals.row, m_table, DividendsTable::cellValue);
     m_frankingCreditTotal =
         showsFrankingCredit() ? addCurrencyTotal(totals.row, m_table, DividendsTable::cellFrankingCredit) : nullptr;

@@ -28,6 +28,7 @@ public:
     void refresh() override;
     long onRightClick(int rootX, int rootY) override;
     void tableChanged(bool rebuilt) override;
+    void tableScrolledSideways() override;
 
     long onReceiveDividends(FX::FXObject* sender, FX::FXSelector sel, void* data);
 
@@ -46,6 +47,8 @@ private:
     FX::FXLabel* m_valueTotal = nullptr;
     FX::FXLabel* m_frankingCreditTotal = nullptr;
     FX::FXHorizontalFrame* m_totalsFrame = nullptr;
+    // The table's sideways scroll at which the totals stand.
+    int m_totalsScroll = 0;
 };
 
 } // namespace Korvel

@@ -73,7 +73,27 @@ String SharesHeldTreeItem::code() const
 void SharesHeldTreeItem::rebuildChildren()
 {
     if (warnIfBroken()) return;
+    const FX::FXTreeItem* current = tree()->getCurrentItem();
+    const bool shownChild = current && current->getParent() == this;
+    const String shownCode = shownChild ? static_cast<const SharesHeldTreeItem*>(current)->code() : String();
     if (getFirst()) tree()->removeItems(getFirst(), getLast(), false);
+    makeChildren();
+    if (shownChild) selectHolding(shownCode);
+}
+
+// The holding shown before is shown and highlighted again, or this folder
+// when the holding is gone, so the highlight never parts from the panel.
+void SharesHeldTreeItem::selectHolding(const String& code)
+{
+    for (FX::FXTreeItem* child = getFirst(); child; child = child->getNext()) {
+        auto* holding = static_cast<SharesHeldTreeItem*>(child);
+        if (holding->code() == code) return holding->select();
+    }
+    select();
+}
+
+void SharesHeldTreeItem::makeChildren()
+{
     if (Date::isViewDateSet()) return;
     XMLHeldShares* holdings = m_user->portfolio()->heldShares();
     std::vector<XMLHeldShare*> sorted;
@@ -115,6 +135,11 @@ void SharesHeldTreeItem::tableChanged(bool rebuilt)
     if (m_dayPercentTotal) setLabelText(m_dayPercentTotal, dayPercentText());
 }
 
+void SharesHeldTreeItem::tableScrolledSideways()
+{
+    if (m_table) followSidewaysScroll(m_totalsFrame, m_totalsScroll, m_table->getXPosition());
+}
+
 template <typename Add>
 FX::FXLabel* SharesHeldTreeItem::totalUnder(CellFunction function, Add add)
 {
@@ -135,6 +160,7 @@ void SharesHeldTreeItem::buildTotals()
     delete m_totalsFrame;
     const FootRow totals = addFootRow(panel(), String(u"Totals:"));
     m_totalsFrame = totals.strip;
+    m_totalsScroll = m_table->getXPosition();
     const auto currency = [&](CellFunction function) { return addCurrencyTotal(totals.row, m_table, function); };
     m_currentValueTotal = totalUnder(SharesHeldTable::cellCurrentValue, currency);
     m_grossGainTotal = totalUnder(SharesHeldTable::cellGrossGain, currency);

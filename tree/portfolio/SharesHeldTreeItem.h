@@ -34,6 +34,7 @@ public:
     void refresh() override;
     long onRightClick(int rootX, int rootY) override;
     void tableChanged(bool rebuilt) override;
+    void tableScrolledSideways() override;
 
     long onBuyShares(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onSellShares(FX::FXObject* sender, FX::FXSelector sel, void* data);
@@ -49,6 +50,8 @@ public:
     FX::FXHorizontalFrame* totalsFrame() const { return m_totalsFrame; }
 
 private:
+    void makeChildren();
+    void selectHolding(const String& code);
     void buildTotals();
     // A total under the column of the function; null while the table shows no such column.
     template <typename Add>
@@ -64,6 +67,8 @@ private:
     XMLHeldShare* m_heldShare;
     SharesHeldTable* m_table = nullptr;
     FX::FXHorizontalFrame* m_totalsFrame = nullptr;
+    // The table's sideways scroll at which the totals stand.
+    int m_totalsScroll = 0;
     FX::FXLabel* m_currentValueTotal = nullptr;
     FX::FXLabel* m_grossGainTotal = nullptr;
     FX::FXLabel* m_purchaseValueTotal = nullptr;

@@ -65,6 +65,11 @@ long SharesSoldTreeItem::onRightClick(int, int)
     return warnIfBroken() ? 0 : 1;
 }
 
+void SharesSoldTreeItem::tableScrolledSideways()
+{
+    if (m_table) followSidewaysScroll(m_totalsFrame, m_totalsScroll, m_table->getXPosition());
+}
+
 void SharesSoldTreeItem::tableChanged(bool rebuilt)
 {
     if (warnIfBroken()) return;
@@ -77,6 +82,7 @@ void SharesSoldTreeItem::buildTotals()
     delete m_totalsFrame;
     const FootRow totals = addFootRow(panel(), String(u"Totals:"));
     m_totalsFrame = totals.strip;
+    m_totalsScroll = m_table->getXPosition();
     m_grossProfitTotal = addCurrencyTotal(totals.row, m_table, SharesSoldTable::cellGrossProfit);
     m_totalBrokerageTotal = addCurrencyTotal(totals.row, m_table, SharesSoldTable::cellTotalBrokerage);
     m_netProfitTotal = addCurrencyTotal(totals.row, m_table, SharesSoldTable::cellNetProfit);

@@ -28,6 +28,7 @@ public:
     long onRightClick(int rootX, int rootY) override;
     // After a rebuild the totals row is made anew.
     void tableChanged(bool rebuilt) override;
+    void tableScrolledSideways() override;
 
     SharesSoldTable* table() const { return m_table; }
     FX::FXHorizontalFrame* totalsFrame() const { return m_totalsFrame; }
@@ -40,6 +41,8 @@ private:
     PortfolioCommands* m_portfolioItem;
     SharesSoldTable* m_table = nullptr;
     FX::FXHorizontalFrame* m_totalsFrame = nullptr;
+    // The table's sideways scroll at which the totals stand.
+    int m_totalsScroll = 0;
     FX::FXLabel* m_grossProfitTotal = nullptr;
     FX::FXLabel* m_totalBrokerageTotal = nullptr;
     FX::FXLabel* m_netProfitTotal = nullptr;

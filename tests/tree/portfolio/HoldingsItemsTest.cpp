@@ -160,3 +160,64 @@ TEST_F(HoldingsItemsTest, ThePerformanceTablesAreTheRootsOfAllAndEachPortfoliosO
 }
 
 } // namespace
+
+namespace {
+
+// Where each total box of the row stands across the strip, left to right.
+std::vector<int> totalBoxesX(FX::FXHorizontalFrame* strip)
+{
+    std::vector<int> xs;
+    for (FX::FXWindow* box = strip->getFirst()->getFirst(); box; box = box->getNext())
+        if (box->getLayoutHints() & FX::LAYOUT_FIX_X) xs.push_back(box->getX());
+    return xs;
+}
+
+} // namespace
+
+// A table wider than its panel scrolls sideways; its totals go with it.
+TEST_F(HoldingsItemsTest, TheTotalsStayUnderTheirColumnsWhenTheTableScrollsSideways)
+{
+    folder->select();
+    window->resize(500, 500);
+    window->layout();
+    processPendingEvents();
+    SharesHeldTable* table = folder->table();
+    ASSERT_GT(table->getContentWidth(), table->getViewportWidth()) << "the table must be wider than its panel";
+    const std::vector<int> before = totalBoxesX(folder->totalsFrame());
+    ASSERT_FALSE(before.empty());
+
+    table->setPosition(-120, table->getYPosition());
+    ASSERT_EQ(table->getXPosition(), -120);
+    window->layout();
+    processPendingEvents();
+    std::vector<int> expected;
+    for (int x : before) expected.push_back(x - 120);
+    EXPECT_EQ(totalBoxesX(folder->totalsFrame()), expected);
+
+    // Made anew while scrolled, they stand where the columns are.
+    folder->tableChanged(true);
+    window->layout();
+    processPendingEvents();
+    EXPECT_EQ(totalBoxesX(folder->totalsFrame()), expected);
+}
+
+// A buy or an edit makes the holding items anew: the highlighted item and the
+// panel shown still agree, on the same holding.
+TEST_F(HoldingsItemsTest, AfterABuyTheHighlightedHoldingIsTheOneShown)
+{
+    holding->select();
+    portfolioItem(u"Main")->portfolioChanged();
+    FX::FXTreeItem* current = tree->getCurrentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->getText(), "ABC Purchases");
+    int highlighted = 0;
+    for (FX::FXTreeItem* item = tree->getFirstItem(); item; item = item->getBelow())
+        if (item->isSelected()) {
+            ++highlighted;
+            EXPECT_EQ(item, current);
+        }
+    EXPECT_EQ(highlighted, 1);
+    FX::FXSwitcher* panels = tree->panelParent();
+    EXPECT_EQ(panels->childAtIndex(panels->getCurrent()), static_cast<InvestmentTreeItem*>(current)->panel());
+    EXPECT_TRUE(boxes.shown().empty());
+}

@@ -1,0 +1,169 @@
+// The highlighted item of the portfolio tree and the panel beside it always
+// agree: after each rebuild of the tree, and after real clicks on the items'
+// labels and expand boxes.
+#include "StartupHome.h"
+
+#include "support/GuiApplication.h"
+#include "support/RealInput.h"
+#include "support/RecordingMessageBoxes.h"
+#include "support/TestEnvironment.h"
+#include "tree/InvestmentTreeItem.h"
+#include "tree/portfolio/SharePortfolioTreeItem.h"
+#include "tree/portfolio/TotalCapTreeItem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Korvel;
+using namespace Korvel::Test;
+
+namespace {
+
+std::string pathOf(const FX::FXTreeItem* item)
+{
+    std::string path;
+    for (; item; item = item->getParent()) path = item->getText().text() + (path.empty() ? "" : "/" + path);
+    return path;
+}
+
+// What the toolkit's hit test answers for a point on an item's label and on its expand box.
+const int hitOnLabel = 2;
+const int hitOnBox = 3;
+
+class TreeSelection : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app = application();
+        prepareStartupHome(app);
+        writeFile(recordsPath(), recordsText({"Growth", "Income"}));
+        window = new StartupWindow(app);
+        window->ownPortfolioItems = true;
+        window->create();
+        processPendingEvents();
+        tree = window->m_portfolioTree;
+    }
+    void TearDown() override
+    {
+        delete window;
+        processPendingEvents();
+    }
+
+    std::vector<FX::FXTreeItem*> items()
+    {
+        std::vector<FX::FXTreeItem*> all;
+        for (FX::FXTreeItem* item = tree->getFirstItem(); item; item = item->getBelow()) all.push_back(item);
+        return all;
+    }
+
+    std::vector<std::string> highlighted()
+    {
+        std::vector<std::string> paths;
+        for (FX::FXTreeItem* item : items())
+            if (item->isSelected()) paths.push_back(pathOf(item));
+        return paths;
+    }
+
+    std::string shownPanel()
+    {
+        FX::FXSwitcher* panels = tree->panelParent();
+        FX::FXWindow* panel = panels->childAtIndex(panels->getCurrent());
+        for (FX::FXTreeItem* item : items())
+            if (static_cast<InvestmentTreeItem*>(item)->panel() == panel) return pathOf(item);
+        return std::string();
+    }
+
+    void expectAgree(const std::string& path)
+    {
+        EXPECT_EQ(highlighted(), std::vector<std::string>{path});
+        EXPECT_EQ(pathOf(tree->getCurrentItem()), path);
+        EXPECT_EQ(shownPanel(), path);
+    }
+
+    // Where on the screen the hit test gives what for the item's row.
+    bool pointOf(FX::FXTreeItem* item, int hit, int& rootX, int& rootY)
+    {
+        tree->makeItemVisible(item);
+        window->layout();
+        processPendingEvents();
+        for (int y = 0; y < tree->getHeight(); ++y) {
+            if (tree->getItemAt(0, y) != item && tree->getItemAt(40, y) != item) continue;
+            for (int x = 0; x < tree->getWidth(); ++x)
+                if (tree->getItemAt(x, y) == item && tree->hitItem(item, x, y) == hit) {
+                    tree->translateCoordinatesTo(rootX, rootY, tree->getRoot(), x + 2, y + 2);
+                    return true;
+                }
+        }
+        return false;
+    }
+
+    void click(FX::FXTreeItem* item, int hit)
+    {
+        int x = 0, y = 0;
+        ASSERT_TRUE(pointOf(item, hit, x, y)) << pathOf(item);
+        clickAt(x, y);
+    }
+
+    FX::FXApp* app = nullptr;
+    StartupWindow* window = nullptr;
+    InvestmentTree* tree = nullptr;
+    RecordingMessageBoxes boxes;
+};
+
+} // namespace
+
+TEST_F(TreeSelection, AfterEachRebuildTheHighlightedItemIsTheOneShown)
+{
+    for (FX::FXTreeItem* item : items()) item->setExpanded(true);
+    std::vector<std::string> paths;
+    for (FX::FXTreeItem* item : items()) paths.push_back(pathOf(item));
+    ASSERT_GE(paths.size(), 5u);
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        FX::FXTreeItem* item = nullptr;
+        for (FX::FXTreeItem* candidate : items())
+            if (pathOf(candidate) == path) item = candidate;
+        ASSERT_NE(item, nullptr);
+        static_cast<InvestmentTreeItem*>(item)->select();
+        window->refreshViews(true);
+        expectAgree(path);
+    }
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(TreeSelection, AClickOnAnExpandBoxLeavesTheHighlightAndThePanelTogether)
+{
+    window->show();
+    TotalCapTreeItem* root = window->totalCapItem();
+    FX::FXTreeItem* growth = root->portfolioItem(u"Growth");
+    FX::FXTreeItem* income = root->portfolioItem(u"Income");
+    ASSERT_NE(growth, nullptr);
+    ASSERT_NE(income, nullptr);
+    tree->expandTree(root);
+    tree->collapseTree(growth);
+    tree->collapseTree(income);
+
+    click(growth, hitOnLabel);
+    expectAgree("Total Investment Capital/Growth");
+
+    click(income, hitOnBox);
+    EXPECT_TRUE(income->isExpanded());
+    expectAgree("Total Investment Capital/Growth");
+
+    FX::FXTreeItem* first = income->getFirst();
+    ASSERT_NE(first, nullptr);
+    const std::string firstPath = pathOf(first);
+    click(first, hitOnLabel);
+    expectAgree(firstPath);
+
+    window->refreshViews(true);
+    expectAgree(firstPath);
+    click(window->totalCapItem(), hitOnLabel);
+    expectAgree("Total Investment Capital");
+    click(tree->getCurrentItem(), hitOnLabel);
+    expectAgree("Total Investment Capital");
+    EXPECT_TRUE(boxes.shown().empty());
+}
