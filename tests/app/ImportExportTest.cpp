@@ -250,7 +250,11 @@ TEST_F(ImportExportTest, AnImportedPortfolioStartsWithAnEmptyDailyRecord)
     importFrom(folder.file("reborn.xml"));
     const SharePortfolioCapitalRecordUser& record = window->m_portfolioUsers.at(u"Reborn")->capitalRecord();
     EXPECT_FALSE(record.hasDayCapFor(Date(2006, 7, 1)));
-    EXPECT_TRUE(record.isDirty());
+    // The import is saved at once, its empty daily record with it.
+    EXPECT_FALSE(record.isDirty());
+    SharePortfolioCapitalRecordUser reread(u"Reborn");
+    reread.load();
+    EXPECT_FALSE(reread.hasDayCapFor(Date(2006, 7, 1)));
 }
 
 TEST_F(ImportExportTest, ExportAddsXmlOnlyToANameWithoutExtensionAndAsksBeforeOverwriting)
