@@ -122,8 +122,9 @@ TEST_F(PricedPortfolioBook, AQuoteSiteThatCannotGiveThePricesIsAskedOnceForTheDa
     server.status(FixtureQuoteSite::HistoryPath, 500, "Internal Server Error");
     service(); // online
     // Two requests, for 1/6 and the day before it, each reaching to today
-    // (30/6); each failure asks whether to retry and whether to go offline.
-    for (int question = 0; question < 4; ++question) ui.answer(false);
+    // (30/6); the first failure asks whether to retry and whether to go
+    // offline, and after that No the code's failures ask nothing more.
+    for (int question = 0; question < 2; ++question) ui.answer(false);
 
     user->refreshCapitalRecords();
 
@@ -131,7 +132,7 @@ TEST_F(PricedPortfolioBook, AQuoteSiteThatCannotGiveThePricesIsAskedOnceForTheDa
     for (const FixtureRequest& request : server.requests())
         if (request.path == FixtureQuoteSite::HistoryPath) ++historyRequests;
     EXPECT_EQ(historyRequests, 2u);
-    EXPECT_EQ(ui.shown().size(), 4u);
+    EXPECT_EQ(ui.shown().size(), 2u);
     EXPECT_EQ(ui.unusedAnswers(), 0u);
     // Every day valued at the portfolio's own trade.
     EXPECT_EQ(user->capitalRecord().dayCapFor(day(30, 6))->shareVal(0)->price()->value(), String(u"1.2500"));
