@@ -5,6 +5,8 @@
 #include "gui/WindowInteraction.h"
 #include "foundation/Thread.h"
 
+#include <X11/Xlib.h>
+
 namespace Korvel {
 
 FXDEFMAP(DateTextField) DateTextFieldMap[] = {
@@ -33,6 +35,27 @@ DateTextField::DateTextField(KorvelWindow* owner, FX::FXComposite* parent, int c
     : FX::FXTextField(parent, columns, target, id, options, x, y, w, h, padLeft, padRight, padTop, padBottom),
       m_owner(owner)
 {
+}
+
+void DateTextField::create()
+{
+    FX::FXTextField::create();
+    keepAskingForClicks();
+}
+
+void DateTextField::disable()
+{
+    FX::FXTextField::disable();
+    keepAskingForClicks();
+}
+
+void DateTextField::keepAskingForClicks()
+{
+    if (!id()) return;
+    Display* display = static_cast<Display*>(getApp()->getDisplay());
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, Window(id()), &attributes)) return;
+    XSelectInput(display, Window(id()), attributes.your_event_mask | ButtonPressMask | ButtonReleaseMask);
 }
 
 long DateTextField::onChangeCurrentDate(FX::FXObject*, FX::FXSelector, void*)

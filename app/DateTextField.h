@@ -36,12 +36,19 @@ public:
 
     long onChangeCurrentDate(FX::FXObject* sender, FX::FXSelector sel, void* data);
 
+    // Greyed, the field still answers a click: the toolkit stops asking the X
+    // server for a disabled window's button events, so these ask for them again.
+    void create() override;
+    void disable() override;
+
     static const char* const todayText; // "View Date: today"
 
 protected:
     DateTextField() = default;
 
 private:
+    void keepAskingForClicks();
+
     KorvelWindow* m_owner = nullptr;
 };
 

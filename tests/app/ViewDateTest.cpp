@@ -3,6 +3,7 @@
 #include "app/DateTextField.h"
 #include "gui/CalendarDialog.h"
 #include "foundation/Date.h"
+#include "support/RealInput.h"
 #include "support/GuiApplication.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingMessageBoxes.h"
@@ -239,20 +240,9 @@ TEST_F(ViewDateTest, TheGreyedFieldStillAnswersARealClickFromTheDisplay)
     ModalDriver driver(application());
     driver.then([](FX::FXTopWindow& modal) { ModalDriver::press(modal, "Cancel"); });
 
-    auto* display = static_cast<Display*>(application()->getDisplay());
-    for (int type : {ButtonPress, ButtonRelease}) {
-        XEvent event{};
-        event.xbutton.type = type;
-        event.xbutton.display = display;
-        event.xbutton.window = Window(field->id());
-        event.xbutton.root = DefaultRootWindow(display);
-        event.xbutton.x = 10;
-        event.xbutton.y = 5;
-        event.xbutton.button = Button1;
-        event.xbutton.same_screen = True;
-        XSendEvent(display, Window(field->id()), False, 0, &event);
-    }
-    XFlush(display);
+    // Through the X server, as a mouse sends it: it reaches the field only if
+    // the field, greyed, still asks for button events.
+    clickOn(field);
     EXPECT_TRUE(processEventsUntil([&] { return driver.remainingSteps() == 0; })) << "the calendar did not open";
     expectAt(0);
 }
