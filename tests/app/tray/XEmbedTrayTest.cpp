@@ -1,5 +1,6 @@
 #include "app/tray/TrayIconWindow.h"
 #include "app/tray/XEmbedTray.h"
+#include "support/RealInput.h"
 #include "support/GuiApplication.h"
 #include "support/NamedCase.h"
 #include "support/TraySelectionOwner.h"
@@ -9,7 +10,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace Korvel;
@@ -53,26 +56,6 @@ protected:
             if (owner) owner->pump();
             return condition();
         });
-    }
-
-    // A button event as the server would deliver it, at the icon's middle.
-    void sendButton(FX::FXID window, unsigned button, bool press, unsigned long time)
-    {
-        Display* display = static_cast<Display*>(app->getDisplay());
-        XEvent event{};
-        event.xbutton.type = press ? ButtonPress : ButtonRelease;
-        event.xbutton.display = display;
-        event.xbutton.window = window;
-        event.xbutton.root = DefaultRootWindow(display);
-        event.xbutton.time = time;
-        event.xbutton.x = event.xbutton.y = TraySelectionOwner::iconSize / 2;
-        event.xbutton.x_root = TraySelectionOwner::screenX + event.xbutton.x;
-        event.xbutton.y_root = TraySelectionOwner::screenY + event.xbutton.y;
-        event.xbutton.button = button;
-        event.xbutton.state = press ? 0 : (button == Button1 ? Button1Mask : Button3Mask);
-        event.xbutton.same_screen = True;
-        XSendEvent(display, window, False, NoEventMask, &event);
-        XFlush(display);
     }
 
     bool isViewable(FX::FXID window)
@@ -175,9 +158,15 @@ TEST_P(XEmbedTrayClicks, ReachTheWatcher)
     TraySelectionOwner owner(selection);
     auto tray = makeTray();
     ASSERT_TRUE(waitFor(&owner, [&] { return tray->isDocked(); }));
+    // Clicked through the X server, as a mouse does: a click reaches the icon
+    // only if its window asks for button events. A gap the table calls slow is
+    // waited out past the toolkit's double-click time.
+    unsigned long previous = 0;
     for (const Click& click : row.clicks) {
-        sendButton(tray->window(), click.button, true, click.time);
-        sendButton(tray->window(), click.button, false, click.time + 5);
+        if (previous && click.time - previous > app->getClickSpeed())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2 * app->getClickSpeed()));
+        previous = click.time;
+        clickOnWindow(tray->window(), click.button == Button1 ? 1 : 3);
     }
     const int expected = row.leftClicks + row.rightClicks;
     EXPECT_TRUE(waitFor(&owner, [&] { return watcher.leftClicks + watcher.rightClicks >= expected; }));
