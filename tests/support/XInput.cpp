@@ -7,7 +7,10 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+#include <vector>
 
 #include <poll.h>
 
@@ -68,36 +71,14 @@ void focusShell(FX::FXWindow* widget)
     processEventsUntil([shell] { return shell->hasFocus(); }, 2000);
 }
 
-// The fields key and button events share: the target window, where in it and the modifiers held.
-template <class Event>
-void address(Event& event, int type, FX::FXWindow* target, int x, int y, unsigned state)
+// The keys of the modifiers held, pressed before a key and released after it.
+std::vector<KeyCode> modifierKeys(unsigned modifiers)
 {
-    event.type = type;
-    event.display = sender();
-    event.window = Window(target->id());
-    event.root = DefaultRootWindow(sender());
-    event.time = CurrentTime;
-    event.x = x;
-    event.y = y;
-    event.state = state;
-    event.same_screen = True;
-}
-
-void sendKeyEvent(FX::FXWindow* widget, int type, KeyCode code, unsigned modifiers)
-{
-    FX::FXWindow* shell = widget->getShell();
-    XEvent event{};
-    address(event.xkey, type, shell, 1, 1, modifiers);
-    event.xkey.keycode = code;
-    deliver(shell, event);
-}
-
-void sendButtonEvent(FX::FXWindow* widget, int type, unsigned state)
-{
-    XEvent event{};
-    address(event.xbutton, type, widget, widget->getWidth() / 2, widget->getHeight() / 2, state);
-    event.xbutton.button = Button1;
-    deliver(widget, event);
+    std::vector<KeyCode> keys;
+    if (modifiers & ShiftMask) keys.push_back(XKeysymToKeycode(sender(), XK_Shift_L));
+    if (modifiers & ControlMask) keys.push_back(XKeysymToKeycode(sender(), XK_Control_L));
+    if (modifiers & Mod1Mask) keys.push_back(XKeysymToKeycode(sender(), XK_Alt_L));
+    return keys;
 }
 
 } // namespace
@@ -112,8 +93,13 @@ void sendKey(FX::FXWindow* widget, unsigned long keysym, unsigned modifiers)
     if (XkbKeycodeToKeysym(sender(), code, 0, 0) != KeySym(keysym) &&
         XkbKeycodeToKeysym(sender(), code, 0, 1) == KeySym(keysym))
         modifiers |= ShiftMask;
-    sendKeyEvent(widget, KeyPress, code, modifiers);
-    sendKeyEvent(widget, KeyRelease, code, modifiers);
+    // Through the server's keyboard, to the window that has the focus.
+    const std::vector<KeyCode> held = modifierKeys(modifiers);
+    for (KeyCode key : held) XTestFakeKeyEvent(sender(), key, True, CurrentTime);
+    XTestFakeKeyEvent(sender(), code, True, CurrentTime);
+    XTestFakeKeyEvent(sender(), code, False, CurrentTime);
+    for (auto key = held.rbegin(); key != held.rend(); ++key) XTestFakeKeyEvent(sender(), *key, False, CurrentTime);
+    settle();
 }
 
 void typeText(FX::FXWindow* widget, const std::string& text)
@@ -128,8 +114,14 @@ void typeText(FX::FXWindow* widget, const std::string& text)
 void sendClick(FX::FXWindow* widget)
 {
     ASSERT_NE(sender(), nullptr) << "no second connection to the X display";
-    sendButtonEvent(widget, ButtonPress, 0);
-    sendButtonEvent(widget, ButtonRelease, Button1Mask);
+    // Through the server's pointer, to whatever window is under the widget's middle.
+    int rootX = 0;
+    int rootY = 0;
+    widget->translateCoordinatesTo(rootX, rootY, widget->getRoot(), widget->getWidth() / 2, widget->getHeight() / 2);
+    XTestFakeMotionEvent(sender(), -1, rootX, rootY, CurrentTime);
+    XTestFakeButtonEvent(sender(), Button1, True, CurrentTime);
+    XTestFakeButtonEvent(sender(), Button1, False, CurrentTime);
+    settle();
 }
 
 void sendCloseRequest(FX::FXTopWindow* window)

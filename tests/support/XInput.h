@@ -6,9 +6,9 @@
 
 namespace Korvel::Test {
 
-// Input sent through the X server, as a keyboard, a mouse or a window manager
-// would send it, so the toolkit takes its whole path: event translation,
-// modal-loop rules, the shell's focus chain, accelerators, default buttons.
+// Input made by the X server's test extension, as a keyboard or a mouse makes
+// it (the close request as a window manager sends it), so the toolkit takes
+// its whole path: event translation, modal-loop rules, the shell's focus chain, accelerators, default buttons.
 // Each call flushes and then runs the events waiting, so its effect has
 // happened when it returns (also from inside a modal loop).
 
