@@ -14,6 +14,7 @@
 #include "BareSAX2Reader.h"
 #include "BookkeepingHistory.h"
 #include "Measures.h"
+#include "ProgramStarts.h"
 #include "foundation/ShippedConfiguration.h"
 
 #include <benchmark/benchmark.h>
@@ -46,39 +47,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 const double finishPauseMs = 300;
-
-pid_t spawnWith(const std::string& program, const std::vector<std::string>& own)
-{
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        bool replaced = false;
-        for (const std::string& mine : own) replaced = replaced || entry.rfind(mine.substr(0, mine.find('=') + 1), 0) == 0;
-        if (!replaced) environment.push_back(entry);
-    }
-    environment.insert(environment.end(), own.begin(), own.end());
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string path = program;
-    char* argv[] = {path.data(), nullptr};
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int failed = posix_spawn(&pid, argv[0], &quiet, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&quiet);
-    if (failed) throw std::runtime_error("cannot start " + program);
-    return pid;
-}
-
-// The program beside the benchmark's build, or the one KORVEL_BENCH_PROGRAM
-// names (another build's, to compare two builds on the same files).
-std::string builtProgram()
-{
-    if (const char* program = std::getenv("KORVEL_BENCH_PROGRAM")) return program;
-    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "Korvel").string();
-}
 
 // A home in which the program starts without a question, its data folder
 // holding the long history.
@@ -119,34 +87,7 @@ ProgramHome& homeFor(int events)
 
 pid_t startProgram(const ProgramHome& home)
 {
-    // The advertisement and update threads find no server: nothing leaves this machine.
-    return spawnWith(builtProgram(), {"HOME=" + home.path(), "XDG_DATA_HOME=" + home.dataHome(),
-                                      "http_proxy=http://127.0.0.1:9", "https_proxy=http://127.0.0.1:9",
-                                      "all_proxy=http://127.0.0.1:9"});
-}
-
-std::string titleOf(Display* display, Window window)
-{
-    char* name = nullptr;
-    std::string title;
-    if (XFetchName(display, window, &name) && name) {
-        title = name;
-        XFree(name);
-    }
-    return title;
-}
-
-// Waits for the next event of the display, up to the deadline.
-bool nextEvent(Display* display, XEvent& event, Clock::time_point deadline)
-{
-    while (!XPending(display)) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return false;
-        pollfd connection{ConnectionNumber(display), POLLIN, 0};
-        ::poll(&connection, 1, int(left));
-    }
-    XNextEvent(display, &event);
-    return true;
+    return startProgramIn(home.path(), home.dataHome());
 }
 
 // Process start to the start-up dialog gone; the program is then asked to end.

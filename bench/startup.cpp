@@ -27,6 +27,7 @@
 //   shutdown_ms        SIGTERM to the end of the process (saving everything)
 #include "GeneratedPortfolios.h"
 #include "Measures.h"
+#include "ProgramStarts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,31 +73,6 @@ void loadOnlyIfAsked()
     std::_Exit(0);
 }
 
-pid_t spawnWith(const std::string& program, const std::vector<std::string>& own)
-{
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        bool replaced = false;
-        for (const std::string& mine : own) replaced = replaced || entry.rfind(mine.substr(0, mine.find('=') + 1), 0) == 0;
-        if (!replaced) environment.push_back(entry);
-    }
-    environment.insert(environment.end(), own.begin(), own.end());
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string path = program;
-    char* argv[] = {path.data(), nullptr};
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int failed = posix_spawn(&pid, argv[0], &quiet, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&quiet);
-    if (failed) throw std::runtime_error("cannot start " + program);
-    return pid;
-}
-
 double freshLoadMs(const std::string& file)
 {
     int fds[2];
@@ -113,11 +89,6 @@ double freshLoadMs(const std::string& file)
     ::waitpid(loader, nullptr, 0);
     if (!loaded) throw std::runtime_error("the loading process did not load the file");
     return ms;
-}
-
-std::string builtProgram()
-{
-    return (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "Korvel").string();
 }
 
 // A home in which the program starts without a question, its Data folder
@@ -148,34 +119,7 @@ struct ProgramHome
 
 pid_t startProgram(const ProgramHome& home)
 {
-    // The advertisement and update threads find no server: nothing leaves this machine.
-    return spawnWith(builtProgram(), {"HOME=" + home.path, "XDG_DATA_HOME=" + home.path + "/.local/share",
-                                      "http_proxy=http://127.0.0.1:9", "https_proxy=http://127.0.0.1:9",
-                                      "all_proxy=http://127.0.0.1:9"});
-}
-
-std::string titleOf(Display* display, Window window)
-{
-    char* name = nullptr;
-    std::string title;
-    if (XFetchName(display, window, &name) && name) {
-        title = name;
-        XFree(name);
-    }
-    return title;
-}
-
-// Waits for the next event of the display, up to the deadline.
-bool nextEvent(Display* display, XEvent& event, Clock::time_point deadline)
-{
-    while (!XPending(display)) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return false;
-        pollfd connection{ConnectionNumber(display), POLLIN, 0};
-        ::poll(&connection, 1, int(left));
-    }
-    XNextEvent(display, &event);
-    return true;
+    return startProgramIn(home.path, home.path + "/.local/share");
 }
 
 struct StartTimes
