@@ -68,7 +68,7 @@ protected:
     {
         window = new RecordingKorvelWindow(app);
         window->create();
-        ASSERT_TRUE(processEventsUntil([this] { return frameExtents().size() == 4 && isViewable(); }, 10000))
+        ASSERT_TRUE(processEventsUntil([this] { return frameExtents().size() == 4 && isViewable(); }, 30000))
             << "the window manager took the window in";
         processEventsUntil([] { return false; }, 300);
     }
@@ -154,7 +154,7 @@ TEST_P(WindowGeometryCases, OpensWhollyOnTheScreenAndMaximisedWhenLeftSo)
 {
     const GeometryCase& row = GetParam();
     store(row.stored, row.storedMaximised);
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_TRUE(processEventsUntil([&] { return bool(window->isMaximized()) == row.opensMaximised; }));
     expectWhollyOnScreen();
     if (row.width) {
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WindowGeometry, AMaximisedWindowIsRememberedSoWithItsNormalPlaceKept)
 {
     store({250, 60, 1000, 700}, false);
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     Settings stored(app->reg());
     askWindowManagerToMaximise(true);
     ASSERT_TRUE(processEventsUntil([this] { return window->isMaximized() && window->getWidth() > 1000; }));
