@@ -19,7 +19,9 @@ const int buttonWidth = 20;
 } // namespace
 
 GetStringDialog::GetStringDialog(FX::FXWindow* owner, const String& title, const String& prompt)
-    : Dialog(owner, title), valueTarget(value)
+    // The field tells its data target of Return alone, and the target passes
+    // that on as OK: the field keeps the key from the dialog's default button.
+    : Dialog(owner, title), valueTarget(value, this, FX::FXDialogBox::ID_ACCEPT)
 {
     FX::FXVerticalFrame* column = new FX::FXVerticalFrame(contentFrame, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y,
                                                           0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
@@ -27,7 +29,8 @@ GetStringDialog::GetStringDialog(FX::FXWindow* owner, const String& title, const
     fieldRow = new FX::FXHorizontalFrame(column, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y,
                                          0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
     textField = new FX::FXTextField(fieldRow, fieldColumns, &valueTarget, FX::FXDataTarget::ID_VALUE,
-                                    FX::FRAME_SUNKEN | FX::FRAME_THICK, 0, 0, 0, 0, 2, 2, 2, 2);
+                                    FX::FRAME_SUNKEN | FX::FRAME_THICK | FX::TEXTFIELD_ENTER_ONLY,
+                                    0, 0, 0, 0, 2, 2, 2, 2);
 }
 
 // The field takes the keyboard only once it exists on the display: a text

@@ -7,8 +7,9 @@
 namespace Korvel {
 
 // Asks for one line of text (a portfolio or watchlist name, a stock code).
-// OK needs a non-empty text; blanks count, nothing is trimmed. The result is
-// the public member value, UTF-8, read after execute() returned 1.
+// OK (or Return in the field) needs a non-empty text; blanks count, nothing is
+// trimmed. The result is the public member value, UTF-8, read after execute()
+// returned 1.
 class GetStringDialog : public Dialog
 {
     FXDECLARE(GetStringDialog)

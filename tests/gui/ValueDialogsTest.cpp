@@ -5,8 +5,11 @@
 #include "foundation/Exception.h"
 #include "support/ModalDriver.h"
 #include "support/TestMainWindow.h"
+#include "support/XInput.h"
 
 #include <gtest/gtest.h>
+
+#include <X11/keysym.h>
 
 using namespace Korvel;
 using namespace Korvel::Test;
@@ -73,6 +76,32 @@ TEST_F(ValueDialogs, GetStringGivesTheTypedTextAfterOkAndNothingAfterCancel)
     EXPECT_EQ(String(dialog.value.text()), String(u"Caf\u00e9 R&D"));
     EXPECT_EQ(dialog.execute(), 0u);
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+// Return on the keyboard acts as OK, with or without a button beside the field;
+// an empty field is refused as OK refuses it.
+TEST_F(ValueDialogs, ReturnInTheFieldIsOk)
+{
+    for (const bool withButton : {false, true}) {
+        SCOPED_TRACE(withButton ? "with a button" : "without a button");
+        boxes.clear();
+        GetStringDialog dialog(window, String(u"Add Stock to Watch"), String(u"Enter the stock code to watch."));
+        if (withButton) dialog.addButton(String(u"\tSearch"), nullptr, [](const String& text) { return text; });
+        bool openAfterEmptyReturn = false;
+        ModalDriver driver(app);
+        driver.then([&](FX::FXTopWindow& modal) {
+            sendKey(dialog.textField, XK_Return);
+            openAfterEmptyReturn = modal.shown();
+            typeText(dialog.textField, "ABC");
+            sendKey(dialog.textField, XK_Return);
+            if (modal.shown()) ModalDriver::press(modal, "Cancel");
+        });
+        EXPECT_EQ(dialog.execute(), 1u);
+        EXPECT_TRUE(openAfterEmptyReturn);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.last().text, String(u"You must enter a value"));
+        EXPECT_EQ(dialog.value, "ABC");
+    }
 }
 
 TEST_F(ValueDialogs, GetStringButtonReplacesTheTextWithTheCallbacksAnswer)

@@ -24,6 +24,7 @@
 #include "support/HeaderClick.h"
 #include "support/MenuEntries.h"
 #include "support/TimerAnsweredBoxes.h"
+#include "support/XInput.h"
 #include "tables/WatchlistTable.h"
 #include "tree/InvestmentTree.h"
 #include "tree/watchlist/WatchHeldSharesTreeItem.h"
@@ -31,6 +32,8 @@
 #include "tree/watchlist/WatchlistTreeItem.h"
 
 #include <gtest/gtest.h>
+
+#include <X11/keysym.h>
 
 #include <filesystem>
 #include <functional>
@@ -393,6 +396,26 @@ TEST_F(WatchlistTreeTest, AnAddedCodeGoesIntoSectionTableAndPriceWatch)
     EXPECT_EQ(sectionCodes("Tech").size(), 2u);
     root->rebuild();
     EXPECT_EQ(item("Watchlist Tech")->table->getNumRows(), 2);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// Typed on the keyboard, Return takes the code as OK does.
+TEST_F(WatchlistTreeTest, ReturnInTheAddDialogAddsTheTypedCode)
+{
+    makeWatchlist("Tech", {});
+    build();
+    bool closedByReturn = false;
+    ModalDriver driver(app);
+    driver.then([&](FX::FXTopWindow& modal) {
+        auto& dialog = dynamic_cast<GetStringDialog&>(modal);
+        typeText(dialog.textField, "XYZ.AX");
+        sendKey(dialog.textField, XK_Return);
+        closedByReturn = !modal.shown();
+        if (!closedByReturn) ModalDriver::press(modal, "Cancel");
+    });
+    item("Watchlist Tech")->onAdd(nullptr, 0, nullptr);
+    EXPECT_TRUE(closedByReturn);
+    EXPECT_EQ(codesOf("Watchlist Tech"), std::vector<std::string>{"XYZ.AX"});
     EXPECT_TRUE(boxes.shown().empty());
 }
 
