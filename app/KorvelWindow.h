@@ -323,6 +323,9 @@ private:
     std::vector<const XMLSharePortfolio*> chooseImportedPortfolios(const XMLPortfolios& imported);
     void importPortfolios(const std::vector<const XMLSharePortfolio*>& chosen);
     void importPortfolio(const XMLSharePortfolio& source);
+    // Where the export and import file dialogs open: the folder of the file
+    // last chosen in either during this run; empty for the user's home.
+    FX::FXString m_portfolioFileFolder;
 
     // Reports (KorvelWindowReports.cpp): the report of the period written
     // into the Report folder, answering the path of its page; then shown.

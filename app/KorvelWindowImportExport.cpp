@@ -24,14 +24,26 @@ const char16_t* const notLoadedImportText =
     u"Your portfolio records were not loaded when Korvel started, so nothing can be imported now:\n"
     u"an imported portfolio could not be saved. Please restart Korvel.";
 
-// The file the user picks, as UTF-8 text; empty after Cancel.
-String chooseFile(FX::FXWindow* owner, const char* title, FX::FXuint selectMode)
+// Never the folder the program happened to be started from: the user's home,
+// or the folder last used, while it is still there.
+FX::FXString startFolder(const FX::FXString& lastFolder)
+{
+    if (!lastFolder.empty() && FX::FXStat::isDirectory(lastFolder)) return lastFolder;
+    return FX::FXSystem::getHomeDirectory();
+}
+
+// The file the user picks, as UTF-8 text; empty after Cancel. The picked
+// file's folder becomes lastFolder.
+String chooseFile(FX::FXWindow* owner, const char* title, FX::FXuint selectMode, FX::FXString& lastFolder)
 {
     FX::FXFileDialog dialog(owner, title, 0, 0, 0, 500, 300);
     dialog.setPatternList(portfolioFilePatterns);
     dialog.setSelectMode(selectMode);
+    dialog.setDirectory(startFolder(lastFolder));
     if (!dialog.execute(FX::PLACEMENT_CURSOR)) return String();
-    return String(dialog.getFilename().text());
+    const FX::FXString file = dialog.getFilename();
+    lastFolder = FX::FXPath::directory(file);
+    return String(file.text());
 }
 
 bool fileExists(const String& path)
@@ -50,7 +62,7 @@ const String& nameOf(const XMLSharePortfolio* portfolio)
 long KorvelWindow::onExport(FX::FXObject*, FX::FXSelector, void*)
 {
     return runHandler(className, "onExport", this, [&] {
-        String file = chooseFile(this, "Export portfolios to:", FX::SELECTFILE_ANY);
+        String file = chooseFile(this, "Export portfolios to:", FX::SELECTFILE_ANY, m_portfolioFileFolder);
         if (file.empty()) return;
         if (FX::FXPath::extension(file.toUTF8().c_str()).empty()) file += u".xml";
         if (fileExists(file) &&
@@ -72,7 +84,7 @@ long KorvelWindow::onImport(FX::FXObject*, FX::FXSelector, void*)
             MainWindow::error(notLoadedImportText, this);
             return;
         }
-        const String file = chooseFile(this, "Import portfolios from:", FX::SELECTFILE_EXISTING);
+        const String file = chooseFile(this, "Import portfolios from:", FX::SELECTFILE_EXISTING, m_portfolioFileFolder);
         if (file.empty()) return;
         XMLPortfolios imported;
         try {

@@ -284,6 +284,52 @@ TEST_F(ImportExportTest, ExportAddsXmlOnlyToANameWithoutExtensionAndAsksBeforeOv
     EXPECT_NE(readFile(folder.file("keep.xml")), "mine");
 }
 
+// The first file dialog opens in the user's home folder, not in the folder the
+// program was started from; a later one, for export or import, in the folder
+// of the file last chosen, unless that folder is gone. A cancelled dialog
+// leaves the folder as it was.
+TEST_F(ImportExportTest, FileDialogsOpenInTheHomeFolderThenWhereTheLastFileWasChosen)
+{
+    window->addPortfolio(u"Growth");
+    const std::string home = FX::FXSystem::getHomeDirectory().text();
+    ASSERT_NE(home, std::filesystem::current_path().string()) << "the test needs a home apart from the working folder";
+    const std::string gone = folder.file("gone");
+    std::filesystem::create_directory(gone);
+    std::vector<std::string> opened;
+    auto openedIn = [&](FX::FXTopWindow& modal) {
+        auto* dialog = dynamic_cast<FX::FXFileDialog*>(&modal);
+        opened.push_back(dialog ? dialog->getDirectory().text() : "no file dialog");
+    };
+    auto pick = [&](const std::string& path) {
+        return [=](FX::FXTopWindow& modal) {
+            openedIn(modal);
+            dynamic_cast<FX::FXFileDialog&>(modal).setFilename(path.c_str());
+            ModalDriver::press(modal, "OK");
+        };
+    };
+    auto cancelIn = [&](const std::string& path) {
+        return [=](FX::FXTopWindow& modal) {
+            openedIn(modal);
+            dynamic_cast<FX::FXFileDialog&>(modal).setDirectory(path.c_str());
+            ModalDriver::press(modal, "Cancel");
+        };
+    };
+    boxes.answer(true);
+    ModalDriver driver(app);
+    driver.then(pick(folder.file("backup.xml")))
+        .then(cancelIn(home))
+        .then(pick(folder.file("backup.xml")))
+        .then(pick(gone + "/elsewhere.xml"))
+        .then(cancelIn(home));
+    window->onExport(nullptr, 0, nullptr);
+    window->onExport(nullptr, 0, nullptr);
+    window->onImport(nullptr, 0, nullptr);
+    window->onExport(nullptr, 0, nullptr);
+    std::filesystem::remove_all(gone);
+    window->onImport(nullptr, 0, nullptr);
+    EXPECT_EQ(opened, (std::vector<std::string>{home, folder.path(), folder.path(), folder.path(), home}));
+}
+
 TEST_F(ImportExportTest, ExportWithNoPortfolioWritesAnEmptyRecordsFile)
 {
     exportTo(folder.file("none.xml"));
