@@ -44,29 +44,40 @@ ListChoiceDialog::ListChoiceDialog(FX::FXWindow* owner, const String& title, con
 
 void ListChoiceDialog::addListEntry(const String& text, Value value, bool checked)
 {
-    if (buttons.size() >= maxEntries)
+    if (m_entries.size() >= maxEntries)
         throw Exception(String(u"ListChoiceDialog::addListEntry - more than 100 choices!"));
     FX::FXHorizontalFrame* row = new FX::FXHorizontalFrame(listFrame, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y,
                                                            0, 0, 0, 0, 4, 4, 0, 0, 4, 4);
-    const FX::FXSelector id = static_cast<FX::FXSelector>(ID_ENTRY + buttons.size());
-    FX::FXCheckButton* button = new FX::FXCheckButton(row, literalLabelText(text), this, id, FX::CHECKBUTTON_NORMAL,
-                                                      0, 0, 0, 0, 2, 2, 2, 2);
-    buttons.push_back(button);
+    addButton(row, text, checked && (m_multiSelect || !m_firstCheckDone));
     m_entries.push_back(Choice{value, text});
-    if (checked) {
-        if (m_multiSelect || !m_firstCheckDone) button->setCheck(TRUE);
-        m_firstCheckDone = true;
-    }
+    if (checked) m_firstCheckDone = true;
     // Entries added while the dialog is up appear at once.
     if (listFrame->id()) row->create();
     sizeList(row);
+}
+
+// A single choice looks like one: a column of radio buttons.
+void ListChoiceDialog::addButton(FX::FXComposite* row, const String& text, bool checked)
+{
+    const FX::FXSelector id = static_cast<FX::FXSelector>(ID_ENTRY + m_entries.size());
+    if (m_multiSelect) {
+        auto* button = new FX::FXCheckButton(row, literalLabelText(text), this, id, FX::CHECKBUTTON_NORMAL,
+                                             0, 0, 0, 0, 2, 2, 2, 2);
+        button->setCheck(checked);
+        buttons.push_back(button);
+        return;
+    }
+    auto* button = new FX::FXRadioButton(row, literalLabelText(text), this, id, FX::RADIOBUTTON_NORMAL,
+                                         0, 0, 0, 0, 2, 2, 2, 2);
+    button->setCheck(checked);
+    radioButtons.push_back(button);
 }
 
 // Wide enough for the prompt and the widest entry; as high as the list, up to
 // ten rows, beyond which it scrolls.
 void ListChoiceDialog::sizeList(FX::FXWindow* newRow)
 {
-    const int rows = std::min(rowsShown, static_cast<int>(buttons.size()));
+    const int rows = std::min(rowsShown, static_cast<int>(m_entries.size()));
     const int width = std::max(listFrame->getDefaultWidth() + scrollBarRoom, promptLabel->getDefaultWidth());
     // The frame's padding top and bottom stands in for the spacing after the last row.
     const int height = (newRow->getDefaultHeight() + listSpacing) * rows + 2 * listPadding - listSpacing;
@@ -78,19 +89,24 @@ long ListChoiceDialog::onCheck(FX::FXObject*, FX::FXSelector sel, void*)
 {
     return runHandler("ListChoiceDialog", "onCheck", this, [&] {
         if (m_multiSelect) return;
-        // The clicked entry keeps what the click gave it: clicking the checked
-        // entry again leaves none checked.
+        // A click checks a radio button and never unchecks it; the others give
+        // up their check.
         const FX::FXSelector clicked = FXSELID(sel);
-        for (size_t i = 0; i < buttons.size(); ++i)
-            if (ID_ENTRY + i != clicked) buttons[i]->setCheck(FALSE);
+        for (size_t i = 0; i < radioButtons.size(); ++i)
+            if (ID_ENTRY + i != clicked) radioButtons[i]->setCheck(FALSE);
     });
+}
+
+bool ListChoiceDialog::isChecked(size_t entry) const
+{
+    return (m_multiSelect ? buttons[entry]->getCheck() : radioButtons[entry]->getCheck()) != FALSE;
 }
 
 bool ListChoiceDialog::validate()
 {
     m_choices.clear();
-    for (size_t i = 0; i < buttons.size(); ++i)
-        if (buttons[i]->getCheck() != FALSE) m_choices.push_back(m_entries[i]);
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (isChecked(i)) m_choices.push_back(m_entries[i]);
     if (!m_choices.empty()) return true;
     MainWindow::error(String(m_multiSelect ? u"You must select at least one entry!" : u"You must select an entry!"),
                       this);

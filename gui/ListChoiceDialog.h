@@ -8,8 +8,9 @@
 namespace Korvel {
 
 // Lets the user pick entries from a list the caller builds at run time: a
-// prompt over a scrolling column of check buttons. In single-choice mode
-// exactly one entry must be picked, otherwise at least one.
+// prompt over a scrolling column of buttons. In single-choice mode they are
+// radio buttons and exactly one entry must be picked; otherwise they are check
+// buttons and at least one must be.
 //
 //     ListChoiceDialog dialog(MainWindow::Instance(), u"Buy Shares", u"Select the portfolio ...", false);
 //     for (...) dialog.addListEntry(name, reinterpret_cast<ListChoiceDialog::Value>(portfolio), false);
@@ -30,7 +31,7 @@ public:
     };
 
     enum {
-        ID_ENTRY = 63,            // the check button of entry i has ID_ENTRY + i
+        ID_ENTRY = 63,            // the button of entry i has ID_ENTRY + i
         ID_LAST_ENTRY = ID_ENTRY + 100,
         ID_LAST
     };
@@ -55,7 +56,11 @@ public:
 
     long onCheck(FX::FXObject* sender, FX::FXSelector sel, void* data);
 
+    // The entries' buttons in the order added: check buttons when several
+    // entries may be picked, radio buttons for a single choice; the other
+    // vector stays empty.
     std::vector<FX::FXCheckButton*> buttons;
+    std::vector<FX::FXRadioButton*> radioButtons;
     FX::FXScrollWindow* scrollWindow = nullptr;
     FX::FXVerticalFrame* listFrame = nullptr;
     FX::FXLabel* promptLabel = nullptr;
@@ -64,7 +69,9 @@ protected:
     ListChoiceDialog() = default;
 
 private:
+    void addButton(FX::FXComposite* row, const String& text, bool checked);
     void sizeList(FX::FXWindow* newRow);
+    bool isChecked(size_t entry) const;
 
     // The caller's entries, index for index with buttons. Each button keeps
     // its own value, so two entries with the same text stay apart.

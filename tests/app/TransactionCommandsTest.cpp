@@ -24,7 +24,7 @@ protected:
         driver.then([&entries, button, tick](FX::FXTopWindow& modal) {
             auto& dialog = dynamic_cast<ListChoiceDialog&>(modal);
             EXPECT_EQ(std::string(dialog.getTitle().text()), "Choose Portfolio");
-            for (FX::FXCheckButton* entry : dialog.buttons) {
+            for (FX::FXRadioButton* entry : dialog.radioButtons) {
                 entries.push_back(entry->getText().text());
                 if (entries.back() == tick) entry->setCheck(TRUE);
             }

@@ -141,7 +141,7 @@ TEST_F(WindowTrees, TheChosenPortfolioIsFoundAmongTheItemsAndAWatchlistRowBuysTh
     driver
         .then([](FX::FXTopWindow& modal) {
             EXPECT_TRUE(ModalDriver::hasLabel(modal, "Select the portfolio to register a share purchase for."));
-            for (FX::FXCheckButton* entry : dynamic_cast<ListChoiceDialog&>(modal).buttons)
+            for (FX::FXRadioButton* entry : dynamic_cast<ListChoiceDialog&>(modal).radioButtons)
                 entry->setCheck(entry->getText() == "Income");
             ModalDriver::press(modal, "OK");
         })

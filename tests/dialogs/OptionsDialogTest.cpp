@@ -14,6 +14,7 @@
 #include "support/ModalDriver.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMainWindow.h"
+#include "support/XInput.h"
 
 #include <fx.h>
 #include <gtest/gtest.h>
@@ -36,6 +37,23 @@ protected:
     FX::FXRegistry registry{"OptionValuesTest", "Brindlemoor"};
     Settings settings{registry};
 };
+
+// The entries of a list dialog that show as radio buttons, top to bottom.
+std::vector<FX::FXRadioButton*> radioEntries(const ListChoiceDialog& list)
+{
+    std::vector<FX::FXRadioButton*> entries;
+    for (FX::FXWindow* row = list.listFrame->getFirst(); row; row = row->getNext())
+        if (auto* radio = dynamic_cast<FX::FXRadioButton*>(row->getFirst())) entries.push_back(radio);
+    return entries;
+}
+
+std::vector<size_t> checkedEntries(const std::vector<FX::FXRadioButton*>& entries)
+{
+    std::vector<size_t> checked;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i]->getCheck()) checked.push_back(i);
+    return checked;
+}
 
 } // namespace
 
@@ -580,9 +598,9 @@ TEST_F(OptionsDialogTest, ChangingTheCountryAsksAtOnceAndStaysChangedAfterCancel
         .then([&](FX::FXTopWindow& modal) {
             auto& list = static_cast<ListChoiceDialog&>(modal);
             EXPECT_EQ(list.getTitle(), "Country of Residence");
-            for (FX::FXCheckButton* button : list.buttons) offered.push_back(button->getText().text());
-            EXPECT_TRUE(list.buttons[0]->getCheck()) << "the current country is ticked";
-            click(list.buttons[1]);
+            for (FX::FXRadioButton* button : list.radioButtons) offered.push_back(button->getText().text());
+            EXPECT_TRUE(list.radioButtons[0]->getCheck()) << "the current country is ticked";
+            click(list.radioButtons[1]);
             ModalDriver::press(modal, "OK");
         })
         .then([](FX::FXTopWindow& modal) { ModalDriver::press(modal, "Cancel"); });
@@ -594,6 +612,37 @@ TEST_F(OptionsDialogTest, ChangingTheCountryAsksAtOnceAndStaysChangedAfterCancel
     EXPECT_EQ(CountryOptions::Instance()->countryName, String(u"New Zealand"));
     EXPECT_EQ(settings().read(Settings::country), String(u"New Zealand"));
     EXPECT_FALSE(anyOptionStored());
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// One country applies, so the question shows one choice: radio buttons with
+// the current country chosen. A click on another moves the choice there; a
+// second click on it keeps it.
+TEST_F(OptionsDialogTest, TheCountryIsOneChoiceOfRadioButtonsClickedWithTheMouse)
+{
+    std::vector<std::vector<size_t>> chosen; // when the list opens, then after each click
+    OptionsDialog dialog(window, &noPortfolios);
+    ModalDriver driver(app);
+    driver
+        .then([&](FX::FXTopWindow& modal) {
+            ModalDriver::press(modal, "change");
+            ModalDriver::press(modal, "Cancel");
+        })
+        .then([&](FX::FXTopWindow& modal) {
+            const std::vector<FX::FXRadioButton*> entries = radioEntries(static_cast<ListChoiceDialog&>(modal));
+            chosen.push_back(checkedEntries(entries));
+            if (entries.size() == 4) {
+                for (int click = 0; click < 2; ++click) {
+                    sendClick(entries[2]);
+                    chosen.push_back(checkedEntries(entries));
+                }
+            }
+            ModalDriver::press(modal, "OK");
+        });
+    EXPECT_EQ(dialog.execute(), 0u);
+    EXPECT_EQ(chosen, (std::vector<std::vector<size_t>>{{0}, {2}, {2}}));
+    EXPECT_EQ(CountryOptions::Instance()->countryName, String(u"United States"));
+    EXPECT_EQ(settings().read(Settings::country), String(u"United States"));
     EXPECT_TRUE(boxes.shown().empty());
 }
 

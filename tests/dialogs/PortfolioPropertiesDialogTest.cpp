@@ -40,7 +40,7 @@ protected:
             auto* list = dynamic_cast<ListChoiceDialog*>(&modal);
             ASSERT_NE(list, nullptr) << "the list of common indexes did not open";
             listed.clear();
-            for (FX::FXCheckButton* check : list->buttons) {
+            for (FX::FXRadioButton* check : list->radioButtons) {
                 listed.push_back(check->getText().text());
                 if (entry && check->getText() == entry) click(check);
             }

@@ -16,12 +16,15 @@ namespace {
 
 using ListChoice = GuiTest;
 
-// Which entries show a check, by index.
+// Which entries show a check, by index: check buttons or radio buttons,
+// whichever the dialog has.
 std::vector<size_t> checkedEntries(const ListChoiceDialog& dialog)
 {
     std::vector<size_t> checked;
     for (size_t i = 0; i < dialog.buttons.size(); ++i)
         if (dialog.buttons[i]->getCheck()) checked.push_back(i);
+    for (size_t i = 0; i < dialog.radioButtons.size(); ++i)
+        if (dialog.radioButtons[i]->getCheck()) checked.push_back(i);
     return checked;
 }
 
@@ -46,34 +49,48 @@ TEST_F(ListChoice, SingleChoiceIsExclusiveAndRefusesAnEmptyPick)
     for (int i = 0; i < 6; ++i)
         dialog.addListEntry(String("Portfolio " + std::to_string(i)), static_cast<ListChoiceDialog::Value>(100 + i),
                             i == 2 || i == 5);
+    EXPECT_EQ(dialog.radioButtons.size(), 6u) << "a single choice shows radio buttons";
+    EXPECT_TRUE(dialog.buttons.empty());
     EXPECT_EQ(checkedEntries(dialog), std::vector<size_t>{2}) << "only the first entry asked to start checked";
     EXPECT_EQ(dialog.firstChoice(), nullptr) << "nothing is chosen before OK";
 
     std::vector<size_t> afterFirstClick, afterSecondClick;
-    bool openAfterRefusal = false;
     ModalDriver driver(app);
     driver.then([&](FX::FXTopWindow& modal) {
-        click(dialog.buttons[4]);
+        click(dialog.radioButtons[4]);
         afterFirstClick = checkedEntries(dialog);
-        click(dialog.buttons[4]);
+        click(dialog.radioButtons[4]);
         afterSecondClick = checkedEntries(dialog);
-        ModalDriver::press(modal, "OK");
-        openAfterRefusal = modal.shown();
-        click(dialog.buttons[3]);
         ModalDriver::press(modal, "OK");
     });
     EXPECT_EQ(dialog.execute(), 1u);
     EXPECT_EQ(afterFirstClick, std::vector<size_t>{4});
-    EXPECT_TRUE(afterSecondClick.empty()) << "clicking the checked entry again leaves none checked";
+    EXPECT_EQ(afterSecondClick, std::vector<size_t>{4}) << "clicking the chosen entry again keeps it chosen";
+    ASSERT_NE(dialog.firstChoice(), nullptr);
+    EXPECT_EQ(dialog.firstChoice()->value, 104u);
+
+    // With no entry chosen at the start, OK is refused until one is.
+    ListChoiceDialog unchosen(window, String(u"Buy Shares"), String(u"Select the portfolio."), false);
+    for (int i = 0; i < 6; ++i)
+        unchosen.addListEntry(String("Portfolio " + std::to_string(i)), static_cast<ListChoiceDialog::Value>(100 + i),
+                              false);
+    bool openAfterRefusal = false;
+    driver.then([&](FX::FXTopWindow& modal) {
+        ModalDriver::press(modal, "OK");
+        openAfterRefusal = modal.shown();
+        click(unchosen.radioButtons[3]);
+        ModalDriver::press(modal, "OK");
+    });
+    EXPECT_EQ(unchosen.execute(), 1u);
     EXPECT_TRUE(openAfterRefusal);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.last().kind, MessageBoxSink::Kind::Error);
     EXPECT_EQ(boxes.last().text, String(u"You must select an entry!"));
-    EXPECT_EQ(boxes.last().owner, &dialog);
-    ASSERT_EQ(dialog.choices().size(), 1u);
-    ASSERT_NE(dialog.firstChoice(), nullptr);
-    EXPECT_EQ(dialog.firstChoice()->value, 103u);
-    EXPECT_EQ(dialog.firstChoice()->text, String(u"Portfolio 3"));
+    EXPECT_EQ(boxes.last().owner, &unchosen);
+    ASSERT_EQ(unchosen.choices().size(), 1u);
+    ASSERT_NE(unchosen.firstChoice(), nullptr);
+    EXPECT_EQ(unchosen.firstChoice()->value, 103u);
+    EXPECT_EQ(unchosen.firstChoice()->text, String(u"Portfolio 3"));
 }
 
 TEST_F(ListChoice, SeveralChoicesNeedOneAndComeBackInListOrder)
@@ -161,7 +178,7 @@ TEST_F(ListChoice, EntryTextsAndPromptShowLiterally)
 {
     ListChoiceDialog dialog(window, String(u"T"), String(u"Pick R&D or not"), false);
     dialog.addListEntry(String(u"R&D"), 7, true);
-    EXPECT_EQ(dialog.buttons[0]->getText(), "R&D");
+    EXPECT_EQ(dialog.radioButtons[0]->getText(), "R&D");
     EXPECT_EQ(dialog.promptLabel->getText(), "Pick R&D or not");
     ModalDriver driver(app);
     driver.then([](FX::FXTopWindow& modal) { ModalDriver::press(modal, "OK"); });

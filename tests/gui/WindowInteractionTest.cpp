@@ -73,12 +73,12 @@ TEST_F(GuiTest, TheListChoiceOffersTheEntriesInOrderAndAnswersTheIndexPicked)
     driver.then([&](FX::FXTopWindow& modal) {
         auto& dialog = static_cast<ListChoiceDialog&>(modal);
         title = dialog.getTitle();
-        for (FX::FXCheckButton* button : dialog.buttons) {
+        for (FX::FXRadioButton* button : dialog.radioButtons) {
             labels.push_back(button->getText().text());
             ticks.push_back(button->getCheck() != FALSE);
         }
         EXPECT_FALSE(dialog.isMultiSelect());
-        click(dialog.buttons[2]);
+        click(dialog.radioButtons[2]);
         ModalDriver::press(modal, "OK");
     });
     driver.then([](FX::FXTopWindow& modal) { ModalDriver::press(modal, "Cancel"); });
