@@ -26,9 +26,9 @@ Display* display()
 }
 
 // Polls the server until the condition holds, for at most ten seconds.
-bool waitUntil(const std::function<bool()>& condition)
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10))
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -44,6 +44,8 @@ TestDesktop::TestDesktop(bool withNotificationArea)
     m_windowManager = start("openbox", {"openbox", "--sm-disable"});
     if (m_windowManager && !waitForRoot("_NET_SUPPORTING_WM_CHECK"))
         m_failure = "openbox did not take the screen";
+    else if (m_windowManager && !waitForManagedWindow())
+        m_failure = "openbox did not frame a window";
     if (!ready() || !withNotificationArea) return;
     m_notificationArea = start("trayer", {"trayer", "--edge", "bottom", "--align", "right", "--widthtype",
                                           "request", "--height", "24", "--SetDockType", "true"});
@@ -98,6 +100,39 @@ bool TestDesktop::waitForRoot(const char* atomName)
         if (data) XFree(data);
         return found;
     });
+}
+
+// Openbox names itself on the screen before it is done starting, and a window
+// mapped in that moment was seen never to be framed at all: the desktop is
+// ready once a window of its own is framed. A map request the window manager
+// let pass is made again.
+bool TestDesktop::waitForManagedWindow()
+{
+    Display* x = display();
+    const Window probe = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 10, 10, 0, 0, 0);
+    const Atom wmState = XInternAtom(x, "WM_STATE", False);
+    const auto framed = [&] {
+        XWindowAttributes attributes{};
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool managed = XGetWindowProperty(x, probe, wmState, 0, 2, False, AnyPropertyType, &type, &format,
+                                                &items, &after, &data) == Success &&
+                             items > 0;
+        if (data) XFree(data);
+        return managed && XGetWindowAttributes(x, probe, &attributes) && attributes.map_state == IsViewable;
+    };
+    bool managed = false;
+    for (int attempt = 0; attempt < 20 && !managed; ++attempt) {
+        XUnmapWindow(x, probe);
+        XMapWindow(x, probe);
+        XFlush(x);
+        managed = waitUntil(framed, std::chrono::seconds(1));
+    }
+    XDestroyWindow(x, probe);
+    XSync(x, False);
+    return managed;
 }
 
 bool TestDesktop::waitForSelection(const char* selectionName)

@@ -28,6 +28,7 @@ private:
     pid_t start(const char* what, std::initializer_list<const char*> arguments);
     void stop(pid_t& process);
     bool waitForRoot(const char* atomName);
+    bool waitForManagedWindow();
     bool waitForSelection(const char* selectionName);
 
     pid_t m_windowManager = 0;
