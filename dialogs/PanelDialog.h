@@ -21,6 +21,16 @@ public:
     bool validate() override { return !panel || panel->validate(); }
 
     Panel* panel = nullptr;
+
+protected:
+    // For a dialog whose title is the panel's own, known only once the panel
+    // stands in the content frame: the title bar and the heading band show it,
+    // as they show a title given at construction.
+    void titleFromPanel()
+    {
+        setTitle(panel->title.toUTF8().c_str());
+        headingLabel->setText(literalLabelText(panel->title));
+    }
 };
 
 } // namespace Korvel

@@ -6,6 +6,8 @@
 #include "foundation/Settings.h"
 #include "gui/PopupMenu.h"
 
+#include <X11/Xlib.h>
+
 namespace Korvel {
 
 FXDEFMAP(NotificationArea) NotificationAreaMap[] = {
@@ -74,10 +76,13 @@ long NotificationArea::onHide(FX::FXObject*, FX::FXSelector, void*)
     return 1;
 }
 
+// The window manager forgets the state of a window taken off the screen:
+// whether it was maximised is kept here for its return.
 void NotificationArea::hideWindow()
 {
     m_hidePending = false;
     m_windowHidden = true;
+    m_hiddenMaximised = m_window->isMaximized();
     m_window->hide();
 }
 
@@ -90,10 +95,24 @@ void NotificationArea::cancelHide()
 void NotificationArea::restoreWindow()
 {
     cancelHide();
+    const bool wasHidden = m_windowHidden;
     m_windowHidden = false;
     m_window->show();
-    if (m_window->isMinimized()) m_window->restore();
+    if (m_window->isMinimized()) deiconifyWindow();
+    if (wasHidden && m_hiddenMaximised) m_window->maximize();
     m_window->raise();
+}
+
+// The toolkit's restore() also takes a maximised window back to its normal
+// size. A window minimised while maximised is mapped again instead, which the
+// window manager takes as the request to show it as it was.
+void NotificationArea::deiconifyWindow()
+{
+    if (!m_window->isMaximized()) {
+        m_window->restore();
+        return;
+    }
+    XMapWindow(static_cast<Display*>(m_window->getApp()->getDisplay()), Window(m_window->id()));
 }
 
 // The icon was the only way back to a hidden window.

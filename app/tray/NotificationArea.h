@@ -63,7 +63,8 @@ public:
     // hidden (the very first time after a notice saying so, and a moment
     // later, so the notice is seen beside the window). GUI thread.
     void minimiseWindow();
-    // Shows the window again, hidden or minimised. GUI thread.
+    // Shows the window again, hidden or minimised; a window hidden while
+    // maximised comes back maximised. GUI thread.
     void restoreWindow();
     // Hidden into the icon, or about to be.
     bool isWindowHidden() const { return m_windowHidden || m_hidePending; }
@@ -98,6 +99,7 @@ private:
 
     void showNotice(const String& text, const String& title, int kind);
     void hideWindow();
+    void deiconifyWindow();
     void dockingChanged(bool docked);
     void cancelHide();
     void refreshToolTip();
@@ -109,6 +111,8 @@ private:
     std::unique_ptr<SystemTray> m_tray;
     bool m_windowHidden = false;
     bool m_hidePending = false;
+    // Whether the hidden window was maximised when it went.
+    bool m_hiddenMaximised = false;
 
     std::mutex m_toolTipMutex;
     std::function<String()> m_toolTipText;

@@ -7,7 +7,7 @@ BuySharesDialog::BuySharesDialog(FX::FXWindow* owner, const String& code)
 {
     panel = new BuySharesPanel(contentFrame);
     panel->setDefaults(code);
-    setTitle(panel->title.toUTF8().c_str());
+    titleFromPanel();
 }
 
 } // namespace Korvel

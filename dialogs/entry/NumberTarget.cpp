@@ -22,9 +22,14 @@ FX::FXString NumberTarget::text(double value)
     return FX::FXString(shown.c_str());
 }
 
+FX::FXString NumberTarget::shownText(double value) const
+{
+    return text(value);
+}
+
 long NumberTarget::onUpdValue(FX::FXObject* sender, FX::FXSelector, void*)
 {
-    FX::FXString shown = text(*static_cast<double*>(getData()));
+    FX::FXString shown = shownText(*static_cast<double*>(getData()));
     sender->handle(this, FXSEL(FX::SEL_COMMAND, FX::FXWindow::ID_SETSTRINGVALUE), &shown);
     return 1;
 }

@@ -25,6 +25,10 @@ public:
 
     // "1234.5678", "-42.5", "1500000", "0".
     static FX::FXString text(double value);
+
+protected:
+    // What the field shows of the value; text(value) here.
+    virtual FX::FXString shownText(double value) const;
 };
 
 } // namespace Korvel

@@ -7,7 +7,7 @@ ReceiveDividendsDialog::ReceiveDividendsDialog(FX::FXWindow* owner, SharePortfol
 {
     panel = new ReceiveDividendsPanel(contentFrame);
     panel->fillFromPortfolio(portfolio, String());
-    setTitle(panel->title.toUTF8().c_str());
+    titleFromPanel();
 }
 
 } // namespace Korvel

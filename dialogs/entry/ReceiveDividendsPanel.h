@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/GUIPanel.h"
+#include "dialogs/entry/MoneyTarget.h"
 #include "dialogs/entry/NumberTarget.h"
 #include "foundation/Date.h"
 
@@ -13,9 +14,10 @@ class SharePortfolioUser;
 // Australia), the date, a foreign origin with its withholding tax, and whether
 // it was paid in cash or reinvested (with the shares received and their
 // price). The value and the franking credit (30/70 of the franked amount, the
-// credit of a 30 % company tax) follow every committed change. Its hosts are
-// the receive and edit dialogs and the dividends page of the start-up wizard;
-// the host reads the members after validate() accepted and books them.
+// credit of a 30 % company tax, shown in cents as the dividends table shows
+// it) follow every committed change. Its hosts are the receive and edit
+// dialogs and the dividends page of the start-up wizard; the host reads the
+// members after validate() accepted and books them.
 //
 // Whether the dividend was reinvested is read by the bookkeeping from
 // drpShares, not from the radio buttons; "Paid in cash" sets both
@@ -82,7 +84,7 @@ public:
     NumberTarget sharesHeldTarget;
     NumberTarget rateTarget;
     FX::FXDataTarget percentFrankedTarget;
-    NumberTarget frankingCreditTarget;
+    MoneyTarget frankingCreditTarget;
     NumberTarget drpSharesTarget;
     NumberTarget drpPriceTarget;
     NumberTarget valueTarget;

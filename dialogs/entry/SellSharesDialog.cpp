@@ -7,7 +7,7 @@ SellSharesDialog::SellSharesDialog(FX::FXWindow* owner, SharePortfolioUser* port
 {
     panel = new SellSharesPanel(contentFrame);
     panel->fillFromPortfolio(portfolio, code);
-    setTitle(panel->title.toUTF8().c_str());
+    titleFromPanel();
 }
 
 } // namespace Korvel

@@ -7,6 +7,7 @@
 #include "support/NamedCase.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/TestDesktop.h"
+#include "support/WindowManagerRequests.h"
 
 #include <gtest/gtest.h>
 
@@ -119,23 +120,6 @@ protected:
         EXPECT_LE(framed.y + framed.height, screenHeight) << "y " << framed.y << " height " << framed.height;
     }
 
-    // What the title bar's maximise box does.
-    void askWindowManagerToMaximise(bool maximise)
-    {
-        XEvent request{};
-        request.xclient.type = ClientMessage;
-        request.xclient.window = Window(window->id());
-        request.xclient.message_type = XInternAtom(display(), "_NET_WM_STATE", False);
-        request.xclient.format = 32;
-        request.xclient.data.l[0] = maximise ? 1 : 0;
-        request.xclient.data.l[1] = long(XInternAtom(display(), "_NET_WM_STATE_MAXIMIZED_VERT", False));
-        request.xclient.data.l[2] = long(XInternAtom(display(), "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-        request.xclient.data.l[3] = 1;
-        XSendEvent(display(), DefaultRootWindow(display()), False, SubstructureRedirectMask | SubstructureNotifyMask,
-                   &request);
-        XFlush(display());
-    }
-
     Display* display() { return static_cast<Display*>(app->getDisplay()); }
 
     FX::FXApp* app = nullptr;
@@ -178,7 +162,7 @@ TEST_F(WindowGeometry, AMaximisedWindowIsRememberedSoWithItsNormalPlaceKept)
     store({250, 60, 1000, 700}, false);
     ASSERT_NO_FATAL_FAILURE(open());
     Settings stored(app->reg());
-    askWindowManagerToMaximise(true);
+    askWindowManagerToMaximise(window, true);
     ASSERT_TRUE(processEventsUntil([this] { return window->isMaximized() && window->getWidth() > 1000; }));
     processEventsUntil([] { return false; }, 300);
     EXPECT_EQ(stored.read(Settings::mainMaximised), 1);
@@ -186,7 +170,7 @@ TEST_F(WindowGeometry, AMaximisedWindowIsRememberedSoWithItsNormalPlaceKept)
     EXPECT_EQ(stored.read(Settings::mainHeight), 700u);
     EXPECT_EQ(stored.read(Settings::mainX), 250u);
 
-    askWindowManagerToMaximise(false);
+    askWindowManagerToMaximise(window, false);
     ASSERT_TRUE(processEventsUntil([this] { return !window->isMaximized() && window->getWidth() == 1000; }));
     processEventsUntil([] { return false; }, 300);
     EXPECT_EQ(stored.read(Settings::mainMaximised), 0);

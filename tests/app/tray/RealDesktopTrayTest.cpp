@@ -11,6 +11,7 @@
 #include "support/RealInput.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/TestDesktop.h"
+#include "support/WindowManagerRequests.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ struct TrayCase : NamedCase
 {
     Minimise minimise;
     Restore restore;
+    bool maximised; // maximised before it goes, so maximised when it is back
 };
 
 class RealDesktopTray : public ::testing::TestWithParam<TrayCase>
@@ -68,6 +70,14 @@ protected:
         return XGetWindowAttributes(display(), Window(id), &attributes) && attributes.map_state == IsViewable;
     }
 
+    bool hasInputFocus()
+    {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display(), &focus, &revert);
+        return focus == Window(window->id());
+    }
+
     // The icon window once the notification area has taken it in and shows it.
     TrayIconWindow* dockedIcon()
     {
@@ -80,6 +90,8 @@ protected:
     void minimise(Minimise how)
     {
         if (how == Minimise::ByEsc) {
+            // The key goes where the window manager has put the keyboard's focus, in its own time.
+            EXPECT_TRUE(processEventsUntil([this] { return hasInputFocus(); }, 10000)) << "the window has the keyboard";
             pressKey(XK_Escape);
         } else {
             // What the title bar's minimise box does: the window manager
@@ -122,6 +134,15 @@ protected:
         }
     }
 
+    // A maximised window covers the screen but for the notification area's strip.
+    void expectFillsTheScreen()
+    {
+        const int screenWidth = DisplayWidth(display(), DefaultScreen(display()));
+        const int screenHeight = DisplayHeight(display(), DefaultScreen(display()));
+        EXPECT_GE(window->getWidth(), screenWidth * 9 / 10) << "the window is " << window->getWidth() << " wide";
+        EXPECT_GE(window->getHeight(), screenHeight / 2) << "the window is " << window->getHeight() << " high";
+    }
+
     Display* display() { return static_cast<Display*>(app->getDisplay()); }
 
     FX::FXApp* app = nullptr;
@@ -137,6 +158,10 @@ TEST_P(RealDesktopTray, TheDockedIconBringsTheMinimisedWindowBack)
     const TrayCase& row = GetParam();
     TrayIconWindow* icon = dockedIcon();
     ASSERT_NE(icon, nullptr);
+    if (row.maximised) {
+        askWindowManagerToMaximise(window, true);
+        ASSERT_TRUE(processEventsUntil([this] { return window->isMaximized(); }, 10000)) << "the window is maximised";
+    }
     minimise(row.minimise);
     ASSERT_TRUE(processEventsUntil([this] { return !isViewable(window->id()); }, 10000)) << "the window went";
     ASSERT_TRUE(processEventsUntil([this] { return dockedIcon() != nullptr; })) << "the icon stays";
@@ -145,16 +170,23 @@ TEST_P(RealDesktopTray, TheDockedIconBringsTheMinimisedWindowBack)
     EXPECT_TRUE(processEventsUntil([this] { return window->shown() && isViewable(window->id()); }, 10000))
         << "the window is back on the screen";
     EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(processEventsUntil([&] { return bool(window->isMaximized()) == row.maximised; }, 5000))
+        << (row.maximised ? "still maximised" : "not maximised");
+    if (row.maximised) expectFillsTheScreen();
     EXPECT_TRUE(boxes.shown().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Desktop, RealDesktopTray,
-    ::testing::Values(TrayCase{{"EscThenClick"}, Minimise::ByEsc, Restore::Click},
-                      TrayCase{{"WindowManagerThenClick"}, Minimise::ByWindowManager, Restore::Click},
-                      TrayCase{{"EscThenDoubleClick"}, Minimise::ByEsc, Restore::DoubleClick},
-                      TrayCase{{"WindowManagerThenDoubleClick"}, Minimise::ByWindowManager, Restore::DoubleClick},
-                      TrayCase{{"EscThenOpenKorvel"}, Minimise::ByEsc, Restore::OpenKorvelFromMenu},
+    ::testing::Values(TrayCase{{"EscThenClick"}, Minimise::ByEsc, Restore::Click, false},
+                      TrayCase{{"WindowManagerThenClick"}, Minimise::ByWindowManager, Restore::Click, false},
+                      TrayCase{{"EscThenDoubleClick"}, Minimise::ByEsc, Restore::DoubleClick, false},
+                      TrayCase{{"WindowManagerThenDoubleClick"}, Minimise::ByWindowManager, Restore::DoubleClick,
+                               false},
+                      TrayCase{{"EscThenOpenKorvel"}, Minimise::ByEsc, Restore::OpenKorvelFromMenu, false},
                       TrayCase{{"WindowManagerThenOpenKorvel"}, Minimise::ByWindowManager,
-                               Restore::OpenKorvelFromMenu}),
+                               Restore::OpenKorvelFromMenu, false},
+                      TrayCase{{"MaximisedThenEscThenClick"}, Minimise::ByEsc, Restore::Click, true},
+                      TrayCase{{"MaximisedThenWindowManagerThenClick"}, Minimise::ByWindowManager, Restore::Click,
+                               true}),
     CaseName());

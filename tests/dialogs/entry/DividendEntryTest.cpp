@@ -7,6 +7,7 @@
 #include "foundation/UserInteraction.h"
 #include "records/country/CountryOptions.h"
 #include "support/NamedCase.h"
+#include "support/ScopedLocale.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -171,9 +172,44 @@ TEST_F(DividendEntry, ValueAndFrankingCreditFollowACommittedChange)
     EXPECT_EQ(panel.value, 250.0); // 1000 x 0.25
     EXPECT_EQ(valueWhileTyping, 0.0) << "nothing is recalculated before the change is committed";
     EXPECT_DOUBLE_EQ(creditWholly, 250.0 * 3 / 7); // 107.142857...: the franked 250 x 30/70
-    EXPECT_EQ(creditShown, "107.142857");
+    EXPECT_EQ(String(creditShown.text()), Platform::Instance()->currencyFormat(107.14));
     EXPECT_DOUBLE_EQ(creditHalf, creditWholly / 2);
     EXPECT_EQ(String::fromDouble(creditWholly, 2), String(u"107.14"));
+}
+
+// The form shows the credit as the dividends table does; the credit is never
+// booked, and what the user typed is kept as typed.
+TEST_F(DividendEntry, TheFrankingCreditShowsInCentsAsTheTableShowsIt)
+{
+    ScopedLocale money(LC_MONETARY, "en_AU.UTF-8");
+    const double credit = 1000 * 0.048 * 3 / 7; // 20.571428...: the franked 48 x 30/70
+    const String inCents = Platform::Instance()->currencyFormat(credit);
+    if (money.active()) {
+        EXPECT_EQ(inCents, String(u"$20.57"));
+    }
+
+    ReceiveDividendsDialog dialog(window, portfolio->user.get());
+    ReceiveDividendsPanel& panel = *dialog.panel;
+    FX::FXString shown;
+    ASSERT_TRUE(okCloses(dialog, [&] {
+        choose(panel.codeCombo, "BHP.AX");
+        enter(panel.rateField, "0.048");
+        enter(panel.percentFrankedField, "100");
+        dialog.forceRefresh();
+        shown = panel.frankingCreditField->getText();
+    }));
+    EXPECT_EQ(String(shown.text()), inCents);
+    EXPECT_EQ(panel.rate, 0.048) << "the rate as typed";
+    EXPECT_EQ(panel.percentFranked, 100u);
+    EXPECT_DOUBLE_EQ(panel.frankingCredit, credit);
+
+    EditDividendsDialog edited(window, String(u"BHP.AX"), 1000, 0.048, 100, Date(2006, 3, 1), 0, 0, String(), 0);
+    ASSERT_TRUE(okCloses(edited, [&] {
+        edited.forceRefresh();
+        shown = edited.panel->frankingCreditField->getText();
+    }));
+    EXPECT_EQ(String(shown.text()), inCents);
+    EXPECT_EQ(edited.panel->rate, 0.048);
 }
 
 TEST_F(DividendEntry, TheShareListAndTheHoldingFollowTheCodeTyped)

@@ -113,7 +113,7 @@ TEST_F(PurchaseEntry, APurchaseGivesWhatWasEnteredWithItsLinesOfComment)
     storeBrokerage(19.95);
     BuySharesDialog dialog(window, String(u"BHP.AX"));
     EXPECT_EQ(dialog.getTitle(), "Buy Shares");
-    EXPECT_EQ(dialog.headingLabel->getText(), "") << "the heading band stays empty";
+    EXPECT_EQ(dialog.headingLabel->getText(), "Buy Shares");
     EXPECT_EQ(dialog.panel->description, String(u"Specify the share code, date and buy price of a share purchase."));
     EXPECT_EQ(dialog.panel->brokerage, 19.95);
     EXPECT_EQ(dialog.panel->date, Date::systemToday());
