@@ -5,6 +5,7 @@
 #include "StartupHome.h"
 
 #include "foundation/Date.h"
+#include "foundation/Settings.h"
 #include "support/FixtureQuoteSite.h"
 #include "support/FixtureWebServer.h"
 #include "support/GuiApplication.h"
@@ -63,6 +64,8 @@ TEST(FailureBoxes, AHoldingTheSiteCannotPriceShowsAtMostOneBoxOverAStartUpAndThr
         processEventsUntil([] { return false; }, 300);
     }
     EXPECT_LE(boxes.lines().size(), 1u) << joined(boxes.lines());
+    // What would have been the next question is told once, in a notice.
+    EXPECT_EQ(Settings::application().read(Settings::warning(u"NOPE.AXNoData")), 1);
     delete window;
     processPendingEvents();
 }
