@@ -10,6 +10,7 @@
 #include "app/updates/ProgramUpdater.h"
 #include "foundation/Platform.h"
 #include "foundation/Settings.h"
+#include "foundation/UnrequestedWork.h"
 #include "internet/http/RequestCancellation.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/country/CountryOptions.h"
@@ -84,8 +85,11 @@ void KorvelWindow::startupTrampoline(ProgressDialog::HasLengthyFunctions* owner,
     static_cast<KorvelWindow*>(owner)->startup(argument, dialog);
 }
 
+// Nobody asked for the start-up's work: a failure in it asks at most one
+// question (see UnrequestedWork). The first-start wizard is the user's own.
 void KorvelWindow::startup(void*, ProgressDialog* dialog)
 {
+    const UnrequestedWorkGuard unrequested;
     try {
         dialog->setTotal(4);
         startSideServices(dialog);
@@ -98,7 +102,10 @@ void KorvelWindow::startup(void*, ProgressDialog* dialog)
         dialog->setTotal(FX::FXuint(m_portfolioUsers.size() + 4));
         if (isEndRequested()) return;
         buildTreeItems(dialog);
-        if (m_portfolioUsers.empty() && !m_loadProblem) onWizard(nullptr, 0, nullptr);
+        if (m_portfolioUsers.empty() && !m_loadProblem) {
+            const UnrequestedWorkGuard usersOwn(false);
+            onWizard(nullptr, 0, nullptr);
+        }
         dialog->increment(1, u"showing Total Capital");
         m_portfolioTree->showFirstItem();
         m_watchlistTree->showFirstItem();

@@ -36,7 +36,9 @@ class XMLURLLocator;
 //
 // One instance, made by the first Instance() and destroyed by shutdown() for
 // good, or by reset() to read the locator files again. On a failure it asks the
-// user whether to retry and whether to go offline, unless told to be quiet.
+// user whether to retry and whether to go offline, unless told to be quiet; in
+// work the user did not ask for (unrequestedWork) only whether to retry, once
+// per cause and run, with the rest told in a notice.
 //
 // Locking: no lock of its own; callers hold the main mutex, also around
 // Instance(), shutdown() and reset(). The one exception
@@ -203,19 +205,25 @@ private:
     // The current price known without a request, when useUpdater allows it;
     // throws the offline HTTPException.
     bool knownCurrentPrice(const String& code, bool useUpdater, double& price);
-    // After a failed request: true when the user wants to retry; otherwise asks
-    // whether to go offline, and goes offline on Yes.
+    // What the user is asked after declining to retry a failed request.
+    enum class FailureFollowUp { GoOffline, TreatAsDelisted };
+    // After a failed search request: true when the user wants to retry;
+    // otherwise asks whether to go offline, and goes offline on Yes.
     bool askRetryOrGoOffline(const String& question);
     // Remembers for the day, in memory only, a window whose request failed.
     void noteFailedWindow(const String& code, const HistoryWindow& window);
-    // After a page that could not be read: true when the user wants to retry;
-    // otherwise asks whether to treat the code as delisted, and marks it on Yes.
-    bool askRetryOrMarkBad(const String& code, const HistoryWindow& window);
-    // Whether to retry a failed request for the code. The user is asked
-    // (through ask) at most until the first No for the code: every view
-    // that needs its price fails the same way, and one answer stands for the
-    // service's run.
-    bool userRetries(const String& code, bool quiet, const std::function<bool()>& ask);
+    // Whether to retry a failed request for the code: true after Yes to the
+    // retry question; after No the follow-up question is put. Nothing is asked
+    // when quiet, nor after the user's first No for the code: every view that
+    // needs its price fails the same way, and one answer stands for the
+    // service's run. In unrequested work see unrequestedRetries.
+    bool userRetries(const String& code, bool quiet, const String& retryQuestion, FailureFollowUp followUp);
+    // Work nobody asked for puts only the retry question, once per cause and
+    // run whatever the answer; when the request is not retried, the follow-up
+    // is told once in a notice instead of asked.
+    bool unrequestedRetries(const String& code, const String& retryQuestion, FailureFollowUp followUp);
+    void askFollowUp(const String& code, FailureFollowUp followUp);
+    void tellFollowUp(const String& code, FailureFollowUp followUp);
 
     // The parsed page the URL locator gives for the variables. Without a client
     // throws the offline HTTPException naming the operation.
@@ -247,6 +255,10 @@ private:
     std::unique_ptr<HTTPClient> m_client;
     // The codes whose failed requests the user chose not to retry.
     std::set<String> m_declinedCodes;
+    // The causes of failures in unrequested work that were asked about, and
+    // those whose follow-up was told: a code, or the empty text for the site.
+    std::set<String> m_unrequestedAsked;
+    std::set<String> m_unrequestedTold;
 
 public:
     // The watched codes and their latest prices; its observers hear of each

@@ -5,7 +5,6 @@
 #include "foundation/Exception.h"
 #include "foundation/MainMutex.h"
 #include "foundation/QuietMode.h"
-#include "foundation/UserInteraction.h"
 #include "internet/html/HTMLParser.h"
 #include "internet/html/HTMLTag.h"
 #include "internet/http/HTTPClient.h"
@@ -19,10 +18,6 @@
 namespace Korvel {
 
 namespace {
-
-const char16_t* const offlineQuestion = u"If you are having problems with Internet access\n"
-                                        u"you should place Korvel into offline mode to speed operation.\n"
-                                        u"Put Korvel into offline mode now?";
 
 String currentPriceRetryQuestion(const String& code)
 {
@@ -42,8 +37,7 @@ double KorvelInternet::currentPrice(const String& code, bool useUpdater, bool qu
         try {
             return CurrentPrice(code, m_activeCurrentPrice, m_client.get());
         } catch (const HTTPException&) {
-            if (!userRetries(code, quiet, [&] { return askRetryOrGoOffline(currentPriceRetryQuestion(code)); }))
-                throw;
+            if (!userRetries(code, quiet, currentPriceRetryQuestion(code), FailureFollowUp::GoOffline)) throw;
         }
     }
 }
@@ -58,22 +52,6 @@ bool KorvelInternet::knownCurrentPrice(const String& code, bool useUpdater, doub
         if (price != 0) return true;
     }
     if (!isOnline()) throw HTTPException(String(u"KorvelInternet::currentPrice - internet offline."), 0);
-    return false;
-}
-
-bool KorvelInternet::userRetries(const String& code, bool quiet, const std::function<bool()>& ask)
-{
-    if (quiet || m_declinedCodes.count(code)) return false;
-    if (ask()) return true;
-    m_declinedCodes.insert(code);
-    return false;
-}
-
-bool KorvelInternet::askRetryOrGoOffline(const String& question)
-{
-    UserInteraction& ui = UserInteraction::current();
-    if (ui.question(question)) return true;
-    if (ui.question(String(offlineQuestion))) goOffline();
     return false;
 }
 

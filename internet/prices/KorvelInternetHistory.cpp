@@ -65,12 +65,6 @@ String historyParseQuestion(const String& code, const KorvelInternet::HistoryWin
            u".\nYou may need an update to support new internet data,\nDo you want to retry?";
 }
 
-String delistedQuestion(const String& code)
-{
-    return String(u"Korvel cannot find any internet data for the code\n") + code +
-           u". It may be delisted. \nDo you want to treat this share as delisted to avoid price queries?";
-}
-
 String historyStatusText(const String& code, const Date& date, bool upTo)
 {
     return String(u"updating historical price for ") + code + u" for days " + (upTo ? u"up to " : u"from ") +
@@ -102,14 +96,14 @@ double KorvelInternet::historicalPrice(const String& code, const Date& date, boo
             fetchHistory(code, window, fetched);
         } catch (const HTTPException&) {
             busy.reset();
-            if (!userRetries(code, quiet, [&] { return askRetryOrGoOffline(historyRetryQuestion(code, window)); })) {
+            if (!userRetries(code, quiet, historyRetryQuestion(code, window), FailureFollowUp::GoOffline)) {
                 noteFailedWindow(code, window);
                 throw;
             }
             continue;
         } catch (const HTMLException&) {
             busy.reset();
-            if (!userRetries(code, quiet, [&] { return askRetryOrMarkBad(code, window); })) {
+            if (!userRetries(code, quiet, historyParseQuestion(code, window), FailureFollowUp::TreatAsDelisted)) {
                 noteFailedWindow(code, window);
                 throw;
             }
@@ -118,14 +112,6 @@ double KorvelInternet::historicalPrice(const String& code, const Date& date, boo
         mergeHistory(code, fetched, window);
         return getCachedPrice(code, date, 0);
     }
-}
-
-bool KorvelInternet::askRetryOrMarkBad(const String& code, const HistoryWindow& window)
-{
-    UserInteraction& ui = UserInteraction::current();
-    if (ui.question(historyParseQuestion(code, window))) return true;
-    if (ui.question(delistedQuestion(code))) markBad(code);
-    return false;
 }
 
 KorvelInternet::HistoryWindow KorvelInternet::historyWindow(const Date& date, bool upTo) const

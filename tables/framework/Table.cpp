@@ -1,5 +1,6 @@
 #include "tables/framework/Table.h"
 
+#include "foundation/UnrequestedWork.h"
 #include "gui/MainWindow.h"
 #include "tables/framework/TableHeader.h"
 #include "tables/framework/TableItem.h"
@@ -162,7 +163,11 @@ void Table::requestRefill(const String& tableName, const String& code)
         std::lock_guard<std::mutex> lock(pendingMutex);
         if (!pendingRefills.emplace(tableName, code).second) return;
     }
-    MainWindow::Instance()->postToGuiThread([tableName, code] { refillTables(tableName, code); });
+    // A price pass, not the user, wants the refill (see UnrequestedWork).
+    MainWindow::Instance()->postToGuiThread([tableName, code] {
+        const UnrequestedWorkGuard unrequested;
+        refillTables(tableName, code);
+    });
 }
 
 void Table::refillTables(const String& tableName, const String& code)

@@ -1,21 +1,21 @@
 // One failure shows one box per run: a holding the quote site cannot price
 // fails every view's refresh of the daily records, at start-up and after each
-// background price pass, for the same cause.
+// background price pass, for the same cause. Neither is the user's request:
+// the first failure asks whether to retry, and the rest is told in a notice.
 #include "StartupHome.h"
 
 #include "foundation/Date.h"
+#include "foundation/Settings.h"
 #include "support/FixtureQuoteSite.h"
 #include "support/FixtureWebServer.h"
 #include "support/GuiApplication.h"
-#include "support/RecordingMessageBoxes.h"
 #include "support/RecordsBuilders.h"
 #include "support/TestEnvironment.h"
+#include "support/TimerAnsweredBoxes.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <numeric>
-#include <set>
 
 using namespace Korvel;
 using namespace Korvel::Test;
@@ -42,16 +42,15 @@ std::string joined(const std::vector<std::string>& lines)
 
 } // namespace
 
-TEST(FailureBoxes, AHoldingTheSiteCannotPriceIsAskedAndReportedOnceOverAStartUpAndThreePricePasses)
+TEST(FailureBoxes, AHoldingTheSiteCannotPriceShowsAtMostOneBoxOverAStartUpAndThreePricePasses)
 {
     FX::FXApp* app = application();
     FixtureWebServer server;
     FixtureQuoteSite site(server);
     prepareStartupHome(app, site);
     writeFile(recordsPath(), recordsWithAnUnpricedHolding());
-    RecordingMessageBoxes boxes;
-    // No retry, and not delisted: the code stays, failing.
-    boxes.answer(false);
+    // Real boxes, each answered by a timer: No to the one question.
+    TimerAnsweredBoxes boxes(app);
     boxes.answer(false);
     auto* window = new StartupWindow(app);
     window->ownPortfolioItems = true;
@@ -64,15 +63,9 @@ TEST(FailureBoxes, AHoldingTheSiteCannotPriceIsAskedAndReportedOnceOverAStartUpA
         }
         processEventsUntil([] { return false; }, 300);
     }
-    // The one dialogue of the first failure (retry? then delisted?) and one
-    // report of it; every later failure only in the status line.
-    const std::vector<std::string> lines = boxes.lines();
-    EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), lines.size()) << joined(lines);
-    const auto questions = std::count_if(boxes.shown().begin(), boxes.shown().end(), [](const auto& box) {
-        return box.kind == MessageBoxSink::Kind::Question;
-    });
-    EXPECT_LE(questions, 2) << joined(lines);
-    EXPECT_LE(boxes.shown().size() - size_t(questions), 1u) << joined(lines);
+    EXPECT_LE(boxes.lines().size(), 1u) << joined(boxes.lines());
+    // What would have been the next question is told once, in a notice.
+    EXPECT_EQ(Settings::application().read(Settings::warning(u"NOPE.AXNoData")), 1);
     delete window;
     processPendingEvents();
 }

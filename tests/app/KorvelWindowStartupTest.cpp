@@ -107,6 +107,16 @@ TEST_F(WindowStartup, WithNoRecordsFileTheWizardRunsOnceAndNothingIsAsked)
     EXPECT_TRUE(boxes.shown().empty());
 }
 
+// The start-up is nobody's request, but the wizard inside it is the user's
+// own: its failures ask as any command's do.
+TEST_F(WindowStartup, TheFirstStartWizardIsTheUsersOwnWork)
+{
+    start();
+    ASSERT_EQ(window->wizardRuns, 1);
+    EXPECT_FALSE(window->wizardRanUnrequested);
+    EXPECT_FALSE(unrequestedWork);
+}
+
 // Two portfolios of one name: the later one is the portfolio the user works
 // with; the earlier stays in the file untouched, and saving keeps both. The
 // user is told at the load, and such a file never becomes the backup.

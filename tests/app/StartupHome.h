@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/KorvelWindow.h"
+#include "foundation/UnrequestedWork.h"
 #include "tree/InvestmentTree.h"
 
 #include <fx.h>
@@ -39,6 +40,8 @@ public:
     explicit StartupWindow(FX::FXApp* app) : KorvelWindow(app) { m_priceServiceEndsForGood = false; }
 
     int wizardRuns = 0;
+    // Whether the last wizard ran as work nobody asked for.
+    bool wizardRanUnrequested = false;
     int saves = 0;
     // Run inside each save, before the save itself.
     std::function<void()> duringSave;
@@ -50,6 +53,7 @@ public:
     long onWizard(FX::FXObject*, FX::FXSelector, void*) override
     {
         ++wizardRuns;
+        wizardRanUnrequested = unrequestedWork;
         return 1;
     }
     long onSave(FX::FXObject* sender, FX::FXSelector sel, void* data) override

@@ -5,6 +5,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/QuietMode.h"
+#include "foundation/UnrequestedWork.h"
 #include "support/FailureText.h"
 #include "support/TestEnvironment.h"
 
@@ -426,6 +427,97 @@ TEST_F(HistoricalPrices, AFailedRequestAsksWhetherToRetryGoOfflineOrTreatTheCode
         restart();
         fs::remove(cacheFile("BHP.AX"));
     }
+}
+
+// Work nobody asked for (the start-up, the views' refills after a price
+// pass): a failure asks at most its first question, once per cause and run,
+// and what would have been asked next is told in a notice. A site that cannot
+// be reached is one cause for every code; a page that cannot be read is the
+// code's own.
+TEST_F(HistoricalPrices, UnrequestedWorkAsksOnlyTheFirstQuestionOncePerCauseAndTellsTheRest)
+{
+    const String rio(u"RIO.AX");
+    const Date day(2024, 5, 13);
+    const Date earlier(2023, 6, 1); // another window
+    const String retry = String(u"There was a problem accessing the internet for code\nBHP.AX between ") +
+                         Date(2024, 2, 16).toString(6) + u" and " + today.toString(6) + u". \nDo you want to retry?";
+    const String parse = String(u"There was a problem parsing the HTML data for code\nBHP.AX between ") +
+                         Date(2024, 2, 16).toString(6) + u" and " + today.toString(6) +
+                         u".\nYou may need an update to support new internet data,\nDo you want to retry?";
+    const String offlineNotice(u"If you are having problems with Internet access\n"
+                               u"you should place Korvel into offline mode to speed operation.");
+    const String delistedNotice(u"Korvel cannot find any internet data for the code\nBHP.AX. It may be delisted.");
+    const int always = 1000;
+    struct Case
+    {
+        const char* what;
+        int httpFailures;
+        bool broken;
+        std::vector<bool> answers;
+        std::vector<String> shown; // the first request's questions and notices, in order
+        bool priceAfter;
+        size_t requests; // by the first request
+    };
+    const Case cases[] = {
+        {"HTTP: No", always, false, {false}, {retry, offlineNotice}, false, 1},
+        {"HTTP: Yes, and the retry fails too", always, false, {true}, {retry, offlineNotice}, false, 2},
+        {"HTTP: Yes, and the retry gets the page", 1, false, {true}, {retry}, true, 2},
+        {"broken: No", 0, true, {false}, {parse, delistedNotice}, false, 1},
+        {"broken: Yes, and the page is broken again", 0, true, {true}, {parse, delistedNotice}, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        failHistoryPage(c.httpFailures, c.broken);
+        for (bool answer : c.answers) ui.answer(answer);
+        const size_t before = historyRequests();
+        {
+            const UnrequestedWorkGuard unrequested;
+            if (c.priceAfter) {
+                EXPECT_DOUBLE_EQ(service().historicalPrice(bhp, day, true), FixtureQuoteSite::closeOn("BHP.AX", day));
+            } else {
+                EXPECT_THROW(service().historicalPrice(bhp, day, true), Exception);
+            }
+            EXPECT_EQ(historyRequests() - before, c.requests);
+            EXPECT_EQ(shownTexts(), c.shown);
+            EXPECT_EQ(ui.unusedAnswers(), 0u);
+            ui.clear();
+            // The same cause again, for another window and, when the site
+            // cannot be reached, for another code: nothing is asked or told.
+            if (!c.priceAfter) {
+                EXPECT_THROW(service().historicalPrice(bhp, earlier, true), Exception);
+                if (!c.broken) {
+                    EXPECT_THROW(service().historicalPrice(rio, day, true), Exception);
+                }
+                EXPECT_EQ(shownTexts(), std::vector<String>());
+            }
+        }
+        EXPECT_TRUE(service().isOnline());
+        EXPECT_FALSE(service().isBad(bhp));
+        restart();
+        fs::remove(cacheFile("BHP.AX"));
+        fs::remove(cacheFile("RIO.AX"));
+    }
+}
+
+// Once the unrequested work has asked, a request of the user's own still
+// puts the whole dialogue, and the user can treat the code as delisted.
+TEST_F(HistoricalPrices, AfterUnrequestedWorkAskedTheUsersOwnRequestAsksTheWholeDialogue)
+{
+    failHistoryPage(0, true);
+    ui.answer(false);
+    {
+        const UnrequestedWorkGuard unrequested;
+        EXPECT_THROW(service().historicalPrice(bhp, Date(2024, 5, 13), true), Exception);
+    }
+    ui.clear();
+    ui.answer(false);
+    ui.answer(true);
+    EXPECT_THROW(service().historicalPrice(bhp, Date(2023, 6, 1), true), Exception);
+    ASSERT_EQ(ui.shown().size(), 2u);
+    EXPECT_EQ(ui.shown()[1].text, String(u"Korvel cannot find any internet data for the code\nBHP.AX. It may be "
+                                         u"delisted. \nDo you want to treat this share as delisted to avoid price "
+                                         u"queries?"));
+    EXPECT_TRUE(service().isBad(bhp));
 }
 
 TEST_F(HistoricalPrices, TheLatestPriceFallsBackToTodaysClose)

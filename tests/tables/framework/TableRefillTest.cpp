@@ -3,6 +3,7 @@
 // request runs, and never one that is gone.
 #include "gui/GuiTaskQueue.h"
 #include "foundation/MainMutex.h"
+#include "foundation/UnrequestedWork.h"
 #include "support/GuiApplication.h"
 #include "support/TestMainWindow.h"
 #include "tables/framework/TableTestSupport.h"
@@ -38,6 +39,7 @@ public:
     {
         if (!alive().count(this)) ADD_FAILURE() << "a refill reached a destroyed table";
         ++refills;
+        refilledUnrequested = unrequestedWork;
         StockTable::refillForCode(code);
     }
 
@@ -48,6 +50,7 @@ public:
     }
 
     int refills = 0;
+    bool refilledUnrequested = false;
 };
 
 } // namespace
@@ -159,4 +162,18 @@ TEST_F(TableRefill, TenThousandRequestsWhileTablesAreRebuiltAndDestroyed)
         20000));
     tables.clear();
     EXPECT_TRUE(WatchedTable::alive().empty());
+}
+
+// A refill follows a price pass, not a request of the user's: a failure in
+// it asks no more than unrequested work may.
+TEST_F(TableRefill, ARefillIsUnrequestedWork)
+{
+    std::deque<StockRecord> records(1);
+    records[0].code = str("ANZ");
+    records[0].price = 1.0;
+    WatchedTable table(str("Refill unrequested"), window->contentFrame, records);
+    onWorker([] { Table::requestRefill(str("Refill unrequested"), str("ANZ")); });
+    ASSERT_TRUE(processEventsUntil([&] { return table.refills == 1; }));
+    EXPECT_TRUE(table.refilledUnrequested);
+    EXPECT_FALSE(unrequestedWork) << "only for the refill";
 }

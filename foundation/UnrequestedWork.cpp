@@ -1,0 +1,7 @@
+#include "foundation/UnrequestedWork.h"
+
+namespace Korvel {
+
+thread_local bool unrequestedWork = false;
+
+} // namespace Korvel

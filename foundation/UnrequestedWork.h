@@ -1,0 +1,34 @@
+#pragma once
+
+namespace Korvel {
+
+// Set while the GUI thread does work that no request of the user's started:
+// the start-up's loading and first views, and the views' refills after a
+// background price pass. Nobody is waiting there for an answer, so a failure
+// met on the way asks the user at most its first question, once per cause and
+// run, and what follows from it is told in a notice instead of further boxes.
+// A command, a dialog or the first-start wizard is the user's own request,
+// and its failures ask as the price service always does.
+//
+// Each thread has its own, as with quietMode. Only UnrequestedWorkGuard sets it.
+extern thread_local bool unrequestedWork;
+
+// Sets unrequestedWork to the given value for its lifetime and restores the
+// value it found: false marks a stretch of the user's own work (the wizard)
+// inside unrequested work.
+class UnrequestedWorkGuard
+{
+public:
+    explicit UnrequestedWorkGuard(bool unrequested = true) : m_previous(unrequestedWork)
+    {
+        unrequestedWork = unrequested;
+    }
+    ~UnrequestedWorkGuard() { unrequestedWork = m_previous; }
+    UnrequestedWorkGuard(const UnrequestedWorkGuard&) = delete;
+    UnrequestedWorkGuard& operator=(const UnrequestedWorkGuard&) = delete;
+
+private:
+    bool m_previous;
+};
+
+} // namespace Korvel

@@ -1,0 +1,82 @@
+// The questions after a failed request: whether to retry, and then whether to
+// go offline or to treat the code as delisted; in work the user did not ask
+// for, the first question only, and a notice for the rest.
+#include "internet/prices/KorvelInternet.h"
+
+#include "foundation/UnrequestedWork.h"
+#include "foundation/UserInteraction.h"
+#include "internet/http/RequestCancellation.h"
+
+namespace Korvel {
+
+namespace {
+
+const char16_t* const offlineAdvice = u"If you are having problems with Internet access\n"
+                                      u"you should place Korvel into offline mode to speed operation.";
+const char16_t* const offlineQuestion = u"\nPut Korvel into offline mode now?";
+
+const char16_t* const noticeTitle = u"Share Prices";
+const char16_t* const offlineAdviceKey = u"OfflineAdvice";
+const char16_t* const noDataKeySuffix = u"NoData";
+
+String noDataText(const String& code)
+{
+    return String(u"Korvel cannot find any internet data for the code\n") + code + u". It may be delisted.";
+}
+
+String delistedQuestion(const String& code)
+{
+    return noDataText(code) + u" \nDo you want to treat this share as delisted to avoid price queries?";
+}
+
+} // namespace
+
+bool KorvelInternet::userRetries(const String& code, bool quiet, const String& retryQuestion, FailureFollowUp followUp)
+{
+    if (quiet || m_declinedCodes.count(code)) return false;
+    if (unrequestedWork) return unrequestedRetries(code, retryQuestion, followUp);
+    if (UserInteraction::current().question(retryQuestion)) return true;
+    m_declinedCodes.insert(code);
+    askFollowUp(code, followUp);
+    return false;
+}
+
+// A site that cannot be reached fails every code alike: one cause. A page
+// that cannot be read is the code's own.
+bool KorvelInternet::unrequestedRetries(const String& code, const String& retryQuestion, FailureFollowUp followUp)
+{
+    const String cause = followUp == FailureFollowUp::GoOffline ? String() : code;
+    if (m_unrequestedAsked.insert(cause).second && UserInteraction::current().question(retryQuestion)) return true;
+    // A request ended by the program's end says nothing about the site.
+    if (RequestCancellation::allCancelled()) return false;
+    if (m_unrequestedTold.insert(cause).second) tellFollowUp(code, followUp);
+    return false;
+}
+
+void KorvelInternet::askFollowUp(const String& code, FailureFollowUp followUp)
+{
+    UserInteraction& ui = UserInteraction::current();
+    if (followUp == FailureFollowUp::GoOffline) {
+        if (ui.question(String(offlineAdvice) + offlineQuestion)) goOffline();
+    } else if (ui.question(delistedQuestion(code))) {
+        markBad(code);
+    }
+}
+
+void KorvelInternet::tellFollowUp(const String& code, FailureFollowUp followUp)
+{
+    UserInteraction& ui = UserInteraction::current();
+    if (followUp == FailureFollowUp::GoOffline)
+        ui.showNoticeOnce(String(offlineAdvice), String(noticeTitle), String(offlineAdviceKey), NoticeKind::Warning);
+    else
+        ui.showNoticeOnce(noDataText(code), String(noticeTitle), code + noDataKeySuffix, NoticeKind::Warning);
+}
+
+bool KorvelInternet::askRetryOrGoOffline(const String& question)
+{
+    if (UserInteraction::current().question(question)) return true;
+    askFollowUp(String(), FailureFollowUp::GoOffline);
+    return false;
+}
+
+} // namespace Korvel
