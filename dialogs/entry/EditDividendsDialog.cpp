@@ -5,15 +5,16 @@
 
 namespace Korvel {
 
+// No heading shorter than the title says what is edited, so the heading band
+// shows the title, recorded date and all.
 EditDividendsDialog::EditDividendsDialog(FX::FXWindow* owner, const String& code, double sharesHeld, double rate,
                                          FX::FXuint percentFranked, const Date& date, double drpShares,
                                          double drpPrice, const String& country, double withholdingTax)
-    : PanelDialog<ReceiveDividendsPanel>(owner, String(), String())
+    : PanelDialog<ReceiveDividendsPanel>(owner, String(editTitle(u"Edit dividend of ", code, date).text()))
 {
     panel = new ReceiveDividendsPanel(contentFrame);
     panel->codeCombo->setText(code.toUTF8().c_str());
     panel->codeCombo->disable();
-    setTitle(editTitle(u"Edit dividend of ", code, date));
 
     panel->code = code.toUTF8().c_str();
     panel->sharesHeld = sharesHeld;

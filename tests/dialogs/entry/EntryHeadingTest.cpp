@@ -1,6 +1,8 @@
-// The heading band of the dialogs that enter a new purchase, sale or
+// The heading band of the dialogs that enter or change a purchase, sale or
 // dividend: each shows its title there, as the cash dialogs do.
 #include "dialogs/entry/BuySharesDialog.h"
+#include "dialogs/entry/EditDividendsDialog.h"
+#include "dialogs/entry/EditHeldSharesDialog.h"
 #include "dialogs/entry/EntryTestSupport.h"
 #include "dialogs/entry/GetFloatDialog.h"
 #include "dialogs/entry/ReceiveDividendsDialog.h"
@@ -11,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 using namespace Korvel;
 using namespace Korvel::Test;
@@ -20,8 +23,26 @@ namespace {
 struct HeadingCase : NamedCase
 {
     std::function<std::unique_ptr<Dialog>(FX::FXWindow* owner, SharePortfolioUser* portfolio)> open;
-    const char* title;
+    // Read when the row runs: an edit dialog's title holds the recorded date
+    // in the locale's short form.
+    std::function<std::string()> title;
 };
+
+std::function<std::string()> titled(const char* title)
+{
+    return [title] { return std::string(title); };
+}
+
+// The day of the entry that the edit dialogs change.
+Date recordedDay()
+{
+    return daysFromToday(-10);
+}
+
+std::function<std::string()> titledOnRecordedDay(const char* before)
+{
+    return [before] { return before + recordedDay().toString(6).toUTF8(); };
+}
 
 // A resident of Australia, whose dividend form is the fullest, with a
 // portfolio holding 100 BHP.AX, so that every entry dialog has a share to offer.
@@ -62,9 +83,10 @@ struct ShownBand
 TEST_P(EntryHeading, TheTitleStandsWholeInTheHeadingBand)
 {
     const HeadingCase& row = GetParam();
+    const std::string title = row.title();
     std::unique_ptr<Dialog> dialog = row.open(window, portfolio->user.get());
-    EXPECT_STREQ(dialog->getTitle().text(), row.title);
-    EXPECT_STREQ(dialog->headingLabel->getText().text(), row.title);
+    EXPECT_EQ(dialog->getTitle().text(), title);
+    EXPECT_EQ(dialog->headingLabel->getText().text(), title);
     ShownBand shown;
     ModalDriver driver(app);
     driver.then([&](FX::FXTopWindow& modal) {
@@ -84,7 +106,7 @@ TEST_P(EntryHeading, TheTitleStandsWholeInTheHeadingBand)
     EXPECT_LE(shown.label.x + shown.label.w, shown.band.x + shown.band.w);
     EXPECT_GE(shown.label.y, shown.band.y);
     EXPECT_LE(shown.label.y + shown.label.h, shown.band.y + shown.band.h);
-    EXPECT_EQ(shown.band.h, 2 * window->headingFont->getTextHeight(row.title)) << "twice the title's text height";
+    EXPECT_EQ(shown.band.h, 2 * window->headingFont->getTextHeight(title.c_str())) << "twice the title's text height";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,21 +116,33 @@ INSTANTIATE_TEST_SUITE_P(
                     [](FX::FXWindow* owner, SharePortfolioUser*) {
                         return std::make_unique<BuySharesDialog>(owner, String(u"BHP.AX"));
                     },
-                    "Buy Shares"},
+                    titled("Buy Shares")},
         HeadingCase{{"Sell"},
                     [](FX::FXWindow* owner, SharePortfolioUser* portfolio) {
                         return std::make_unique<SellSharesDialog>(owner, portfolio, String());
                     },
-                    "Sell shares"},
+                    titled("Sell shares")},
         HeadingCase{{"Dividend"},
                     [](FX::FXWindow* owner, SharePortfolioUser* portfolio) {
                         return std::make_unique<ReceiveDividendsDialog>(owner, portfolio);
                     },
-                    "Receive a dividend"},
+                    titled("Receive a dividend")},
         // The face the others follow.
         HeadingCase{{"Deposit"},
                     [](FX::FXWindow* owner, SharePortfolioUser*) {
                         return std::make_unique<GetFloatDialog>(owner, String(u"Deposit cash"));
                     },
-                    "Deposit cash"}),
+                    titled("Deposit cash")},
+        HeadingCase{{"EditPurchase"},
+                    [](FX::FXWindow* owner, SharePortfolioUser*) {
+                        return std::make_unique<EditHeldSharesDialog>(owner, String(u"BHP.AX"), 100, 10, 20,
+                                                                      String(), recordedDay());
+                    },
+                    titledOnRecordedDay("Edit share purchase for BHP.AX on ")},
+        HeadingCase{{"EditDividend"},
+                    [](FX::FXWindow* owner, SharePortfolioUser*) {
+                        return std::make_unique<EditDividendsDialog>(owner, String(u"BHP.AX"), 100, 0.25, 100,
+                                                                     recordedDay(), 0, 0, String(), 0);
+                    },
+                    titledOnRecordedDay("Edit dividend of BHP.AX on ")}),
     caseName);
