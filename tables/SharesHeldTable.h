@@ -8,6 +8,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Korvel {
@@ -170,6 +171,19 @@ private:
     };
     static const DayFigures& dayFiguresOf(const HoldingRowData& data);
 
+    // A holding's earliest purchase: its day, and the purchase recorded last
+    // on that day, which stands for it. Every purchase row of a holding reads
+    // it for several cells, so it is found once per holding and fill (at the
+    // start of every fill it goes with the day figures); none for a holding
+    // without purchases. A date that does not read is not kept: it throws
+    // again at the next row, as it would have.
+    struct FirstPurchase
+    {
+        Date day;
+        const XMLBuyEvent* purchase = nullptr;
+    };
+    static const std::optional<FirstPurchase>& firstPurchaseOf(const HoldingRowData& data);
+
     void addHoldingColumns();
     void addHoldingRows();
     // Tints a holding row by its price band and raises the band's notice.
@@ -178,6 +192,7 @@ private:
     void storeManualPrice(Row* row, const String& text);
 
     DayFigures m_day;
+    std::map<const XMLHeldShare*, std::optional<FirstPurchase>> m_firstPurchases;
     PriceObservation m_priceObservation{this};
 };
 

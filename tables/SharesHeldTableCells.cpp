@@ -68,16 +68,6 @@ std::vector<const XMLBuyEvent*> purchasesOf(const HoldingRowData& data)
     return purchases;
 }
 
-std::optional<Date> earliestPurchase(const XMLHeldShare* holding)
-{
-    std::optional<Date> earliest;
-    for (unsigned i = 0; i < holding->buyEventCount(); ++i) {
-        const Date bought = holding->buyEvent(i)->buyDate()->dateValue();
-        if (!earliest || bought < *earliest) earliest = bought;
-    }
-    return earliest;
-}
-
 // The move of the row's price since the reference date, in percent; 0 without a reference price.
 CellResult percentMoveSince(Row* row, const Date& date)
 {
@@ -126,8 +116,8 @@ CellResult SharesHeldTable::cellBuyDate(Row* row)
 {
     const HoldingRowData& data = dataOf(row);
     if (data.buyEvent) return CellResult(data.buyEvent->buyDate()->dateValue());
-    const std::optional<Date> earliest = earliestPurchase(data.parcels());
-    return earliest ? CellResult(*earliest) : emptyCell();
+    const std::optional<FirstPurchase>& first = firstPurchaseOf(data);
+    return first ? CellResult(first->day) : emptyCell();
 }
 
 CellResult SharesHeldTable::cellPriceNow(Row* row)
@@ -237,8 +227,8 @@ CellResult SharesHeldTable::cellPortfolioPercent(Row* row)
 
 CellResult SharesHeldTable::cellDaysHeld(Row* row)
 {
-    const std::optional<Date> earliest = earliestPurchase(dataOf(row).parcels());
-    return CellResult(earliest ? Date().daysSince(*earliest) : 0L);
+    const std::optional<FirstPurchase>& first = firstPurchaseOf(dataOf(row));
+    return CellResult(first ? Date().daysSince(first->day) : 0L);
 }
 
 // A holding bought after the date is measured against what was paid for its
@@ -246,13 +236,8 @@ CellResult SharesHeldTable::cellDaysHeld(Row* row)
 double SharesHeldTable::referencePrice(Row* row, const Date& date)
 {
     const HoldingRowData& data = dataOf(row);
-    const XMLHeldShare* holding = data.parcels();
-    std::map<Date, const XMLBuyEvent*> byDate;
-    for (unsigned i = 0; i < holding->buyEventCount(); ++i) {
-        const XMLBuyEvent* purchase = holding->buyEvent(i);
-        byDate[purchase->buyDate()->dateValue()] = purchase;
-    }
-    if (!byDate.empty() && byDate.begin()->first > date) return Parcel(byDate.begin()->second).price;
+    const std::optional<FirstPurchase>& first = firstPurchaseOf(data);
+    if (first && first->day > date) return Parcel(first->purchase).price;
     try {
         return shownPrice(data, codeOf(data), date);
     } catch (const Exception&) {
@@ -265,8 +250,25 @@ const SharesHeldTable::DayFigures& SharesHeldTable::dayFiguresOf(const HoldingRo
     return static_cast<const SharesHeldTable*>(data.table)->m_day;
 }
 
+const std::optional<SharesHeldTable::FirstPurchase>& SharesHeldTable::firstPurchaseOf(const HoldingRowData& data)
+{
+    std::map<const XMLHeldShare*, std::optional<FirstPurchase>>& known =
+        static_cast<SharesHeldTable*>(data.table)->m_firstPurchases;
+    const XMLHeldShare* holding = data.parcels();
+    const auto found = known.find(holding);
+    if (found != known.end()) return found->second;
+    std::optional<FirstPurchase> first;
+    for (unsigned i = 0; i < holding->buyEventCount(); ++i) {
+        const XMLBuyEvent* purchase = holding->buyEvent(i);
+        const Date bought = purchase->buyDate()->dateValue();
+        if (!first || !(first->day < bought)) first = FirstPurchase{bought, purchase};
+    }
+    return known.emplace(holding, first).first->second;
+}
+
 void SharesHeldTable::prepareFill()
 {
+    m_firstPurchases.clear();
     m_day.numbers.clear();
     m_day.capital = user->shareValueToday() + user->cashTotalToday();
     const SharePortfolioCapitalRecordUser& records = user->capitalRecord();

@@ -85,6 +85,21 @@ TEST_F(ShareHeldTableTest, OneRowPerPurchaseInTheTextOrderOfItsDateWithTheHoldin
     EXPECT_EQ(columnTexts(13), (Strings{shown(Date(2005, 1, 2)), shown(Date(2005, 1, 2)), shown(Date(2005, 1, 10))}));
 }
 
+// The holding's first purchase, which every row measures its moves against
+// when it came after the date, is read afresh at each fill: a purchase
+// recorded since on the same day then stands for that day.
+TEST_F(ShareHeldTableTest, EachFillMeasuresAgainstTheFirstPurchaseAsTheRecordsHoldItThen)
+{
+    purchase("ABC", Date(2006, 6, 12), 100, 2.5);
+    priceABC();
+    showPurchases("ABC");
+    const std::string bought = shown(Date(2006, 6, 12));
+    EXPECT_EQ(cellText(bought, "Week %"), "-20.00%");
+    purchase("ABC", Date(2006, 6, 12), 50, 4.0);
+    purchases()->refillForCode(String(u"ABC"));
+    EXPECT_EQ(cellText(bought, "Week %"), "-50.00%");
+}
+
 TEST_F(ShareHeldTableTest, AfterASplitTheRowsShowTheAdjustedParcelAndTheEditItsStoredValues)
 {
     XMLBuyEvent* bought = recordedPurchase("ABC", day(1, 2), 100, 6.0, 50);
