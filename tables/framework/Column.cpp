@@ -1,10 +1,12 @@
 #include "tables/framework/Column.h"
 
+#include "foundation/DecimalText.h"
 #include "foundation/Exception.h"
 #include "foundation/Platform.h"
 #include "tables/framework/TableModel.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace Korvel {
@@ -25,8 +27,16 @@ String wholePercentText(double value)
 {
     const double whole = std::trunc(value);
     // Truncation toward zero: -0.99 is 0%, not -0%.
-    if (std::fabs(whole) < 1e18) return String::appendPercent(String::fromLong(long(whole)));
-    return String::appendPercent(String::fromDouble(whole, 0));
+    if (std::fabs(whole) < 1e18) {
+        char digits[24];
+        const auto written = std::to_chars(digits, digits + sizeof digits, long(whole));
+        String text;
+        text.reserve(size_t(written.ptr - digits) + 1);
+        text.append(digits, written.ptr);
+        text.push_back(u'%');
+        return text;
+    }
+    return DecimalText(whole, 0).toString(u"%");
 }
 
 } // namespace
