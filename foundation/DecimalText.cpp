@@ -18,6 +18,17 @@ constexpr Wide powerOfTen(int exponent)
     return power;
 }
 
+// 10^0 to 10^21, the scales the integer reading below takes.
+struct PowersOfTen
+{
+    Wide of[22];
+    constexpr PowersOfTen() : of()
+    {
+        for (int exponent = 0; exponent < 22; ++exponent) of[exponent] = powerOfTen(exponent);
+    }
+};
+constexpr PowersOfTen powers;
+
 // The first 17 significant digits of the magnitude, correctly rounded (ties
 // to even), and the decimal exponent of the first: as the library's
 // "%.16e" gives them.
@@ -47,17 +58,19 @@ bool exactSignificantDigits(double magnitude, char (&significant)[17], int& expo
         exponent = 0;
         return true;
     }
-    int binaryExponent = 0;
-    const double fraction = std::frexp(magnitude, &binaryExponent); // in [0.5, 1)
+    // magnitude = (2^52 + stored fraction) x 2^(stored exponent - 1075) for a normal number.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int binaryExponent = int(bits >> 52) - 1022; // magnitude in [2^(binaryExponent-1), 2^binaryExponent)
     if (binaryExponent < -15 || binaryExponent > 63) return false;
-    const std::uint64_t mantissa = std::uint64_t(std::ldexp(fraction, 53));
+    const std::uint64_t mantissa = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
     const int shift = binaryExponent - 53;
     // floor(log10(2^(binaryExponent - 1))): the exponent or one below it.
     for (exponent = ((binaryExponent - 1) * 78913) >> 18;; ++exponent) {
         const int scale = 16 - exponent;
         std::uint64_t digits = 0;
         if (scale >= 0) {
-            const Wide scaled = Wide(mantissa) * powerOfTen(scale); // below 2^123
+            const Wide scaled = Wide(mantissa) * powers.of[scale]; // below 2^123
             if (shift >= 0) {
                 digits = std::uint64_t(scaled << shift);
             } else {
@@ -69,7 +82,7 @@ bool exactSignificantDigits(double magnitude, char (&significant)[17], int& expo
             }
         } else {
             const std::uint64_t whole = mantissa << shift; // at least 2^53 here, so shift >= 0
-            const std::uint64_t divisor = std::uint64_t(powerOfTen(-scale));
+            const std::uint64_t divisor = std::uint64_t(powers.of[-scale]);
             digits = whole / divisor;
             const std::uint64_t rest = whole % divisor;
             if (2 * rest > divisor || (2 * rest == divisor && (digits & 1))) ++digits;

@@ -1,6 +1,7 @@
 // The texts each kind of cell shows, at the edges that matter to a reader of
 // figures: signs, zero, halves, long numbers and the locale's dates.
 #include "foundation/Date.h"
+#include "foundation/Exception.h"
 #include "support/ScopedLocale.h"
 #include "tables/framework/Column.h"
 #include "tables/framework/TableTestSupport.h"
@@ -8,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace Korvel;
 using namespace Korvel::Test;
@@ -87,4 +92,35 @@ TEST(CellTexts, DatesShowInTheLocalesShortForm)
         EXPECT_EQ(displayText(CellResult(Date(2007, 3, 5))), str(c.march5th2007)) << c.locale;
         EXPECT_EQ(displayText(CellResult(Date(1999, 12, 31))), str(c.december31st1999)) << c.locale;
     }
+}
+
+// A table's fill writes each cell as UTF-8 by a shorter road; it must give
+// the very text the cell shows everywhere else.
+TEST(CellTexts, TheFillWritesTheTextEachCellShows)
+{
+    ScopedLocale money(LC_MONETARY, "de_CH.UTF-8");
+    ScopedLocale time(LC_TIME, "de_DE.UTF-8");
+    std::vector<CellResult> results = {
+        CellResult(str("caf\xC3\xA9 \xE2\x82\xAC")), CellResult(String()), CellResult(-7L), CellResult(Date(2007, 3, 5)),
+        CellResult(std::nan(""), CellResultType::Price), CellResult(-1e300, CellResultType::WholePercent),
+    };
+    std::mt19937_64 random(20261215);
+    std::uniform_real_distribution<double> magnitude(-6.0, 19.0);
+    for (int i = 0; i < 2000; ++i) {
+        const double value = (i % 2 ? -1.0 : 1.0) * std::pow(10.0, magnitude(random));
+        for (CellResultType type : {CellResultType::Currency, CellResultType::Price, CellResultType::Percent,
+                                    CellResultType::WholePercent, CellResultType::Number})
+            results.emplace_back(value, type);
+        results.emplace_back(long(value));
+    }
+    for (const CellResult& result : results) {
+        std::string written = "left over from the cell before";
+        written.clear();
+        appendDisplayText(result, written);
+        ASSERT_EQ(written, displayText(result).toUTF8()) << int(result.type) << " " << result.value;
+    }
+    CellResult strange(1.0, CellResultType::Price);
+    strange.type = CellResultType(9);
+    std::string written;
+    EXPECT_THROW(appendDisplayText(strange, written), Exception);
 }
