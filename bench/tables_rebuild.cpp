@@ -3,7 +3,14 @@
 //   xvfb-run -a build/bench/bench_tables_rebuild
 // Goal: the rebuild of 5,000 rows by 15 columns (ordered by a column) within
 // twice the bare fill; one row's refill under 1 ms.
+//
+// BM_RebuildAgainstBareFill takes the rebuilds and the bare fill in turn in
+// each iteration, in the thread's processor time, so its ratios hold on a busy
+// machine: rebuild_over_bare (the goal) and plain_over_bare (the framework's
+// own share).
 #include "tables/framework/Table.h"
+
+#include "Measures.h"
 
 #include <benchmark/benchmark.h>
 
@@ -151,17 +158,37 @@ void BM_CellTextsOnly(benchmark::State& state)
 }
 BENCHMARK(BM_CellTextsOnly)->Unit(benchmark::kMillisecond);
 
+void bareFill(Scene& s)
+{
+    s.bare->setTableSize(rowCount, columnCount);
+    for (int row = 0; row < rowCount; ++row)
+        for (int column = 0; column < columnCount; ++column) s.bare->setItemText(row, column, s.texts[row][column]);
+}
+
 void BM_BareTableFill(benchmark::State& state)
 {
     Scene& s = scene();
-    for (auto _ : state) {
-        s.bare->setTableSize(rowCount, columnCount);
-        for (int row = 0; row < rowCount; ++row)
-            for (int column = 0; column < columnCount; ++column) s.bare->setItemText(row, column, s.texts[row][column]);
-    }
+    for (auto _ : state) bareFill(s);
     state.SetItemsProcessed(state.iterations() * rowCount * columnCount);
 }
 BENCHMARK(BM_BareTableFill)->Unit(benchmark::kMillisecond);
+
+void BM_RebuildAgainstBareFill(benchmark::State& state)
+{
+    Scene& s = scene();
+    double bareSeconds = 0, rebuildSeconds = 0, plainSeconds = 0;
+    for (auto _ : state) {
+        bareSeconds += Korvel::Bench::cpuSecondsOf([&] { bareFill(s); });
+        rebuildSeconds += Korvel::Bench::cpuSecondsOf([&] { s.table->rebuild(); });
+        plainSeconds += Korvel::Bench::cpuSecondsOf([&] { s.plainTable->rebuild(); });
+    }
+    const double n = double(state.iterations());
+    state.counters["bare_ms"] = 1000 * bareSeconds / n;
+    state.counters["rebuild_ms"] = 1000 * rebuildSeconds / n;
+    state.counters["rebuild_over_bare"] = rebuildSeconds / bareSeconds;
+    state.counters["plain_over_bare"] = plainSeconds / bareSeconds;
+}
+BENCHMARK(BM_RebuildAgainstBareFill)->Unit(benchmark::kMillisecond);
 
 // What the GUI thread does for one queued price refill: find the table by
 // name, the row by code, compute and write the row's cells.

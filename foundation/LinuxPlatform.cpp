@@ -2,7 +2,9 @@
 
 #include "foundation/Constants.h"
 #include "foundation/Date.h"
+#include "foundation/DecimalText.h"
 #include "foundation/Exception.h"
+#include "foundation/MoneyForm.h"
 #include "foundation/SpawnAttributes.h"
 
 #include <cerrno>
@@ -19,7 +21,6 @@
 
 #include <dirent.h>
 #include <langinfo.h>
-#include <monetary.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -89,11 +90,15 @@ String textFrom(const String& text, size_t position)
     return position < text.size() ? text.substr(position) : String();
 }
 
-String zeroPadded(long value, size_t width)
+// Appends the number's digits, with zeros in front up to width; a date's
+// fields are written straight into its text, which is made once.
+void appendPadded(String& text, long value, size_t width)
 {
-    String digits = String::fromLong(value);
-    if (digits.size() < width) digits.insert(0, width - digits.size(), u'0');
-    return digits;
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    const size_t count = size_t(written.ptr - digits);
+    if (count < width) text.append(width - count, u'0');
+    text.append(digits, written.ptr);
 }
 
 String upperCase(const String& text)
@@ -248,14 +253,15 @@ String LinuxPlatform::shortDateFormat(const Date& date) const
         throw Exception(u"LinuxPlatform::shortDateFormat - invalid date: " + date.toString(0));
     const String& picture = shortDatePicture();
     String text;
+    text.reserve(picture.size() + 2); // "d" and "M" may take two digits
     size_t p = 0;
     while (p < picture.size()) {
-        if (startsWith(picture, p, u"dd")) { text += zeroPadded(day, 2); p += 2; }
-        else if (startsWith(picture, p, u"d")) { text += String::fromLong(day); p += 1; }
-        else if (startsWith(picture, p, u"MM")) { text += zeroPadded(month, 2); p += 2; }
-        else if (startsWith(picture, p, u"M")) { text += String::fromLong(month); p += 1; }
-        else if (startsWith(picture, p, u"yyyy")) { text += zeroPadded(year, 4); p += 4; }
-        else if (startsWith(picture, p, u"yy")) { text += zeroPadded(year % 100, 2); p += 2; }
+        if (startsWith(picture, p, u"dd")) { appendPadded(text, day, 2); p += 2; }
+        else if (startsWith(picture, p, u"d")) { appendPadded(text, day, 0); p += 1; }
+        else if (startsWith(picture, p, u"MM")) { appendPadded(text, month, 2); p += 2; }
+        else if (startsWith(picture, p, u"M")) { appendPadded(text, month, 0); p += 1; }
+        else if (startsWith(picture, p, u"yyyy")) { appendPadded(text, year, 4); p += 4; }
+        else if (startsWith(picture, p, u"yy")) { appendPadded(text, year % 100, 2); p += 2; }
         else { text += picture[p]; p += 1; }
     }
     return text;
@@ -291,11 +297,10 @@ String LinuxPlatform::currencyFormat(double value) const
     // before the locale applies its own number of digits.
     // Adding 0.0 turns a negative zero (-0.004 rounded) into zero, which the
     // locale would otherwise write with a sign ("£-0.00").
-    const double cents = String::fromDouble(value, 2).toDouble() + 0.0;
-    char buffer[256];
-    const ssize_t length = strfmon(buffer, sizeof buffer, "%n", cents);
-    if (length < 0) return String();
-    return String(buffer, size_t(length));
+    const DecimalText centsText(value, 2);
+    double cents = 0;
+    std::from_chars(centsText.data(), centsText.data() + centsText.size(), cents);
+    return MoneyForm::current().write(cents + 0.0);
 }
 
 namespace {

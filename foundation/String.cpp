@@ -1,5 +1,7 @@
 #include "foundation/String.h"
 
+#include "foundation/DecimalText.h"
+
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -199,21 +201,33 @@ void String::appendCodePoint(char32_t code)
     push_back(char16_t(0xDC00 + (code & 0x3FF)));
 }
 
+// The length is counted first, so a short text (most cells and names) takes
+// no heap memory beyond the string's own.
 std::string String::toUTF8() const
 {
-    std::string out;
-    out.resize(4 * size() + 1);
-    char* dest = &out[0];
     const size_t count = size();
+    const char16_t* units = data();
+    const auto isPairAt = [&](size_t i) {
+        return isHighSurrogate(units[i]) && i + 1 < count && isLowSurrogate(units[i + 1]);
+    };
+    size_t length = 0;
     for (size_t i = 0; i < count; ++i) {
-        char32_t code = (*this)[i];
+        const char16_t unit = units[i];
+        if (unit < 0x80) length += 1;
+        else if (unit < 0x800) length += 2;
+        else if (isPairAt(i)) length += 4, ++i;
+        else length += 3; // an unpaired surrogate becomes U+FFFD
+    }
+    std::string out(length, '\0');
+    char* dest = out.data();
+    for (size_t i = 0; i < count; ++i) {
+        char32_t code = units[i];
         if (code < 0x80) {
             *dest++ = char(code);
             continue;
         }
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < count && (*this)[i + 1] >= 0xDC00 &&
-            (*this)[i + 1] <= 0xDFFF) {
-            code = 0x10000 + ((code - 0xD800) << 10) + ((*this)[i + 1] - 0xDC00);
+        if (isPairAt(i)) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (units[i + 1] - 0xDC00);
             ++i;
         } else if (code >= 0xD800 && code <= 0xDFFF) {
             code = 0xFFFD; // an unpaired surrogate cannot be represented
@@ -232,7 +246,6 @@ std::string String::toUTF8() const
             *dest++ = char(0x80 | (code & 0x3F));
         }
     }
-    out.resize(size_t(dest - out.data()));
     return out;
 }
 
@@ -313,66 +326,18 @@ double String::toNumberLenient() const
 String String::fromLong(long value)
 {
     char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return String(buffer, size_t(result.ptr - buffer));
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return String(std::u16string(buffer, written.ptr)); // ASCII: each byte is its unit
 }
 
 String String::fromDouble(double value, int decimals)
 {
-    if (decimals < 0) decimals = 0;
-    if (std::isnan(value)) return String(u"nan");
-    if (std::isinf(value)) return String(value < 0 ? u"-inf" : u"inf");
-
-    // The magnitude as exactly 17 significant digits: d.dddddddddddddddde±X.
-    char scientific[40];
-    auto written = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
-                                 std::chars_format::scientific, 16);
-    const char* exponentMark = static_cast<const char*>(std::memchr(scientific, 'e', size_t(written.ptr - scientific)));
-    const char* exponentText = exponentMark + 1;
-    if (*exponentText == '+') ++exponentText; // from_chars takes no plus sign
-    int exponent = 0;
-    std::from_chars(exponentText, written.ptr, exponent);
-    char significant[17];
-    significant[0] = scientific[0];
-    std::memcpy(significant + 1, scientific + 2, 16);
-
-    // Digit k of the significant digits has decimal position exponent - k
-    // (0 = units). Keep the positions down to -decimals, round half up on the next.
-    const int lowestKept = -decimals;
-    const int integerDigits = exponent >= 0 ? exponent + 1 : 1;
-    const int total = integerDigits + decimals;
-    std::string digits(size_t(total) + 1, '0'); // one spare digit in front for the carry
-    auto digitAt = [&](int position) -> int {
-        int k = exponent - position;
-        return (k >= 0 && k < 17) ? significant[k] - '0' : 0;
-    };
-    for (int index = 0; index < total; ++index) {
-        int position = integerDigits - 1 - index;
-        digits[size_t(index) + 1] = char('0' + digitAt(position));
-    }
-    if (digitAt(lowestKept - 1) >= 5) {
-        size_t index = size_t(total);
-        while (digits[index] == '9') digits[index--] = '0';
-        ++digits[index];
-    }
-
-    std::string text;
-    text.reserve(digits.size() + 2);
-    if (std::signbit(value)) text.push_back('-');
-    size_t firstInteger = 0;
-    const size_t pointIndex = size_t(integerDigits) + 1;
-    while (firstInteger + 1 < pointIndex && digits[firstInteger] == '0') ++firstInteger;
-    text.append(digits, firstInteger, pointIndex - firstInteger);
-    if (decimals > 0) {
-        text.push_back('.');
-        text.append(digits, pointIndex, std::string::npos);
-    }
-    return String(text);
+    return DecimalText(value, decimals).toString();
 }
 
 String String::fromPercent(double value)
 {
-    return appendPercent(fromDouble(value, 2));
+    return DecimalText(value, 2).toString(u"%");
 }
 
 String String::appendPercent(const String& text)

@@ -4,17 +4,29 @@
 
 namespace Korvel {
 
+namespace {
+
+// Every element of a file registers its slots as it is made, so the default
+// child goes straight into the slot just registered, with no search by name.
+void registerWithDefaultChild(XMLElement& element, const String& typeName, const String& referenceName,
+                              ElementFactory factory, bool contentSafe)
+{
+    SubElementRego& slot = element.registerSubElement(typeName, referenceName, factory, false);
+    slot.contentSafe = contentSafe;
+    element.addSubElement(factory(), slot);
+}
+
+} // namespace
+
 void registerRequiredChild(XMLElement& element, const String& typeName, const String& referenceName,
                            ElementFactory factory)
 {
-    element.registerSubElement(typeName, referenceName, factory, false);
-    element.addSubElement(factory(), referenceName);
+    registerWithDefaultChild(element, typeName, referenceName, factory, true);
 }
 
 void registerRequiredText(XMLElement& element, const String& referenceName)
 {
-    registerRequiredChild(element, stringTag, referenceName, XMLString::create);
-    element.markContentUnsafe(referenceName);
+    registerWithDefaultChild(element, stringTag, referenceName, XMLString::create, false);
 }
 
 void registerOptionalChild(XMLElement& element, const String& typeName, const String& referenceName,
@@ -25,8 +37,7 @@ void registerOptionalChild(XMLElement& element, const String& typeName, const St
 
 void registerOptionalText(XMLElement& element, const String& referenceName)
 {
-    registerOptionalChild(element, stringTag, referenceName, XMLString::create);
-    element.markContentUnsafe(referenceName);
+    element.registerSubElement(stringTag, referenceName, XMLString::create, true).contentSafe = false;
 }
 
 void registerChildList(XMLElement& element, const String& typeName, const String& referenceName,

@@ -159,13 +159,14 @@ void XMLElement::reserveRegistration()
     if (m_registeredSubElements.capacity() == 0) m_registeredSubElements.reserve(SlotCounts::expected(m_name));
 }
 
-void XMLElement::registerSubElement(const String& typeName, const String& referenceName, ElementFactory factory,
-                                    bool optional)
+SubElementRego& XMLElement::registerSubElement(const String& typeName, const String& referenceName,
+                                               ElementFactory factory, bool optional)
 {
     reserveRegistration();
     m_registeredSubElements.push_back(
         SubElementRego{factory, typeName, referenceName, {}, !optional, false, false, true});
     SlotCounts::seen(m_name, m_registeredSubElements.size());
+    return m_registeredSubElements.back();
 }
 
 void XMLElement::registerSubElementList(const String& typeName, const String& referenceName,
@@ -271,6 +272,12 @@ void XMLElement::attachChild(SubElementRego& slot, XMLElement* child)
 XMLElement* XMLElement::addSubElement(XMLElement* child, const String& referenceName)
 {
     attachChild(findRego(referenceName), child);
+    return child;
+}
+
+XMLElement* XMLElement::addSubElement(XMLElement* child, SubElementRego& slot)
+{
+    attachChild(slot, child);
     return child;
 }
 

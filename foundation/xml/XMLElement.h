@@ -12,6 +12,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <xercesc/sax2/ContentHandler.hpp>
@@ -90,9 +91,10 @@ public:
     virtual void checkAttributes() const;
     virtual void checkSubElements() const;
 
-    // Registration, made by the subclass constructors.
-    void registerSubElement(const String& typeName, const String& referenceName, ElementFactory factory,
-                            bool optional);
+    // Registration, made by the subclass constructors. The slot registered is
+    // answered; the reference holds until another slot is registered.
+    SubElementRego& registerSubElement(const String& typeName, const String& referenceName, ElementFactory factory,
+                                       bool optional);
     void registerSubElementList(const String& typeName, const String& referenceName, ElementFactory factory,
                                 bool required);
     void registerAttribute(const String& name);
@@ -105,6 +107,8 @@ public:
 
     // Children, addressed by the slot's reference name and an index from 0.
     XMLElement* addSubElement(XMLElement* child, const String& referenceName);
+    // The same into a slot of this element's own, already found.
+    XMLElement* addSubElement(XMLElement* child, SubElementRego& slot);
     XMLElement* subElement(const String& referenceName, unsigned index);
     const XMLElement* subElement(const String& referenceName, unsigned index) const;
     unsigned subElementCount(const String& referenceName) const;
@@ -165,7 +169,7 @@ private:
     void releaseRegistrations();
     std::vector<SubElementRego> copyRegistrations(const XMLElement& other);
 
-    SubElementRego* matchChildSlot(const XMLCh* localname);
+    SubElementRego* matchChildSlot(std::u16string_view localname);
     void storeOwnAttributes(const xercesc::Attributes& attrs);
     void forgetBorrowedReaders();
 

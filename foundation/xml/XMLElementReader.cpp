@@ -53,9 +53,9 @@ private:
     std::string m_path;
 };
 
-inline bool sameText(const String& text, const XMLCh* other)
+inline bool sameText(const String& text, std::u16string_view other)
 {
-    return text.compare(other) == 0;
+    return std::u16string_view(text) == other;
 }
 
 String textOf(const XMLCh* text)
@@ -155,12 +155,15 @@ void XMLElement::decode(const xercesc::InputSource& source)
 void XMLElement::startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
                               const xercesc::Attributes& attrs)
 {
-    if (sameText(m_name, localname)) {
+    // The name's length is taken once: it is compared with this element's
+    // name and then with the names of its slots.
+    const std::u16string_view name(localname);
+    if (sameText(m_name, name)) {
         storeOwnAttributes(attrs);
         m_cursor = 0;
         return;
     }
-    SubElementRego* slot = matchChildSlot(localname);
+    SubElementRego* slot = matchChildSlot(name);
     if (!slot) throw XMLException(String(u"XMLElement::startElement - pFoundSubElementRego == NULL in ") + m_name);
     m_cursor = std::uint16_t(slot - m_registeredSubElements.data() + 1);
     slot->seen = true;
@@ -180,7 +183,7 @@ void XMLElement::startElement(const XMLCh* const uri, const XMLCh* const localna
 
 // Children come in registration order: after the first, only the slot matched
 // last (again, when it is a list) and the slots after it can take the next one.
-SubElementRego* XMLElement::matchChildSlot(const XMLCh* localname)
+SubElementRego* XMLElement::matchChildSlot(std::u16string_view localname)
 {
     bool eligible = m_cursor == 0;
     for (auto& slot : m_registeredSubElements) {

@@ -1,11 +1,14 @@
 #include "tables/framework/Column.h"
 
+#include "foundation/DecimalText.h"
 #include "foundation/Exception.h"
 #include "foundation/Platform.h"
 #include "tables/framework/TableModel.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace Korvel {
 
@@ -14,46 +17,86 @@ namespace {
 // Four decimals, or two when the last two of the four are zeros. A value
 // whose four-decimal text ends in "00" lies within half a ten-thousandth of
 // a whole cent, so its two-decimal text is that text without the zeros.
-String priceText(double value)
+void appendPrice(double value, std::string& out)
 {
-    String text = String::fromDouble(value, 4);
-    if (text.size() >= 2 && text.compare(text.size() - 2, 2, u"00") == 0) text.resize(text.size() - 2);
-    return text;
+    const DecimalText digits(value, 4);
+    std::string_view text = digits.text();
+    if (text.size() >= 2 && text.substr(text.size() - 2) == "00") text.remove_suffix(2);
+    out += text;
 }
 
-String wholePercentText(double value)
+void appendLong(long value, std::string& out)
+{
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, written.ptr);
+}
+
+void appendWholePercent(double value, std::string& out)
 {
     const double whole = std::trunc(value);
     // Truncation toward zero: -0.99 is 0%, not -0%.
-    if (std::fabs(whole) < 1e18) return String::appendPercent(String::fromLong(long(whole)));
-    return String::appendPercent(String::fromDouble(whole, 0));
+    if (std::fabs(whole) < 1e18) appendLong(long(whole), out);
+    else out += DecimalText(whole, 0).text();
+    out += '%';
+}
+
+// The text of a type written in ASCII digits, whatever the locale; false
+// for the types whose text comes from elsewhere.
+bool appendDigitsText(const CellResult& result, std::string& out)
+{
+    switch (result.type) {
+    case CellResultType::Price:
+        appendPrice(result.value, out);
+        return true;
+    case CellResultType::Percent:
+        out += DecimalText(result.value, 2).text();
+        out += '%';
+        return true;
+    case CellResultType::WholePercent:
+        appendWholePercent(result.value, out);
+        return true;
+    case CellResultType::Count:
+        appendLong(result.count, out);
+        return true;
+    case CellResultType::Number:
+        out += DecimalText(result.value, 2).text();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A 0/0 or a division by zero shows empty, and so sorts as an empty cell.
+bool showsEmpty(const CellResult& result)
+{
+    return result.holdsValue() && !std::isfinite(result.value);
 }
 
 } // namespace
 
 String displayText(const CellResult& result)
 {
-    // A 0/0 or a division by zero shows empty, and so sorts as an empty cell.
-    if (result.holdsValue() && !std::isfinite(result.value)) return String();
+    if (showsEmpty(result)) return String();
     switch (result.type) {
     case CellResultType::Text:
         return result.text;
     case CellResultType::Currency:
         return Platform::Instance()->currencyFormat(result.value);
-    case CellResultType::Price:
-        return priceText(result.value);
-    case CellResultType::Percent:
-        return String::fromPercent(result.value);
-    case CellResultType::WholePercent:
-        return wholePercentText(result.value);
-    case CellResultType::Count:
-        return String::fromLong(result.count);
     case CellResultType::Date:
         return result.date.toString(6);
-    case CellResultType::Number:
-        return String::fromDouble(result.value, 2);
+    default:
+        break;
     }
-    throw Exception(String(u"Column::operator() - bad type"));
+    std::string digits;
+    if (!appendDigitsText(result, digits)) throw Exception(String(u"Column::operator() - bad type"));
+    return String(std::u16string(digits.begin(), digits.end())); // ASCII: each byte is its unit
+}
+
+void appendDisplayText(const CellResult& result, std::string& utf8)
+{
+    if (showsEmpty(result) || appendDigitsText(result, utf8)) return;
+    utf8 += displayText(result).toUTF8();
 }
 
 Column::Column(const String& columnName, CellFunction function, SortKind kind, bool shownByDefault,
@@ -111,6 +154,16 @@ String Column::operator()(Row* row)
         return displayText(result(row));
     } catch (const Exception&) {
         return String(u"error");
+    }
+}
+
+void Column::writeText(Row* row, std::string& utf8)
+{
+    utf8.clear();
+    try {
+        appendDisplayText(result(row), utf8);
+    } catch (const Exception&) {
+        utf8 = "error";
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <fxdefs.h>
 
+#include <string>
+
 
 namespace Korvel {
 
@@ -38,6 +40,9 @@ public:
     const CellResult& result(Row* row);
     // The row's display text; "error" when computing or formatting fails.
     String operator()(Row* row);
+    // The same text as UTF-8 into utf8, whose memory is used again from cell
+    // to cell: a table's fill writes tens of thousands of them.
+    void writeText(Row* row, std::string& utf8);
 
     // Forgets the row's result (the row is being filled again).
     void forget(Row* row);
@@ -77,5 +82,7 @@ private:
 // The display text of a result by its type (see CellResultType). Throws
 // Exception "Column::operator() - bad type" for a type outside the list.
 String displayText(const CellResult& result);
+// The same text appended as UTF-8; numbers go straight to their digits.
+void appendDisplayText(const CellResult& result, std::string& utf8);
 
 } // namespace Korvel

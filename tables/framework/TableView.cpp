@@ -124,6 +124,7 @@ void Table::fillRowCells(Row* row, const std::function<void(int column, const st
 {
     const int position = row->index;
     if (position < 0 || position >= nrows) return;
+    std::string text;
     for (Column* column : visibleColumns) {
         TableItem* item = itemAt(position, column->index);
         if (!item) continue;
@@ -134,7 +135,7 @@ void Table::fillRowCells(Row* row, const std::function<void(int column, const st
             if (item->backColor == item->baseColor) item->backColor = editableColour();
             item->baseColor = editableColour();
         }
-        const std::string text = (*column)(row).toUTF8();
+        column->writeText(row, text);
         item->setUtf8Text(text);
         if (written) written(column->index, text);
     }

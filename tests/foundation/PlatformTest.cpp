@@ -16,12 +16,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <random>
 #include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include <monetary.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -246,6 +249,91 @@ TEST(PlatformCurrency, FollowsTheLocaleForNegativeAndZeroAmounts)
         if (!money.active()) continue;
         EXPECT_EQ(platform.currencyFormat(-1234.5), str(c.negative)) << c.locale;
         EXPECT_EQ(platform.currencyFormat(0), str(c.zero)) << c.locale;
+    }
+}
+
+// Each locale's own form of an amount: symbol before or after, separated or
+// not, the sign before, after or around (parentheses), digits grouped in
+// threes or the Indian way, no, two or three decimals, and texts in a
+// non-UTF-8 charset. Amounts are first rounded to cents half away from zero
+// (0.005 shows as a cent, 2.675 as 2.67 since it is stored just below), then
+// the locale rounds to its own decimals (1234.5 shows as 1,234 yen).
+TEST(PlatformCurrency, EachLocaleShowsAmountsInItsOwnForm)
+{
+    const LinuxPlatform platform;
+    const double amounts[] = {0.0,     -0.004,      0.005,        -0.005,      0.125,   -0.125,
+                              2.675,   1234.5,      -1234.5,      1234567.891, -1234567.891,
+                              999.995, 1e12 + 0.25, -98765432109.87};
+    const struct
+    {
+        const char* locale;
+        std::vector<const char*> shown; // one per amount, in order
+    } cases[] = {
+        {"C.UTF-8", {"0.00", "0.00", "0.01", "-0.01", "0.13", "-0.13", "2.67", "1234.50", "-1234.50", "1234567.89", "-1234567.89", "1000.00", "1000000000000.25", "-98765432109.87"}},
+        {"en_US.UTF-8", {"$0.00", "$0.00", "$0.01", "-$0.01", "$0.13", "-$0.13", "$2.67", "$1,234.50", "-$1,234.50", "$1,234,567.89", "-$1,234,567.89", "$1,000.00", "$1,000,000,000,000.25", "-$98,765,432,109.87"}},
+        {"en_GB.iso885915", {"\xA3" "0.00", "\xA3" "0.00", "\xA3" "0.01", "-\xA3" "0.01", "\xA3" "0.13", "-\xA3" "0.13", "\xA3" "2.67", "\xA3" "1,234.50", "-\xA3" "1,234.50", "\xA3" "1,234,567.89", "-\xA3" "1,234,567.89", "\xA3" "1,000.00", "\xA3" "1,000,000,000,000.25", "-\xA3" "98,765,432,109.87"}},
+        {"de_DE.UTF-8", {"0,00 \xE2\x82\xAC", "0,00 \xE2\x82\xAC", "0,01 \xE2\x82\xAC", "-0,01 \xE2\x82\xAC", "0,13 \xE2\x82\xAC", "-0,13 \xE2\x82\xAC", "2,67 \xE2\x82\xAC", "1.234,50 \xE2\x82\xAC", "-1.234,50 \xE2\x82\xAC", "1.234.567,89 \xE2\x82\xAC", "-1.234.567,89 \xE2\x82\xAC", "1.000,00 \xE2\x82\xAC", "1.000.000.000.000,25 \xE2\x82\xAC", "-98.765.432.109,87 \xE2\x82\xAC"}},
+        {"fr_FR.UTF-8", {"0,00 \xE2\x82\xAC", "0,00 \xE2\x82\xAC", "0,01 \xE2\x82\xAC", "-0,01 \xE2\x82\xAC", "0,13 \xE2\x82\xAC", "-0,13 \xE2\x82\xAC", "2,67 \xE2\x82\xAC", "1\xE2\x80\xAF" "234,50 \xE2\x82\xAC", "-1\xE2\x80\xAF" "234,50 \xE2\x82\xAC", "1\xE2\x80\xAF" "234\xE2\x80\xAF" "567,89 \xE2\x82\xAC", "-1\xE2\x80\xAF" "234\xE2\x80\xAF" "567,89 \xE2\x82\xAC", "1\xE2\x80\xAF" "000,00 \xE2\x82\xAC", "1\xE2\x80\xAF" "000\xE2\x80\xAF" "000\xE2\x80\xAF" "000\xE2\x80\xAF" "000,25 \xE2\x82\xAC", "-98\xE2\x80\xAF" "765\xE2\x80\xAF" "432\xE2\x80\xAF" "109,87 \xE2\x82\xAC"}},
+        {"de_CH.UTF-8", {"CHF 0.00", "CHF 0.00", "CHF 0.01", "CHF- 0.01", "CHF 0.13", "CHF- 0.13", "CHF 2.67", "CHF 1\xE2\x80\x99" "234.50", "CHF- 1\xE2\x80\x99" "234.50", "CHF 1\xE2\x80\x99" "234\xE2\x80\x99" "567.89", "CHF- 1\xE2\x80\x99" "234\xE2\x80\x99" "567.89", "CHF 1\xE2\x80\x99" "000.00", "CHF 1\xE2\x80\x99" "000\xE2\x80\x99" "000\xE2\x80\x99" "000\xE2\x80\x99" "000.25", "CHF- 98\xE2\x80\x99" "765\xE2\x80\x99" "432\xE2\x80\x99" "109.87"}},
+        {"nl_NL.UTF-8", {"\xE2\x82\xAC 0,00", "\xE2\x82\xAC 0,00", "\xE2\x82\xAC 0,01", "\xE2\x82\xAC -0,01", "\xE2\x82\xAC 0,13", "\xE2\x82\xAC -0,13", "\xE2\x82\xAC 2,67", "\xE2\x82\xAC 1.234,50", "\xE2\x82\xAC -1.234,50", "\xE2\x82\xAC 1.234.567,89", "\xE2\x82\xAC -1.234.567,89", "\xE2\x82\xAC 1.000,00", "\xE2\x82\xAC 1.000.000.000.000,25", "\xE2\x82\xAC -98.765.432.109,87"}},
+        {"ja_JP.UTF-8", {"\xEF\xBF\xA5" "0", "\xEF\xBF\xA5" "0", "\xEF\xBF\xA5" "0", "\xEF\xBF\xA5-0", "\xEF\xBF\xA5" "0", "\xEF\xBF\xA5-0", "\xEF\xBF\xA5" "3", "\xEF\xBF\xA5" "1,234", "\xEF\xBF\xA5-1,234", "\xEF\xBF\xA5" "1,234,568", "\xEF\xBF\xA5-1,234,568", "\xEF\xBF\xA5" "1,000", "\xEF\xBF\xA5" "1,000,000,000,000", "\xEF\xBF\xA5-98,765,432,110"}},
+        {"en_IN", {"\xE2\x82\xB9" "0.00", "\xE2\x82\xB9" "0.00", "\xE2\x82\xB9" "0.01", "-\xE2\x82\xB9" "0.01", "\xE2\x82\xB9" "0.13", "-\xE2\x82\xB9" "0.13", "\xE2\x82\xB9" "2.67", "\xE2\x82\xB9" "1,234.50", "-\xE2\x82\xB9" "1,234.50", "\xE2\x82\xB9" "12,34,567.89", "-\xE2\x82\xB9" "12,34,567.89", "\xE2\x82\xB9" "1,000.00", "\xE2\x82\xB9" "10,00,00,00,00,000.25", "-\xE2\x82\xB9" "98,76,54,32,109.87"}},
+        {"ar_KW.UTF-8", {"\xD8\xAF.\xD9\x83. 0.000", "\xD8\xAF.\xD9\x83. 0.000", "\xD8\xAF.\xD9\x83. 0.010", "\xD8\xAF.\xD9\x83. 0.010-", "\xD8\xAF.\xD9\x83. 0.130", "\xD8\xAF.\xD9\x83. 0.130-", "\xD8\xAF.\xD9\x83. 2.670", "\xD8\xAF.\xD9\x83. 1,234.500", "\xD8\xAF.\xD9\x83. 1,234.500-", "\xD8\xAF.\xD9\x83. 1,234,567.890", "\xD8\xAF.\xD9\x83. 1,234,567.890-", "\xD8\xAF.\xD9\x83. 1,000.000", "\xD8\xAF.\xD9\x83. 1,000,000,000,000.250", "\xD8\xAF.\xD9\x83. 98,765,432,109.870-"}},
+        {"ps_AF", {"0 \xD8\x8B", "0 \xD8\x8B", "0 \xD8\x8B", "-0 \xD8\x8B", "0 \xD8\x8B", "-0 \xD8\x8B", "3 \xD8\x8B", "1\xD9\xAC" "234 \xD8\x8B", "-1\xD9\xAC" "234 \xD8\x8B", "1\xD9\xAC" "234\xD9\xAC" "568 \xD8\x8B", "-1\xD9\xAC" "234\xD9\xAC" "568 \xD8\x8B", "1\xD9\xAC" "000 \xD8\x8B", "1\xD9\xAC" "000\xD9\xAC" "000\xD9\xAC" "000\xD9\xAC" "000 \xD8\x8B", "-98\xD9\xAC" "765\xD9\xAC" "432\xD9\xAC" "110 \xD8\x8B"}},
+        {"fr_CA.UTF-8", {"0,00 $", "0,00 $", "0,01 $", "(0,01 $)", "0,13 $", "(0,13 $)", "2,67 $", "1\xE2\x80\xAF" "234,50 $", "(1\xE2\x80\xAF" "234,50 $)", "1\xE2\x80\xAF" "234\xE2\x80\xAF" "567,89 $", "(1\xE2\x80\xAF" "234\xE2\x80\xAF" "567,89 $)", "1\xE2\x80\xAF" "000,00 $", "1\xE2\x80\xAF" "000\xE2\x80\xAF" "000\xE2\x80\xAF" "000\xE2\x80\xAF" "000,25 $", "(98\xE2\x80\xAF" "765\xE2\x80\xAF" "432\xE2\x80\xAF" "109,87 $)"}},
+        {"en_HK.UTF-8", {"HK$0.00", "HK$0.00", "HK$0.01", "(HK$0.01)", "HK$0.13", "(HK$0.13)", "HK$2.67", "HK$1,234.50", "(HK$1,234.50)", "HK$1,234,567.89", "(HK$1,234,567.89)", "HK$1,000.00", "HK$1,000,000,000,000.25", "(HK$98,765,432,109.87)"}},
+        {"ckb_IQ", {"+\xD8\xAF.\xD8\xB9 0.000", "+\xD8\xAF.\xD8\xB9 0.000", "+\xD8\xAF.\xD8\xB9 0.010", "\xD8\xAF.\xD8\xB9 0.010-", "+\xD8\xAF.\xD8\xB9 0.130", "\xD8\xAF.\xD8\xB9 0.130-", "+\xD8\xAF.\xD8\xB9 2.670", "+\xD8\xAF.\xD8\xB9 1,234.500", "\xD8\xAF.\xD8\xB9 1,234.500-", "+\xD8\xAF.\xD8\xB9 1,234,567.890", "\xD8\xAF.\xD8\xB9 1,234,567.890-", "+\xD8\xAF.\xD8\xB9 1,000.000", "+\xD8\xAF.\xD8\xB9 1,000,000,000,000.250", "\xD8\xAF.\xD8\xB9 98,765,432,109.870-"}},
+        {"kk_KZ.UTF-8", {"0,00\xE2\x82\xB8", "0,00\xE2\x82\xB8", "0,01\xE2\x82\xB8", "-0,01 \xE2\x82\xB8", "0,13\xE2\x82\xB8", "-0,13 \xE2\x82\xB8", "2,67\xE2\x82\xB8", "1\xE2\x80\xAF" "234,50\xE2\x82\xB8", "-1\xE2\x80\xAF" "234,50 \xE2\x82\xB8", "1\xE2\x80\xAF" "234\xE2\x80\xAF" "567,89\xE2\x82\xB8", "-1\xE2\x80\xAF" "234\xE2\x80\xAF" "567,89 \xE2\x82\xB8", "1\xE2\x80\xAF" "000,00\xE2\x82\xB8", "1\xE2\x80\xAF" "000\xE2\x80\xAF" "000\xE2\x80\xAF" "000\xE2\x80\xAF" "000,25\xE2\x82\xB8", "-98\xE2\x80\xAF" "765\xE2\x80\xAF" "432\xE2\x80\xAF" "109,87 \xE2\x82\xB8"}},
+        {"en_IL", {"\xE2\x82\xAA 0.00", "\xE2\x82\xAA 0.00", "\xE2\x82\xAA 0.01", "\xE2\x82\xAA 0.01-", "\xE2\x82\xAA 0.13", "\xE2\x82\xAA 0.13-", "\xE2\x82\xAA 2.67", "\xE2\x82\xAA 1,234.50", "\xE2\x82\xAA 1,234.50-", "\xE2\x82\xAA 1,234,567.89", "\xE2\x82\xAA 1,234,567.89-", "\xE2\x82\xAA 1,000.00", "\xE2\x82\xAA 1,000,000,000,000.25", "\xE2\x82\xAA 98,765,432,109.87-"}},
+    };
+    for (const auto& c : cases) {
+        ScopedLocale money(LC_MONETARY, c.locale);
+        if (!money.active()) continue;
+        for (size_t i = 0; i < std::size(amounts); ++i)
+            EXPECT_EQ(platform.currencyFormat(amounts[i]), str(c.shown[i])) << c.locale << " " << amounts[i];
+    }
+}
+
+namespace {
+
+// The amount as the C library writes it in the locale, after the rounding to
+// cents that every amount of the system takes.
+String libraryCurrencyText(double amount)
+{
+    const double cents = String::fromDouble(amount, 2).toDouble() + 0.0;
+    char buffer[256];
+    const ssize_t length = strfmon(buffer, sizeof buffer, "%n", cents);
+    return length < 0 ? String() : String(buffer, size_t(length));
+}
+
+} // namespace
+
+// One locale of each form the installed locales take (symbol place, spacing,
+// sign place, decimals, grouping, charset), each against the C library.
+TEST(PlatformCurrency, AnyAmountShowsAsTheCLibraryWritesIt)
+{
+    const LinuxPlatform platform;
+    const char* locales[] = {
+        "C",          "C.UTF-8",     "en_US.UTF-8", "en_GB.iso885915", "en_IN",        "de_CH.UTF-8",
+        "ps_AF",      "el_CY.UTF-8", "vi_VN",       "fr_CA.UTF-8",     "az_IR",        "ak_GH",
+        "kk_KZ.UTF-8", "rif_MA",     "en_HK.UTF-8", "aa_DJ.UTF-8",     "sq_AL",        "ko_KR.euckr",
+        "fil_PH",     "ja_JP.eucjp", "bo_CN",       "nn_NO.UTF-8",     "aa_ER",        "agr_PE",
+        "pap_AW",     "ar_AE.UTF-8", "ckb_IQ",      "fy_NL",           "dv_MV",        "en_IL",
+        "lv_LV.UTF-8", "de_BE.UTF-8", "dz_BT",      "da_DK.UTF-8",
+    };
+    std::mt19937_64 random(20261215);
+    std::uniform_real_distribution<double> magnitude(-3.0, 15.0);
+    std::uniform_int_distribution<long> cents(-2000000, 2000000);
+    for (const char* locale : locales) {
+        ScopedLocale money(LC_MONETARY, locale);
+        if (!money.active()) continue;
+        for (int i = 0; i < 400; ++i) {
+            const double sign = i % 2 ? -1.0 : 1.0;
+            const double amount = i % 3 == 0 ? sign * std::pow(10.0, magnitude(random))
+                                             : double(cents(random)) / 100.0 + 0.005 * (i % 4 == 1);
+            ASSERT_EQ(platform.currencyFormat(amount), libraryCurrencyText(amount))
+                << locale << " " << std::hexfloat << amount;
+        }
     }
 }
 

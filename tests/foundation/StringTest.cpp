@@ -207,3 +207,14 @@ TEST(StringBasics, OrdersByUnitValues)
     EXPECT_LT(String(u"B"), String(u"a"));
     EXPECT_EQ(String(u"abc").substr(1), String(u"bc"));
 }
+
+// The digits are made in place, in room for the decimals every table shows;
+// the largest numbers with many decimals take more room and must lose none.
+TEST(StringNumbers, WritesTheLargestNumbersWithManyDecimalsWhole)
+{
+    const std::string largest = "17976931348623157" + std::string(292, '0'); // DBL_MAX to 17 digits
+    EXPECT_EQ(String::fromDouble(1.7976931348623157e308, 2).toUTF8(), largest + ".00");
+    EXPECT_EQ(String::fromDouble(-1.7976931348623157e308, 60).toUTF8(), "-" + largest + "." + std::string(60, '0'));
+    EXPECT_EQ(String::fromDouble(1e-300, 45).toUTF8(), "0." + std::string(45, '0'));
+    EXPECT_EQ(String::fromDouble(0.5, -3).toUTF8(), "1"); // negative decimals count as none
+}
