@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/RestoringFlag.h"
+
 namespace Korvel {
 
 // Set while a worker thread holds the main mutex and works on shared data, and
@@ -13,16 +15,10 @@ extern thread_local bool quietMode;
 
 // Sets quietMode for its lifetime and restores the value it found, so an
 // exception on the way out can never leave the program quiet.
-class QuietModeGuard
+class QuietModeGuard : private RestoringFlag
 {
 public:
-    QuietModeGuard() : m_previous(quietMode) { quietMode = true; }
-    ~QuietModeGuard() { quietMode = m_previous; }
-    QuietModeGuard(const QuietModeGuard&) = delete;
-    QuietModeGuard& operator=(const QuietModeGuard&) = delete;
-
-private:
-    bool m_previous;
+    QuietModeGuard() : RestoringFlag(quietMode, true) {}
 };
 
 } // namespace Korvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/RestoringFlag.h"
+
 namespace Korvel {
 
 // Set while the GUI thread does work that no request of the user's started:
@@ -16,19 +18,10 @@ extern thread_local bool unrequestedWork;
 // Sets unrequestedWork to the given value for its lifetime and restores the
 // value it found: false marks a stretch of the user's own work (the wizard)
 // inside unrequested work.
-class UnrequestedWorkGuard
+class UnrequestedWorkGuard : private RestoringFlag
 {
 public:
-    explicit UnrequestedWorkGuard(bool unrequested = true) : m_previous(unrequestedWork)
-    {
-        unrequestedWork = unrequested;
-    }
-    ~UnrequestedWorkGuard() { unrequestedWork = m_previous; }
-    UnrequestedWorkGuard(const UnrequestedWorkGuard&) = delete;
-    UnrequestedWorkGuard& operator=(const UnrequestedWorkGuard&) = delete;
-
-private:
-    bool m_previous;
+    explicit UnrequestedWorkGuard(bool unrequested = true) : RestoringFlag(unrequestedWork, unrequested) {}
 };
 
 } // namespace Korvel
