@@ -139,7 +139,7 @@ const CellResult& Column::result(Row* row)
 void Column::forget(Row* row)
 {
     std::vector<Row::CachedResult>& slots = row->m_results;
-    if (m_ordinal < slots.size() && slots[m_ordinal].column == this) slots[m_ordinal] = Row::CachedResult();
+    if (m_ordinal < slots.size() && slots[m_ordinal].column == this) slots[m_ordinal].result.reset();
 }
 
 void Column::clearCache()

@@ -111,9 +111,11 @@ void TableModel::clearCellCaches()
     for (const auto& entry : rows) forgetRow(entry.second.get());
 }
 
+// The slots stay for the row's next results: a rebuild forgets and fills
+// every row again, and making each row's slots anew cost more than the cells.
 void TableModel::forgetRow(Row* row)
 {
-    row->m_results.clear();
+    for (Row::CachedResult& slot : row->m_results) slot.result.reset();
 }
 
 String TableModel::settingsSection() const
