@@ -146,6 +146,7 @@ bool TableModel::chooseVisibleColumns()
 const std::vector<Row*>& TableModel::orderRows()
 {
     m_shownRows.clear();
+    m_orderingTexts.clear();
     for (const auto& entry : rows) entry.second->index = -1;
     Column* orderingColumn = sortColumn == -1 ? nullptr : getColumnAt(sortColumn);
     if (orderingColumn) orderByColumn(orderingColumn);
@@ -153,7 +154,10 @@ const std::vector<Row*>& TableModel::orderRows()
         sortColumn = -1;
         orderByKey();
     }
-    if (sortDescending) std::reverse(m_shownRows.begin(), m_shownRows.end());
+    if (sortDescending) {
+        std::reverse(m_shownRows.begin(), m_shownRows.end());
+        std::reverse(m_orderingTexts.begin(), m_orderingTexts.end());
+    }
     for (size_t position = 0; position < m_shownRows.size(); ++position) m_shownRows[position]->index = int(position);
     return m_shownRows;
 }
@@ -188,7 +192,18 @@ void TableModel::orderByColumn(Column* column)
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return less(keys[a], keys[b]); });
     }
     m_shownRows.reserve(order.size());
-    for (size_t position : order) m_shownRows.push_back(inKeyOrder[position]);
+    m_orderingTexts.reserve(order.size());
+    for (size_t position : order) {
+        m_shownRows.push_back(inKeyOrder[position]);
+        m_orderingTexts.push_back(std::move(texts[position]));
+    }
+}
+
+std::vector<String> TableModel::takeOrderingTexts()
+{
+    std::vector<String> texts;
+    texts.swap(m_orderingTexts);
+    return texts;
 }
 
 void TableModel::changeRowBackColor(int, BackColorChange, FX::FXColor)
