@@ -96,7 +96,16 @@ String displayText(const CellResult& result)
 void appendDisplayText(const CellResult& result, std::string& utf8)
 {
     if (showsEmpty(result) || appendDigitsText(result, utf8)) return;
-    utf8 += displayText(result).toUTF8();
+    switch (result.type) {
+    case CellResultType::Currency:
+        Platform::Instance()->appendCurrency(result.value, utf8);
+        return;
+    case CellResultType::Date:
+        Platform::Instance()->appendShortDate(result.date, utf8);
+        return;
+    default:
+        utf8 += displayText(result).toUTF8();
+    }
 }
 
 Column::Column(const String& columnName, CellFunction function, SortKind kind, bool shownByDefault,
