@@ -92,13 +92,47 @@ String textFrom(const String& text, size_t position)
 
 // Appends the number's digits, with zeros in front up to width; a date's
 // fields are written straight into its text, which is made once.
-void appendPadded(String& text, long value, size_t width)
+template <typename Text>
+void appendPadded(Text& text, long value, size_t width)
 {
     char digits[24];
     const auto written = std::to_chars(digits, digits + sizeof digits, value);
     const size_t count = size_t(written.ptr - digits);
-    if (count < width) text.append(width - count, u'0');
+    if (count < width) text.append(width - count, '0');
     text.append(digits, written.ptr);
+}
+
+bool appendPictureUnit(String& text, char16_t unit)
+{
+    text += unit;
+    return true;
+}
+
+// A UTF-8 text takes the picture's ASCII units as they are; false for any other.
+bool appendPictureUnit(std::string& text, char16_t unit)
+{
+    if (unit >= 0x80) return false;
+    text += char(unit);
+    return true;
+}
+
+// Writes the date's fields by the picture; false when the text cannot take
+// one of the picture's own units as it is.
+template <typename Text>
+bool appendByPicture(Text& text, const String& picture, int year, int month, int day)
+{
+    size_t p = 0;
+    while (p < picture.size()) {
+        if (startsWith(picture, p, u"dd")) { appendPadded(text, day, 2); p += 2; }
+        else if (startsWith(picture, p, u"d")) { appendPadded(text, day, 0); p += 1; }
+        else if (startsWith(picture, p, u"MM")) { appendPadded(text, month, 2); p += 2; }
+        else if (startsWith(picture, p, u"M")) { appendPadded(text, month, 0); p += 1; }
+        else if (startsWith(picture, p, u"yyyy")) { appendPadded(text, year, 4); p += 4; }
+        else if (startsWith(picture, p, u"yy")) { appendPadded(text, year % 100, 2); p += 2; }
+        else if (appendPictureUnit(text, picture[p])) p += 1;
+        else return false;
+    }
+    return true;
 }
 
 String upperCase(const String& text)
@@ -245,26 +279,38 @@ String LinuxPlatform::pictureFromStrftime(const std::string& format)
     return picture + String(literal);
 }
 
-String LinuxPlatform::shortDateFormat(const Date& date) const
+namespace {
+
+void showableFields(const Date& date, int& year, int& month, int& day)
 {
-    int year, month, day;
     Date::jul2greg(date.julianDay(), year, month, day);
     if (year < firstShowableYear || year > lastShowableYear)
         throw Exception(u"LinuxPlatform::shortDateFormat - invalid date: " + date.toString(0));
+}
+
+} // namespace
+
+String LinuxPlatform::shortDateFormat(const Date& date) const
+{
+    int year, month, day;
+    showableFields(date, year, month, day);
     const String& picture = shortDatePicture();
     String text;
     text.reserve(picture.size() + 2); // "d" and "M" may take two digits
-    size_t p = 0;
-    while (p < picture.size()) {
-        if (startsWith(picture, p, u"dd")) { appendPadded(text, day, 2); p += 2; }
-        else if (startsWith(picture, p, u"d")) { appendPadded(text, day, 0); p += 1; }
-        else if (startsWith(picture, p, u"MM")) { appendPadded(text, month, 2); p += 2; }
-        else if (startsWith(picture, p, u"M")) { appendPadded(text, month, 0); p += 1; }
-        else if (startsWith(picture, p, u"yyyy")) { appendPadded(text, year, 4); p += 4; }
-        else if (startsWith(picture, p, u"yy")) { appendPadded(text, year % 100, 2); p += 2; }
-        else { text += picture[p]; p += 1; }
-    }
+    appendByPicture(text, picture, year, month, day);
     return text;
+}
+
+// Straight into the UTF-8 text where the picture is ASCII, as in most
+// locales; a picture with other letters goes the way of the 16-bit text.
+void LinuxPlatform::appendShortDate(const Date& date, std::string& utf8) const
+{
+    int year, month, day;
+    showableFields(date, year, month, day);
+    const size_t start = utf8.size();
+    if (appendByPicture(utf8, shortDatePicture(), year, month, day)) return;
+    utf8.resize(start);
+    utf8 += shortDateFormat(date).toUTF8();
 }
 
 // Walks the picture and the text side by side. Each field's number is read from
@@ -290,17 +336,32 @@ bool LinuxPlatform::parseShortDate(const String& text, Date& out) const
     return shortDateFormat(out) == text;
 }
 
-String LinuxPlatform::currencyFormat(double value) const
+namespace {
+
+// Rounded to cents the way every amount of the system is, half away from zero,
+// before the locale applies its own number of digits.
+// Adding 0.0 turns a negative zero (-0.004 rounded) into zero, which the
+// locale would otherwise write with a sign ("£-0.00").
+double roundedToCents(double value)
 {
-    if (!std::isfinite(value)) return String();
-    // Rounded to cents the way every amount of the system is, half away from zero,
-    // before the locale applies its own number of digits.
-    // Adding 0.0 turns a negative zero (-0.004 rounded) into zero, which the
-    // locale would otherwise write with a sign ("£-0.00").
     const DecimalText centsText(value, 2);
     double cents = 0;
     std::from_chars(centsText.data(), centsText.data() + centsText.size(), cents);
-    return MoneyForm::current().write(cents + 0.0);
+    return cents + 0.0;
+}
+
+} // namespace
+
+String LinuxPlatform::currencyFormat(double value) const
+{
+    if (!std::isfinite(value)) return String();
+    return MoneyForm::current().write(roundedToCents(value));
+}
+
+void LinuxPlatform::appendCurrency(double value, std::string& utf8) const
+{
+    if (!std::isfinite(value)) return;
+    MoneyForm::current().appendUtf8(roundedToCents(value), utf8);
 }
 
 namespace {

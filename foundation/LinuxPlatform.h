@@ -20,8 +20,10 @@ public:
 
     String userHomeDirectory(const String& productName) const override;
     String shortDateFormat(const Date& date) const override;
+    void appendShortDate(const Date& date, std::string& utf8) const override;
     bool parseShortDate(const String& text, Date& out) const override;
     String currencyFormat(double value) const override;
+    void appendCurrency(double value, std::string& utf8) const override;
     double readCurrency(const String& text) const override;
     bool shellOpen(const String& target) const override;
     std::uint32_t tickCount() const override;

@@ -1,5 +1,6 @@
 #include "foundation/MoneyForm.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <clocale>
@@ -74,13 +75,28 @@ bool MoneyForm::libraryText(double cents, char (&out)[textCapacity], size_t& len
     return true;
 }
 
+bool MoneyForm::bytesOf(double cents, char (&out)[textCapacity], size_t& length) const
+{
+    return (m_learnt && compose(cents, out, length)) || libraryText(cents, out, length);
+}
+
 String MoneyForm::write(double cents) const
 {
     char text[textCapacity];
     size_t length = 0;
-    if (m_learnt && compose(cents, text, length)) return String(text, length);
-    if (!libraryText(cents, text, length)) return String();
+    if (!bytesOf(cents, text, length)) return String();
     return String(text, length);
+}
+
+// ASCII bytes are their own UTF-8; any others are read as write reads them.
+void MoneyForm::appendUtf8(double cents, std::string& utf8) const
+{
+    char text[textCapacity];
+    size_t length = 0;
+    if (!bytesOf(cents, text, length)) return;
+    const bool ascii = std::all_of(text, text + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) utf8.append(text, length);
+    else utf8 += String(text, length).toUTF8();
 }
 
 bool MoneyForm::composeNumber(double magnitude, std::string& out) const

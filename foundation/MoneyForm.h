@@ -28,6 +28,8 @@ public:
     // The amount, already rounded to cents, in the locale's form; empty when
     // the text does not fit the library's 255 bytes.
     String write(double cents) const;
+    // The same text appended as UTF-8, for the many amounts of a table.
+    void appendUtf8(double cents, std::string& utf8) const;
 
     // Whether amounts are written by the learnt form rather than by the library.
     bool isLearnt() const { return m_learnt; }
@@ -46,6 +48,8 @@ private:
     bool composeNumber(double magnitude, std::string& out) const;
     // The library's text as bytes; false when it failed.
     static bool libraryText(double cents, char (&out)[textCapacity], size_t& length);
+    // The text as bytes, by the learnt form or else by the library; false when neither writes it.
+    bool bytesOf(double cents, char (&out)[textCapacity], size_t& length) const;
 
     std::string m_decimalMark;
     std::string m_groupMark;

@@ -58,6 +58,16 @@ String Platform::subfolder(const String& productName, const char16_t* name, cons
     return folder + u"/";
 }
 
+void Platform::appendShortDate(const Date& date, std::string& utf8) const
+{
+    utf8 += shortDateFormat(date).toUTF8();
+}
+
+void Platform::appendCurrency(double value, std::string& utf8) const
+{
+    utf8 += currencyFormat(value).toUTF8();
+}
+
 String Platform::dataDirectory(const String& productName) const
 {
     return subfolder(productName, u"Data", "dataDirectory");

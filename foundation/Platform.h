@@ -3,6 +3,7 @@
 #include "foundation/String.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Korvel {
 
@@ -38,11 +39,16 @@ public:
     // Throws Exception "...::shortDateFormat - invalid date: " + the date in
     // format 0 for a date the locale form cannot show.
     virtual String shortDateFormat(const Date& date) const = 0;
+    // The same text appended as UTF-8 (throwing the same, with utf8 as it
+    // was): tables write thousands of dates.
+    virtual void appendShortDate(const Date& date, std::string& utf8) const;
     // Reads a date in the locale's short form into out (also when it answers
     // false); true only when the date formats back to exactly the same text.
     virtual bool parseShortDate(const String& text, Date& out) const = 0;
     // The amount in the locale's currency form; empty on failure.
     virtual String currencyFormat(double value) const = 0;
+    // The same text appended as UTF-8.
+    virtual void appendCurrency(double value, std::string& utf8) const;
     // An amount typed or shown in the locale's currency form, read back:
     // digits, a leading "-" and the locale's decimal mark count; currency
     // signs, blanks and thousands separators do not ("1.234,50 €" is 1234.5

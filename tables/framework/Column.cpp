@@ -96,7 +96,16 @@ String displayText(const CellResult& result)
 void appendDisplayText(const CellResult& result, std::string& utf8)
 {
     if (showsEmpty(result) || appendDigitsText(result, utf8)) return;
-    utf8 += displayText(result).toUTF8();
+    switch (result.type) {
+    case CellResultType::Currency:
+        Platform::Instance()->appendCurrency(result.value, utf8);
+        return;
+    case CellResultType::Date:
+        Platform::Instance()->appendShortDate(result.date, utf8);
+        return;
+    default:
+        utf8 += displayText(result).toUTF8();
+    }
 }
 
 Column::Column(const String& columnName, CellFunction function, SortKind kind, bool shownByDefault,
@@ -139,7 +148,7 @@ const CellResult& Column::result(Row* row)
 void Column::forget(Row* row)
 {
     std::vector<Row::CachedResult>& slots = row->m_results;
-    if (m_ordinal < slots.size() && slots[m_ordinal].column == this) slots[m_ordinal] = Row::CachedResult();
+    if (m_ordinal < slots.size() && slots[m_ordinal].column == this) slots[m_ordinal].result.reset();
 }
 
 void Column::clearCache()

@@ -146,7 +146,15 @@ private:
 
     void replaceColumnHeader();
     TableHeader* columnHeader() const;
-    void fillRowCells(Row* row, const std::function<void(int column, const std::string& text)>& written);
+    // The text of one of a row's cells, made before the fill (the ordering
+    // column's, in a rebuild); no column for none.
+    struct MadeText
+    {
+        const Column* column = nullptr;
+        const String* text = nullptr;
+    };
+    void fillRowCells(Row* row, const MadeText& made,
+                      const std::function<void(int column, const std::string& text)>& written);
     // Cells within the widget, display positions inclusive.
     void recolourCells(int firstRow, int lastRow, int firstColumn, int lastColumn, BackColorChange change,
                        FX::FXColor colour);

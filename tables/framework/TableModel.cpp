@@ -111,9 +111,11 @@ void TableModel::clearCellCaches()
     for (const auto& entry : rows) forgetRow(entry.second.get());
 }
 
+// The slots stay for the row's next results: a rebuild forgets and fills
+// every row again, and making each row's slots anew cost more than the cells.
 void TableModel::forgetRow(Row* row)
 {
-    row->m_results.clear();
+    for (Row::CachedResult& slot : row->m_results) slot.result.reset();
 }
 
 String TableModel::settingsSection() const
@@ -144,6 +146,7 @@ bool TableModel::chooseVisibleColumns()
 const std::vector<Row*>& TableModel::orderRows()
 {
     m_shownRows.clear();
+    m_orderingTexts.clear();
     for (const auto& entry : rows) entry.second->index = -1;
     Column* orderingColumn = sortColumn == -1 ? nullptr : getColumnAt(sortColumn);
     if (orderingColumn) orderByColumn(orderingColumn);
@@ -151,7 +154,10 @@ const std::vector<Row*>& TableModel::orderRows()
         sortColumn = -1;
         orderByKey();
     }
-    if (sortDescending) std::reverse(m_shownRows.begin(), m_shownRows.end());
+    if (sortDescending) {
+        std::reverse(m_shownRows.begin(), m_shownRows.end());
+        std::reverse(m_orderingTexts.begin(), m_orderingTexts.end());
+    }
     for (size_t position = 0; position < m_shownRows.size(); ++position) m_shownRows[position]->index = int(position);
     return m_shownRows;
 }
@@ -186,7 +192,18 @@ void TableModel::orderByColumn(Column* column)
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return less(keys[a], keys[b]); });
     }
     m_shownRows.reserve(order.size());
-    for (size_t position : order) m_shownRows.push_back(inKeyOrder[position]);
+    m_orderingTexts.reserve(order.size());
+    for (size_t position : order) {
+        m_shownRows.push_back(inKeyOrder[position]);
+        m_orderingTexts.push_back(std::move(texts[position]));
+    }
+}
+
+std::vector<String> TableModel::takeOrderingTexts()
+{
+    std::vector<String> texts;
+    texts.swap(m_orderingTexts);
+    return texts;
 }
 
 void TableModel::changeRowBackColor(int, BackColorChange, FX::FXColor)

@@ -95,6 +95,11 @@ public:
     // text that is no date throws; no row is shown then.
     const std::vector<Row*>& orderRows();
     const std::vector<Row*>& shownRows() const { return m_shownRows; }
+    // The shown texts of the column the last orderRows ordered by, by display
+    // position (none when ordered by key), so a rebuild writes them without
+    // making them again. Handed over once: a later refill of a row makes its
+    // text stale.
+    std::vector<String> takeOrderingTexts();
 
     // What the view does with display positions; without a view nothing.
     enum class BackColorChange { Set, Restore, Clear };
@@ -124,6 +129,7 @@ private:
 
     FX::FXRegistry* m_settingsStore;
     std::vector<Row*> m_shownRows;
+    std::vector<String> m_orderingTexts;
 };
 
 } // namespace Korvel

@@ -82,6 +82,8 @@ void Table::rebuild()
     clearCellCaches();
     prepareFill();
     const std::vector<Row*>& order = orderRows();
+    const std::vector<String> orderingTexts = takeOrderingTexts();
+    const Column* orderingColumn = orderingTexts.empty() ? nullptr : getColumnAt(sortColumn);
     std::vector<int> widest(size_t(ncols), 0);
     int widestKey = 0;
     TextWidths keyWidth(rowFont);
@@ -90,7 +92,9 @@ void Table::rebuild()
         const std::string key = row->key.toUTF8();
         setRowText(row->index, key.c_str());
         widestKey = std::max(widestKey, keyWidth(key));
-        fillRowCells(row, [&](int column, const std::string& text) {
+        MadeText made;
+        if (orderingColumn) made = MadeText{orderingColumn, &orderingTexts[size_t(row->index)]};
+        fillRowCells(row, made, [&](int column, const std::string& text) {
             int& width = widest[size_t(column)];
             width = std::max(width, cellWidth(text));
         });
@@ -114,13 +118,14 @@ void Table::fillRow(Row* row)
 {
     prepareFill();
     forgetRow(row);
-    fillRowCells(row, nullptr);
+    fillRowCells(row, MadeText(), nullptr);
     if (row->index >= 0 && row->index < nrows && ncols > 0) updateRange(row->index, row->index, 0, ncols - 1);
 }
 
-// Writes the row's cells from results cached or computed now, and shows
-// each text written to the observer, if any.
-void Table::fillRowCells(Row* row, const std::function<void(int column, const std::string& text)>& written)
+// Writes the row's cells from results cached or computed now, or from the
+// text made already, and shows each text written to the observer, if any.
+void Table::fillRowCells(Row* row, const MadeText& made,
+                         const std::function<void(int column, const std::string& text)>& written)
 {
     const int position = row->index;
     if (position < 0 || position >= nrows) return;
@@ -135,7 +140,8 @@ void Table::fillRowCells(Row* row, const std::function<void(int column, const st
             if (item->backColor == item->baseColor) item->backColor = editableColour();
             item->baseColor = editableColour();
         }
-        column->writeText(row, text);
+        if (column == made.column) text = made.text->toUTF8();
+        else column->writeText(row, text);
         item->setUtf8Text(text);
         if (written) written(column->index, text);
     }

@@ -228,6 +228,44 @@ TEST(PlatformShortDate, RefusesDatesOutsideFourDigitYears)
     EXPECT_EQ(platform.shortDateFormat(Date(9999, 12, 31)), str("31/12/9999"));
 }
 
+// The UTF-8 texts a table writes are the 16-bit texts in UTF-8, appended to
+// what stands before, in pictures and locales of ASCII and of other letters
+// (also a charset that is not UTF-8); a date no picture can show throws the
+// same and leaves the text as it was.
+TEST(PlatformShortDate, Utf8TextsAreTheTextsInUtf8)
+{
+    const Date dates[] = {Date(2007, 3, 5), Date(1995, 12, 25), Date(1601, 1, 1)};
+    const char* pictures[] = {"dd/MM/yyyy", "M/d/yy", "yyyy-MM-dd", "yyyy\xE5\xB9\xB4" "M\xE6\x9C\x88" "d\xE6\x97\xA5"};
+    for (const char* picture : pictures) {
+        const LinuxPlatform platform{str(picture)};
+        for (const Date& date : dates) {
+            std::string utf8 = "before ";
+            platform.appendShortDate(date, utf8);
+            EXPECT_EQ(utf8, "before " + platform.shortDateFormat(date).toUTF8()) << picture;
+        }
+        std::string utf8 = "kept";
+        EXPECT_EQ(messageOf([&] { platform.appendShortDate(Date(1600, 12, 31), utf8); }),
+                  str("LinuxPlatform::shortDateFormat - invalid date: 31/12/1600"));
+        EXPECT_EQ(utf8, "kept");
+    }
+}
+
+TEST(PlatformCurrency, Utf8TextsAreTheTextsInUtf8)
+{
+    const LinuxPlatform platform;
+    const double amounts[] = {0.0, -0.004, 0.125, -1234.5, 1234567.891, 1e12 + 0.25, std::nan(""), HUGE_VAL};
+    const char* locales[] = {"C.UTF-8", "en_US.UTF-8", "en_GB.iso885915", "de_DE.UTF-8", "fr_CA.UTF-8", "ja_JP.eucjp"};
+    for (const char* locale : locales) {
+        ScopedLocale money(LC_MONETARY, locale);
+        if (!money.active()) continue;
+        for (const double amount : amounts) {
+            std::string utf8 = "before ";
+            platform.appendCurrency(amount, utf8);
+            EXPECT_EQ(utf8, "before " + platform.currencyFormat(amount).toUTF8()) << locale << " " << amount;
+        }
+    }
+}
+
 TEST(PlatformCurrency, FollowsTheLocaleForNegativeAndZeroAmounts)
 {
     const LinuxPlatform platform;

@@ -1,5 +1,6 @@
 // The table on the screen: what a rebuild shows, sizes, ordering by clicks,
 // cell colours and header help. Real widgets under Xvfb.
+#include "foundation/Platform.h"
 #include "gui/MainWindow.h"
 #include "support/GuiApplication.h"
 #include "support/TestMainWindow.h"
@@ -201,6 +202,58 @@ TEST_F(TableView, HidingAColumnMovesTheOrderToTheColumnTakingItsPlace)
     table->refresh();
     EXPECT_EQ(table->sortColumn, -1);
     EXPECT_EQ(rowHeaderTexts(*table), (std::vector<std::string>{"ANZ", "CBA", "WES"}));
+}
+
+// Every shown cell holds its own row's text, made from one computation per
+// fill: the column the rows are ordered by included, before and after a
+// refill and a rebuild of the same rows.
+TEST_F(TableView, CellsShowTheirOwnRowsTextsThroughOrderingRefillsAndRebuilds)
+{
+    ShownStocks stocks(window->contentFrame, uniqueTableName("View"));
+    stocks.add("WES", 10.0, 3).comment = str("old");
+    stocks.add("ANZ", 30.0, 2);
+    stocks.add("CBA", 20.0, 2);
+    StockTable* table = stocks.table;
+    table->sortColumn = 2; // Value
+    table->sortDescending = true;
+    table->refresh();
+    std::deque<StockRecord>& records = stocks.records;
+    auto expectOwnTexts = [&](const char* when) {
+        const auto texts = widgetTexts(*table);
+        for (int position = 0; position < table->getNumRows(); ++position)
+            for (int column = 0; column < table->getNumColumns(); ++column)
+                EXPECT_EQ(texts[size_t(position)][size_t(column)],
+                          (*table->getColumnAt(column))(table->getRowAt(position)).toUTF8())
+                    << when << ": row " << position << ", column " << column;
+    };
+    auto priceComputations = [&] {
+        std::vector<int> counts;
+        for (const StockRecord& record : records) counts.push_back(record.priceComputations);
+        return counts;
+    };
+    EXPECT_EQ(rowHeaderTexts(*table), (std::vector<std::string>{"ANZ", "CBA", "WES"}));
+    expectOwnTexts("rebuilt");
+    Row* wes = table->getRow(str("WES"));
+    EXPECT_EQ(table->getCell(StockCells::comment, wes).text, str("old")) << "the hidden cell, read and cached";
+
+    const std::vector<int> rebuilt = priceComputations();
+    records[0].price = 50.0;
+    records[0].comment = str("new");
+    Table::refillTables(table->name, str("WES"));
+    EXPECT_EQ(rowHeaderTexts(*table), (std::vector<std::string>{"ANZ", "CBA", "WES"})) << "a refill keeps the order";
+    EXPECT_EQ(table->getItemText(2, 1).text(), std::string("50.00"));
+    EXPECT_EQ(table->getItemText(2, 2).text(), Platform::Instance()->currencyFormat(150.0).toUTF8());
+    EXPECT_EQ(table->getCell(StockCells::comment, wes).text, str("new")) << "the hidden cell was forgotten too";
+    expectOwnTexts("refilled");
+    EXPECT_EQ(priceComputations(), (std::vector<int>{rebuilt[0] + 1, rebuilt[1], rebuilt[2]}));
+
+    records[2].price = 100.0;
+    table->rebuild();
+    EXPECT_EQ(rowHeaderTexts(*table), (std::vector<std::string>{"CBA", "WES", "ANZ"}));
+    EXPECT_EQ(table->getItemText(0, 2).text(), Platform::Instance()->currencyFormat(200.0).toUTF8());
+    expectOwnTexts("rebuilt again");
+    EXPECT_EQ(priceComputations(), (std::vector<int>{rebuilt[0] + 2, rebuilt[1] + 1, rebuilt[2] + 1}))
+        << "one computation per row and fill";
 }
 
 TEST_F(TableView, ColoursLastUntilTheNextRebuildAndIgnorePositionsOutsideTheWidget)
