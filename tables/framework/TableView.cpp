@@ -2,6 +2,7 @@
 // one row and the sizes of rows and columns.
 #include "tables/framework/Table.h"
 
+#include "foundation/RestoringFlag.h"
 #include "gui/MainWindow.h"
 #include "tables/framework/TableItem.h"
 
@@ -11,20 +12,6 @@
 namespace Korvel {
 
 namespace {
-
-// Sets a flag for the life of the object and puts its earlier value back.
-class FlagScope
-{
-public:
-    explicit FlagScope(bool& flag) : m_flag(flag), m_previous(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = m_previous; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_previous;
-};
 
 // Widths of texts in one font. The toolkit's width of a text is the sum of
 // its characters' advances, so each ASCII character's advance is asked for
@@ -65,7 +52,7 @@ FX::FXColor editableColour()
 
 void Table::rebuild()
 {
-    FlagScope rebuilding(m_rebuilding);
+    const RestoringFlag rebuilding(m_rebuilding, true);
     setEditable(chooseVisibleColumns());
     // Rows made at the height they get keep the row header from moving every
     // later row once per row.
