@@ -4,6 +4,7 @@
 #include "foundation/Settings.h"
 #include "support/GuiApplication.h"
 #include "support/RecordingMessageBoxes.h"
+#include "support/TraySettings.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,7 @@ protected:
     void TearDown() override
     {
         delete window;
-        Settings settings(app->reg());
-        settings.removeSection(Settings::warningsSection);
-        settings.removeSection(Settings::operationSection);
-        settings.remove(Settings::minimizeWarn);
+        forgetTraySettings(app->reg());
         processPendingEvents();
     }
 

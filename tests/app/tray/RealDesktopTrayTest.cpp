@@ -10,6 +10,7 @@
 #include "support/NamedCase.h"
 #include "support/RealInput.h"
 #include "support/RecordingMessageBoxes.h"
+#include "support/TraySettings.h"
 #include "support/TestDesktop.h"
 #include "support/WindowManagerRequests.h"
 
@@ -56,10 +57,7 @@ protected:
     void TearDown() override
     {
         delete window;
-        Settings settings(app->reg());
-        settings.removeSection(Settings::warningsSection);
-        settings.removeSection(Settings::operationSection);
-        settings.remove(Settings::minimizeWarn);
+        forgetTraySettings(app->reg());
         processPendingEvents();
         desktop.reset();
     }
