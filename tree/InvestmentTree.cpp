@@ -15,10 +15,13 @@ FX::FXVerticalFrame* InvestmentTree::newPanelFrame()
     return new FX::FXVerticalFrame(m_switcher, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
 }
 
+// Content built just now is fresh from the records: it needs no refresh.
 void InvestmentTree::showPanel(InvestmentTreeItem* item)
 {
+    const bool builtNow = item->buildPendingContent();
+    if (builtNow && item->warnIfBroken()) return;
     m_switcher->setCurrent(m_switcher->indexOfChild(item->panel()), false);
-    item->refresh();
+    if (!builtNow) item->refresh();
 }
 
 void InvestmentTree::showFirstItem()

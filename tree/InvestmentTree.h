@@ -19,7 +19,8 @@ public:
     FX::FXSwitcher* panelParent() const { return m_switcher; }
     // A new, empty page of the switcher.
     FX::FXVerticalFrame* newPanelFrame();
-    // Makes the item's panel the switcher's current page, then refreshes the item.
+    // Makes the item's panel the switcher's current page, then refreshes the
+    // item; an item whose content was put off builds it first instead.
     void showPanel(InvestmentTreeItem* item);
     // At start-up: refreshes the children of the first top-level item, then
     // shows that item. Nothing happens in an empty tree.

@@ -35,6 +35,15 @@ bool InvestmentTreeItem::buildContent(const std::function<void()>& step)
     return false;
 }
 
+bool InvestmentTreeItem::buildPendingContent()
+{
+    if (!m_pendingContent) return false;
+    const std::function<void()> build = std::move(m_pendingContent);
+    m_pendingContent = nullptr;
+    build();
+    return true;
+}
+
 bool InvestmentTreeItem::warnIfBroken() const
 {
     if (isOk()) return false;

@@ -30,6 +30,10 @@ public:
     InvestmentTree* investmentTree() const { return m_investmentTree; }
     // Null when the construction failed.
     FX::FXVerticalFrame* panel() const { return m_panel; }
+    // Builds the content put off until the panel is shown, if any; answers
+    // whether it was built now.
+    bool buildPendingContent();
+    bool hasPendingContent() const { return bool(m_pendingContent); }
     FX::FXVerticalFrame* headerStrip() const { return m_headerStrip; }
 
     // The totals row under a table: each total stands in a sunken box exactly
@@ -71,6 +75,11 @@ protected:
     // away with whatever was built on it, and leaves the item in the tree,
     // broken. Returns whether the content was built.
     bool buildContent(const std::function<void()>& step);
+    // Puts the building of the item's content off until its panel is first
+    // shown or its content is asked for: a long history's record tables hold
+    // many thousand rows, and the start need not wait for those nobody looks
+    // at. Until then the item has nothing to refresh.
+    void buildContentWhenShown(std::function<void()> build) { m_pendingContent = std::move(build); }
     // Realises what was added to the panel since it was last realised, once
     // the panel's switcher is on the display (a tree built before the window
     // is realised with it).
@@ -82,6 +91,7 @@ private:
     InvestmentTree* m_investmentTree;
     FX::FXVerticalFrame* m_panel = nullptr;
     FX::FXVerticalFrame* m_headerStrip = nullptr;
+    std::function<void()> m_pendingContent;
 };
 
 } // namespace Korvel

@@ -45,9 +45,14 @@ CashReserveTreeItem::CashReserveTreeItem(InvestmentTree* tree, TreeViewItem* par
                          ProgramIcons::lent(&ProgramIcons::cashReserveItem)),
       m_user(user), m_portfolioItem(portfolioItem)
 {
+    buildContent([this] { checkDates(); });
+    buildContentWhenShown([this] { buildTable(); });
+}
+
+void CashReserveTreeItem::buildTable()
+{
     const bool built = buildContent([this] {
         FX::FXPacker* frame = addTableFrame(panel(), true);
-        checkDates();
         m_table = new CashReserveTable(m_user, m_portfolioItem, frame, this);
         m_cashTotalLabel = addFootRow(panel(), String()).label;
         new FX::FXHorizontalSeparator(panel(), FX::SEPARATOR_GROOVE | FX::LAYOUT_FILL_X);
@@ -59,6 +64,24 @@ CashReserveTreeItem::CashReserveTreeItem(InvestmentTree* tree, TreeViewItem* par
         m_table = nullptr;
         m_cashTotalLabel = m_interestLabel = nullptr;
     }
+}
+
+CashReserveTable* CashReserveTreeItem::table()
+{
+    buildPendingContent();
+    return m_table;
+}
+
+FX::FXLabel* CashReserveTreeItem::cashTotalLabel()
+{
+    buildPendingContent();
+    return m_cashTotalLabel;
+}
+
+FX::FXLabel* CashReserveTreeItem::interestLabel()
+{
+    buildPendingContent();
+    return m_interestLabel;
 }
 
 void CashReserveTreeItem::checkDates()
@@ -74,7 +97,7 @@ void CashReserveTreeItem::checkDates()
 
 void CashReserveTreeItem::refresh()
 {
-    if (warnIfBroken()) return;
+    if (warnIfBroken() || hasPendingContent()) return;
     m_table->refresh();
 }
 

@@ -13,8 +13,8 @@ class SharePortfolioUser;
 // lines, the cash available on the current date and the interest received in
 // the financial year that holds it. Its menu deposits, withdraws and receives
 // interest through the portfolio's own commands, and pays an account fee
-// itself. When it is built it warns of every cash event dated after the
-// computer's date.
+// itself. When it is made it warns of every cash event dated after the
+// computer's date; its table is built when the item is first shown.
 class CashReserveTreeItem : public InvestmentTreeItem, public Table::Watcher
 {
     FXDECLARE(CashReserveTreeItem)
@@ -40,12 +40,14 @@ public:
     // Date() up to the end of that year, dates after Date() included.
     static double interestThisFinancialYear(const SharePortfolioUser& user);
 
-    CashReserveTable* table() const { return m_table; }
-    FX::FXLabel* cashTotalLabel() const { return m_cashTotalLabel; }
-    FX::FXLabel* interestLabel() const { return m_interestLabel; }
+    // Each builds the table first when it was put off.
+    CashReserveTable* table();
+    FX::FXLabel* cashTotalLabel();
+    FX::FXLabel* interestLabel();
 
 private:
     void checkDates();
+    void buildTable();
     // Hands a cash command on to the portfolio's item.
     long forward(const char* handlerName, long (PortfolioCommands::*command)(FX::FXObject*, FX::FXSelector, void*),
                  FX::FXObject* sender, FX::FXSelector sel, void* data);

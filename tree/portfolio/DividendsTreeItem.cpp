@@ -29,9 +29,14 @@ DividendsTreeItem::DividendsTreeItem(InvestmentTree* tree, TreeViewItem* parent,
                          ProgramIcons::lent(&ProgramIcons::dividendsItem)),
       m_user(user), m_portfolioItem(portfolioItem)
 {
+    buildContent([this] { checkDates(); });
+    buildContentWhenShown([this] { buildTable(); });
+}
+
+void DividendsTreeItem::buildTable()
+{
     const bool built = buildContent([this] {
         FX::FXPacker* frame = addTableFrame(panel(), false);
-        checkDates();
         m_table = new DividendsTable(m_user, m_portfolioItem, frame, this);
         buildTotals();
         realisePanel();
@@ -41,6 +46,24 @@ DividendsTreeItem::DividendsTreeItem(InvestmentTree* tree, TreeViewItem* parent,
         m_totalsFrame = nullptr;
         m_valueTotal = m_frankingCreditTotal = nullptr;
     }
+}
+
+DividendsTable* DividendsTreeItem::table()
+{
+    buildPendingContent();
+    return m_table;
+}
+
+FX::FXLabel* DividendsTreeItem::valueTotal()
+{
+    buildPendingContent();
+    return m_valueTotal;
+}
+
+FX::FXLabel* DividendsTreeItem::frankingCreditTotal()
+{
+    buildPendingContent();
+    return m_frankingCreditTotal;
 }
 
 void DividendsTreeItem::checkDates()
@@ -55,7 +78,7 @@ void DividendsTreeItem::checkDates()
 
 void DividendsTreeItem::refresh()
 {
-    if (warnIfBroken()) return;
+    if (warnIfBroken() || hasPendingContent()) return;
     m_table->refresh();
 }
 

@@ -13,7 +13,8 @@ class SharePortfolioUser;
 // above a "Totals:" row with the total value of the listed dividends and,
 // while the country of residence is Australia, their total franking credit.
 // Its menu receives a dividend through the portfolio's own command. When it
-// is built it warns of every dividend dated after the computer's date.
+// is made it warns of every dividend dated after the computer's date; its
+// table is built when the item is first shown.
 class DividendsTreeItem : public InvestmentTreeItem, public Table::Watcher
 {
     FXDECLARE(DividendsTreeItem)
@@ -32,12 +33,14 @@ public:
 
     long onReceiveDividends(FX::FXObject* sender, FX::FXSelector sel, void* data);
 
-    DividendsTable* table() const { return m_table; }
-    FX::FXLabel* valueTotal() const { return m_valueTotal; }
-    FX::FXLabel* frankingCreditTotal() const { return m_frankingCreditTotal; }
+    // Each builds the table first when it was put off.
+    DividendsTable* table();
+    FX::FXLabel* valueTotal();
+    FX::FXLabel* frankingCreditTotal();
 
 private:
     void checkDates();
+    void buildTable();
     void buildTotals();
     bool showsFrankingCredit() const;
 

@@ -49,6 +49,14 @@ SharesHeldTreeItem::SharesHeldTreeItem(InvestmentTree* tree, TreeViewItem* paren
     : InvestmentTreeItem(tree, parent, labelOf(heldShare), iconOf(heldShare), iconOf(heldShare)), m_user(user),
       m_portfolioItem(portfolioItem), m_heldShare(heldShare)
 {
+    // A holding's purchases wait until they are first shown; the folder's
+    // holdings are the portfolio's own summary.
+    if (isFolder()) buildTable();
+    else buildContentWhenShown([this] { buildTable(); });
+}
+
+void SharesHeldTreeItem::buildTable()
+{
     const bool built = buildContent([this] {
         if (isFolder()) rebuildChildren();
         FX::FXPacker* frame = addTableFrame(panel(), false);
@@ -61,6 +69,18 @@ SharesHeldTreeItem::SharesHeldTreeItem(InvestmentTree* tree, TreeViewItem* paren
         m_table = nullptr;
         m_totalsFrame = nullptr;
     }
+}
+
+SharesHeldTable* SharesHeldTreeItem::table()
+{
+    buildPendingContent();
+    return m_table;
+}
+
+FX::FXHorizontalFrame* SharesHeldTreeItem::totalsFrame()
+{
+    buildPendingContent();
+    return m_totalsFrame;
 }
 
 String SharesHeldTreeItem::code() const
@@ -107,7 +127,7 @@ void SharesHeldTreeItem::makeChildren()
 
 void SharesHeldTreeItem::refresh()
 {
-    if (warnIfBroken()) return;
+    if (warnIfBroken() || hasPendingContent()) return;
     m_table->refresh();
 }
 

@@ -16,7 +16,8 @@ class XMLHeldShare;
 // that holding. Both put a "Totals:" row under their table and buy or sell
 // through the portfolio's item, the holding's form with its own code. The
 // folder's holding items are replaced whenever the holdings change; while a
-// view date is set it has none.
+// view date is set it has none. A holding builds its table when it is first
+// shown.
 class SharesHeldTreeItem : public InvestmentTreeItem, public Table::Watcher
 {
     FXDECLARE(SharesHeldTreeItem)
@@ -46,11 +47,13 @@ public:
     // The holding's code; empty for the folder.
     String code() const;
     // The holdings table of the folder, the purchases table of a holding.
-    SharesHeldTable* table() const { return m_table; }
-    FX::FXHorizontalFrame* totalsFrame() const { return m_totalsFrame; }
+    // Both build a holding's table first when it was put off.
+    SharesHeldTable* table();
+    FX::FXHorizontalFrame* totalsFrame();
 
 private:
     void makeChildren();
+    void buildTable();
     void selectHolding(const String& code);
     void buildTotals();
     // A total under the column of the function; null while the table shows no such column.

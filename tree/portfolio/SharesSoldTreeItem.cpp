@@ -21,9 +21,14 @@ SharesSoldTreeItem::SharesSoldTreeItem(InvestmentTree* tree, TreeViewItem* paren
                          ProgramIcons::lent(&ProgramIcons::sharesSoldItem)),
       m_user(user), m_portfolioItem(portfolioItem)
 {
+    buildContent([this] { checkDates(); });
+    buildContentWhenShown([this] { buildTable(); });
+}
+
+void SharesSoldTreeItem::buildTable()
+{
     const bool built = buildContent([this] {
         FX::FXPacker* frame = addTableFrame(panel(), true);
-        checkDates();
         m_table = new SharesSoldTable(m_user, m_portfolioItem, frame, this);
         realisePanel();
         tableChanged(true);
@@ -32,6 +37,18 @@ SharesSoldTreeItem::SharesSoldTreeItem(InvestmentTree* tree, TreeViewItem* paren
         m_table = nullptr;
         m_totalsFrame = nullptr;
     }
+}
+
+SharesSoldTable* SharesSoldTreeItem::table()
+{
+    buildPendingContent();
+    return m_table;
+}
+
+FX::FXHorizontalFrame* SharesSoldTreeItem::totalsFrame()
+{
+    buildPendingContent();
+    return m_totalsFrame;
 }
 
 // Three independent tests per sale, each with its own box.
@@ -56,7 +73,7 @@ void SharesSoldTreeItem::checkDates()
 
 void SharesSoldTreeItem::refresh()
 {
-    if (warnIfBroken()) return;
+    if (warnIfBroken() || hasPendingContent()) return;
     m_table->refresh();
 }
 

@@ -12,8 +12,9 @@ class SharesSoldTable;
 // "Shares Sold" under a portfolio: the portfolio's sales table above a
 // "Totals:" row of its gross profit, brokerage, net profit, proceeds and cost,
 // each under its column. It has no menu; a sale is edited or deleted from its
-// row. When it is built it warns of every sale bought or sold after the
-// computer's date, or sold before it was bought.
+// row. When it is made it warns of every sale bought or sold after the
+// computer's date, or sold before it was bought; its table is built when the
+// item is first shown.
 class SharesSoldTreeItem : public InvestmentTreeItem, public Table::Watcher
 {
     FXDECLARE(SharesSoldTreeItem)
@@ -30,11 +31,13 @@ public:
     void tableChanged(bool rebuilt) override;
     void tableScrolledSideways() override;
 
-    SharesSoldTable* table() const { return m_table; }
-    FX::FXHorizontalFrame* totalsFrame() const { return m_totalsFrame; }
+    // Both build the table first when it was put off.
+    SharesSoldTable* table();
+    FX::FXHorizontalFrame* totalsFrame();
 
 private:
     void checkDates();
+    void buildTable();
     void buildTotals();
 
     SharePortfolioUser* m_user;

@@ -153,6 +153,8 @@ TEST_F(ChildItemsTest, TotalsFollowTheColumnChoiceAtTheNextRebuild)
     addSale(portfolio, u"ABC", day(1, 2, 2006), day(1, 3, 2006), 100, 2, 3); // cost 200, proceeds 300, profit 100
     auto* dividends = build<DividendsTreeItem>();
     auto* sales = build<SharesSoldTreeItem>();
+    dividends->onLeftClick(0, 0);
+    sales->onLeftClick(0, 0);
     EXPECT_EQ(labelTexts(sales->totalsFrame()),
               (std::vector<std::string>{"Totals:", money(100), money(0), money(100), money(300), money(200)}));
 
@@ -236,7 +238,7 @@ TEST_F(ChildItemsTest, AnAccountFeeIsADebitOfItsOwnAndEveryViewIsRefreshed)
     });
     addCash(portfolio, day(1, 3, 2006), 100, CashEventType::Deposit, u"DEPOSIT ");
     auto* cash = build<CashReserveTreeItem>();
-    build<SharesSoldTreeItem>();
+    build<SharesSoldTreeItem>()->onLeftClick(0, 0);
     EXPECT_EQ(text(cash->cashTotalLabel()), "Total available cash reserve:    " + money(100));
     EXPECT_EQ(menuEntries(cash), (std::vector<std::string>{"Deposit cash...", "Withdraw cash...",
                                                             "Receive Interest...", "Pay account fee..."}));
@@ -331,3 +333,57 @@ TEST_F(ChildItemsTest, HoldingMenusBuyAndSellThroughThePortfolioWithTheirCode)
 }
 
 } // namespace
+
+namespace {
+
+FX::FXTable* tableUnder(FX::FXWindow* window)
+{
+    if (!window) return nullptr;
+    if (auto* table = dynamic_cast<FX::FXTable*>(window)) return table;
+    for (FX::FXWindow* child = window->getFirst(); child; child = child->getNext())
+        if (FX::FXTable* table = tableUnder(child)) return table;
+    return nullptr;
+}
+
+} // namespace
+
+// A long history's record tables are many thousand rows: each is built when
+// its item is first shown, from the records as they are then, and until then
+// a refresh of the tree leaves it unbuilt.
+TEST_F(ChildItemsTest, RecordTablesAreBuiltWhenTheirItemIsFirstShownFromTheRecordsOfThatMoment)
+{
+    addParcel(portfolio, u"ABC", day(1, 2, 2006), 10, 1, 0);
+    addDividend(portfolio, u"ABC", day(1, 3, 2006), 100, 0.1, 0);
+    addCash(portfolio, day(1, 3, 2006), 50, CashEventType::Deposit, u"DEPOSIT first");
+    addSale(portfolio, u"DEF", day(1, 2, 2006), day(1, 3, 2006), 10, 1, 2);
+    auto* folder = buildFolder();
+    auto* holding = static_cast<InvestmentTreeItem*>(child(folder, "ABC Purchases"));
+    const std::vector<InvestmentTreeItem*> items{holding, build<DividendsTreeItem>(),
+                                                 build<CashReserveTreeItem>(), build<SharesSoldTreeItem>()};
+    ASSERT_NE(tableUnder(folder->panel()), nullptr) << "the holdings themselves are built at once";
+    for (InvestmentTreeItem* item : items) {
+        item->refresh();
+        EXPECT_TRUE(item->hasPendingContent());
+        EXPECT_EQ(tableUnder(item->panel()), nullptr);
+    }
+
+    addDividend(portfolio, u"ABC", day(2, 3, 2006), 100, 0.1, 0);
+    addCash(portfolio, day(2, 3, 2006), 20, CashEventType::Deposit, u"DEPOSIT second");
+    addSale(portfolio, u"DEF", day(1, 2, 2006), day(2, 3, 2006), 5, 1, 2);
+    for (InvestmentTreeItem* item : items) {
+        SCOPED_TRACE(item->getText().text());
+        EXPECT_EQ(item->onLeftClick(0, 0), 1);
+        processPendingEvents();
+        EXPECT_FALSE(item->hasPendingContent());
+        EXPECT_EQ(shownPanel(), item->panel());
+        const FX::FXTable* table = tableUnder(item->panel());
+        ASSERT_NE(table, nullptr);
+        // The purchases need the day's prices to be listed; their rows are
+        // the holdings items' own tests.
+        if (item != holding) {
+            EXPECT_EQ(table->getNumRows(), 2);
+        }
+        EXPECT_TRUE(table->shown());
+    }
+    EXPECT_TRUE(boxes.shown().empty());
+}
