@@ -67,6 +67,7 @@ public:
     static std::string defaultProgram();
 
     bool started() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
     void signal(int number) const;
     // The status waitpid gives, once the program has ended; none after the time.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout);
