@@ -80,6 +80,13 @@ protected:
     // many thousand rows, and the start need not wait for those nobody looks
     // at. Until then the item has nothing to refresh.
     void buildContentWhenShown(std::function<void()> build) { m_pendingContent = std::move(build); }
+    // A part of the content, built first when the content was put off.
+    template <typename Part>
+    Part* builtPart(Part* const& part)
+    {
+        buildPendingContent();
+        return part;
+    }
     // Realises what was added to the panel since it was last realised, once
     // the panel's switcher is on the display (a tree built before the window
     // is realised with it).

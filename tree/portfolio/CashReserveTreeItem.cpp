@@ -66,24 +66,6 @@ void CashReserveTreeItem::buildTable()
     }
 }
 
-CashReserveTable* CashReserveTreeItem::table()
-{
-    buildPendingContent();
-    return m_table;
-}
-
-FX::FXLabel* CashReserveTreeItem::cashTotalLabel()
-{
-    buildPendingContent();
-    return m_cashTotalLabel;
-}
-
-FX::FXLabel* CashReserveTreeItem::interestLabel()
-{
-    buildPendingContent();
-    return m_interestLabel;
-}
-
 void CashReserveTreeItem::checkDates()
 {
     const XMLCashReserve* cash = m_user->portfolio()->cashReserve();

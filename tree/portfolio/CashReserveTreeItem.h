@@ -41,9 +41,9 @@ public:
     static double interestThisFinancialYear(const SharePortfolioUser& user);
 
     // Each builds the table first when it was put off.
-    CashReserveTable* table();
-    FX::FXLabel* cashTotalLabel();
-    FX::FXLabel* interestLabel();
+    CashReserveTable* table() { return builtPart(m_table); }
+    FX::FXLabel* cashTotalLabel() { return builtPart(m_cashTotalLabel); }
+    FX::FXLabel* interestLabel() { return builtPart(m_interestLabel); }
 
 private:
     void checkDates();

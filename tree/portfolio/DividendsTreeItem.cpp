@@ -48,24 +48,6 @@ void DividendsTreeItem::buildTable()
     }
 }
 
-DividendsTable* DividendsTreeItem::table()
-{
-    buildPendingContent();
-    return m_table;
-}
-
-FX::FXLabel* DividendsTreeItem::valueTotal()
-{
-    buildPendingContent();
-    return m_valueTotal;
-}
-
-FX::FXLabel* DividendsTreeItem::frankingCreditTotal()
-{
-    buildPendingContent();
-    return m_frankingCreditTotal;
-}
-
 void DividendsTreeItem::checkDates()
 {
     const XMLDividends* dividends = m_user->portfolio()->dividends();

@@ -34,9 +34,9 @@ public:
     long onReceiveDividends(FX::FXObject* sender, FX::FXSelector sel, void* data);
 
     // Each builds the table first when it was put off.
-    DividendsTable* table();
-    FX::FXLabel* valueTotal();
-    FX::FXLabel* frankingCreditTotal();
+    DividendsTable* table() { return builtPart(m_table); }
+    FX::FXLabel* valueTotal() { return builtPart(m_valueTotal); }
+    FX::FXLabel* frankingCreditTotal() { return builtPart(m_frankingCreditTotal); }
 
 private:
     void checkDates();

@@ -50,13 +50,22 @@ SharePortfolioTreeItem::SharePortfolioTreeItem(InvestmentTree* tree, TotalCapTre
                          ProgramIcons::lent(&ProgramIcons::portfolioItem)),
       m_user(user)
 {
-    const bool built = buildContent([this] {
+    buildContent([this] {
         CapitalRecordsRefresh::run(*m_user);
         InvestmentTree* own = investmentTree();
         m_sharesHeldItem = new SharesHeldTreeItem(own, this, this, m_user, nullptr);
         m_sharesSoldItem = new SharesSoldTreeItem(own, this, this, m_user);
         new DividendsTreeItem(own, this, this, m_user);
         new CashReserveTreeItem(own, this, this, m_user);
+    });
+    // The updater keeps the index's price from the start, shown or not.
+    watchComparisonIndex();
+    buildContentWhenShown([this] { buildPerformance(); });
+}
+
+void SharePortfolioTreeItem::buildPerformance()
+{
+    const bool built = buildContent([this] {
         // A child that could not be built has made this item unusable; the
         // start-up's check of the tree reports it.
         if (!isOk()) return;
@@ -104,7 +113,14 @@ void SharePortfolioTreeItem::refresh()
 {
     if (warnIfBroken()) return;
     CapitalRecordsRefresh::run(*m_user);
+    watchComparisonIndex();
+    if (hasPendingContent()) return;
     m_performanceTable->refresh();
+}
+
+void SharePortfolioTreeItem::watchComparisonIndex()
+{
+    if (hasComparisonIndex()) PriceRequests::watch(comparisonIndex());
 }
 
 // Price updates arrive here without a rebuild; a broken item then stays
@@ -164,7 +180,7 @@ void SharePortfolioTreeItem::buildSummaryPanel()
                                             FX::JUSTIFY_RIGHT | FX::LAYOUT_FIX_X | FX::LAYOUT_FILL_X,
                                             x3 + vw + 40 + m_setIndexButton->getDefaultWidth(), 0, 0, 0, 8, 8, 8, 8);
     realisePanel();
-    if (hasComparisonIndex()) PriceRequests::watch(comparisonIndex());
+    watchComparisonIndex();
 }
 
 void SharePortfolioTreeItem::showFigures(bool rebuilt)

@@ -18,7 +18,8 @@ class TotalCapTreeItem;
 // their shares of the whole, the total, and the gain of today and of this
 // week beside the comparison index's) above the portfolio's monthly
 // performance table; each rebuild of the table rebuilds the summary, each
-// price update of the table renews its figures.
+// price update of the table renews its figures. The summary and the table are
+// built when the item is first shown.
 //
 // It is the road by which purchases, sales, dividends, interest, deposits and
 // withdrawals reach the bookkeeping: its menu, the main window's commands,
@@ -80,22 +81,24 @@ public:
     TotalCapTreeItem* root() const;
     SharesHeldTreeItem* sharesHeldItem() const { return m_sharesHeldItem; }
     SharesSoldTreeItem* sharesSoldItem() const { return m_sharesSoldItem; }
-    PortfolioPerformanceTable* performanceTable() const { return m_performanceTable; }
+    PortfolioPerformanceTable* performanceTable() { return builtPart(m_performanceTable); }
 
-    // The summary's value boxes; null until the summary is built, and the
-    // index trend's while the portfolio has no comparison index.
-    FX::FXLabel* totalCapitalLabel() const { return m_totalCapitalLabel; }
-    FX::FXLabel* sharesCapitalLabel() const { return m_sharesCapitalLabel; }
-    FX::FXLabel* cashCapitalLabel() const { return m_cashCapitalLabel; }
-    FX::FXLabel* sharesPercentLabel() const { return m_sharesPercentLabel; }
-    FX::FXLabel* cashPercentLabel() const { return m_cashPercentLabel; }
-    FX::FXLabel* gainTodayLabel() const { return m_gainTodayLabel; }
-    FX::FXLabel* gainWeekLabel() const { return m_gainWeekLabel; }
-    FX::FXLabel* indexTrendLabel() const { return m_indexTrendLabel; }
-    FX::FXButton* setIndexButton() const { return m_setIndexButton; }
-    FX::FXVerticalFrame* summaryFrame() const { return m_summaryFrame; }
+    // The summary's value boxes, built with the table when the item is first
+    // shown; the index trend's null while the portfolio has no comparison index.
+    FX::FXLabel* totalCapitalLabel() { return builtPart(m_totalCapitalLabel); }
+    FX::FXLabel* sharesCapitalLabel() { return builtPart(m_sharesCapitalLabel); }
+    FX::FXLabel* cashCapitalLabel() { return builtPart(m_cashCapitalLabel); }
+    FX::FXLabel* sharesPercentLabel() { return builtPart(m_sharesPercentLabel); }
+    FX::FXLabel* cashPercentLabel() { return builtPart(m_cashPercentLabel); }
+    FX::FXLabel* gainTodayLabel() { return builtPart(m_gainTodayLabel); }
+    FX::FXLabel* gainWeekLabel() { return builtPart(m_gainWeekLabel); }
+    FX::FXLabel* indexTrendLabel() { return builtPart(m_indexTrendLabel); }
+    FX::FXButton* setIndexButton() { return builtPart(m_setIndexButton); }
+    FX::FXVerticalFrame* summaryFrame() { return builtPart(m_summaryFrame); }
 
 private:
+    void buildPerformance();
+    void watchComparisonIndex();
     bool hasComparisonIndex() const;
     String comparisonIndex() const;
     // The figures of Date() written into the summary's boxes.

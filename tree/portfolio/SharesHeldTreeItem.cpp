@@ -49,16 +49,13 @@ SharesHeldTreeItem::SharesHeldTreeItem(InvestmentTree* tree, TreeViewItem* paren
     : InvestmentTreeItem(tree, parent, labelOf(heldShare), iconOf(heldShare), iconOf(heldShare)), m_user(user),
       m_portfolioItem(portfolioItem), m_heldShare(heldShare)
 {
-    // A holding's purchases wait until they are first shown; the folder's
-    // holdings are the portfolio's own summary.
-    if (isFolder()) buildTable();
-    else buildContentWhenShown([this] { buildTable(); });
+    if (isFolder()) buildContent([this] { rebuildChildren(); });
+    buildContentWhenShown([this] { buildTable(); });
 }
 
 void SharesHeldTreeItem::buildTable()
 {
     const bool built = buildContent([this] {
-        if (isFolder()) rebuildChildren();
         FX::FXPacker* frame = addTableFrame(panel(), false);
         if (isFolder()) m_table = new SharesHeldTable(m_user, m_portfolioItem, frame, this);
         else m_table = new ShareHeldTable(m_user, m_portfolioItem, m_heldShare, frame, this);
@@ -69,18 +66,6 @@ void SharesHeldTreeItem::buildTable()
         m_table = nullptr;
         m_totalsFrame = nullptr;
     }
-}
-
-SharesHeldTable* SharesHeldTreeItem::table()
-{
-    buildPendingContent();
-    return m_table;
-}
-
-FX::FXHorizontalFrame* SharesHeldTreeItem::totalsFrame()
-{
-    buildPendingContent();
-    return m_totalsFrame;
 }
 
 String SharesHeldTreeItem::code() const

@@ -16,8 +16,8 @@ class XMLHeldShare;
 // that holding. Both put a "Totals:" row under their table and buy or sell
 // through the portfolio's item, the holding's form with its own code. The
 // folder's holding items are replaced whenever the holdings change; while a
-// view date is set it has none. A holding builds its table when it is first
-// shown.
+// view date is set it has none. The folder makes its holding items at once;
+// each item builds its table when it is first shown.
 class SharesHeldTreeItem : public InvestmentTreeItem, public Table::Watcher
 {
     FXDECLARE(SharesHeldTreeItem)
@@ -48,8 +48,8 @@ public:
     String code() const;
     // The holdings table of the folder, the purchases table of a holding.
     // Both build a holding's table first when it was put off.
-    SharesHeldTable* table();
-    FX::FXHorizontalFrame* totalsFrame();
+    SharesHeldTable* table() { return builtPart(m_table); }
+    FX::FXHorizontalFrame* totalsFrame() { return builtPart(m_totalsFrame); }
 
 private:
     void makeChildren();

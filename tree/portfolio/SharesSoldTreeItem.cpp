@@ -39,18 +39,6 @@ void SharesSoldTreeItem::buildTable()
     }
 }
 
-SharesSoldTable* SharesSoldTreeItem::table()
-{
-    buildPendingContent();
-    return m_table;
-}
-
-FX::FXHorizontalFrame* SharesSoldTreeItem::totalsFrame()
-{
-    buildPendingContent();
-    return m_totalsFrame;
-}
-
 // Three independent tests per sale, each with its own box.
 void SharesSoldTreeItem::checkDates()
 {

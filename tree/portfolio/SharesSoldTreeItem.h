@@ -32,8 +32,8 @@ public:
     void tableScrolledSideways() override;
 
     // Both build the table first when it was put off.
-    SharesSoldTable* table();
-    FX::FXHorizontalFrame* totalsFrame();
+    SharesSoldTable* table() { return builtPart(m_table); }
+    FX::FXHorizontalFrame* totalsFrame() { return builtPart(m_totalsFrame); }
 
 private:
     void checkDates();

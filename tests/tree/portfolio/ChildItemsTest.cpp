@@ -358,9 +358,8 @@ TEST_F(ChildItemsTest, RecordTablesAreBuiltWhenTheirItemIsFirstShownFromTheRecor
     addSale(portfolio, u"DEF", day(1, 2, 2006), day(1, 3, 2006), 10, 1, 2);
     auto* folder = buildFolder();
     auto* holding = static_cast<InvestmentTreeItem*>(child(folder, "ABC Purchases"));
-    const std::vector<InvestmentTreeItem*> items{holding, build<DividendsTreeItem>(),
+    const std::vector<InvestmentTreeItem*> items{folder, holding, build<DividendsTreeItem>(),
                                                  build<CashReserveTreeItem>(), build<SharesSoldTreeItem>()};
-    ASSERT_NE(tableUnder(folder->panel()), nullptr) << "the holdings themselves are built at once";
     for (InvestmentTreeItem* item : items) {
         item->refresh();
         EXPECT_TRUE(item->hasPendingContent());
@@ -378,9 +377,9 @@ TEST_F(ChildItemsTest, RecordTablesAreBuiltWhenTheirItemIsFirstShownFromTheRecor
         EXPECT_EQ(shownPanel(), item->panel());
         const FX::FXTable* table = tableUnder(item->panel());
         ASSERT_NE(table, nullptr);
-        // The purchases need the day's prices to be listed; their rows are
-        // the holdings items' own tests.
-        if (item != holding) {
+        // Holdings need the day's prices to be listed; their rows are the
+        // holdings items' own tests.
+        if (item != folder && item != holding) {
             EXPECT_EQ(table->getNumRows(), 2);
         }
         EXPECT_TRUE(table->shown());

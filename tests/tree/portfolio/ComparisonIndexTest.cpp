@@ -45,7 +45,7 @@ protected:
             ModalDriver::press(modal, "OK");
         };
     }
-    static std::vector<std::string> gains(const SharePortfolioTreeItem* item)
+    static std::vector<std::string> gains(SharePortfolioTreeItem* item)
     {
         return {text(item->gainTodayLabel()), text(item->gainWeekLabel()), text(item->indexTrendLabel())};
     }
@@ -95,6 +95,33 @@ TEST_F(ComparisonIndexTest, TheSummarysButtonSetsTheIndexFromTheEventLoop)
     EXPECT_EQ(gains(portfolioItem(u"Main")),
               (std::vector<std::string>{"5.00% (1.00%)", "8.11% (3.06%)", "<index trend disabled>"}));
     EXPECT_EQ(recordsFileLines(), (std::vector<std::string>{"portfolio|Main", "index|^AORD"}));
+}
+
+} // namespace
+
+namespace {
+
+// The summary and the performance table wait until the portfolio is first
+// shown; the updater keeps the index's price from the start all the same,
+// and an index set from the menu before then is watched at once.
+TEST_F(ComparisonIndexTest, AnIndexIsWatchedFromTheStartThoughTheSummaryWaitsUntilShown)
+{
+    users.at(u"Main")->portfolio()->setComparisonIndex(u"^AORD");
+    buildRoot();
+    SharePortfolioTreeItem* item = portfolioItem(u"Main");
+    tree->refreshItems();
+    EXPECT_TRUE(item->hasPendingContent());
+    EXPECT_TRUE(KorvelInternet::Instance()->updater.hasCode(u"^AORD"));
+
+    choose(item, "Set portfolio comparison index...", {setIndex("^XJO")});
+    EXPECT_TRUE(item->hasPendingContent());
+    EXPECT_TRUE(KorvelInternet::Instance()->updater.hasCode(u"^XJO"));
+
+    EXPECT_EQ(item->onLeftClick(0, 0), 1);
+    EXPECT_FALSE(item->hasPendingContent());
+    EXPECT_EQ(shownPanel(), item->panel());
+    EXPECT_NE(item->summaryFrame(), nullptr);
+    EXPECT_NE(item->performanceTable(), nullptr);
 }
 
 } // namespace

@@ -48,6 +48,10 @@ protected:
         KorvelInternet::Instance()->setCachedPrice(u"ABC", Date(Date::systemToday().julianDay() - 1), 2.5);
         folder = static_cast<SharesHeldTreeItem*>(child(portfolioItem(u"Main"), "Shares Held"));
         holding = static_cast<SharesHeldTreeItem*>(child(folder, "ABC Purchases"));
+        // The user has looked at the portfolio and both: their tables are built.
+        portfolioItem(u"Main")->onLeftClick(0, 0);
+        folder->onLeftClick(0, 0);
+        holding->onLeftClick(0, 0);
         tree->refreshItems();
     }
     static void setPrice(double price) { KorvelInternet::Instance()->setCachedPrice(u"ABC", Date::systemToday(), price); }

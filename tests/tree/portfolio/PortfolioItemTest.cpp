@@ -46,7 +46,7 @@ class PortfolioItemTest : public PortfolioTreeTest
 {
 protected:
     // The seven value boxes: total, shares, cash, % shares, % cash, gain today, gain this week.
-    static std::vector<std::string> summary(const SharePortfolioTreeItem* item)
+    static std::vector<std::string> summary(SharePortfolioTreeItem* item)
     {
         return {text(item->totalCapitalLabel()),  text(item->sharesCapitalLabel()), text(item->cashCapitalLabel()),
                 text(item->sharesPercentLabel()), text(item->cashPercentLabel()),   text(item->gainTodayLabel()),

@@ -79,7 +79,7 @@ TEST_F(SummaryFiguresTest, EveryFigureOfTheSummariesIsTheIndependentlyComputedOn
             root->refreshTree();
         }
         if (row[1] == "portfolio") {
-            const SharePortfolioTreeItem* item = portfolioItem(String(row[2]));
+            SharePortfolioTreeItem* item = portfolioItem(String(row[2]));
             ASSERT_NE(item, nullptr);
             EXPECT_EQ(text(item->totalCapitalLabel()), money(row[3]));
             EXPECT_EQ(text(item->sharesCapitalLabel()), money(row[4]));
