@@ -147,7 +147,10 @@ const std::vector<Row*>& TableModel::orderRows(OrderingResults results)
 {
     m_shownRows.clear();
     m_orderingTexts.clear();
-    for (const auto& entry : rows) entry.second->index = -1;
+    for (const auto& entry : rows) {
+        entry.second->index = -1;
+        if (results == OrderingResults::ForgetEveryRow) forgetRow(entry.second.get());
+    }
     Column* orderingColumn = sortColumn == -1 ? nullptr : getColumnAt(sortColumn);
     if (orderingColumn) orderByColumn(orderingColumn, results);
     else {
@@ -206,7 +209,7 @@ std::vector<RowKeyLess::Key> sortKeysOf(const std::vector<std::string>& shown, c
 // is never compared, so its text is not read at all.
 void TableModel::orderByColumn(Column* column, OrderingResults results)
 {
-    if (results == OrderingResults::Forget) column->clearCache();
+    if (results == OrderingResults::ForgetOrderingColumn) column->clearCache();
     const RowKeyLess less(column->sortKind);
     std::vector<Row*> inKeyOrder;
     std::vector<std::string> shown;

@@ -89,16 +89,16 @@ public:
     // numbers them (hidden columns get -1); answers whether any column, shown
     // or not, is editable.
     bool chooseVisibleColumns();
-    // Whether orderRows first forgets the ordering column's results, so the
-    // rows go by what they show now, or its caller has just forgotten every
-    // result (a rebuild) and the walk over the rows would be spent for nothing.
-    enum class OrderingResults { Forget, AlreadyForgotten };
+    // Which results orderRows forgets first: the ordering column's, so the
+    // rows go by what they show now, or every row's, for a rebuild that fills
+    // every row next (in the one walk over the rows that ordering makes).
+    enum class OrderingResults { ForgetOrderingColumn, ForgetEveryRow };
     // The rows in display order, each given its display position: by key, or
     // by the shown text of the column at sortColumn (equal texts in key
     // order), reversed when sortDescending. When no column stands at
     // sortColumn any more, sortColumn becomes -1. A date order that meets a
     // text that is no date throws; no row is shown then.
-    const std::vector<Row*>& orderRows(OrderingResults results = OrderingResults::Forget);
+    const std::vector<Row*>& orderRows(OrderingResults results = OrderingResults::ForgetOrderingColumn);
     const std::vector<Row*>& shownRows() const { return m_shownRows; }
     // The shown texts (UTF-8) of the column the last orderRows ordered by, by
     // display position (none when ordered by key), so a rebuild writes them

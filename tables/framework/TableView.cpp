@@ -85,17 +85,17 @@ void Table::rebuild()
     setTableSize(int(rows.size()), int(visibleColumns.size()), false);
     for (int cell = 0; cell < nrows * ncols; ++cell) cells[cell] = createItem(FX::FXString::null, nullptr, nullptr);
     showColumns();
-    // Every row is filled below, so every cached result goes now; the texts
-    // the rows are ordered by are then the ones shown.
-    clearCellCaches();
     prepareFill();
-    const std::vector<Row*>& order = orderRows(OrderingResults::AlreadyForgotten);
+    // Every row is filled below, so every cached result goes as the rows are
+    // ordered; the texts the rows are ordered by are then the ones shown.
+    const std::vector<Row*>& order = orderRows(OrderingResults::ForgetEveryRow);
     const std::vector<std::string> orderingTexts = takeOrderingTexts();
     const Column* orderingColumn = orderingTexts.empty() ? nullptr : getColumnAt(sortColumn);
     int widestKey = 0;
     TextWidths keyWidth(rowFont);
     CellWidths cellWidths(font, ncols);
-    // Both texts are used again from row to row: the header copies the key.
+    // The key's UTF-8 and the header's copy of it are made in texts used
+    // again from row to row.
     std::string key;
     FX::FXString header;
     for (Row* row : order) {
