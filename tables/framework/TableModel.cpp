@@ -143,19 +143,25 @@ bool TableModel::chooseVisibleColumns()
     return anyEditable;
 }
 
+// The rows are walked once, in key order; ordering by a column then works
+// on that list, as each step of a walk over the rows' map costs a miss.
 const std::vector<Row*>& TableModel::orderRows(OrderingResults results)
 {
     m_shownRows.clear();
     m_orderingTexts.clear();
+    std::vector<Row*> inKeyOrder;
+    inKeyOrder.reserve(rows.size());
     for (const auto& entry : rows) {
-        entry.second->index = -1;
-        if (results == OrderingResults::ForgetEveryRow) forgetRow(entry.second.get());
+        Row* row = entry.second.get();
+        row->index = -1;
+        if (results == OrderingResults::ForgetEveryRow) forgetRow(row);
+        inKeyOrder.push_back(row);
     }
     Column* orderingColumn = sortColumn == -1 ? nullptr : getColumnAt(sortColumn);
-    if (orderingColumn) orderByColumn(orderingColumn, results);
+    if (orderingColumn) orderByColumn(orderingColumn, results, inKeyOrder);
     else {
         sortColumn = -1;
-        orderByKey();
+        m_shownRows = std::move(inKeyOrder);
     }
     if (sortDescending) {
         std::reverse(m_shownRows.begin(), m_shownRows.end());
@@ -163,12 +169,6 @@ const std::vector<Row*>& TableModel::orderRows(OrderingResults results)
     }
     for (size_t position = 0; position < m_shownRows.size(); ++position) m_shownRows[position]->index = int(position);
     return m_shownRows;
-}
-
-void TableModel::orderByKey()
-{
-    m_shownRows.reserve(rows.size());
-    for (const auto& entry : rows) m_shownRows.push_back(entry.second.get());
 }
 
 namespace {
@@ -207,19 +207,15 @@ std::vector<RowKeyLess::Key> sortKeysOf(const std::vector<std::string>& shown, c
 // Each text is written once, as the fill shows it, and read into its sort key
 // once; a stable sort keeps rows with equal texts in key order. A single row
 // is never compared, so its text is not read at all.
-void TableModel::orderByColumn(Column* column, OrderingResults results)
+void TableModel::orderByColumn(Column* column, OrderingResults results, const std::vector<Row*>& inKeyOrder)
 {
     if (results == OrderingResults::ForgetOrderingColumn) column->clearCache();
     const RowKeyLess less(column->sortKind);
-    std::vector<Row*> inKeyOrder;
     std::vector<std::string> shown;
     std::vector<String> texts;
-    inKeyOrder.reserve(rows.size());
-    shown.reserve(rows.size());
+    shown.reserve(inKeyOrder.size());
     std::string written;
-    for (const auto& entry : rows) {
-        Row* row = entry.second.get();
-        inKeyOrder.push_back(row);
+    for (Row* row : inKeyOrder) {
         if (less.ordersText()) {
             texts.push_back((*column)(row));
             shown.push_back(texts.back().toUTF8());

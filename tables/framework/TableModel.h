@@ -129,8 +129,7 @@ public:
 
 private:
     void resetColumnChoiceOnce();
-    void orderByKey();
-    void orderByColumn(Column* column, OrderingResults results);
+    void orderByColumn(Column* column, OrderingResults results, const std::vector<Row*>& inKeyOrder);
 
     FX::FXRegistry* m_settingsStore;
     std::vector<Row*> m_shownRows;
