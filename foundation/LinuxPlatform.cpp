@@ -90,51 +90,6 @@ String textFrom(const String& text, size_t position)
     return position < text.size() ? text.substr(position) : String();
 }
 
-// Appends the number's digits, with zeros in front up to width; a date's
-// fields are written straight into its text, which is made once.
-template <typename Text>
-void appendPadded(Text& text, long value, size_t width)
-{
-    char digits[24];
-    const auto written = std::to_chars(digits, digits + sizeof digits, value);
-    const size_t count = size_t(written.ptr - digits);
-    if (count < width) text.append(width - count, '0');
-    text.append(digits, written.ptr);
-}
-
-bool appendPictureUnit(String& text, char16_t unit)
-{
-    text += unit;
-    return true;
-}
-
-// A UTF-8 text takes the picture's ASCII units as they are; false for any other.
-bool appendPictureUnit(std::string& text, char16_t unit)
-{
-    if (unit >= 0x80) return false;
-    text += char(unit);
-    return true;
-}
-
-// Writes the date's fields by the picture; false when the text cannot take
-// one of the picture's own units as it is.
-template <typename Text>
-bool appendByPicture(Text& text, const String& picture, int year, int month, int day)
-{
-    size_t p = 0;
-    while (p < picture.size()) {
-        if (startsWith(picture, p, u"dd")) { appendPadded(text, day, 2); p += 2; }
-        else if (startsWith(picture, p, u"d")) { appendPadded(text, day, 0); p += 1; }
-        else if (startsWith(picture, p, u"MM")) { appendPadded(text, month, 2); p += 2; }
-        else if (startsWith(picture, p, u"M")) { appendPadded(text, month, 0); p += 1; }
-        else if (startsWith(picture, p, u"yyyy")) { appendPadded(text, year, 4); p += 4; }
-        else if (startsWith(picture, p, u"yy")) { appendPadded(text, year % 100, 2); p += 2; }
-        else if (appendPictureUnit(text, picture[p])) p += 1;
-        else return false;
-    }
-    return true;
-}
-
 String upperCase(const String& text)
 {
     String result(text);
@@ -202,8 +157,9 @@ pid_t spawnOpener(const std::string& target)
 
 } // namespace
 
-LinuxPlatform::LinuxPlatform(const String& shortDatePicture) : m_shortDatePicture(shortDatePicture)
+LinuxPlatform::LinuxPlatform(const String& shortDatePicture)
 {
+    if (!shortDatePicture.empty()) m_givenPicture.emplace(shortDatePicture);
 }
 
 String LinuxPlatform::userHomeDirectory(const String& productName) const
@@ -225,20 +181,25 @@ String LinuxPlatform::userHomeDirectory(const String& productName) const
     return String(productFolder);
 }
 
-// Every date shown or read goes through the picture, so it is made once per
-// locale format and thread rather than at each date: a table of thousands of
-// dated rows reads and writes tens of thousands of them.
 const String& LinuxPlatform::shortDatePicture() const
 {
-    if (!m_shortDatePicture.empty()) return m_shortDatePicture;
+    return datePicture().text();
+}
+
+// Every date shown or read goes through the picture, so it is made and split
+// once per locale format and thread rather than at each date: a table of
+// thousands of dated rows reads and writes tens of thousands of them.
+const DatePicture& LinuxPlatform::datePicture() const
+{
+    if (m_givenPicture) return *m_givenPicture;
     thread_local std::string format;
-    thread_local String picture;
+    thread_local std::optional<DatePicture> picture;
     const char* current = nl_langinfo(D_FMT);
-    if (picture.empty() || format != current) {
+    if (!picture || format != current) {
         format = current;
-        picture = pictureFromStrftime(format);
+        picture.emplace(pictureFromStrftime(format));
     }
-    return picture;
+    return *picture;
 }
 
 String LinuxPlatform::pictureFromStrftime(const std::string& format)
@@ -294,23 +255,18 @@ String LinuxPlatform::shortDateFormat(const Date& date) const
 {
     int year, month, day;
     showableFields(date, year, month, day);
-    const String& picture = shortDatePicture();
+    const DatePicture& picture = datePicture();
     String text;
-    text.reserve(picture.size() + 2); // "d" and "M" may take two digits
-    appendByPicture(text, picture, year, month, day);
+    text.reserve(picture.text().size() + 2); // "d" and "M" may take two digits
+    picture.write(year, month, day, text);
     return text;
 }
 
-// Straight into the UTF-8 text where the picture is ASCII, as in most
-// locales; a picture with other letters goes the way of the 16-bit text.
 void LinuxPlatform::appendShortDate(const Date& date, std::string& utf8) const
 {
     int year, month, day;
     showableFields(date, year, month, day);
-    const size_t start = utf8.size();
-    if (appendByPicture(utf8, shortDatePicture(), year, month, day)) return;
-    utf8.resize(start);
-    utf8 += shortDateFormat(date).toUTF8();
+    datePicture().appendUtf8(year, month, day, utf8);
 }
 
 // Walks the picture and the text side by side. Each field's number is read from

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "foundation/DatePicture.h"
 #include "foundation/Platform.h"
 
+#include <optional>
 #include <string>
 
 namespace Korvel {
@@ -38,7 +40,9 @@ public:
     static String pictureFromStrftime(const std::string& format);
 
 private:
-    String m_shortDatePicture;
+    const DatePicture& datePicture() const;
+
+    std::optional<DatePicture> m_givenPicture;
 };
 
 } // namespace Korvel

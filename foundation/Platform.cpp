@@ -3,6 +3,7 @@
 #include "foundation/Exception.h"
 #include "foundation/LinuxPlatform.h"
 
+#include <atomic>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -13,8 +14,10 @@ namespace {
 
 // The program's entry point makes the instance before any other thread exists;
 // the lock only keeps a test or a later caller from racing that first call.
+// Once made, the instance is read without the lock: a table asks for it at
+// each of the thousands of amounts and dates it writes.
 std::mutex instanceLock;
-Platform* instance = nullptr;
+std::atomic<Platform*> instance{nullptr};
 
 } // namespace
 
@@ -25,22 +28,21 @@ Platform* Platform::create()
 
 Platform* Platform::Instance()
 {
+    if (Platform* made = instance.load(std::memory_order_acquire)) return made;
     std::lock_guard<std::mutex> guard(instanceLock);
-    if (!instance) instance = create();
-    return instance;
+    if (!instance.load(std::memory_order_relaxed)) instance.store(create(), std::memory_order_release);
+    return instance.load(std::memory_order_relaxed);
 }
 
 bool Platform::hasInstance()
 {
-    std::lock_guard<std::mutex> guard(instanceLock);
-    return instance != nullptr;
+    return instance.load(std::memory_order_acquire) != nullptr;
 }
 
 void Platform::destroyInstance()
 {
     std::lock_guard<std::mutex> guard(instanceLock);
-    delete instance;
-    instance = nullptr;
+    delete instance.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 // A subfolder of the product folder, created when missing: a folder deleted

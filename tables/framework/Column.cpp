@@ -93,10 +93,26 @@ String displayText(const CellResult& result)
     return String(std::u16string(digits.begin(), digits.end())); // ASCII: each byte is its unit
 }
 
+void appendUtf8(const String& text, std::string& utf8)
+{
+    const size_t start = utf8.size();
+    for (const char16_t unit : text) {
+        if (unit >= 0x80) {
+            utf8.resize(start);
+            utf8 += text.toUTF8();
+            return;
+        }
+        utf8 += char(unit);
+    }
+}
+
 void appendDisplayText(const CellResult& result, std::string& utf8)
 {
     if (showsEmpty(result) || appendDigitsText(result, utf8)) return;
     switch (result.type) {
+    case CellResultType::Text:
+        appendUtf8(result.text, utf8);
+        return;
     case CellResultType::Currency:
         Platform::Instance()->appendCurrency(result.value, utf8);
         return;
@@ -134,13 +150,16 @@ void Column::attach(TableModel* owner)
 const CellResult& Column::result(Row* row)
 {
     std::vector<Row::CachedResult>& slots = row->m_results;
-    if (m_ordinal < slots.size() && slots[m_ordinal].column == this && slots[m_ordinal].result)
-        return *slots[m_ordinal].result;
+    if (m_ordinal < slots.size()) {
+        const Row::CachedResult& slot = slots[m_ordinal];
+        if (slot.column == this && slot.fill == row->m_fill && slot.result) return *slot.result;
+    }
     CellResult computed = cellFunction(row);
     const size_t needed = std::max(m_ordinal + 1, table ? table->columns.size() : size_t(0));
     if (slots.size() < needed) slots.resize(needed);
     Row::CachedResult& slot = slots[m_ordinal];
     slot.column = this;
+    slot.fill = row->m_fill;
     slot.result.emplace(std::move(computed));
     return *slot.result;
 }

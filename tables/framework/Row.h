@@ -5,6 +5,7 @@
 
 #include <fxdefs.h>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -40,13 +41,19 @@ private:
     friend class TableModel;
 
     // The results cached for the row, by the column's place in definition
-    // order; a slot counts only for the column that filled it.
+    // order; a slot counts only for the column that filled it, and only in
+    // the fill of the row it was filled in.
     struct CachedResult
     {
         const Column* column = nullptr;
+        std::uint64_t fill = 0;
         std::optional<CellResult> result;
     };
     std::vector<CachedResult> m_results;
+    // The row's fills so far. Forgetting every result is the step to the next
+    // fill: a rebuild forgets thousands of rows of results, and walking them
+    // all cost more than the cells that fill them again.
+    std::uint64_t m_fill = 0;
 };
 
 } // namespace Korvel

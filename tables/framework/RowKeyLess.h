@@ -53,10 +53,10 @@ public:
     Key key(const String& text) const;
     bool operator()(const Key& a, const Key& b) const;
 
-    SortKind kind;
-
-private:
+    // Whether texts compare as texts rather than as the numbers or dates they show.
     bool ordersText() const;
+
+    SortKind kind;
 };
 
 } // namespace Korvel

@@ -151,10 +151,11 @@ private:
     struct MadeText
     {
         const Column* column = nullptr;
-        const String* text = nullptr;
+        const std::string* text = nullptr;
     };
-    void fillRowCells(Row* row, const MadeText& made,
-                      const std::function<void(int column, const std::string& text)>& written);
+    // The widest text of each shown column, measured as the cells are written.
+    class CellWidths;
+    void fillRowCells(Row* row, const MadeText& made, CellWidths* widths);
     // Cells within the widget, display positions inclusive.
     void recolourCells(int firstRow, int lastRow, int firstColumn, int lastColumn, BackColorChange change,
                        FX::FXColor colour);

@@ -115,7 +115,7 @@ void TableModel::clearCellCaches()
 // every row again, and making each row's slots anew cost more than the cells.
 void TableModel::forgetRow(Row* row)
 {
-    for (Row::CachedResult& slot : row->m_results) slot.result.reset();
+    ++row->m_fill;
 }
 
 String TableModel::settingsSection() const
@@ -143,16 +143,25 @@ bool TableModel::chooseVisibleColumns()
     return anyEditable;
 }
 
-const std::vector<Row*>& TableModel::orderRows()
+// The rows are walked once, in key order; ordering by a column then works
+// on that list, as each step of a walk over the rows' map costs a miss.
+const std::vector<Row*>& TableModel::orderRows(OrderingResults results)
 {
     m_shownRows.clear();
     m_orderingTexts.clear();
-    for (const auto& entry : rows) entry.second->index = -1;
+    std::vector<Row*> inKeyOrder;
+    inKeyOrder.reserve(rows.size());
+    for (const auto& entry : rows) {
+        Row* row = entry.second.get();
+        row->index = -1;
+        if (results == OrderingResults::ForgetEveryRow) forgetRow(row);
+        inKeyOrder.push_back(row);
+    }
     Column* orderingColumn = sortColumn == -1 ? nullptr : getColumnAt(sortColumn);
-    if (orderingColumn) orderByColumn(orderingColumn);
+    if (orderingColumn) orderByColumn(orderingColumn, results, inKeyOrder);
     else {
         sortColumn = -1;
-        orderByKey();
+        m_shownRows = std::move(inKeyOrder);
     }
     if (sortDescending) {
         std::reverse(m_shownRows.begin(), m_shownRows.end());
@@ -162,46 +171,76 @@ const std::vector<Row*>& TableModel::orderRows()
     return m_shownRows;
 }
 
-void TableModel::orderByKey()
+namespace {
+
+// The shown UTF-8 text as 16-bit text into a buffer used again from row to
+// row; ASCII, as numbers and most dates are, goes over byte by byte.
+void readShownText(const std::string& utf8, String& text)
 {
-    m_shownRows.reserve(rows.size());
-    for (const auto& entry : rows) m_shownRows.push_back(entry.second.get());
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) text.assign(utf8.begin(), utf8.end());
+    else text = String(utf8);
 }
 
-// Each text is read into its sort key once; a stable sort keeps rows with
-// equal texts in key order. A single row is never compared, so its text is
-// not read at all.
-void TableModel::orderByColumn(Column* column)
+// Each row's place in the order, read once from its shown text. A number or
+// a date is read from the text written for the fill; a text order compares
+// the 16-bit texts themselves, which are kept, as their keys refer to them.
+std::vector<RowKeyLess::Key> sortKeysOf(const std::vector<std::string>& shown, const std::vector<String>& texts,
+                                        const RowKeyLess& less)
 {
-    column->clearCache();
-    std::vector<Row*> inKeyOrder;
+    std::vector<RowKeyLess::Key> keys;
+    keys.reserve(shown.size());
+    if (less.ordersText()) {
+        for (const String& text : texts) keys.push_back(less.key(text));
+        return keys;
+    }
+    String reading;
+    for (const std::string& utf8 : shown) {
+        readShownText(utf8, reading);
+        keys.push_back(less.key(reading));
+    }
+    return keys;
+}
+
+} // namespace
+
+// Each text is written once, as the fill shows it, and read into its sort key
+// once; a stable sort keeps rows with equal texts in key order. A single row
+// is never compared, so its text is not read at all.
+void TableModel::orderByColumn(Column* column, OrderingResults results, const std::vector<Row*>& inKeyOrder)
+{
+    if (results == OrderingResults::ForgetOrderingColumn) column->clearCache();
+    const RowKeyLess less(column->sortKind);
+    std::vector<std::string> shown;
     std::vector<String> texts;
-    inKeyOrder.reserve(rows.size());
-    texts.reserve(rows.size());
-    for (const auto& entry : rows) {
-        inKeyOrder.push_back(entry.second.get());
-        texts.push_back((*column)(entry.second.get()));
+    shown.reserve(inKeyOrder.size());
+    std::string written;
+    for (Row* row : inKeyOrder) {
+        if (less.ordersText()) {
+            texts.push_back((*column)(row));
+            shown.push_back(texts.back().toUTF8());
+        } else {
+            column->writeText(row, written);
+            shown.push_back(written);
+        }
     }
     std::vector<size_t> order(inKeyOrder.size());
     std::iota(order.begin(), order.end(), size_t(0));
     if (order.size() > 1) {
-        const RowKeyLess less(column->sortKind);
-        std::vector<RowKeyLess::Key> keys;
-        keys.reserve(texts.size());
-        for (const String& text : texts) keys.push_back(less.key(text));
+        const std::vector<RowKeyLess::Key> keys = sortKeysOf(shown, texts, less);
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return less(keys[a], keys[b]); });
     }
     m_shownRows.reserve(order.size());
     m_orderingTexts.reserve(order.size());
     for (size_t position : order) {
         m_shownRows.push_back(inKeyOrder[position]);
-        m_orderingTexts.push_back(std::move(texts[position]));
+        m_orderingTexts.push_back(std::move(shown[position]));
     }
 }
 
-std::vector<String> TableModel::takeOrderingTexts()
+std::vector<std::string> TableModel::takeOrderingTexts()
 {
-    std::vector<String> texts;
+    std::vector<std::string> texts;
     texts.swap(m_orderingTexts);
     return texts;
 }

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace FX {
@@ -88,18 +89,22 @@ public:
     // numbers them (hidden columns get -1); answers whether any column, shown
     // or not, is editable.
     bool chooseVisibleColumns();
+    // Which results orderRows forgets first: the ordering column's, so the
+    // rows go by what they show now, or every row's, for a rebuild that fills
+    // every row next (in the one walk over the rows that ordering makes).
+    enum class OrderingResults { ForgetOrderingColumn, ForgetEveryRow };
     // The rows in display order, each given its display position: by key, or
     // by the shown text of the column at sortColumn (equal texts in key
     // order), reversed when sortDescending. When no column stands at
     // sortColumn any more, sortColumn becomes -1. A date order that meets a
     // text that is no date throws; no row is shown then.
-    const std::vector<Row*>& orderRows();
+    const std::vector<Row*>& orderRows(OrderingResults results = OrderingResults::ForgetOrderingColumn);
     const std::vector<Row*>& shownRows() const { return m_shownRows; }
-    // The shown texts of the column the last orderRows ordered by, by display
-    // position (none when ordered by key), so a rebuild writes them without
-    // making them again. Handed over once: a later refill of a row makes its
-    // text stale.
-    std::vector<String> takeOrderingTexts();
+    // The shown texts (UTF-8) of the column the last orderRows ordered by, by
+    // display position (none when ordered by key), so a rebuild writes them
+    // without making them again. Handed over once: a later refill of a row
+    // makes its text stale.
+    std::vector<std::string> takeOrderingTexts();
 
     // What the view does with display positions; without a view nothing.
     enum class BackColorChange { Set, Restore, Clear };
@@ -124,12 +129,11 @@ public:
 
 private:
     void resetColumnChoiceOnce();
-    void orderByKey();
-    void orderByColumn(Column* column);
+    void orderByColumn(Column* column, OrderingResults results, const std::vector<Row*>& inKeyOrder);
 
     FX::FXRegistry* m_settingsStore;
     std::vector<Row*> m_shownRows;
-    std::vector<String> m_orderingTexts;
+    std::vector<std::string> m_orderingTexts;
 };
 
 } // namespace Korvel

@@ -39,6 +39,27 @@ private:
     std::array<int, 128> m_ascii;
 };
 
+} // namespace
+
+class Table::CellWidths
+{
+public:
+    CellWidths(FX::FXFont* font, int columnCount) : m_textWidth(font), m_widest(size_t(columnCount), 0) {}
+
+    void measure(int column, const std::string& text)
+    {
+        int& widest = m_widest[size_t(column)];
+        widest = std::max(widest, m_textWidth(text));
+    }
+    const std::vector<int>& widest() const { return m_widest; }
+
+private:
+    TextWidths m_textWidth;
+    std::vector<int> m_widest;
+};
+
+namespace {
+
 const int rowHeightExtra = 6;
 const int rowHeaderExtra = 20;
 const int columnExtra = 20;
@@ -64,30 +85,31 @@ void Table::rebuild()
     setTableSize(int(rows.size()), int(visibleColumns.size()), false);
     for (int cell = 0; cell < nrows * ncols; ++cell) cells[cell] = createItem(FX::FXString::null, nullptr, nullptr);
     showColumns();
-    // Every row is filled below, so every cached result goes now; the texts
-    // the rows are ordered by are then the ones shown.
-    clearCellCaches();
     prepareFill();
-    const std::vector<Row*>& order = orderRows();
-    const std::vector<String> orderingTexts = takeOrderingTexts();
+    // Every row is filled below, so every cached result goes as the rows are
+    // ordered; the texts the rows are ordered by are then the ones shown.
+    const std::vector<Row*>& order = orderRows(OrderingResults::ForgetEveryRow);
+    const std::vector<std::string> orderingTexts = takeOrderingTexts();
     const Column* orderingColumn = orderingTexts.empty() ? nullptr : getColumnAt(sortColumn);
-    std::vector<int> widest(size_t(ncols), 0);
     int widestKey = 0;
     TextWidths keyWidth(rowFont);
-    TextWidths cellWidth(font);
+    CellWidths cellWidths(font, ncols);
+    // The key's UTF-8 and the header's copy of it are made in texts used
+    // again from row to row.
+    std::string key;
+    FX::FXString header;
     for (Row* row : order) {
-        const std::string key = row->key.toUTF8();
-        setRowText(row->index, key.c_str());
+        key.clear();
+        appendUtf8(row->key, key);
+        header = key.c_str();
+        setRowText(row->index, header);
         widestKey = std::max(widestKey, keyWidth(key));
         MadeText made;
         if (orderingColumn) made = MadeText{orderingColumn, &orderingTexts[size_t(row->index)]};
-        fillRowCells(row, made, [&](int column, const std::string& text) {
-            int& width = widest[size_t(column)];
-            width = std::max(width, cellWidth(text));
-        });
+        fillRowCells(row, made, &cellWidths);
     }
     sizeRows(widestKey);
-    sizeColumns(widest);
+    sizeColumns(cellWidths.widest());
     if (!fill) sizeToContent();
     update();
     if (watcher) watcher->tableChanged(true);
@@ -110,9 +132,8 @@ void Table::fillRow(Row* row)
 }
 
 // Writes the row's cells from results cached or computed now, or from the
-// text made already, and shows each text written to the observer, if any.
-void Table::fillRowCells(Row* row, const MadeText& made,
-                         const std::function<void(int column, const std::string& text)>& written)
+// text made already, and measures each text written where widths are asked for.
+void Table::fillRowCells(Row* row, const MadeText& made, CellWidths* widths)
 {
     const int position = row->index;
     if (position < 0 || position >= nrows) return;
@@ -127,10 +148,11 @@ void Table::fillRowCells(Row* row, const MadeText& made,
             if (item->backColor == item->baseColor) item->backColor = editableColour();
             item->baseColor = editableColour();
         }
-        if (column == made.column) text = made.text->toUTF8();
+        const std::string* shown = &text;
+        if (column == made.column) shown = made.text;
         else column->writeText(row, text);
-        item->setUtf8Text(text);
-        if (written) written(column->index, text);
+        item->setUtf8Text(*shown);
+        if (widths) widths->measure(column->index, *shown);
     }
     rowFilled(row);
 }

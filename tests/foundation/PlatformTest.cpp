@@ -217,6 +217,21 @@ TEST(PlatformShortDate, RoundTripsEachPicture)
     }
 }
 
+// A picture is read from the left, the longest field first; a lone "y" is text.
+TEST(PlatformShortDate, PicturesAreReadLongestFieldFirst)
+{
+    const struct { const char* picture; const char* written; } cases[] = {
+        {"ddd.MMM.yyyyy", "055.033.2007y"}, {"yyy", "07y"}, {"d-M-y", "5-3-y"}, {"[dd]", "[05]"},
+    };
+    for (const auto& c : cases) {
+        const LinuxPlatform platform{str(c.picture)};
+        EXPECT_EQ(platform.shortDateFormat(Date(2007, 3, 5)), str(c.written)) << c.picture;
+        std::string utf8;
+        platform.appendShortDate(Date(2007, 3, 5), utf8);
+        EXPECT_EQ(utf8, c.written) << c.picture;
+    }
+}
+
 TEST(PlatformShortDate, RefusesDatesOutsideFourDigitYears)
 {
     const LinuxPlatform platform(str("dd/MM/yyyy"));

@@ -75,22 +75,49 @@ TEST(CellTexts, CountsShowEveryDigit)
     for (const auto& c : cases) EXPECT_EQ(displayText(CellResult(c.count)), str(c.shown)) << c.shown;
 }
 
+namespace {
+
+const struct { const char* locale; const char* march5th2007; const char* december31st1999; } localeDates[] = {
+    {"C.UTF-8", "03/05/07", "12/31/99"},
+    {"en_US.UTF-8", "03/05/2007", "12/31/1999"},
+    {"en_GB.UTF-8", "05/03/07", "31/12/99"},
+    {"de_DE.UTF-8", "05.03.2007", "31.12.1999"},
+    {"hu_HU.UTF-8", "2007-03-05", "1999-12-31"},
+    {"ja_JP.UTF-8", "2007\xE5\xB9\xB4" "03\xE6\x9C\x88" "05\xE6\x97\xA5",
+     "1999\xE5\xB9\xB4" "12\xE6\x9C\x88" "31\xE6\x97\xA5"}, // 2007年03月05日
+};
+
+std::string writtenByTheFill(const CellResult& result)
+{
+    std::string written = "left over from the cell before";
+    written.clear();
+    appendDisplayText(result, written);
+    return written;
+}
+
+} // namespace
+
 TEST(CellTexts, DatesShowInTheLocalesShortForm)
 {
-    const struct { const char* locale; const char* march5th2007; const char* december31st1999; } cases[] = {
-        {"C.UTF-8", "03/05/07", "12/31/99"},
-        {"en_US.UTF-8", "03/05/2007", "12/31/1999"},
-        {"en_GB.UTF-8", "05/03/07", "31/12/99"},
-        {"de_DE.UTF-8", "05.03.2007", "31.12.1999"},
-        {"hu_HU.UTF-8", "2007-03-05", "1999-12-31"},
-        {"ja_JP.UTF-8", "2007\xE5\xB9\xB4" "03\xE6\x9C\x88" "05\xE6\x97\xA5",
-         "1999\xE5\xB9\xB4" "12\xE6\x9C\x88" "31\xE6\x97\xA5"}, // 2007年03月05日
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : localeDates) {
         ScopedLocale time(LC_TIME, c.locale);
         if (!time.active()) continue;
         EXPECT_EQ(displayText(CellResult(Date(2007, 3, 5))), str(c.march5th2007)) << c.locale;
         EXPECT_EQ(displayText(CellResult(Date(1999, 12, 31))), str(c.december31st1999)) << c.locale;
+    }
+}
+
+// The fill's dates follow the locale as it changes on the same thread, each
+// written by the picture of the locale in force.
+TEST(CellTexts, TheFillWritesDatesInTheLocaleInForce)
+{
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : localeDates) {
+            ScopedLocale time(LC_TIME, c.locale);
+            if (!time.active()) continue;
+            EXPECT_EQ(writtenByTheFill(CellResult(Date(2007, 3, 5))), c.march5th2007) << c.locale;
+            EXPECT_EQ(writtenByTheFill(CellResult(Date(1999, 12, 31))), c.december31st1999) << c.locale;
+        }
     }
 }
 
@@ -113,12 +140,8 @@ TEST(CellTexts, TheFillWritesTheTextEachCellShows)
             results.emplace_back(value, type);
         results.emplace_back(long(value));
     }
-    for (const CellResult& result : results) {
-        std::string written = "left over from the cell before";
-        written.clear();
-        appendDisplayText(result, written);
-        ASSERT_EQ(written, displayText(result).toUTF8()) << int(result.type) << " " << result.value;
-    }
+    for (const CellResult& result : results)
+        ASSERT_EQ(writtenByTheFill(result), displayText(result).toUTF8()) << int(result.type) << " " << result.value;
     CellResult strange(1.0, CellResultType::Price);
     strange.type = CellResultType(9);
     std::string written;

@@ -343,6 +343,68 @@ TEST_F(TableModelTest, OrderingByAColumnKeepsKeyOrderForEqualTexts)
     EXPECT_EQ((*perHeld.getColumnAt(1))(perHeld.getRow(str("NAB"))), str(""));
 }
 
+// The rows go by the texts their cells show, also where the locale writes
+// amounts and dates with letters beyond ASCII, and the texts handed on to the
+// fill are the very texts the cells show.
+TEST_F(TableModelTest, OrderingGoesByTheShownTextsInLocalesBeyondAscii)
+{
+    ScopedLocale money(LC_MONETARY, "en_GB.UTF-8");
+    ScopedLocale time(LC_TIME, "ja_JP.UTF-8");
+    if (!money.active() || !time.active()) GTEST_SKIP() << "en_GB.UTF-8 or ja_JP.UTF-8 is not installed";
+    record("WES", 10.0, 300).bought = Date(2007, 3, 5);  // £3,000.00, 2007年03月05日
+    record("ANZ", 1.5, 7).bought = Date(1999, 12, 31);   // £10.50
+    record("CBA", 2.25, 1000).bought = Date(2007, 3, 4); // £2,250.00
+    record("BHP", 0.5, -40).bought = Date(2010, 1, 1);   // -£20.00
+    TableModel& table = stocks();
+    table.chooseVisibleColumns();
+    const struct { int column; bool descending; std::vector<std::string> keys; } cases[] = {
+        {2, false, {"BHP", "ANZ", "CBA", "WES"}}, // Value
+        {2, true, {"WES", "CBA", "ANZ", "BHP"}},
+        {5, false, {"BHP", "WES", "CBA", "ANZ"}}, // Bought, later first
+        {5, true, {"ANZ", "CBA", "WES", "BHP"}},
+        {0, true, {"WES", "CBA", "BHP", "ANZ"}},  // Code, as text
+    };
+    for (const auto& c : cases) {
+        table.sortColumn = c.column;
+        table.sortDescending = c.descending;
+        EXPECT_EQ(orderedKeys(table), c.keys) << c.column;
+        const std::vector<std::string> texts = table.takeOrderingTexts();
+        ASSERT_EQ(texts.size(), c.keys.size());
+        Column* column = table.getColumnAt(c.column);
+        for (size_t position = 0; position < texts.size(); ++position)
+            EXPECT_EQ(texts[position], (*column)(table.getRowAt(int(position))).toUTF8()) << c.column;
+    }
+    EXPECT_EQ(table.takeOrderingTexts(), std::vector<std::string>()) << "handed over once";
+}
+
+// Forgetting a row forgets its results in every column, shown or hidden,
+// however often it happens; the table's and one column's forgetting too.
+TEST_F(TableModelTest, AForgottenResultIsComputedAgainInEveryColumn)
+{
+    record("BHP", 40.0, 100);
+    std::vector<ColumnDefinition> definitions = stockColumns();
+    definitions[1].defaultVisible = false; // Price hidden
+    TableModel& table = stocks(definitions);
+    table.chooseVisibleColumns();
+    Row* bhp = table.getRow(str("BHP"));
+    EXPECT_EQ(table.getCell(StockCells::price, bhp).value, 40.0);
+    for (int fill = 1; fill <= 3; ++fill) {
+        records[0].price = 40.0 + fill;
+        EXPECT_EQ(table.getCell(StockCells::price, bhp).value, 39.0 + fill) << "kept until the row is forgotten";
+        table.forgetRow(bhp);
+        EXPECT_EQ(table.getCell(StockCells::price, bhp).value, 40.0 + fill);
+        EXPECT_EQ((*table.getColumn(StockCells::value))(bhp), Platform::Instance()->currencyFormat(100 * (40.0 + fill)));
+    }
+    EXPECT_EQ(records[0].priceComputations, 4);
+    records[0].price = 50.0;
+    table.clearCellCaches();
+    EXPECT_EQ(table.getCell(StockCells::price, bhp).value, 50.0);
+    records[0].price = 51.0;
+    table.getColumn(StockCells::price)->clearCache();
+    EXPECT_EQ(table.getCell(StockCells::price, bhp).value, 51.0);
+    EXPECT_EQ(records[0].priceComputations, 6);
+}
+
 TEST_F(TableModelTest, AnOrderingColumnThatIsGoneFallsBackToKeyOrder)
 {
     record("WES", 10.0, 3);
