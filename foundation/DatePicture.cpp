@@ -1,5 +1,7 @@
 #include "foundation/DatePicture.h"
 
+#include "foundation/Date.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -93,6 +95,25 @@ void DatePicture::appendUtf8(int year, int month, int day, std::string& utf8) co
         else out = writePadded(out, valueOf(part.field, year, month, day), part.width);
     }
     utf8.resize(start + size_t(out - first));
+}
+
+void DatePicture::read(const String& text, long& year, long& month, long& day) const
+{
+    size_t t = 0;
+    for (const Part& part : m_parts) {
+        if (part.field == Field::Text) {
+            t += part.text.size();
+            continue;
+        }
+        const long number = t < text.size() ? text.substr(t).toLong() : 0;
+        switch (part.field) {
+        case Field::Day: day = number; break;
+        case Field::Month: month = number; break;
+        case Field::Year: year = number; break;
+        default: year = Date::ShortYearToFullYear(int(number)); break;
+        }
+        t += part.width ? part.width : String::fromLong(number).size();
+    }
 }
 
 } // namespace Korvel

@@ -25,6 +25,12 @@ public:
     void write(int year, int month, int day, String& out) const;
     // The same text appended as UTF-8.
     void appendUtf8(int year, int month, int day, std::string& utf8) const;
+    // The fields of a text written by the picture. Each field's number is read
+    // from its place to the end of the text, and the text is then stepped by
+    // the field's width (or by the digits the number took); the texts between
+    // are stepped over unread. Nothing is checked: a caller writes the date
+    // back and compares.
+    void read(const String& text, long& year, long& month, long& day) const;
 
 private:
     enum class Field : unsigned char { Text, Day, Month, Year, YearOfCentury };

@@ -80,16 +80,6 @@ std::string userDataFolder()
     return home + "/.local/share";
 }
 
-bool startsWith(const String& text, size_t position, const char16_t* unit)
-{
-    return text.compare(position, std::char_traits<char16_t>::length(unit), unit) == 0;
-}
-
-String textFrom(const String& text, size_t position)
-{
-    return position < text.size() ? text.substr(position) : String();
-}
-
 String upperCase(const String& text)
 {
     String result(text);
@@ -269,25 +259,12 @@ void LinuxPlatform::appendShortDate(const Date& date, std::string& utf8) const
     datePicture().appendUtf8(year, month, day, utf8);
 }
 
-// Walks the picture and the text side by side. Each field's number is read from
-// its place to the end of the text, and the text is then stepped by the width the
-// picture gives the field; the check that the date formats back to the very same
-// text is what refuses anything not in the locale's own form.
+// The check that the date formats back to the very same text is what refuses
+// anything not in the locale's own form.
 bool LinuxPlatform::parseShortDate(const String& text, Date& out) const
 {
-    const String& picture = shortDatePicture();
     long year = 0, month = 0, day = 0;
-    size_t p = 0, t = 0;
-    while (p < picture.size()) {
-        const long number = textFrom(text, t).toLong();
-        if (startsWith(picture, p, u"dd")) { day = number; p += 2; t += 2; }
-        else if (startsWith(picture, p, u"d")) { day = number; p += 1; t += String::fromLong(day).size(); }
-        else if (startsWith(picture, p, u"MM")) { month = number; p += 2; t += 2; }
-        else if (startsWith(picture, p, u"M")) { month = number; p += 1; t += String::fromLong(month).size(); }
-        else if (startsWith(picture, p, u"yyyy")) { year = number; p += 4; t += 4; }
-        else if (startsWith(picture, p, u"yy")) { year = Date::ShortYearToFullYear(int(number)); p += 2; t += 2; }
-        else { p += 1; t += 1; }
-    }
+    datePicture().read(text, year, month, day);
     out.setDate(int(year), int(month), int(day));
     return shortDateFormat(out) == text;
 }
