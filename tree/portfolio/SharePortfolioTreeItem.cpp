@@ -180,7 +180,6 @@ void SharePortfolioTreeItem::buildSummaryPanel()
                                             FX::JUSTIFY_RIGHT | FX::LAYOUT_FIX_X | FX::LAYOUT_FILL_X,
                                             x3 + vw + 40 + m_setIndexButton->getDefaultWidth(), 0, 0, 0, 8, 8, 8, 8);
     realisePanel();
-    watchComparisonIndex();
 }
 
 void SharePortfolioTreeItem::showFigures(bool rebuilt)
