@@ -2,6 +2,7 @@
 // a home of its own: the single-instance rule, the hand-over to the update
 // installer with its exit codes, and the requests to end the program.
 #include "ProgramRun.h"
+#include "app/entry/LargeHeapPages.h"
 
 #include "support/TestEnvironment.h"
 
@@ -280,7 +281,7 @@ TEST_F(ProgramEntry, TheProgramRunsWithLargeHeapPagesAndWhatItStartsSeesTheUsers
     std::ifstream modeFile("/sys/kernel/mm/transparent_hugepage/enabled");
     std::string mode;
     std::getline(modeFile, mode);
-    const bool offered = mode.find("[always]") != std::string::npos || mode.find("[madvise]") != std::string::npos;
+    const bool offered = Korvel::LargeHeapPages::kernelOffers(mode);
     // The user's tunables, and whether the program starts itself again.
     const struct
     {
