@@ -201,6 +201,19 @@ void String::appendCodePoint(char32_t code)
     push_back(char16_t(0xDC00 + (code & 0x3FF)));
 }
 
+void String::appendUTF8(std::string& out) const
+{
+    const size_t start = out.size();
+    for (const char16_t unit : *this) {
+        if (unit >= 0x80) {
+            out.resize(start);
+            out += toUTF8();
+            return;
+        }
+        out += char(unit);
+    }
+}
+
 // The length is counted first, so a short text (most cells and names) takes
 // no heap memory beyond the string's own.
 std::string String::toUTF8() const

@@ -35,6 +35,9 @@ public:
     void appendCodePoint(char32_t code);
 
     std::string toUTF8() const;
+    // The same appended to out; ASCII goes over unit by unit, with no text of
+    // its own on the way, as table cells, codes and most names are.
+    void appendUTF8(std::string& out) const;
     // One byte per unit; units above 0xFF become "?".
     std::string toNarrow() const;
 

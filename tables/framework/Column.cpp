@@ -93,25 +93,12 @@ String displayText(const CellResult& result)
     return String(std::u16string(digits.begin(), digits.end())); // ASCII: each byte is its unit
 }
 
-void appendUtf8(const String& text, std::string& utf8)
-{
-    const size_t start = utf8.size();
-    for (const char16_t unit : text) {
-        if (unit >= 0x80) {
-            utf8.resize(start);
-            utf8 += text.toUTF8();
-            return;
-        }
-        utf8 += char(unit);
-    }
-}
-
 void appendDisplayText(const CellResult& result, std::string& utf8)
 {
     if (showsEmpty(result) || appendDigitsText(result, utf8)) return;
     switch (result.type) {
     case CellResultType::Text:
-        appendUtf8(result.text, utf8);
+        result.text.appendUTF8(utf8);
         return;
     case CellResultType::Currency:
         Platform::Instance()->appendCurrency(result.value, utf8);

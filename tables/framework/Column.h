@@ -84,8 +84,5 @@ private:
 String displayText(const CellResult& result);
 // The same text appended as UTF-8; numbers go straight to their digits.
 void appendDisplayText(const CellResult& result, std::string& utf8);
-// The text appended as UTF-8 without a text of its own on the way where it
-// is ASCII, as codes and most names are.
-void appendUtf8(const String& text, std::string& utf8);
 
 } // namespace Korvel

@@ -100,7 +100,7 @@ void Table::rebuild()
     FX::FXString header;
     for (Row* row : order) {
         key.clear();
-        appendUtf8(row->key, key);
+        row->key.appendUTF8(key);
         header = key.c_str();
         setRowText(row->index, header);
         widestKey = std::max(widestKey, keyWidth(key));

@@ -59,6 +59,16 @@ TEST(StringConversion, UTF8RoundTripsOutsideTheBasicPlane)
     EXPECT_EQ(String(std::u16string(1, char16_t(0xD800))).toUTF8(), "\xEF\xBF\xBD");
 }
 
+// Appended after what the text holds already, byte for byte as toUTF8 gives it.
+TEST(StringConversion, AppendsUTF8AfterWhatIsThere)
+{
+    for (const String& text : {String(), String(u"ABC-12.50"), String(u"caf\u00e9"), String(u"A\U0001F600z")}) {
+        std::string out = "cell:";
+        text.appendUTF8(out);
+        EXPECT_EQ(out, "cell:" + text.toUTF8());
+    }
+}
+
 TEST(StringConversion, NarrowsToOneBytePerUnit)
 {
     EXPECT_EQ(String(u"a\u20acb").toNarrow(), "a?b");
