@@ -77,7 +77,7 @@ protected:
     {
         const std::optional<TopLevelWindow> window = program.waitForWindow("Korvel", 60s, 500);
         EXPECT_TRUE(window) << program.standardError();
-        EXPECT_TRUE(program.waitWhileWindow("Korvel startup", 60s));
+        EXPECT_TRUE(program.waitForStartupEnd(60s)) << program.standardError();
         return window.value_or(TopLevelWindow{});
     }
     std::optional<TopLevelWindow> openNewPortfolioDialog(ProgramRun& program, const TopLevelWindow& mainWindow)

@@ -85,7 +85,7 @@ protected:
     std::optional<int> startNormallyAndEnd(ProgramRun& program, int request = SIGTERM)
     {
         EXPECT_TRUE(program.waitForWindow("Korvel", 60s, 500)) << program.standardError();
-        EXPECT_TRUE(program.waitWhileWindow("Korvel startup", 60s));
+        EXPECT_TRUE(program.waitForStartupEnd(60s)) << program.standardError();
         program.signal(request);
         return program.waitForExit(60s);
     }

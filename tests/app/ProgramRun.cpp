@@ -166,6 +166,11 @@ ProgramRun::ProgramRun(const std::string& display, const std::string& home, cons
     posix_spawn_file_actions_destroy(&actions);
 }
 
+bool ProgramRun::waitForStartupEnd(std::chrono::milliseconds timeout) const
+{
+    return waitForWindow("Korvel startup", timeout).has_value() && waitWhileWindow("Korvel startup", timeout);
+}
+
 ProgramRun::~ProgramRun()
 {
     if (m_pid <= 0 || m_ended) return;

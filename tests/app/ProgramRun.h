@@ -76,6 +76,10 @@ public:
                                                 int minimumWidth = 0) const;
     // Waits until no mapped window has the title.
     bool waitWhileWindow(const std::string& title, std::chrono::milliseconds timeout) const;
+    // Waits until the start-up has ended: its dialog "Korvel startup" has come
+    // and gone. The main window is mapped before the dialog, so the dialog's
+    // absence alone can be the moment before it appears.
+    bool waitForStartupEnd(std::chrono::milliseconds timeout) const;
     std::string standardError() const;
     // The most memory the running program has held at once (VmHWM), in
     // kilobytes; none once it has ended.
