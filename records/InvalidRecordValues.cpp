@@ -28,9 +28,9 @@ namespace {
 
 // Whole numbers: a split factor, a cash entry's type, a percentage franked.
 const int wholeNumber = 0;
-const String withholdingTaxRef(u"WithholdingTax");
-const String cashValueRef(u"Value");
-const String cashTypeRef(u"Type");
+const ElementName withholdingTaxRef(u"WithholdingTax");
+const ElementName cashValueRef(u"Value");
+const ElementName cashTypeRef(u"Type");
 
 bool isDigit(char16_t unit)
 {

@@ -14,8 +14,8 @@ using namespace PortfolioRules;
 
 namespace {
 
-const String foreignDividendRef(u"ForeignDividend");
-const String withholdingTaxRef(u"WithholdingTax");
+const ElementName foreignDividendRef(u"ForeignDividend");
+const ElementName withholdingTaxRef(u"WithholdingTax");
 
 } // namespace
 

@@ -10,8 +10,8 @@ namespace Korvel::PortfolioRules {
 
 namespace {
 
-const String commentRef(u"Comment");
-const String valueRef(u"Value");
+const ElementName commentRef(u"Comment");
+const ElementName valueRef(u"Value");
 
 } // namespace
 

@@ -28,8 +28,8 @@ FXIMPLEMENT_ABSTRACT(DividendsTable, Table, DividendsTableMap, ARRAYNUMBER(Divid
 namespace {
 
 const char* const className = "DividendsTable";
-const String foreignDividendRef(u"ForeignDividend");
-const String withholdingTaxRef(u"WithholdingTax");
+const ElementName foreignDividendRef(u"ForeignDividend");
+const ElementName withholdingTaxRef(u"WithholdingTax");
 
 const XMLDividendEvent& eventOf(const Row* row)
 {

@@ -13,6 +13,7 @@ class ElementName
 public:
     ElementName();
     ElementName(const String& text);
+    ElementName(const char16_t* text) : ElementName(String(text)) {}
 
     const String& text() const { return *m_text; }
     operator const String&() const { return *m_text; }
@@ -20,8 +21,10 @@ public:
 
     bool operator==(const ElementName& other) const { return m_text == other.m_text; }
     bool operator!=(const ElementName& other) const { return m_text != other.m_text; }
-    bool operator==(const String& other) const { return *m_text == other; }
-    bool operator!=(const String& other) const { return *m_text != other; }
+    // A name passed on as its text is that same shared copy: found without
+    // reading it.
+    bool operator==(const String& other) const { return m_text == &other || *m_text == other; }
+    bool operator!=(const String& other) const { return !(*this == other); }
 
 private:
     const String* m_text;

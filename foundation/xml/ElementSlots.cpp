@@ -8,7 +8,7 @@ namespace {
 
 // Every element of a file registers its slots as it is made, so the default
 // child goes straight into the slot just registered, with no search by name.
-void registerWithDefaultChild(XMLElement& element, const String& typeName, const String& referenceName,
+void registerWithDefaultChild(XMLElement& element, const ElementName& typeName, const ElementName& referenceName,
                               ElementFactory factory, bool contentSafe)
 {
     SubElementRego& slot = element.registerSubElement(typeName, referenceName, factory, false);
@@ -18,29 +18,29 @@ void registerWithDefaultChild(XMLElement& element, const String& typeName, const
 
 } // namespace
 
-void registerRequiredChild(XMLElement& element, const String& typeName, const String& referenceName,
+void registerRequiredChild(XMLElement& element, const ElementName& typeName, const ElementName& referenceName,
                            ElementFactory factory)
 {
     registerWithDefaultChild(element, typeName, referenceName, factory, true);
 }
 
-void registerRequiredText(XMLElement& element, const String& referenceName)
+void registerRequiredText(XMLElement& element, const ElementName& referenceName)
 {
     registerWithDefaultChild(element, stringTag, referenceName, XMLString::create, false);
 }
 
-void registerOptionalChild(XMLElement& element, const String& typeName, const String& referenceName,
+void registerOptionalChild(XMLElement& element, const ElementName& typeName, const ElementName& referenceName,
                            ElementFactory factory)
 {
     element.registerSubElement(typeName, referenceName, factory, true);
 }
 
-void registerOptionalText(XMLElement& element, const String& referenceName)
+void registerOptionalText(XMLElement& element, const ElementName& referenceName)
 {
     element.registerSubElement(stringTag, referenceName, XMLString::create, true).contentSafe = false;
 }
 
-void registerChildList(XMLElement& element, const String& typeName, const String& referenceName,
+void registerChildList(XMLElement& element, const ElementName& typeName, const ElementName& referenceName,
                        ElementFactory factory, bool atLeastOne)
 {
     element.registerSubElementList(typeName, referenceName, factory, atLeastOne);

@@ -8,17 +8,17 @@ namespace Korvel {
 // constructor, one call per child in file order, and reaches them afterwards.
 
 // A required single child, with its empty default child added at once.
-void registerRequiredChild(XMLElement& element, const String& typeName, const String& referenceName,
+void registerRequiredChild(XMLElement& element, const ElementName& typeName, const ElementName& referenceName,
                            ElementFactory factory);
 // A required text child ("String"), always written escaped.
-void registerRequiredText(XMLElement& element, const String& referenceName);
+void registerRequiredText(XMLElement& element, const ElementName& referenceName);
 // An optional single child: none until a writer stores a value.
-void registerOptionalChild(XMLElement& element, const String& typeName, const String& referenceName,
+void registerOptionalChild(XMLElement& element, const ElementName& typeName, const ElementName& referenceName,
                            ElementFactory factory);
 // An optional text child ("String"), always written escaped.
-void registerOptionalText(XMLElement& element, const String& referenceName);
+void registerOptionalText(XMLElement& element, const ElementName& referenceName);
 // A list of children in insertion order; atLeastOne makes the writer refuse an empty list.
-void registerChildList(XMLElement& element, const String& typeName, const String& referenceName,
+void registerChildList(XMLElement& element, const ElementName& typeName, const ElementName& referenceName,
                        ElementFactory factory, bool atLeastOne);
 
 // The index-th child of a slot as the class its slot's factory makes.

@@ -12,7 +12,7 @@
 
 namespace Korvel {
 
-XMLElement::XMLElement(const String& name) : m_name(name)
+XMLElement::XMLElement(const ElementName& name) : m_name(name)
 {
     InitXerces();
 }
@@ -159,7 +159,7 @@ void XMLElement::reserveRegistration()
     if (m_registeredSubElements.capacity() == 0) m_registeredSubElements.reserve(SlotCounts::expected(m_name));
 }
 
-SubElementRego& XMLElement::registerSubElement(const String& typeName, const String& referenceName,
+SubElementRego& XMLElement::registerSubElement(const ElementName& typeName, const ElementName& referenceName,
                                                ElementFactory factory, bool optional)
 {
     reserveRegistration();
@@ -169,7 +169,7 @@ SubElementRego& XMLElement::registerSubElement(const String& typeName, const Str
     return m_registeredSubElements.back();
 }
 
-void XMLElement::registerSubElementList(const String& typeName, const String& referenceName,
+void XMLElement::registerSubElementList(const ElementName& typeName, const ElementName& referenceName,
                                         ElementFactory factory, bool required)
 {
     reserveRegistration();

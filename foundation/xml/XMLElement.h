@@ -61,7 +61,7 @@ struct AttributeRego
 class XMLElement : public xercesc::ContentHandler
 {
 public:
-    explicit XMLElement(const String& name);
+    explicit XMLElement(const ElementName& name);
     XMLElement(const XMLElement& other);
     ~XMLElement() override;
     // Copies the other's content deeply. The target keeps its own place: its
@@ -93,10 +93,10 @@ public:
 
     // Registration, made by the subclass constructors. The slot registered is
     // answered; the reference holds until another slot is registered.
-    SubElementRego& registerSubElement(const String& typeName, const String& referenceName, ElementFactory factory,
-                                       bool optional);
-    void registerSubElementList(const String& typeName, const String& referenceName, ElementFactory factory,
-                                bool required);
+    SubElementRego& registerSubElement(const ElementName& typeName, const ElementName& referenceName,
+                                       ElementFactory factory, bool optional);
+    void registerSubElementList(const ElementName& typeName, const ElementName& referenceName,
+                                ElementFactory factory, bool required);
     void registerAttribute(const String& name);
     void markContentUnsafe(const String& referenceName);
     void markAttributeUnsafe(const String& name);

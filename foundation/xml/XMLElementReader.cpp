@@ -185,13 +185,15 @@ void XMLElement::startElement(const XMLCh* const uri, const XMLCh* const localna
 // last (again, when it is a list) and the slots after it can take the next one.
 SubElementRego* XMLElement::matchChildSlot(std::u16string_view localname)
 {
-    bool eligible = m_cursor == 0;
-    for (auto& slot : m_registeredSubElements) {
-        const bool isCursor = size_t(&slot - m_registeredSubElements.data() + 1) == m_cursor;
-        if (isCursor && (slot.isList || !slot.seen)) eligible = true;
-        if (eligible && sameText(slot.typeName, localname)) return &slot;
-        if (isCursor) eligible = true;
+    SubElementRego* const first = m_registeredSubElements.data();
+    SubElementRego* const end = first + m_registeredSubElements.size();
+    SubElementRego* slot = first;
+    if (m_cursor != 0) {
+        slot = first + (m_cursor - 1);
+        if (!slot->isList && slot->seen) ++slot;
     }
+    for (; slot != end; ++slot)
+        if (sameText(slot->typeName, localname)) return slot;
     return nullptr;
 }
 

@@ -7,7 +7,7 @@ namespace Korvel {
 
 namespace {
 
-const String detailsRef(u"Details");
+const ElementName detailsRef(u"Details");
 
 } // namespace
 

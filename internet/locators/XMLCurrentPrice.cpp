@@ -8,8 +8,8 @@ namespace Korvel {
 
 namespace {
 
-const String urlLocatorRef(u"URLLocator");
-const String tagLocatorRef(u"TagLocator");
+const ElementName urlLocatorRef(u"URLLocator");
+const ElementName tagLocatorRef(u"TagLocator");
 
 } // namespace
 

@@ -8,8 +8,8 @@ namespace Korvel {
 
 namespace {
 
-const String urlLocatorRef(u"URLLocator");
-const String tableLocatorRef(u"TableLocator");
+const ElementName urlLocatorRef(u"URLLocator");
+const ElementName tableLocatorRef(u"TableLocator");
 
 } // namespace
 

@@ -7,9 +7,9 @@ namespace Korvel {
 
 namespace {
 
-const String tableRootRef(u"TableRoot");
-const String rowRef(u"Row");
-const String columnsRef(u"Columns");
+const ElementName tableRootRef(u"TableRoot");
+const ElementName rowRef(u"Row");
+const ElementName columnsRef(u"Columns");
 
 } // namespace
 

@@ -9,8 +9,8 @@ namespace Korvel {
 
 namespace {
 
-const String tagSearchRef(u"TagSearch");
-const String tagMoveRef(u"TagMove");
+const ElementName tagSearchRef(u"TagSearch");
+const ElementName tagMoveRef(u"TagMove");
 
 } // namespace
 

@@ -7,7 +7,7 @@ namespace Korvel {
 
 namespace {
 
-const String tagFindsRef(u"TagFinds");
+const ElementName tagFindsRef(u"TagFinds");
 
 } // namespace
 

@@ -7,7 +7,7 @@ namespace Korvel {
 
 namespace {
 
-const String urlPartsRef(u"URLParts");
+const ElementName urlPartsRef(u"URLParts");
 
 } // namespace
 

@@ -9,11 +9,11 @@ namespace Korvel {
 
 namespace {
 
-const String dateRef(u"Date");
-const String closeRef(u"Close");
-const String highRef(u"High");
-const String lowRef(u"Low");
-const String volumeRef(u"Volume");
+const ElementName dateRef(u"Date");
+const ElementName closeRef(u"Close");
+const ElementName highRef(u"High");
+const ElementName lowRef(u"Low");
+const ElementName volumeRef(u"Volume");
 
 const int priceDecimals = 4;
 

@@ -7,8 +7,8 @@ namespace Korvel {
 
 namespace {
 
-const String codeRef(u"Code");
-const String valuesRef(u"Values");
+const ElementName codeRef(u"Code");
+const ElementName valuesRef(u"Values");
 const String isBadAttribute(u"IsBad");
 const String isBadValue(u"true");
 const String unansweredAttribute(u"NoRowsAsked");

@@ -10,10 +10,10 @@ namespace Korvel {
 
 namespace {
 
-const String dateRef(u"Date");
-const String cashTotalRef(u"CashTotal");
-const String shareValsRef(u"ShareVals");
-const String cashInjectedRef(u"CashInjected");
+const ElementName dateRef(u"Date");
+const ElementName cashTotalRef(u"CashTotal");
+const ElementName shareValsRef(u"ShareVals");
+const ElementName cashInjectedRef(u"CashInjected");
 
 } // namespace
 

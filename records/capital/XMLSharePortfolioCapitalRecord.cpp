@@ -8,8 +8,8 @@ namespace Korvel {
 
 namespace {
 
-const String nameRef(u"Name");
-const String dayCapsRef(u"DayCaps");
+const ElementName nameRef(u"Name");
+const ElementName dayCapsRef(u"DayCaps");
 
 } // namespace
 

@@ -9,9 +9,9 @@ namespace Korvel {
 
 namespace {
 
-const String codeRef(u"Code");
-const String numberRef(u"Number");
-const String priceRef(u"Price");
+const ElementName codeRef(u"Code");
+const ElementName numberRef(u"Number");
+const ElementName priceRef(u"Price");
 
 } // namespace
 

@@ -7,8 +7,8 @@ namespace Korvel {
 
 namespace {
 
-const String nameRef(u"Name");
-const String finYearStartRef(u"FinYearStart");
+const ElementName nameRef(u"Name");
+const ElementName finYearStartRef(u"FinYearStart");
 
 } // namespace
 

@@ -7,7 +7,7 @@ namespace Korvel {
 
 namespace {
 
-const String countryOptionsRef(u"CountryOptions");
+const ElementName countryOptionsRef(u"CountryOptions");
 const String versionAttribute(u"version");
 
 } // namespace

@@ -10,12 +10,12 @@ namespace Korvel {
 
 namespace {
 
-const String buyDateRef(u"BuyDate");
-const String numHeldRef(u"NumHeld");
-const String buyPriceRef(u"BuyPrice");
-const String brokerageRef(u"Brokerage");
-const String commentRef(u"Comment");
-const String adjustmentsRef(u"Adjustments");
+const ElementName buyDateRef(u"BuyDate");
+const ElementName numHeldRef(u"NumHeld");
+const ElementName buyPriceRef(u"BuyPrice");
+const ElementName brokerageRef(u"Brokerage");
+const ElementName commentRef(u"Comment");
+const ElementName adjustmentsRef(u"Adjustments");
 
 } // namespace
 

@@ -10,10 +10,10 @@ namespace Korvel {
 
 namespace {
 
-const String dateRef(u"Date");
-const String valueRef(u"Value");
-const String typeRef(u"Type");
-const String descriptionRef(u"Description");
+const ElementName dateRef(u"Date");
+const ElementName valueRef(u"Value");
+const ElementName typeRef(u"Type");
+const ElementName descriptionRef(u"Description");
 
 } // namespace
 

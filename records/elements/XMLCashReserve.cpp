@@ -7,7 +7,7 @@ namespace Korvel {
 
 namespace {
 
-const String cashEventsRef(u"CashEvents");
+const ElementName cashEventsRef(u"CashEvents");
 
 } // namespace
 

@@ -9,15 +9,15 @@ namespace Korvel {
 
 namespace {
 
-const String codeRef(u"Code");
-const String receiveDateRef(u"ReceiveDate");
-const String numHeldRef(u"NumHeld");
-const String rateRef(u"Rate");
-const String percentFrankedRef(u"PercentFranked");
-const String dRPSharesRef(u"DRPShares");
-const String dRPRateRef(u"DRPRate");
-const String foreignDividendRef(u"ForeignDividend");
-const String withholdingTaxRef(u"WithholdingTax");
+const ElementName codeRef(u"Code");
+const ElementName receiveDateRef(u"ReceiveDate");
+const ElementName numHeldRef(u"NumHeld");
+const ElementName rateRef(u"Rate");
+const ElementName percentFrankedRef(u"PercentFranked");
+const ElementName dRPSharesRef(u"DRPShares");
+const ElementName dRPRateRef(u"DRPRate");
+const ElementName foreignDividendRef(u"ForeignDividend");
+const ElementName withholdingTaxRef(u"WithholdingTax");
 
 } // namespace
 

@@ -7,7 +7,7 @@ namespace Korvel {
 
 namespace {
 
-const String dividendEventsRef(u"DividendEvents");
+const ElementName dividendEventsRef(u"DividendEvents");
 
 } // namespace
 

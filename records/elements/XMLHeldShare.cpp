@@ -9,11 +9,11 @@ namespace Korvel {
 
 namespace {
 
-const String codeRef(u"Code");
-const String buyEventsRef(u"BuyEvents");
-const String minPriceRef(u"MinPrice");
-const String maxPriceRef(u"MaxPrice");
-const String portfolioMaxRef(u"PortfolioMax");
+const ElementName codeRef(u"Code");
+const ElementName buyEventsRef(u"BuyEvents");
+const ElementName minPriceRef(u"MinPrice");
+const ElementName maxPriceRef(u"MaxPrice");
+const ElementName portfolioMaxRef(u"PortfolioMax");
 
 } // namespace
 

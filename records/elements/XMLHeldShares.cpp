@@ -7,7 +7,7 @@ namespace Korvel {
 
 namespace {
 
-const String heldSharesRef(u"HeldShares");
+const ElementName heldSharesRef(u"HeldShares");
 
 } // namespace
 

@@ -7,7 +7,7 @@ namespace Korvel {
 
 namespace {
 
-const String sharePortfoliosRef(u"SharePortfolios");
+const ElementName sharePortfoliosRef(u"SharePortfolios");
 
 } // namespace
 

@@ -10,15 +10,15 @@ namespace Korvel {
 
 namespace {
 
-const String buyDateRef(u"BuyDate");
-const String sellDateRef(u"SellDate");
-const String numHeldRef(u"NumHeld");
-const String buyPriceRef(u"BuyPrice");
-const String sellPriceRef(u"SellPrice");
-const String buyBrokerageRef(u"BuyBrokerage");
-const String sellBrokerageRef(u"SellBrokerage");
-const String commentRef(u"Comment");
-const String adjustmentsRef(u"Adjustments");
+const ElementName buyDateRef(u"BuyDate");
+const ElementName sellDateRef(u"SellDate");
+const ElementName numHeldRef(u"NumHeld");
+const ElementName buyPriceRef(u"BuyPrice");
+const ElementName sellPriceRef(u"SellPrice");
+const ElementName buyBrokerageRef(u"BuyBrokerage");
+const ElementName sellBrokerageRef(u"SellBrokerage");
+const ElementName commentRef(u"Comment");
+const ElementName adjustmentsRef(u"Adjustments");
 
 } // namespace
 

@@ -11,12 +11,12 @@ namespace Korvel {
 
 namespace {
 
-const String nameRef(u"Name");
-const String heldSharesRef(u"HeldShares");
-const String soldSharesRef(u"SoldShares");
-const String dividendsRef(u"Dividends");
-const String cashReserveRef(u"CashReserve");
-const String comparisonIndexRef(u"ComparisonIndex");
+const ElementName nameRef(u"Name");
+const ElementName heldSharesRef(u"HeldShares");
+const ElementName soldSharesRef(u"SoldShares");
+const ElementName dividendsRef(u"Dividends");
+const ElementName cashReserveRef(u"CashReserve");
+const ElementName comparisonIndexRef(u"ComparisonIndex");
 
 } // namespace
 

@@ -8,8 +8,8 @@ namespace Korvel {
 
 namespace {
 
-const String codeRef(u"Code");
-const String sellEventsRef(u"SellEvents");
+const ElementName codeRef(u"Code");
+const ElementName sellEventsRef(u"SellEvents");
 
 } // namespace
 

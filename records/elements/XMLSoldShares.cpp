@@ -7,7 +7,7 @@ namespace Korvel {
 
 namespace {
 
-const String soldSharesRef(u"SoldShares");
+const ElementName soldSharesRef(u"SoldShares");
 
 } // namespace
 

@@ -8,8 +8,8 @@ namespace Korvel {
 
 namespace {
 
-const String startDateRef(u"StartDate");
-const String factorRef(u"Factor");
+const ElementName startDateRef(u"StartDate");
+const ElementName factorRef(u"Factor");
 
 } // namespace
 

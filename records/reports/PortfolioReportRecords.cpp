@@ -28,8 +28,8 @@ using namespace PortfolioRules;
 
 namespace {
 
-const String withholdingTaxRef(u"WithholdingTax");
-const String foreignDividendRef(u"ForeignDividend");
+const ElementName withholdingTaxRef(u"WithholdingTax");
+const ElementName foreignDividendRef(u"ForeignDividend");
 
 Date dateOf(const XMLElement* dateChild)
 {

@@ -7,7 +7,7 @@
 namespace Korvel::Test {
 
 // A leaf of any tag: only text.
-template <const String& Tag>
+template <const ElementName& Tag>
 class LeafElement : public XMLElement
 {
 public:

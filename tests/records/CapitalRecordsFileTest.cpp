@@ -191,7 +191,7 @@ TEST_F(CapitalRecordsFile, ReleasedDayComesBackEmptyWithItsDefaultChildren)
     EXPECT_TRUE(again->cashTotal()->value().empty());
     EXPECT_EQ(again->shareValCount(), 0u);
     EXPECT_FALSE(again->hasCashInjected());
-    EXPECT_EQ(again->name(), dayCapTag);
+    EXPECT_EQ(again->name(), dayCapTag.text());
     again->release();
 }
 
