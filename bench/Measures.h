@@ -4,7 +4,9 @@
 // piece of work, the heap in use and the peak resident size.
 #include <chrono>
 #include <cstddef>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include <malloc.h>
 #include <time.h>
@@ -35,6 +37,17 @@ inline double cpuSecondsOf(const std::function<void()>& work)
 inline size_t heapBytes()
 {
     return mallinfo2().uordblks;
+}
+
+// The median of ratios each taken from two pieces of work done one after the
+// other: a moment the machine runs slower weighs on both sides of one ratio
+// only, and the odd slow moment does not move the median.
+inline double medianOf(std::vector<double> ratios)
+{
+    if (ratios.empty()) return 0;
+    const size_t middle = ratios.size() / 2;
+    std::nth_element(ratios.begin(), ratios.begin() + middle, ratios.end());
+    return ratios[middle];
 }
 
 inline double peakRssMB()

@@ -16,7 +16,8 @@
 // BM_RebuildOfflineWithoutCache  the same with no cache file and no site:
 //     every price comes from the portfolio's own trades.
 // BM_RecordsLoadAgainstBareParse  "Portfolios.xml" loaded into a records tree
-//     against a bare SAX2 parse of it (load_over_bare, goal: at most 1.5), and
+//     against a bare SAX2 parse of it (load_over_bare, the median of the
+//     iterations' own ratios, goal: at most 1.5), and
 //     the heap the tree holds over the file's size (tree_over_file, goal: at
 //     most 8).
 #include "BareSAX2Reader.h"
@@ -32,6 +33,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Korvel;
 using namespace Korvel::Bench;
@@ -154,17 +156,21 @@ void BM_RecordsLoadAgainstBareParse(benchmark::State& state)
     const String path = BookkeepingHistory::recordsPath();
     BareSAX2Reader reader;
     double bareSeconds = 0, loadSeconds = 0, treeBytes = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
-        bareSeconds += cpuSecondsOf([&] { reader.parse(path); });
+        const double bare = cpuSecondsOf([&] { reader.parse(path); });
         auto root = std::make_unique<XMLPortfolios>();
         const size_t before = heapBytes();
-        loadSeconds += cpuSecondsOf([&] { root->decodeFile(path); });
+        const double load = cpuSecondsOf([&] { root->decodeFile(path); });
+        bareSeconds += bare;
+        loadSeconds += load;
+        ratios.push_back(load / bare);
         if (treeBytes == 0) treeBytes = double(heapBytes() - before);
         root.reset();
     }
     state.counters["bare_ms"] = 1000 * bareSeconds / double(state.iterations());
     state.counters["load_ms"] = 1000 * loadSeconds / double(state.iterations());
-    state.counters["load_over_bare"] = loadSeconds / bareSeconds;
+    state.counters["load_over_bare"] = medianOf(ratios);
     state.counters["file_MB"] = fileBytes(path) / (1024.0 * 1024.0);
     state.counters["tree_over_file"] = treeBytes / fileBytes(path);
 }
