@@ -35,11 +35,8 @@ XMLElement& XMLElement::operator=(const XMLElement& other)
     std::vector<SubElementRego> registrations = copyRegistrations(other);
     ElementName name = other.m_name;
     String value = other.m_value;
-    std::unique_ptr<std::vector<AttributeRego>> attributeRegistrationCopies;
-    if (other.m_registeredAttributes)
-        attributeRegistrationCopies = std::make_unique<std::vector<AttributeRego>>(*other.m_registeredAttributes);
-    std::unique_ptr<Attributes> attributeCopies;
-    if (other.m_attributes) attributeCopies = std::make_unique<Attributes>(*other.m_attributes);
+    std::vector<AttributeRego> attributeRegistrationCopies = other.attributeRegistrations();
+    Attributes attributeCopies = other.attributes();
     const bool contentSafe = other.m_contentSafe;
 
     releaseRegistrations();
@@ -48,8 +45,10 @@ XMLElement& XMLElement::operator=(const XMLElement& other)
         for (XMLElement* child : slot.instances) child->m_parent = this;
     m_name = std::move(name);
     m_value = std::move(value);
-    m_registeredAttributes = std::move(attributeRegistrationCopies);
-    m_attributes = std::move(attributeCopies);
+    if (m_extras || !attributeRegistrationCopies.empty() || !attributeCopies.empty()) {
+        extras().attributeRegistrations = std::move(attributeRegistrationCopies);
+        extras().attributes = std::move(attributeCopies);
+    }
     m_contentSafe = contentSafe;
     return *this;
 }
@@ -177,16 +176,21 @@ void XMLElement::registerSubElementList(const ElementName& typeName, const Eleme
     SlotCounts::seen(m_name, m_registeredSubElements.size());
 }
 
+XMLElement::Extras& XMLElement::extras()
+{
+    if (!m_extras) m_extras = std::make_unique<Extras>();
+    return *m_extras;
+}
+
 std::vector<AttributeRego>& XMLElement::attributeRegistrations()
 {
-    if (!m_registeredAttributes) m_registeredAttributes = std::make_unique<std::vector<AttributeRego>>();
-    return *m_registeredAttributes;
+    return extras().attributeRegistrations;
 }
 
 const std::vector<AttributeRego>& XMLElement::attributeRegistrations() const
 {
     static const std::vector<AttributeRego> none;
-    return m_registeredAttributes ? *m_registeredAttributes : none;
+    return m_extras ? m_extras->attributeRegistrations : none;
 }
 
 void XMLElement::registerAttribute(const String& name)
@@ -336,13 +340,12 @@ std::optional<unsigned> XMLElement::positionOf(const XMLElement* child) const
 const XMLElement::Attributes& XMLElement::attributes() const
 {
     static const Attributes none;
-    return m_attributes ? *m_attributes : none;
+    return m_extras ? m_extras->attributes : none;
 }
 
 XMLElement::Attributes& XMLElement::ownAttributes()
 {
-    if (!m_attributes) m_attributes = std::make_unique<Attributes>();
-    return *m_attributes;
+    return extras().attributes;
 }
 
 String XMLElement::attribute(const String& name) const
@@ -365,7 +368,7 @@ void XMLElement::setAttribute(const String& name, const String& value)
 
 void XMLElement::removeAttribute(const String& name)
 {
-    if (m_attributes) m_attributes->erase(name);
+    if (m_extras) m_extras->attributes.erase(name);
 }
 
 // ---------------------------------------------------------------- text
@@ -402,7 +405,7 @@ double XMLElement::doubleValue() const
 
 void XMLElement::reset()
 {
-    m_attributes.reset();
+    if (m_extras) m_extras->attributes.clear();
     m_value.clear();
     for (auto& slot : m_registeredSubElements) {
         if (slot.isList || !slot.required) {

@@ -177,9 +177,18 @@ private:
     void writeChildren(std::ostream& out);
 
     // A large file holds hundreds of thousands of elements, most of them
-    // leaves without attributes: what few elements have (attributes, their
-    // registrations) is held apart, made when first needed.
+    // leaves without attributes that are never read on their own: what few
+    // elements have (attributes, their registrations, a reader of their own)
+    // is held apart, made when first needed.
     using Attributes = std::map<String, String>;
+    struct Extras
+    {
+        std::vector<AttributeRego> attributeRegistrations;
+        Attributes attributes;
+        // The reader this element made for its own reads, kept for the next one.
+        std::unique_ptr<xercesc::SAX2XMLReader> ownedReader;
+    };
+    Extras& extras();
     const Attributes& attributes() const;
     Attributes& ownAttributes();
     std::vector<AttributeRego>& attributeRegistrations();
@@ -188,11 +197,8 @@ private:
     ElementName m_name;
     XMLElement* m_parent = nullptr;
     std::vector<SubElementRego> m_registeredSubElements;
-    std::unique_ptr<std::vector<AttributeRego>> m_registeredAttributes;
-    std::unique_ptr<Attributes> m_attributes;
+    std::unique_ptr<Extras> m_extras;
     String m_value;
-    // The reader this element made for its own reads, kept for the next one.
-    std::unique_ptr<xercesc::SAX2XMLReader> m_ownedReader;
     // The reader whose events this element receives: its own while decode runs
     // on it, a borrowed one while it is a child being read.
     xercesc::SAX2XMLReader* m_reader = nullptr;

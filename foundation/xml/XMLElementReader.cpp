@@ -101,8 +101,9 @@ void XMLElement::forgetBorrowedReaders()
 void XMLElement::decode(const xercesc::InputSource& source)
 {
     if (m_decoding) throw XMLException(String(u"XMLElement::decode - already reading ") + m_name);
-    if (!m_ownedReader) m_ownedReader.reset(xercesc::XMLReaderFactory::createXMLReader());
-    m_reader = m_ownedReader.get();
+    std::unique_ptr<xercesc::SAX2XMLReader>& ownedReader = extras().ownedReader;
+    if (!ownedReader) ownedReader.reset(xercesc::XMLReaderFactory::createXMLReader());
+    m_reader = ownedReader.get();
     KorvelXMLErrorHandler errors;
     xercesc::SecurityManager security;
     m_reader->setContentHandler(this);
@@ -115,7 +116,7 @@ void XMLElement::decode(const xercesc::InputSource& source)
         ~DetachOnExit()
         {
             element.forgetBorrowedReaders();
-            xercesc::SAX2XMLReader& reader = *element.m_ownedReader;
+            xercesc::SAX2XMLReader& reader = *element.m_extras->ownedReader;
             reader.setErrorHandler(nullptr);
             reader.setContentHandler(nullptr);
             reader.setProperty(xercesc::XMLUni::fgXercesSecurityManager, nullptr);
