@@ -286,6 +286,34 @@ TEST(XMLElementModel, AssignmentKeepsTheTargetsPlaceInItsTree)
 
 }
 
+// Attributes, their registrations and the reader an element made for its own
+// reads are kept apart from the rest: assignment takes the first two from the
+// source, even when it has none, and the target keeps its reader.
+TEST(XMLElementModel, AssignmentTakesTheSourcesAttributesAndTheTargetReadsAgain)
+{
+    SplitRecord target;
+    target.decodeBuffer("<SplitAdjustment id=\"1\" note=\"n\"><Date>5/3/2007</Date></SplitAdjustment>");
+    target.markAttributeUnsafe(u"note");
+    ASSERT_TRUE(target.hasAttribute(u"id"));
+
+    const SplitRecord source;
+    target = source;
+    EXPECT_FALSE(target.hasAttribute(u"id"));
+    EXPECT_FALSE(target.hasAttribute(u"note"));
+    EXPECT_TRUE(target.isAttributeSafe(u"note"));
+    EXPECT_TRUE(target.subElement(u"StartDate", 0)->value().empty());
+
+    target.decodeBuffer("<SplitAdjustment id=\"2\"><Date>6/3/2007</Date></SplitAdjustment>");
+    EXPECT_EQ(target.attribute(u"id"), String(u"2"));
+    EXPECT_EQ(target.subElement(u"StartDate", 0)->value(), String(u"6/3/2007"));
+
+    SplitRecord withAttributes;
+    withAttributes.setAttribute(u"id", u"3");
+    SplitRecord plain;
+    plain = withAttributes;
+    EXPECT_EQ(plain.attribute(u"id"), String(u"3"));
+}
+
 TEST(XMLElementModel, AnAssignedDefaultChildIsStillFilledInPlaceWhenRead)
 {
     SplitRecord split;
