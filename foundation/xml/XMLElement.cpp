@@ -32,7 +32,7 @@ XMLElement& XMLElement::operator=(const XMLElement& other)
     if (this == &other) return *this;
     // Everything is taken from the other before this element's children go,
     // since the other may be one of them.
-    std::vector<SubElementRego> registrations = copyRegistrations(other);
+    SlotArray<SubElementRego> registrations = copyRegistrations(other);
     ElementName name = other.m_name;
     String value = other.m_value;
     std::vector<AttributeRego> attributeRegistrationCopies = other.attributeRegistrations();
@@ -53,9 +53,9 @@ XMLElement& XMLElement::operator=(const XMLElement& other)
     return *this;
 }
 
-std::vector<SubElementRego> XMLElement::copyRegistrations(const XMLElement& other)
+SlotArray<SubElementRego> XMLElement::copyRegistrations(const XMLElement& other)
 {
-    std::vector<SubElementRego> copies;
+    SlotArray<SubElementRego> copies;
     copies.reserve(other.m_registeredSubElements.size());
     try {
         for (const auto& slot : other.m_registeredSubElements) {

@@ -4,6 +4,7 @@
 #include "foundation/String.h"
 #include "foundation/xml/ChildList.h"
 #include "foundation/xml/ElementName.h"
+#include "foundation/xml/SlotArray.h"
 #include "foundation/xml/XMLElementTags.h"
 
 #include <cstdint>
@@ -167,7 +168,7 @@ private:
     void attachChild(SubElementRego& slot, XMLElement* child);
     void reserveRegistration();
     void releaseRegistrations();
-    std::vector<SubElementRego> copyRegistrations(const XMLElement& other);
+    SlotArray<SubElementRego> copyRegistrations(const XMLElement& other);
 
     SubElementRego* matchChildSlot(std::u16string_view localname);
     void storeOwnAttributes(const xercesc::Attributes& attrs);
@@ -196,7 +197,7 @@ private:
 
     ElementName m_name;
     XMLElement* m_parent = nullptr;
-    std::vector<SubElementRego> m_registeredSubElements;
+    SlotArray<SubElementRego> m_registeredSubElements;
     std::unique_ptr<Extras> m_extras;
     String m_value;
     // The reader whose events this element receives: its own while decode runs
