@@ -8,7 +8,7 @@
 // each iteration, in the thread's processor time, so its ratios hold on a busy
 // machine: rebuild_over_bare (the goal) and plain_over_bare (the framework's
 // own share).
-#include "tables/framework/Table.h"
+#include "gui/table/Table.h"
 
 #include "Measures.h"
 

@@ -2,8 +2,8 @@
 
 #include "gui/Dialog.h"
 #include "internet/prices/StockSearchResult.h"
-#include "tables/framework/CellResult.h"
-#include "tables/framework/Table.h"
+#include "gui/table/CellResult.h"
+#include "gui/table/Table.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 #include "tables/PerformancePeriod.h"
 #include "tables/PerformanceRecords.h"
 #include "tables/PriceObservation.h"
-#include "tables/framework/Table.h"
+#include "gui/table/Table.h"
 
 #include <list>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/String.h"
-#include "tables/framework/Table.h"
+#include "gui/table/Table.h"
 
 #include <vector>
 

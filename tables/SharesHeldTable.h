@@ -3,7 +3,7 @@
 #include "internet/prices/PriceUpdater.h"
 #include "tables/HoldingRowData.h"
 #include "tables/PriceObservation.h"
-#include "tables/framework/Table.h"
+#include "gui/table/Table.h"
 
 #include <list>
 #include <map>

@@ -11,7 +11,7 @@
 #include "records/country/CountryOptions.h"
 #include "tables/PriceRules.h"
 #include "tables/SharesHeldTable.h"
-#include "tables/framework/Row.h"
+#include "gui/table/Row.h"
 
 namespace Korvel {
 

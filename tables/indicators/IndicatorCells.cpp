@@ -1,7 +1,7 @@
 #include "tables/indicators/IndicatorCells.h"
 
 #include "foundation/Exception.h"
-#include "tables/framework/Row.h"
+#include "gui/table/Row.h"
 #include "tables/indicators/Indicators.h"
 
 namespace Korvel {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tables/framework/CellFunction.h"
-#include "tables/framework/Column.h"
+#include "gui/table/CellFunction.h"
+#include "gui/table/Column.h"
 
 #include <memory>
 

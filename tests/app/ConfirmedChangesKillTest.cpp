@@ -44,7 +44,7 @@
 #include "support/TestEnvironment.h"
 #include "tables/SharesHeldTable.h"
 #include "tables/WatchlistTable.h"
-#include "tables/framework/Table.h"
+#include "gui/table/Table.h"
 #include "tree/watchlist/WatchlistTreeItem.h"
 
 #include <gtest/gtest.h>

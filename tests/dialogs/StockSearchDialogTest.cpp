@@ -5,7 +5,7 @@
 
 #include "dialogs/PortfolioPropertiesDialog.h"
 #include "foundation/Exception.h"
-#include "tables/framework/Table.h"
+#include "gui/table/Table.h"
 
 #include <gtest/gtest.h>
 

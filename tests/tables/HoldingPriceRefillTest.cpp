@@ -10,7 +10,7 @@
 #include "internet/prices/KorvelInternet.h"
 #include "tables/ShareHeldTable.h"
 #include "tables/SharesHeldTable.h"
-#include "tables/framework/TableItem.h"
+#include "gui/table/TableItem.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "records/elements/XMLHeldShare.h"
 #include "tables/ShareHeldTable.h"
 #include "tables/SharesHeldTable.h"
-#include "tables/framework/TableItem.h"
+#include "gui/table/TableItem.h"
 
 #include <gtest/gtest.h>
 

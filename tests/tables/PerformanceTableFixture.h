@@ -11,7 +11,7 @@
 #include "support/FixtureWebServer.h"
 #include "support/TestMainWindow.h"
 #include "tables/PortfolioPerformanceTable.h"
-#include "tables/framework/TableTestSupport.h"
+#include "support/TableTestSupport.h"
 
 #include <map>
 #include <memory>

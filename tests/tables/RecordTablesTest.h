@@ -11,7 +11,7 @@
 #include "support/RecordingPortfolioCommands.h"
 #include "support/TestMainWindow.h"
 #include "tables/CapitalRecordsRefresh.h"
-#include "tables/framework/TableTestSupport.h"
+#include "support/TableTestSupport.h"
 
 #include <functional>
 #include <memory>

@@ -12,7 +12,7 @@
 #include "support/TestPriceService.h"
 #include "tables/PriceRules.h"
 #include "tables/WatchlistTable.h"
-#include "tables/framework/TableItem.h"
+#include "gui/table/TableItem.h"
 #include "tables/indicators/FixedPriceHistories.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tables/PortfolioCommands.h"
-#include "tables/framework/Table.h"
+#include "gui/table/Table.h"
 #include "tree/InvestmentTreeItem.h"
 
 namespace Korvel {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tables/framework/Table.h"
+#include "gui/table/Table.h"
 #include "tree/InvestmentTreeItem.h"
 
 namespace Korvel {

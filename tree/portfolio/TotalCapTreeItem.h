@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/PortfolioUsers.h"
-#include "tables/framework/Table.h"
+#include "gui/table/Table.h"
 #include "tree/InvestmentTreeItem.h"
 
 #include <map>

@@ -4,7 +4,7 @@
 #include "foundation/Exception.h"
 #include "support/FailureText.h"
 #include "support/TestEnvironment.h"
-#include "tables/framework/TableModel.h"
+#include "gui/table/TableModel.h"
 #include "tables/indicators/FixedPriceHistories.h"
 #include "tables/indicators/IndicatorCells.h"
 #include "tables/indicators/Indicators.h"

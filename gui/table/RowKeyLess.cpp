@@ -1,7 +1,7 @@
-#include "tables/framework/RowKeyLess.h"
+#include "gui/table/RowKeyLess.h"
 
 #include "foundation/Date.h"
-#include "tables/framework/RowKey.h"
+#include "gui/table/RowKey.h"
 
 #include <cmath>
 

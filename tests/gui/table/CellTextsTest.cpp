@@ -3,8 +3,8 @@
 #include "foundation/Date.h"
 #include "foundation/Exception.h"
 #include "support/ScopedLocale.h"
-#include "tables/framework/Column.h"
-#include "tables/framework/TableTestSupport.h"
+#include "gui/table/Column.h"
+#include "support/TableTestSupport.h"
 
 #include <gtest/gtest.h>
 

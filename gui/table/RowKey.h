@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/String.h"
-#include "tables/framework/RowKeyLess.h"
+#include "gui/table/RowKeyLess.h"
 
 namespace Korvel {
 

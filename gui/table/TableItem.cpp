@@ -1,4 +1,4 @@
-#include "tables/framework/TableItem.h"
+#include "gui/table/TableItem.h"
 
 #include "gui/Dialog.h"
 

@@ -1,9 +1,9 @@
-#include "tables/framework/Table.h"
+#include "gui/table/Table.h"
 
 #include "foundation/UnrequestedWork.h"
 #include "gui/MainWindow.h"
-#include "tables/framework/TableHeader.h"
-#include "tables/framework/TableItem.h"
+#include "gui/table/TableHeader.h"
+#include "gui/table/TableItem.h"
 
 #include <map>
 #include <mutex>

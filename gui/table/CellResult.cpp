@@ -1,4 +1,4 @@
-#include "tables/framework/CellResult.h"
+#include "gui/table/CellResult.h"
 
 #include "foundation/Exception.h"
 

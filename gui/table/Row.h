@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/String.h"
-#include "tables/framework/CellResult.h"
+#include "gui/table/CellResult.h"
 
 #include <fxdefs.h>
 

@@ -6,7 +6,7 @@
 #include "foundation/UnrequestedWork.h"
 #include "support/GuiApplication.h"
 #include "support/TestMainWindow.h"
-#include "tables/framework/TableTestSupport.h"
+#include "support/TableTestSupport.h"
 
 #include <gtest/gtest.h>
 

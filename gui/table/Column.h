@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tables/framework/CellFunction.h"
-#include "tables/framework/RowKeyLess.h"
+#include "gui/table/CellFunction.h"
+#include "gui/table/RowKeyLess.h"
 
 #include <fxdefs.h>
 

@@ -1,10 +1,10 @@
 // Ordering the rows of a Table by clicks: a column header orders by that
 // column, the corner button by key; a second click on the same turns the
 // order round.
-#include "tables/framework/Table.h"
+#include "gui/table/Table.h"
 
 #include "gui/Handler.h"
-#include "tables/framework/TableHeader.h"
+#include "gui/table/TableHeader.h"
 
 namespace Korvel {
 

@@ -1,10 +1,10 @@
 // How a Table shows its model: the rebuild of the whole widget, the fill of
 // one row and the sizes of rows and columns.
-#include "tables/framework/Table.h"
+#include "gui/table/Table.h"
 
 #include "foundation/RestoringFlag.h"
 #include "gui/MainWindow.h"
-#include "tables/framework/TableItem.h"
+#include "gui/table/TableItem.h"
 
 #include <algorithm>
 #include <array>

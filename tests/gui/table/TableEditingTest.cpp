@@ -3,7 +3,7 @@
 // abandoned one rebuilds without reaching it.
 #include "support/GuiApplication.h"
 #include "support/TestMainWindow.h"
-#include "tables/framework/TableTestSupport.h"
+#include "support/TableTestSupport.h"
 
 #include <gtest/gtest.h>
 

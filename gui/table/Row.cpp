@@ -1,6 +1,6 @@
-#include "tables/framework/Row.h"
+#include "gui/table/Row.h"
 
-#include "tables/framework/TableModel.h"
+#include "gui/table/TableModel.h"
 
 namespace Korvel {
 

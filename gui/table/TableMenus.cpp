@@ -1,9 +1,9 @@
 // The menus of a Table: right clicks on headers and cells, and the column
 // menu with which the user hides, chooses and resets the shown columns.
-#include "tables/framework/Table.h"
+#include "gui/table/Table.h"
 
 #include "gui/Handler.h"
-#include "tables/framework/TableHeader.h"
+#include "gui/table/TableHeader.h"
 #include "gui/ListChoiceDialog.h"
 #include "gui/PopupMenu.h"
 

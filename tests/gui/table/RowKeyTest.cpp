@@ -3,8 +3,8 @@
 #include "foundation/Date.h"
 #include "support/FailureText.h"
 #include "support/ScopedLocale.h"
-#include "tables/framework/TableModel.h"
-#include "tables/framework/TableTestSupport.h"
+#include "gui/table/TableModel.h"
+#include "support/TableTestSupport.h"
 
 #include <gtest/gtest.h>
 

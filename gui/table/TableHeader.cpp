@@ -1,6 +1,6 @@
-#include "tables/framework/TableHeader.h"
+#include "gui/table/TableHeader.h"
 
-#include "tables/framework/Table.h"
+#include "gui/table/Table.h"
 
 namespace Korvel {
 

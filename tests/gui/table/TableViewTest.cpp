@@ -4,8 +4,8 @@
 #include "gui/MainWindow.h"
 #include "support/GuiApplication.h"
 #include "support/TestMainWindow.h"
-#include "tables/framework/TableItem.h"
-#include "tables/framework/TableTestSupport.h"
+#include "gui/table/TableItem.h"
+#include "support/TableTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tables/framework/TableTestSupport.h"
+#include "support/TableTestSupport.h"
 
 #include "foundation/Exception.h"
 #include "foundation/MainMutex.h"

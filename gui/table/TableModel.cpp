@@ -1,4 +1,4 @@
-#include "tables/framework/TableModel.h"
+#include "gui/table/TableModel.h"
 
 #include "foundation/Exception.h"
 

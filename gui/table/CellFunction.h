@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tables/framework/CellResult.h"
+#include "gui/table/CellResult.h"
 
 namespace Korvel {
 

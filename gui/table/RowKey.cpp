@@ -1,4 +1,4 @@
-#include "tables/framework/RowKey.h"
+#include "gui/table/RowKey.h"
 
 #include "foundation/Exception.h"
 

@@ -5,7 +5,7 @@
 #include "support/ModalDriver.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMainWindow.h"
-#include "tables/framework/TableTestSupport.h"
+#include "support/TableTestSupport.h"
 #include "support/DialogTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tables/framework/TableClick.h"
-#include "tables/framework/TableModel.h"
+#include "gui/table/TableClick.h"
+#include "gui/table/TableModel.h"
 
 #include <fx.h>
 

@@ -1,9 +1,9 @@
-#include "tables/framework/Column.h"
+#include "gui/table/Column.h"
 
 #include "foundation/DecimalText.h"
 #include "foundation/Exception.h"
 #include "foundation/Platform.h"
-#include "tables/framework/TableModel.h"
+#include "gui/table/TableModel.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,7 +2,7 @@
 // model; an accepted edit goes to the concrete table, for the cell it was
 // opened on whatever menu came in between, then the table is rebuilt; an
 // abandoned one gives the model's text back.
-#include "tables/framework/Table.h"
+#include "gui/table/Table.h"
 
 #include "gui/MainWindow.h"
 #include "foundation/Exception.h"

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "foundation/Settings.h"
-#include "tables/framework/Column.h"
-#include "tables/framework/Row.h"
-#include "tables/framework/RowKey.h"
+#include "gui/table/Column.h"
+#include "gui/table/Row.h"
+#include "gui/table/RowKey.h"
 
 #include <map>
 #include <memory>
