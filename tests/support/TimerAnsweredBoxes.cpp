@@ -37,6 +37,7 @@ TimerAnsweredBoxes::~TimerAnsweredBoxes()
 FX::FXString TimerAnsweredBoxes::buttonFor(Kind kind, const String& text)
 {
     if (kind != Kind::Question) return "OK";
+    if (m_answers.empty() && m_everyAnswer) return *m_everyAnswer ? "Yes" : "No";
     if (m_answers.empty()) {
         ADD_FAILURE() << "question asked without a scripted answer: " << text.toUTF8();
         return "No";

@@ -5,6 +5,7 @@
 #include <fx.h>
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
 
     // Queues the answer of the next question: true for Yes.
     void answer(bool yes) { m_answers.push_back(yes); }
+    // Answers every question past the queued answers so, instead of failing.
+    void answerEveryQuestion(bool yes) { m_everyAnswer = yes; }
     // Every box shown so far, one line each: its kind, ": " and its text.
     const std::vector<std::string>& lines() const { return m_lines; }
     // The most popup menu entries that existed while a box was up.
@@ -58,6 +61,7 @@ private:
     MessageBoxSink* m_previous = nullptr;
     ToolkitMessageBoxes m_toolkit;
     std::deque<bool> m_answers;
+    std::optional<bool> m_everyAnswer;
     std::vector<std::string> m_lines;
     size_t m_menuEntriesSeen = 0;
     // The button to press in each box up now, the innermost last.
