@@ -23,9 +23,9 @@ FXDEFMAP(ShareHeldTable) ShareHeldTableMap[] = {
 // Sell and buy are the holdings table's own commands.
 FXIMPLEMENT_ABSTRACT(ShareHeldTable, SharesHeldTable, ShareHeldTableMap, ARRAYNUMBER(ShareHeldTableMap))
 
-ShareHeldTable::ShareHeldTable(SharePortfolioUser* portfolio, PortfolioCommands* item, XMLHeldShare* heldShare,
+ShareHeldTable::ShareHeldTable(SharePortfolioUser* portfolio, PortfolioCommands* item, const String& heldCode,
                                FX::FXComposite* parent, Table::Watcher* tableWatcher)
-    : SharesHeldTable(portfolio, item, parent, tableWatcher, WithoutRows()), code(heldShare->code()->value())
+    : SharesHeldTable(portfolio, item, parent, tableWatcher, WithoutRows()), code(heldCode)
 {
     refresh();
 }

@@ -53,7 +53,7 @@ SharePortfolioTreeItem::SharePortfolioTreeItem(InvestmentTree* tree, TotalCapTre
     buildContent([this] {
         CapitalRecordsRefresh::run(*m_user);
         InvestmentTree* own = investmentTree();
-        m_sharesHeldItem = new SharesHeldTreeItem(own, this, this, m_user, nullptr);
+        m_sharesHeldItem = new SharesHeldTreeItem(own, this, this, m_user, String());
         m_sharesSoldItem = new SharesSoldTreeItem(own, this, this, m_user);
         new DividendsTreeItem(own, this, this, m_user);
         new CashReserveTreeItem(own, this, this, m_user);

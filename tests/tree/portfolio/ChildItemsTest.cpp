@@ -64,7 +64,7 @@ protected:
     }
     SharesHeldTreeItem* buildFolder()
     {
-        auto* folder = new SharesHeldTreeItem(tree, portfolioStandIn, &commands, &user(u"Main"), nullptr);
+        auto* folder = new SharesHeldTreeItem(tree, portfolioStandIn, &commands, &user(u"Main"), String());
         processPendingEvents();
         return folder;
     }
