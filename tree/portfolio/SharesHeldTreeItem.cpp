@@ -50,22 +50,17 @@ SharesHeldTreeItem::SharesHeldTreeItem(InvestmentTree* tree, TreeViewItem* paren
       m_portfolioItem(portfolioItem), m_code(code)
 {
     if (isFolder()) buildContent([this] { rebuildChildren(); });
-    buildContentWhenShown([this] { buildTable(); });
+    buildContentWhenShown([this] { buildTable(); }, m_table, m_totalsFrame, m_currentValueTotal, m_grossGainTotal,
+                          m_purchaseValueTotal, m_dayGainTotal, m_portfolioPercentTotal, m_dayPercentTotal);
 }
 
 void SharesHeldTreeItem::buildTable()
 {
-    const bool built = buildContent([this] {
-        FX::FXPacker* frame = addTableFrame(panel(), false);
-        if (isFolder()) m_table = new SharesHeldTable(m_user, m_portfolioItem, frame, this);
-        else m_table = new ShareHeldTable(m_user, m_portfolioItem, m_code, frame, this);
-        realisePanel();
-        tableChanged(true);
-    });
-    if (!built) {
-        m_table = nullptr;
-        m_totalsFrame = nullptr;
-    }
+    FX::FXPacker* frame = addTableFrame(panel(), false);
+    if (isFolder()) m_table = new SharesHeldTable(m_user, m_portfolioItem, frame, this);
+    else m_table = new ShareHeldTable(m_user, m_portfolioItem, m_code, frame, this);
+    realisePanel();
+    tableChanged(true);
 }
 
 // Holding items are never patched: they are made anew, in the order of their
@@ -102,9 +97,8 @@ void SharesHeldTreeItem::makeChildren()
     for (const String& code : codes) new SharesHeldTreeItem(investmentTree(), this, m_portfolioItem, m_user, code);
 }
 
-void SharesHeldTreeItem::refresh()
+void SharesHeldTreeItem::refreshContent()
 {
-    if (warnIfBroken() || hasPendingContent()) return;
     m_table->refresh();
 }
 

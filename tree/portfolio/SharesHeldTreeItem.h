@@ -36,7 +36,7 @@ public:
 
     // The folder's holding items made anew from the holdings.
     void rebuildChildren();
-    void refresh() override;
+    void refreshContent() override;
     long onRightClick(int rootX, int rootY) override;
     void tableChanged(bool rebuilt) override;
     void tableScrolledSideways() override;
@@ -50,10 +50,10 @@ public:
     bool isFolder() const { return m_code.empty(); }
     // The holding's code; empty for the folder.
     const String& code() const { return m_code; }
-    // The holdings table of the folder, the purchases table of a holding.
-    // Both build a holding's table first when it was put off.
-    SharesHeldTable* table() { return builtPart(m_table); }
-    FX::FXHorizontalFrame* totalsFrame() { return builtPart(m_totalsFrame); }
+    // The holdings table of the folder, the purchases table of a holding;
+    // null until the item is first shown.
+    SharesHeldTable* table() const { return m_table; }
+    FX::FXHorizontalFrame* totalsFrame() const { return m_totalsFrame; }
 
 private:
     void makeChildren();
