@@ -93,6 +93,19 @@ protected:
     }
 };
 
+// A price pass over ABC arrives while each box but a question is up, as the
+// updater's refills are served from the box's event loop.
+class PricePassDuringBoxes : public TimerAnsweredBoxes
+{
+public:
+    using TimerAnsweredBoxes::TimerAnsweredBoxes;
+    bool show(Kind kind, const String& caption, const String& text, FX::FXWindow* owner) override
+    {
+        if (kind != Kind::Question) SharesHeldTable::refillTables(String(u"Shares Held Table"), String(u"ABC"));
+        return TimerAnsweredBoxes::show(kind, caption, text, owner);
+    }
+};
+
 ModalDriver::Step sellWhole(const char* code)
 {
     return [code](FX::FXTopWindow& modal) {
@@ -129,10 +142,12 @@ TEST_F(ShownRecordRemoved, TheWholeHoldingSoldFromItsPurchaseRow)
     expectHoldingGoneAndFolderShown(shownBoxes);
 }
 
+// The purchase had no cash debit: a box says so after the deletion.
 TEST_F(ShownRecordRemoved, TheHoldingsOnlyPurchaseDeletedFromItsRow)
 {
-    TimerAnsweredBoxes shownBoxes(app);
+    PricePassDuringBoxes shownBoxes(app);
     shownBoxes.answer(true);
     chooseFromPurchaseRow("Delete from records!...", day(1, 3), {});
+    EXPECT_EQ(shownBoxes.lines().size(), 2u) << "the question and the missing debit";
     expectHoldingGoneAndFolderShown(shownBoxes);
 }
