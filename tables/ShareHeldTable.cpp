@@ -23,9 +23,9 @@ FXDEFMAP(ShareHeldTable) ShareHeldTableMap[] = {
 // Sell and buy are the holdings table's own commands.
 FXIMPLEMENT_ABSTRACT(ShareHeldTable, SharesHeldTable, ShareHeldTableMap, ARRAYNUMBER(ShareHeldTableMap))
 
-ShareHeldTable::ShareHeldTable(SharePortfolioUser* portfolio, PortfolioCommands* item, XMLHeldShare* heldShare,
+ShareHeldTable::ShareHeldTable(SharePortfolioUser* portfolio, PortfolioCommands* item, const String& heldCode,
                                FX::FXComposite* parent, Table::Watcher* tableWatcher)
-    : SharesHeldTable(portfolio, item, parent, tableWatcher, WithoutRows()), code(heldShare->code()->value())
+    : SharesHeldTable(portfolio, item, parent, tableWatcher, WithoutRows()), code(heldCode)
 {
     refresh();
 }
@@ -76,36 +76,46 @@ void ShareHeldTable::refillForCode(const String& priceCode)
     if (watcher) watcher->tableChanged(false);
 }
 
+// The edit and the deletion may take the holding, and with it this table,
+// away: their boxes, the failure's among them, belong to the main window.
 long ShareHeldTable::onEdit(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler(getClassName(), "onEdit", this, [&] {
+    return runHandler(getClassName(), "onEdit", MainWindow::Instance(), [&] {
         using namespace PortfolioRules;
         XMLBuyEvent* purchase = chosenHolding("onEdit").buyEvent;
         const Date oldDate = purchase->buyDate()->dateValue();
         const Decimal oldCost = purchaseCost(readNumber(purchase->numHeld(), NumberDecimals),
                                              readNumber(purchase->buyPrice(), PriceDecimals),
                                              readNumber(purchase->brokerage(), MoneyDecimals));
-        bool found = false;
+        // The dialog, which this table owns, is gone before the change.
+        double number = 0.0, price = 0.0, brokerage = 0.0;
+        String comment;
+        Date date;
         {
             EditHeldSharesDialog dialog(this, code, purchase->numHeld()->doubleValue(),
                                         purchase->buyPrice()->doubleValue(), purchase->brokerage()->doubleValue(),
                                         commentOf(purchase), oldDate);
             if (!dialog.execute(FX::PLACEMENT_CURSOR)) return;
             const BuySharesPanel& entered = *dialog.panel;
-            const Decimal newCost = purchaseCost(Decimal::of(entered.number, NumberDecimals),
-                                                 Decimal::of(entered.price, PriceDecimals),
-                                                 Decimal::of(entered.brokerage, MoneyDecimals));
-            // An unchanged cost leaves the cash debit as it is.
-            const double debitToRewrite = newCost == oldCost ? 0.0 : oldCost.toDouble();
-            found = user->editBuyEvent(purchase, entered.number, entered.price, entered.brokerage,
-                                       String(entered.comment.text()), entered.date, debitToRewrite, oldDate);
+            number = entered.number;
+            price = entered.price;
+            brokerage = entered.brokerage;
+            comment = String(entered.comment.text());
+            date = entered.date;
         }
-        // Saved before any box: a change that moves no cash saves nothing on its own.
-        UserInteraction::current().requestSave();
+        const Decimal newCost = purchaseCost(Decimal::of(number, NumberDecimals), Decimal::of(price, PriceDecimals),
+                                             Decimal::of(brokerage, MoneyDecimals));
+        // An unchanged cost leaves the cash debit as it is.
+        const double debitToRewrite = newCost == oldCost ? 0.0 : oldCost.toDouble();
+        bool found = false;
+        portfolioItem->recordChange([&] {
+            found = user->editBuyEvent(purchase, number, price, brokerage, comment, date, debitToRewrite, oldDate);
+            // Saved before any box: a change that moves no cash saves nothing on its own.
+            UserInteraction::current().requestSave();
+        });
         if (!found)
             MainWindow::information(
-                String(u"Please find and edit the corresponding cash withdrawal for this transaction."), this);
-        portfolioItem->portfolioChanged();
+                String(u"Please find and edit the corresponding cash withdrawal for this transaction."));
     });
 }
 
@@ -113,7 +123,7 @@ long ShareHeldTable::onEdit(FX::FXObject*, FX::FXSelector, void*)
 // and number.
 long ShareHeldTable::onDelete(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler(getClassName(), "onDelete", this, [&] {
+    return runHandler(getClassName(), "onDelete", MainWindow::Instance(), [&] {
         const XMLBuyEvent* purchase = chosenHolding("onDelete").buyEvent;
         const String dateText = currentRow->key;
         if (!MainWindow::question(String(u"If you sold this share, use the \"Sell Share\" menu. \n"
@@ -121,12 +131,14 @@ long ShareHeldTable::onDelete(FX::FXObject*, FX::FXSelector, void*)
                                          u"Continue to delete the share purchase of ") +
                                   code + u" at " + dateText + u"?"))
             return;
-        const bool debitFound = user->deleteBuyEvent(purchase);
-        UserInteraction::current().requestSave();
+        bool debitFound = false;
+        portfolioItem->recordChange([&] {
+            debitFound = user->deleteBuyEvent(purchase);
+            UserInteraction::current().requestSave();
+        });
         if (!debitFound)
             MainWindow::warning(
-                String(u"Please find and delete the corresponding cash withdrawal from this transaction."), this);
-        portfolioItem->portfolioChanged();
+                String(u"Please find and delete the corresponding cash withdrawal from this transaction."));
     });
 }
 

@@ -27,9 +27,8 @@ public:
     };
 
     // Nothing given is owned. The table shows the portfolio's holding of the
-    // code of heldShare as the records hold it at each reload. Fills the
-    // table at once.
-    ShareHeldTable(SharePortfolioUser* user, PortfolioCommands* portfolioItem, XMLHeldShare* heldShare,
+    // code as the records hold it at each reload. Fills the table at once.
+    ShareHeldTable(SharePortfolioUser* user, PortfolioCommands* portfolioItem, const String& code,
                    FX::FXComposite* parent, Table::Watcher* watcher);
 
     void refresh() override;

@@ -195,9 +195,10 @@ long SharesHeldTable::onDelete(FX::FXObject*, FX::FXSelector, void*)
                                          u"Continue to delete all share holdings of ") +
                                   code + u"?"))
             return;
-        user->removeHeldShare(code);
-        UserInteraction::current().requestSave();
-        portfolioItem->portfolioChanged();
+        portfolioItem->recordChange([&] {
+            user->removeHeldShare(code);
+            UserInteraction::current().requestSave();
+        });
     });
 }
 

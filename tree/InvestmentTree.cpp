@@ -16,12 +16,13 @@ FX::FXVerticalFrame* InvestmentTree::newPanelFrame()
 }
 
 // Content built just now is fresh from the records: it needs no refresh.
+// Built or not, the item's panel is the one shown beside its highlight.
 void InvestmentTree::showPanel(InvestmentTreeItem* item)
 {
     const bool builtNow = item->buildPendingContent();
-    if (builtNow && item->warnIfBroken()) return;
-    m_switcher->setCurrent(m_switcher->indexOfChild(item->panel()), false);
-    if (!builtNow) item->refresh();
+    if (item->panel()) m_switcher->setCurrent(m_switcher->indexOfChild(item->panel()), false);
+    if (builtNow) item->warnIfBroken();
+    else item->refresh();
 }
 
 void InvestmentTree::showFirstItem()

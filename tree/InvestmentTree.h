@@ -2,6 +2,8 @@
 
 #include "tree/TreeView.h"
 
+#include <functional>
+
 namespace Korvel {
 
 class InvestmentTreeItem;
@@ -26,11 +28,19 @@ public:
     // shows that item. Nothing happens in an empty tree.
     void showFirstItem();
 
+    // Told each time an item's put-off content fails to build.
+    void setContentFailureHandler(std::function<void()> handler) { m_contentFailed = std::move(handler); }
+    void reportContentFailure() const
+    {
+        if (m_contentFailed) m_contentFailed();
+    }
+
     FX::FXColor headerBackColour() const { return m_headerBackColour; }
     FX::FXColor headerTextColour() const { return m_headerTextColour; }
 
 private:
     FX::FXSwitcher* m_switcher = nullptr;
+    std::function<void()> m_contentFailed;
     FX::FXColor m_headerBackColour;
     FX::FXColor m_headerTextColour;
 };

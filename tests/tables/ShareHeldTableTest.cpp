@@ -220,6 +220,8 @@ TEST_F(ShareHeldTableTest, ADeletionThatFindsNoDebitOrNoPurchaseSaysSo)
     EXPECT_EQ(shownBoxes()[1], "error: ShareHeldTable::onDelete failed. Exception : SharePortfolioUser::deleteBuyEvent "
                                "- the parcel is not one of this portfolio's");
     EXPECT_EQ(holding("ABC")->buyEventCount(), 1u);
+    EXPECT_EQ(item.calls, (Strings{"portfolioChanged"})) << "a failed change, too, has the views made anew";
+    item.calls.clear();
 
     // The only purchase left, without its debit: the holding goes, the user is told.
     boxes.clear();

@@ -110,17 +110,18 @@ protected:
         return child(mainChild("Shares Held"), (std::string(code) + " Purchases").c_str());
     }
 
+    // The table of the item the case starts from, shown as the user sees it.
     Table* tableOf(const CommandCase& c) const
     {
         switch (c.origin) {
         case Origin::HoldingTable:
-            return static_cast<SharesHeldTreeItem*>(holdingItem(c.holding))->table();
+            return shown(static_cast<SharesHeldTreeItem*>(holdingItem(c.holding)))->table();
         case Origin::SalesTable:
-            return static_cast<SharesSoldTreeItem*>(mainChild("Shares Sold"))->table();
+            return shown(static_cast<SharesSoldTreeItem*>(mainChild("Shares Sold")))->table();
         case Origin::DividendsTable:
-            return static_cast<DividendsTreeItem*>(mainChild("Dividends Received"))->table();
+            return shown(static_cast<DividendsTreeItem*>(mainChild("Dividends Received")))->table();
         case Origin::CashTable:
-            return static_cast<CashReserveTreeItem*>(mainChild("Cash Reserve"))->table();
+            return shown(static_cast<CashReserveTreeItem*>(mainChild("Cash Reserve")))->table();
         default:
             return nullptr;
         }

@@ -55,6 +55,14 @@ protected:
     // the item's right click answered.
     std::vector<std::string> menuEntries(TreeViewItem* item);
     long choose(TreeViewItem* item, const char* entry, const std::vector<ModalDriver::Step>& then = {});
+    // The item shown as a click on its label shows it: content put off
+    // until then is built.
+    template <class Item>
+    static Item* shown(Item* item)
+    {
+        item->onLeftClick(0, 0);
+        return item;
+    }
     // The panel the switcher shows.
     FX::FXWindow* shownPanel() const;
 

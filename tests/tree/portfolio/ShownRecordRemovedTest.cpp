@@ -1,0 +1,153 @@
+// A command that removes the record whose own item is shown and highlighted:
+// the item goes, its parent is shown and highlighted in its place, and the
+// price pass and the refresh that follow read only the records as they are
+// now. Each command runs its real dialogs and boxes, answered by timers,
+// under AddressSanitizer.
+#include "tree/portfolio/PortfolioTreeTest.h"
+
+#include "dialogs/DialogServices.h"
+#include "dialogs/entry/SellSharesDialog.h"
+#include "foundation/MainMutex.h"
+#include "internet/prices/KorvelInternet.h"
+#include "records/elements/XMLSharePortfolio.h"
+#include "support/DialogTestSupport.h"
+#include "support/GuiApplication.h"
+#include "support/HeaderClick.h"
+#include "support/RecordsBuilders.h"
+#include "support/TimerAnsweredBoxes.h"
+#include "tables/SharesHeldTable.h"
+#include "tree/portfolio/SharePortfolioTreeItem.h"
+#include "tree/portfolio/SharesHeldTreeItem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Korvel;
+using namespace Korvel::Test;
+
+namespace {
+
+class ShownRecordRemoved : public PortfolioTreeTest
+{
+protected:
+    // Main holds ABC in one purchase and DEF in two. The user has expanded
+    // the portfolio and its "Shares Held" and clicked "ABC Purchases": its
+    // table is shown.
+    void SetUp() override
+    {
+        PortfolioTreeTest::SetUp();
+        prices = {{"ABC", 3}, {"DEF", 3}};
+        installSimpleCapitalRecords();
+        DialogServices::installed().sharePrice = [](SharePortfolioUser&, const String&) { return 3.0; };
+        XMLSharePortfolio* main = addPortfolio(u"Main");
+        addParcel(main, u"ABC", day(1, 3), 100, 2, 0);
+        addParcel(main, u"DEF", day(1, 2), 100, 1, 0);
+        addParcel(main, u"DEF", day(1, 4), 50, 1.5, 0);
+        buildRoot();
+        KorvelInternet::Instance()->setCachedPrice(u"ABC", Date::systemToday(), 3.0);
+        folder()->select();
+        holding("ABC")->select();
+        ASSERT_EQ(shownPanel(), holding("ABC")->panel());
+        boxes.clear();
+    }
+
+    SharesHeldTreeItem* folder() const
+    {
+        return static_cast<SharesHeldTreeItem*>(child(portfolioItem(u"Main"), "Shares Held"));
+    }
+    SharesHeldTreeItem* holding(const char* code) const
+    {
+        return static_cast<SharesHeldTreeItem*>(child(folder(), (std::string(code) + " Purchases").c_str()));
+    }
+
+    // The shown holding's purchases table, opened on the row of its purchase
+    // of the day, with the entry chosen from the row menu.
+    void chooseFromPurchaseRow(const char* entry, const Date& bought, const std::vector<ModalDriver::Step>& then)
+    {
+        auto* shown = static_cast<SharesHeldTreeItem*>(tree->getCurrentItem());
+        ASSERT_EQ(shownPanel(), shown->panel());
+        SharesHeldTable* table = shown->table();
+        ModalDriver driver(app);
+        driver.thenPopup([entry](FX::FXPopup& menu) { ModalDriver::choose(menu, entry); });
+        for (const ModalDriver::Step& step : then) driver.then(step);
+        rightClickHeaderItem(table->getRowHeader(), table->getRow(bought.toString(6))->index);
+    }
+
+    // What the user meets after the command: a price pass over ABC, then a
+    // refresh of every view. The holding is gone; its folder is highlighted
+    // and shown; no box reported a failure.
+    void expectHoldingGoneAndFolderShown(const TimerAnsweredBoxes& shownBoxes)
+    {
+        processPendingEvents();
+        SharesHeldTable::refillTables(String(u"Shares Held Table"), String(u"ABC"));
+        tree->refreshItems();
+        processPendingEvents();
+        EXPECT_EQ(childLabels(folder()), std::vector<std::string>{"DEF Purchases"});
+        EXPECT_EQ(tree->getCurrentItem(), folder());
+        EXPECT_TRUE(folder()->isSelected());
+        EXPECT_EQ(shownPanel(), folder()->panel());
+        for (const std::string& line : shownBoxes.lines()) EXPECT_EQ(line.find("failed"), std::string::npos) << line;
+        EXPECT_TRUE(boxes.shown().empty());
+    }
+};
+
+// A price pass over ABC arrives while each box but a question is up, as the
+// updater's refills are served from the box's event loop.
+class PricePassDuringBoxes : public TimerAnsweredBoxes
+{
+public:
+    using TimerAnsweredBoxes::TimerAnsweredBoxes;
+    bool show(Kind kind, const String& caption, const String& text, FX::FXWindow* owner) override
+    {
+        if (kind != Kind::Question) SharesHeldTable::refillTables(String(u"Shares Held Table"), String(u"ABC"));
+        return TimerAnsweredBoxes::show(kind, caption, text, owner);
+    }
+};
+
+ModalDriver::Step sellWhole(const char* code)
+{
+    return [code](FX::FXTopWindow& modal) {
+        SellSharesPanel& panel = *dynamic_cast<SellSharesDialog&>(modal).panel;
+        for (FX::FXint i = 0; i < panel.codeList->getNumItems(); ++i)
+            if (panel.codeList->getItemText(i) == code) panel.codeList->setCurrentItem(i, TRUE);
+        typeInto(panel.brokerageField, "20");
+        ModalDriver::press(modal, "OK");
+    };
+}
+
+} // namespace
+
+// The window's Sell command (Ctrl+L) hands the sale to the chosen portfolio's
+// item with no code; the user picks ABC, which fills in the whole holding.
+TEST_F(ShownRecordRemoved, TheWindowsSaleOfTheWholeShownHolding)
+{
+    TimerAnsweredBoxes shownBoxes(app);
+    shownBoxes.answer(false);
+    {
+        ModalDriver driver(app);
+        driver.then(sellWhole("ABC"));
+        MainMutex::Lock lock(MainWindow::mutex());
+        portfolioItem(u"Main")->sellShares(String());
+    }
+    expectHoldingGoneAndFolderShown(shownBoxes);
+}
+
+TEST_F(ShownRecordRemoved, TheWholeHoldingSoldFromItsPurchaseRow)
+{
+    TimerAnsweredBoxes shownBoxes(app);
+    shownBoxes.answer(false);
+    chooseFromPurchaseRow("Sell ABC...", day(1, 3), {sellWhole("ABC")});
+    expectHoldingGoneAndFolderShown(shownBoxes);
+}
+
+// The purchase had no cash debit: a box says so after the deletion.
+TEST_F(ShownRecordRemoved, TheHoldingsOnlyPurchaseDeletedFromItsRow)
+{
+    PricePassDuringBoxes shownBoxes(app);
+    shownBoxes.answer(true);
+    chooseFromPurchaseRow("Delete from records!...", day(1, 3), {});
+    EXPECT_EQ(shownBoxes.lines().size(), 2u) << "the question and the missing debit";
+    expectHoldingGoneAndFolderShown(shownBoxes);
+}
