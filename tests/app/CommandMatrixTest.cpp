@@ -2,16 +2,18 @@
 // over records where the command removes or rebuilds what is shown. The
 // commands are read from the window's menus and tool bar, the shown item's
 // menu and the row menu of its table as they are at run time, so a new
-// command joins by itself. Each command runs in a window started afresh over
-// the state's records, with its dialogs and boxes answered by timers inside
-// their own modal loops, as a user who carries the command out answers them.
+// command joins by itself. Each command runs in a window started over from
+// the state's files (records, watchlists, no daily records), with its dialogs
+// and boxes answered by timers inside their own modal loops, as a user who
+// carries the command out answers them.
 // Afterwards no box tells of a failure, each tree agrees with the records and
 // highlights the item it shows (the nearest surviving ancestor when the shown
 // one went), and a price pass from the quote site and a change of the view
 // date run clean. Under AddressSanitizer a view that outlived its records
 // ends the run.
 //
-// A test is one state and one kind of item: CTest runs them side by side.
+// A test is one state: CTest runs the states side by side, each in a process
+// of its own with one window for all its cases.
 #include "StartupHome.h"
 
 #include "app/DateTextField.h"
@@ -42,6 +44,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <ostream>
 #include <set>
 #include <string>
@@ -89,8 +92,8 @@ Date daysAgo(long days)
 // ALP.AX.
 struct Contents
 {
-    int bhpParcels = 2;
-    int tstParcels = 2;
+    int targetParcels = 2;
+    int otherParcels = 2;
     int sales = 2;
     int dividends = 2;
     int cashEntries = 2;
@@ -104,60 +107,23 @@ struct State
     Contents contents;
 };
 
-Contents lastParcel()
+// The contents with one thing made single.
+template <typename Change>
+Contents single(Change change)
 {
     Contents c;
-    c.bhpParcels = 1;
-    return c;
-}
-
-Contents lastHolding()
-{
-    Contents c;
-    c.bhpParcels = 1;
-    c.tstParcels = 0;
-    return c;
-}
-
-Contents onlySale()
-{
-    Contents c;
-    c.sales = 1;
-    return c;
-}
-
-Contents onlyDividend()
-{
-    Contents c;
-    c.dividends = 1;
-    return c;
-}
-
-Contents onlyCash()
-{
-    Contents c;
-    c.cashEntries = 1;
-    return c;
-}
-
-Contents onlyPortfolio()
-{
-    Contents c;
-    c.other = false;
-    return c;
-}
-
-Contents lastWatchedCode()
-{
-    Contents c;
-    c.watched = {otherCode};
+    change(c);
     return c;
 }
 
 const State states[] = {
-    {"LastParcel", lastParcel()},     {"LastHolding", lastHolding()}, {"OnlySale", onlySale()},
-    {"OnlyDividend", onlyDividend()}, {"OnlyCash", onlyCash()},       {"OnlyPortfolio", onlyPortfolio()},
-    {"LastWatchedCode", lastWatchedCode()},
+    {"LastParcel", single([](Contents& c) { c.targetParcels = 1; })},
+    {"LastHolding", single([](Contents& c) { c.targetParcels = 1; c.otherParcels = 0; })},
+    {"OnlySale", single([](Contents& c) { c.sales = 1; })},
+    {"OnlyDividend", single([](Contents& c) { c.dividends = 1; })},
+    {"OnlyCash", single([](Contents& c) { c.cashEntries = 1; })},
+    {"OnlyPortfolio", single([](Contents& c) { c.other = false; })},
+    {"LastWatchedCode", single([](Contents& c) { c.watched = {otherCode}; })},
 };
 
 void PrintTo(const State& state, std::ostream* out)
@@ -171,8 +137,8 @@ std::string recordsOf(const Contents& c)
     XMLSharePortfolio* main = addPortfolio(records, String(mainPortfolio));
     for (int i = 0; i < c.cashEntries; ++i)
         addCash(main, daysAgo(60 - i), 10000, CashEventType::Deposit, String(u"DEPOSIT opening"));
-    for (int i = 0; i < c.bhpParcels; ++i) addParcel(main, String(targetCode), daysAgo(40 - i), 100, 2.0, 50);
-    for (int i = 0; i < c.tstParcels; ++i) addParcel(main, String(otherCode), daysAgo(40 - i), 1000, 0.4, 50);
+    for (int i = 0; i < c.targetParcels; ++i) addParcel(main, String(targetCode), daysAgo(40 - i), 100, 2.0, 50);
+    for (int i = 0; i < c.otherParcels; ++i) addParcel(main, String(otherCode), daysAgo(40 - i), 1000, 0.4, 50);
     for (int i = 0; i < c.sales; ++i)
         addSale(main, String(otherCode), daysAgo(50), daysAgo(20 - i), 100, 0.3, 0.45);
     for (int i = 0; i < c.dividends; ++i) addDividend(main, String(targetCode), daysAgo(10 - i), 100, 0.1, 100);
@@ -211,11 +177,6 @@ const ItemKind itemKinds[] = {
     {"HeldSharesWatch", TreeSide::Watchlists, {std::string("Watchlist for ") + mainPortfolio}},
     {"Watchlist", TreeSide::Watchlists, {std::string("Watchlist ") + watchlist}},
 };
-
-void PrintTo(const ItemKind& kind, std::ostream* out)
-{
-    *out << kind.name;
-}
 
 std::string pathOf(const FX::FXTreeItem* item)
 {
@@ -273,9 +234,10 @@ Table* tableIn(FX::FXWindow* parent)
 // The row of the target code, else the first shown, as the header counts rows.
 int targetRow(const Table& table)
 {
+    const Row* first = table.getRowAt(0);
     for (int position = 0; const Row* row = table.getRowAt(position); ++position)
         if (row->key == String(targetCode)) return row->index;
-    return table.getRowAt(0)->index;
+    return first ? first->index : 0;
 }
 
 // ---------------------------------------------------------------- the commands
@@ -316,10 +278,10 @@ public:
         return KorvelWindow::onWizard(sender, sel, data);
     }
 
-    // As a start-up over the records file and the watchlists as they are
-    // now: today's view, the records read again, both trees made anew and
-    // their first items shown, the portfolio tab on top.
-    void startOver()
+    // The first half of starting over: today's view, both trees and the
+    // records gone, with their daily records, so that what the files hold
+    // then is read afresh.
+    void closeRecords()
     {
         if (!shown()) show();
         m_dateField->setToday();
@@ -328,7 +290,14 @@ public:
         m_watchlistTree->clearItems();
         m_watchlistRoot.reset();
         m_portfolioSource.reset();
+        m_portfolioUsers.clear();
         m_portfolios.reset();
+    }
+    // The second half, as a start-up does: the records read, both trees made
+    // and their first items shown, the portfolio tab on top.
+    void openRecords()
+    {
+        MainMutex::Lock lock(mutex());
         loadPortfolios();
         KorvelWindow::buildTreeItems(nullptr);
         m_portfolioTree->showFirstItem();
@@ -339,7 +308,7 @@ public:
     std::atomic<int> pricePasses{0};
 };
 
-class CommandMatrix : public ::testing::TestWithParam<std::tuple<State, ItemKind>>
+class CommandMatrix : public ::testing::TestWithParam<State>
 {
 protected:
     void SetUp() override
@@ -352,14 +321,25 @@ protected:
     }
     void TearDown() override { closeWindow(); }
 
-    const State& state() const { return std::get<0>(GetParam()); }
-    const ItemKind& kind() const { return std::get<1>(GetParam()); }
+    const State& state() const { return GetParam(); }
+    const ItemKind& kind() const { return *shownKind; }
     std::string importFile() const { return folder.file("Imported.xml"); }
 
+    // The state's records, with the daily records the first start made of
+    // them once saved, in a Data folder of their own, and its watchlists.
     void writeState()
     {
-        writeFile(recordsPath(), recordsOf(state().contents));
+        namespace fs = std::filesystem;
+        for (const auto& entry : fs::directory_iterator(dataFolder())) fs::remove_all(entry.path());
+        if (fs::exists(savedData())) fs::copy(savedData(), dataFolder(), fs::copy_options::recursive);
+        else writeFile(recordsPath(), recordsOf(state().contents));
         writeWatchlists(state().contents);
+    }
+    std::string savedData() const { return folder.file("Data"); }
+    void saveData()
+    {
+        ASSERT_TRUE(window->savePortfolios());
+        std::filesystem::copy(dataFolder(), savedData(), std::filesystem::copy_options::recursive);
     }
     void openWindow()
     {
@@ -578,6 +558,18 @@ protected:
         processPendingEvents();
     }
 
+    // The window as a start-up over the state's files leaves it, showing the item.
+    InvestmentTreeItem* startOver()
+    {
+        TimerAnsweredBoxes boxes(app);
+        window->closeRecords();
+        writeState();
+        window->openRecords();
+        processPendingEvents();
+        expectNoFailureBox(boxes.lines(), "the start");
+        return showItem();
+    }
+
     void runCase(const Command& command)
     {
         SCOPED_TRACE(describe(command));
@@ -586,14 +578,7 @@ protected:
                                              return String::fromDouble(FixtureQuoteSite::closeOn(code, daysAgo(1)), 4)
                                                  .toUTF8();
                                          }});
-        writeState();
-        {
-            TimerAnsweredBoxes boxes(app);
-            window->startOver();
-            processPendingEvents();
-            expectNoFailureBox(boxes.lines(), "the start");
-        }
-        InvestmentTreeItem* item = showItem();
+        InvestmentTreeItem* item = startOver();
         ASSERT_NE(item, nullptr);
         const std::string shownPath = pathOf(item);
         const std::set<std::string> before = pathsOf(treeOf(kind().side));
@@ -617,6 +602,7 @@ protected:
 
     FX::FXApp* app = nullptr;
     MatrixWindow* window = nullptr;
+    const ItemKind* shownKind = &itemKinds[0];
     // Boxes outside a case's own are recorded, never left waiting for a user.
     RecordingMessageBoxes quietBoxes;
     FixtureWebServer server;
@@ -624,32 +610,37 @@ protected:
     TemporaryFolder folder;
 };
 
-TEST_P(CommandMatrix, EveryCommandLeavesTheViewsSoundAndPricesAndViewDateRunClean)
+// A test for each state: one process whose window serves every item and command.
+TEST_P(CommandMatrix, EveryCommandFromEveryItemLeavesTheViewsSoundAndPricesAndViewDateRunClean)
 {
-    std::vector<Command> commands;
     try {
         openWindow();
-        InvestmentTreeItem* item = showItem();
-        ASSERT_NE(item, nullptr) << "no item " << joined(kind().path);
-        commands = commandsOffered(item);
+        saveData();
     } catch (const Exception& e) {
         FAIL() << "the start threw " << e.describe().toUTF8();
     }
-    for (const Command& command : commands) {
+    int cases = 0;
+    for (const ItemKind& shown : itemKinds) {
+        SCOPED_TRACE(std::string("shown: ") + shown.name);
+        shownKind = &shown;
         try {
-            runCase(command);
+            InvestmentTreeItem* item = startOver();
+            if (!item) {
+                ADD_FAILURE() << "no item " << joined(shown.path);
+                continue;
+            }
+            for (const Command& command : commandsOffered(item)) {
+                ++cases;
+                runCase(command);
+            }
         } catch (const Exception& e) {
-            ADD_FAILURE() << describe(command) << " threw " << e.describe().toUTF8();
+            ADD_FAILURE() << "threw " << e.describe().toUTF8();
         }
     }
+    RecordProperty("cases", cases);
 }
 
-std::string caseName(const ::testing::TestParamInfo<std::tuple<State, ItemKind>>& info)
-{
-    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryStateAndItem, CommandMatrix,
-                         ::testing::Combine(::testing::ValuesIn(states), ::testing::ValuesIn(itemKinds)), caseName);
+INSTANTIATE_TEST_SUITE_P(EveryState, CommandMatrix, ::testing::ValuesIn(states),
+                         [](const ::testing::TestParamInfo<State>& info) { return std::string(info.param.name); });
 
 } // namespace
