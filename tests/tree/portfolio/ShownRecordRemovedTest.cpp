@@ -6,10 +6,13 @@
 #include "tree/portfolio/PortfolioTreeTest.h"
 
 #include "dialogs/DialogServices.h"
+#include "dialogs/entry/EditHeldSharesDialog.h"
 #include "dialogs/entry/SellSharesDialog.h"
 #include "foundation/MainMutex.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/CashEventType.h"
+#include "records/SharePortfolioUser.h"
+#include "records/elements/XMLHeldShare.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "support/DialogTestSupport.h"
 #include "support/GuiApplication.h"
@@ -185,3 +188,27 @@ TEST_F(ShownRecordRemoved, APortfolioDeletedLeavesShownWhatSurvives)
     EXPECT_TRUE(boxes.shown().empty());
 }
 
+// The purchase a row's edit is about goes from the records while its dialog
+// is up: the edit finds it gone and says so, and touches nothing of it.
+TEST_F(ShownRecordRemoved, APurchaseGoneWhileItsEditIsOpenIsNotTouched)
+{
+    holding("DEF")->select();
+    TimerAnsweredBoxes shownBoxes(app);
+    shownBoxes.answer(true);  // no brokerage was charged
+    shownBoxes.answer(false); // nor is none the default
+    chooseFromPurchaseRow("Edit purchase from " + day(1, 2).toString(6).toUTF8() + "...", day(1, 2),
+                          {[this](FX::FXTopWindow& modal) {
+                              typeInto(dynamic_cast<EditHeldSharesDialog&>(modal).panel->numberField, "120");
+                              user(u"Main").deleteBuyEvent(String(u"DEF"), day(1, 2), 100);
+                              ModalDriver::press(modal, "OK");
+                          }});
+    processPendingEvents();
+    ASSERT_EQ(shownBoxes.lines().size(), 3u);
+    EXPECT_EQ(shownBoxes.lines()[2], "error: ShareHeldTable::onEdit failed. Exception : ShareHeldTable::onEdit - the "
+                                     "purchase is no longer in the records");
+    tree->refreshItems();
+    unsigned index = 0;
+    EXPECT_EQ(user(u"Main").findHeldShare(String(u"DEF"), index)->buyEventCount(), 1u);
+    expectShown(holding("DEF"));
+    EXPECT_TRUE(boxes.shown().empty());
+}
