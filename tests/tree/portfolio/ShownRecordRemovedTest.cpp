@@ -5,7 +5,6 @@
 // under AddressSanitizer.
 #include "tree/portfolio/PortfolioTreeTest.h"
 
-#include "dialogs/DialogServices.h"
 #include "dialogs/entry/EditHeldSharesDialog.h"
 #include "dialogs/entry/SellSharesDialog.h"
 #include "foundation/MainMutex.h"
@@ -37,19 +36,13 @@ namespace {
 class ShownRecordRemoved : public PortfolioTreeTest
 {
 protected:
-    // Main holds ABC in one purchase and DEF in two. The user has expanded
-    // the portfolio and its "Shares Held" and clicked "ABC Purchases": its
-    // table is shown.
+    // Main holds ABC in one purchase and DEF in two; Other holds cash. The
+    // user has expanded Main and its "Shares Held" and clicked "ABC
+    // Purchases": its table is shown.
     void SetUp() override
     {
         PortfolioTreeTest::SetUp();
-        prices = {{"ABC", 3}, {"DEF", 3}};
-        installSimpleCapitalRecords();
-        DialogServices::installed().sharePrice = [](SharePortfolioUser&, const String&) { return 3.0; };
-        XMLSharePortfolio* main = addPortfolio(u"Main");
-        addParcel(main, u"ABC", day(1, 3), 100, 2, 0);
-        addParcel(main, u"DEF", day(1, 2), 100, 1, 0);
-        addParcel(main, u"DEF", day(1, 4), 50, 1.5, 0);
+        addMainWithTwoHoldings();
         addCash(addPortfolio(u"Other"), day(1, 1), 1000, CashEventType::Deposit, u"DEPOSIT ");
         buildRoot();
         KorvelInternet::Instance()->setCachedPrice(u"ABC", Date::systemToday(), 3.0);
