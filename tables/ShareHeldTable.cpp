@@ -50,8 +50,9 @@ void ShareHeldTable::refresh()
         for (unsigned i = 0; i < holding->buyEventCount(); ++i) {
             XMLBuyEvent* purchase = holding->buyEvent(i);
             rowData.push_back(HoldingRowData{false, holding, purchase, user, this});
+            const String shownDate = purchase->buyDate()->dateValue().toString(6);
+            const Row* row = addRow(std::make_unique<Row>(shownDate, &rowData.back()));
             const String date = purchase->buyDate()->value();
-            const Row* row = addRow(std::make_unique<Row>(purchase->buyDate()->dateValue().toString(6), &rowData.back()));
             m_parcels[row] = Parcel{date, sameDate[date]++};
         }
         watchPrice(code);
