@@ -2,6 +2,7 @@
 
 #include "gui/Handler.h"
 #include "gui/Dialog.h"
+#include "foundation/Exception.h"
 #include "foundation/UserInteraction.h"
 #include "dialogs/entry/EditHeldSharesDialog.h"
 #include "records/SharePortfolioUser.h"
@@ -40,18 +41,43 @@ void ShareHeldTable::refresh()
                           {u"Days Held", cellDaysHeld, SortKind::Number, true, Column::right},
                       });
     rowData.clear();
+    m_parcels.clear();
     CapitalRecordsRefresh::run(*user);
     unsigned index = 0;
     XMLHeldShare* holding = user->findHeldShare(code, index);
     if (holding && user->capitalRecord().hasDayCapFor(Date())) {
+        std::map<String, unsigned> sameDate;
         for (unsigned i = 0; i < holding->buyEventCount(); ++i) {
             XMLBuyEvent* purchase = holding->buyEvent(i);
             rowData.push_back(HoldingRowData{false, holding, purchase, user, this});
-            addRow(std::make_unique<Row>(purchase->buyDate()->dateValue().toString(6), &rowData.back()));
+            const String shownDate = purchase->buyDate()->dateValue().toString(6);
+            const Row* row = addRow(std::make_unique<Row>(shownDate, &rowData.back()));
+            const String date = purchase->buyDate()->value();
+            m_parcels[row] = Parcel{date, sameDate[date]++};
         }
         watchPrice(code);
     }
     rebuild();
+}
+
+ShareHeldTable::Parcel ShareHeldTable::chosenParcel(const char* handler) const
+{
+    const auto chosen = currentRow ? m_parcels.find(currentRow) : m_parcels.end();
+    if (chosen == m_parcels.end())
+        throw Exception(String(std::string("ShareHeldTable::") + handler + " - no row was chosen"));
+    return chosen->second;
+}
+
+XMLBuyEvent* ShareHeldTable::purchaseOf(const Parcel& parcel, const char* handler) const
+{
+    unsigned index = 0;
+    XMLHeldShare* holding = user->findHeldShare(code, index);
+    unsigned order = 0;
+    for (unsigned i = 0; holding && i < holding->buyEventCount(); ++i) {
+        XMLBuyEvent* purchase = holding->buyEvent(i);
+        if (purchase->buyDate()->value() == parcel.date && order++ == parcel.order) return purchase;
+    }
+    throw Exception(String(std::string("ShareHeldTable::") + handler + " - the purchase is no longer in the records"));
 }
 
 void ShareHeldTable::showRowMenu(const TableClick& click)
@@ -82,19 +108,20 @@ long ShareHeldTable::onEdit(FX::FXObject*, FX::FXSelector, void*)
 {
     return runHandler(getClassName(), "onEdit", MainWindow::Instance(), [&] {
         using namespace PortfolioRules;
-        XMLBuyEvent* purchase = chosenHolding("onEdit").buyEvent;
-        const Date oldDate = purchase->buyDate()->dateValue();
-        const Decimal oldCost = purchaseCost(readNumber(purchase->numHeld(), NumberDecimals),
-                                             readNumber(purchase->buyPrice(), PriceDecimals),
-                                             readNumber(purchase->brokerage(), MoneyDecimals));
+        const Parcel parcel = chosenParcel("onEdit");
+        const XMLBuyEvent* shown = purchaseOf(parcel, "onEdit");
+        const Date oldDate = shown->buyDate()->dateValue();
+        const Decimal oldCost = purchaseCost(readNumber(shown->numHeld(), NumberDecimals),
+                                             readNumber(shown->buyPrice(), PriceDecimals),
+                                             readNumber(shown->brokerage(), MoneyDecimals));
         // The dialog, which this table owns, is gone before the change.
         double number = 0.0, price = 0.0, brokerage = 0.0;
         String comment;
         Date date;
         {
-            EditHeldSharesDialog dialog(this, code, purchase->numHeld()->doubleValue(),
-                                        purchase->buyPrice()->doubleValue(), purchase->brokerage()->doubleValue(),
-                                        commentOf(purchase), oldDate);
+            EditHeldSharesDialog dialog(this, code, shown->numHeld()->doubleValue(),
+                                        shown->buyPrice()->doubleValue(), shown->brokerage()->doubleValue(),
+                                        commentOf(shown), oldDate);
             if (!dialog.execute(FX::PLACEMENT_CURSOR)) return;
             const BuySharesPanel& entered = *dialog.panel;
             number = entered.number;
@@ -107,6 +134,7 @@ long ShareHeldTable::onEdit(FX::FXObject*, FX::FXSelector, void*)
                                              Decimal::of(brokerage, MoneyDecimals));
         // An unchanged cost leaves the cash debit as it is.
         const double debitToRewrite = newCost == oldCost ? 0.0 : oldCost.toDouble();
+        XMLBuyEvent* purchase = purchaseOf(parcel, "onEdit");
         bool found = false;
         portfolioItem->recordChange([&] {
             found = user->editBuyEvent(purchase, number, price, brokerage, comment, date, debitToRewrite, oldDate);
@@ -124,13 +152,14 @@ long ShareHeldTable::onEdit(FX::FXObject*, FX::FXSelector, void*)
 long ShareHeldTable::onDelete(FX::FXObject*, FX::FXSelector, void*)
 {
     return runHandler(getClassName(), "onDelete", MainWindow::Instance(), [&] {
-        const XMLBuyEvent* purchase = chosenHolding("onDelete").buyEvent;
+        const Parcel parcel = chosenParcel("onDelete");
         const String dateText = currentRow->key;
         if (!MainWindow::question(String(u"If you sold this share, use the \"Sell Share\" menu. \n"
                                          u"This action should only be used to correct a mistake. \n"
                                          u"Continue to delete the share purchase of ") +
                                   code + u" at " + dateText + u"?"))
             return;
+        const XMLBuyEvent* purchase = purchaseOf(parcel, "onDelete");
         bool debitFound = false;
         portfolioItem->recordChange([&] {
             debitFound = user->deleteBuyEvent(purchase);

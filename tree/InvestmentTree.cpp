@@ -25,6 +25,30 @@ void InvestmentTree::showPanel(InvestmentTreeItem* item)
     else item->refresh();
 }
 
+std::vector<FX::FXString> InvestmentTree::shownPath() const
+{
+    std::vector<FX::FXString> labels;
+    for (const FX::FXTreeItem* item = getCurrentItem(); item; item = item->getParent())
+        labels.insert(labels.begin(), item->getText());
+    return labels;
+}
+
+void InvestmentTree::showPath(const std::vector<FX::FXString>& path)
+{
+    FX::FXTreeItem* found = getFirstItem();
+    FX::FXTreeItem* siblings = found;
+    for (const FX::FXString& label : path) {
+        FX::FXTreeItem* match = siblings;
+        while (match && match->getText() != label) match = match->getNext();
+        if (!match) break;
+        found = match;
+        siblings = match->getFirst();
+    }
+    if (!found) return;
+    if (found->getParent()) expandTree(found->getParent(), false);
+    static_cast<InvestmentTreeItem*>(found)->select();
+}
+
 void InvestmentTree::showFirstItem()
 {
     FX::FXTreeItem* first = getFirstItem();

@@ -3,6 +3,7 @@
 #include "tree/TreeView.h"
 
 #include <functional>
+#include <vector>
 
 namespace Korvel {
 
@@ -24,6 +25,14 @@ public:
     // Makes the item's panel the switcher's current page, then refreshes the
     // item; an item whose content was put off builds it first instead.
     void showPanel(InvestmentTreeItem* item);
+    // What the tree shows, known by what survives a change of the records:
+    // the labels from the top-level item down to the current item (a
+    // portfolio's name, a holding's code). Empty when nothing is current.
+    std::vector<FX::FXString> shownPath() const;
+    // Shows and highlights the item at the path or, when it is gone, the
+    // nearest of its ancestors still there, else the first top-level item;
+    // nothing in an empty tree.
+    void showPath(const std::vector<FX::FXString>& path);
     // At start-up: refreshes the children of the first top-level item, then
     // shows that item. Nothing happens in an empty tree.
     void showFirstItem();

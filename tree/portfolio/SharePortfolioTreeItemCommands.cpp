@@ -59,14 +59,18 @@ long SharePortfolioTreeItem::command(const char* handlerName, const std::functio
 }
 
 // The item goes with the portfolio: the root item is selected first, so that
-// its panel, not this item's, is the one shown.
+// its panel, not this item's, is the one shown while the portfolio goes. Then
+// what was shown before is shown again when it survived, else the root.
 long SharePortfolioTreeItem::onDeleteSharePortfolio(FX::FXObject*, FX::FXSelector, void*)
 {
     return command("onDeleteSharePortfolio", [this] {
         if (!MainWindow::question(String(u"Are you sure you want to delete share portfolio ") + name() + u"?")) return;
+        InvestmentTree* portfolioTree = investmentTree();
+        const std::vector<FX::FXString> shown = portfolioTree->shownPath();
         TotalCapTreeItem* parent = root();
         parent->select();
         parent->removeChild(this);
+        portfolioTree->showPath(shown);
     });
 }
 

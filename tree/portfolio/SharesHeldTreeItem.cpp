@@ -70,21 +70,12 @@ void SharesHeldTreeItem::rebuildChildren()
     if (warnIfBroken()) return;
     const FX::FXTreeItem* current = tree()->getCurrentItem();
     const bool shownChild = current && current->getParent() == this;
-    const String shownCode = shownChild ? static_cast<const SharesHeldTreeItem*>(current)->code() : String();
+    const std::vector<FX::FXString> shown = investmentTree()->shownPath();
     if (getFirst()) tree()->removeItems(getFirst(), getLast(), false);
     makeChildren();
-    if (shownChild) selectHolding(shownCode);
-}
-
-// The holding shown before is shown and highlighted again, or this folder
-// when the holding is gone, so the highlight never parts from the panel.
-void SharesHeldTreeItem::selectHolding(const String& code)
-{
-    for (FX::FXTreeItem* child = getFirst(); child; child = child->getNext()) {
-        auto* holding = static_cast<SharesHeldTreeItem*>(child);
-        if (holding->code() == code) return holding->select();
-    }
-    select();
+    // The holding shown before is shown and highlighted again, or this folder
+    // when the holding is gone, so the highlight never parts from the panel.
+    if (shownChild) investmentTree()->showPath(shown);
 }
 
 void SharesHeldTreeItem::makeChildren()

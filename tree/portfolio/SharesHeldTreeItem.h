@@ -58,7 +58,6 @@ public:
 private:
     void makeChildren();
     void buildTable();
-    void selectHolding(const String& code);
     void buildTotals();
     // A total under the column of the function; null while the table shows no such column.
     template <typename Add>

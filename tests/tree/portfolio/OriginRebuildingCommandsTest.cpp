@@ -6,7 +6,6 @@
 // test; the records saved afterwards hold what the command wrote.
 #include "tree/portfolio/PortfolioTreeTest.h"
 
-#include "dialogs/DialogServices.h"
 #include "dialogs/entry/BuySharesDialog.h"
 #include "dialogs/entry/EditDividendsDialog.h"
 #include "dialogs/entry/EditFloatDialog.h"
@@ -88,13 +87,7 @@ protected:
     void SetUp() override
     {
         PortfolioTreeTest::SetUp();
-        prices = {{"ABC", 3}, {"DEF", 3}};
-        installSimpleCapitalRecords();
-        DialogServices::installed().sharePrice = [](SharePortfolioUser&, const String&) { return 3.0; };
-        XMLSharePortfolio* main = addPortfolio(u"Main");
-        addParcel(main, u"ABC", day(1, 3), 100, 2, 0);
-        addParcel(main, u"DEF", day(1, 2), 100, 1, 0);
-        addParcel(main, u"DEF", day(1, 4), 50, 1.5, 0);
+        XMLSharePortfolio* main = addMainWithTwoHoldings();
         addSale(main, u"GHI", day(1, 1), day(5, 3), 100, 2, 3);
         addDividend(main, u"ABC", day(5, 3), 1000, 0.25, 100);
         addCash(main, day(1, 1), 1000, CashEventType::Deposit, u"DEPOSIT ");

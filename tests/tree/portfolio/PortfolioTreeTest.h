@@ -73,6 +73,9 @@ protected:
     // record of Date() gets the cash of every cash event up to it and the
     // number of every code held (split adjustments aside) at prices[code].
     void installSimpleCapitalRecords();
+    // "Main", holding ABC in one purchase (1/3) and DEF in two (1/2, 1/4),
+    // both at 3.00 in the stand-in daily records and in the sale form.
+    XMLSharePortfolio* addMainWithTwoHoldings();
     std::map<std::string, double> prices;
     int capitalRefreshes = 0;
     // One day of a portfolio's daily records: its cash, and shares as

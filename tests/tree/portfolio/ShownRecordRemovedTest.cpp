@@ -5,10 +5,13 @@
 // under AddressSanitizer.
 #include "tree/portfolio/PortfolioTreeTest.h"
 
-#include "dialogs/DialogServices.h"
+#include "dialogs/entry/EditHeldSharesDialog.h"
 #include "dialogs/entry/SellSharesDialog.h"
 #include "foundation/MainMutex.h"
 #include "internet/prices/KorvelInternet.h"
+#include "records/CashEventType.h"
+#include "records/SharePortfolioUser.h"
+#include "records/elements/XMLHeldShare.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "support/DialogTestSupport.h"
 #include "support/GuiApplication.h"
@@ -18,6 +21,7 @@
 #include "tables/SharesHeldTable.h"
 #include "tree/portfolio/SharePortfolioTreeItem.h"
 #include "tree/portfolio/SharesHeldTreeItem.h"
+#include "tree/portfolio/TotalCapTreeItem.h"
 
 #include <gtest/gtest.h>
 
@@ -32,19 +36,14 @@ namespace {
 class ShownRecordRemoved : public PortfolioTreeTest
 {
 protected:
-    // Main holds ABC in one purchase and DEF in two. The user has expanded
-    // the portfolio and its "Shares Held" and clicked "ABC Purchases": its
-    // table is shown.
+    // Main holds ABC in one purchase and DEF in two; Other holds cash. The
+    // user has expanded Main and its "Shares Held" and clicked "ABC
+    // Purchases": its table is shown.
     void SetUp() override
     {
         PortfolioTreeTest::SetUp();
-        prices = {{"ABC", 3}, {"DEF", 3}};
-        installSimpleCapitalRecords();
-        DialogServices::installed().sharePrice = [](SharePortfolioUser&, const String&) { return 3.0; };
-        XMLSharePortfolio* main = addPortfolio(u"Main");
-        addParcel(main, u"ABC", day(1, 3), 100, 2, 0);
-        addParcel(main, u"DEF", day(1, 2), 100, 1, 0);
-        addParcel(main, u"DEF", day(1, 4), 50, 1.5, 0);
+        addMainWithTwoHoldings();
+        addCash(addPortfolio(u"Other"), day(1, 1), 1000, CashEventType::Deposit, u"DEPOSIT ");
         buildRoot();
         KorvelInternet::Instance()->setCachedPrice(u"ABC", Date::systemToday(), 3.0);
         folder()->select();
@@ -64,15 +63,25 @@ protected:
 
     // The shown holding's purchases table, opened on the row of its purchase
     // of the day, with the entry chosen from the row menu.
-    void chooseFromPurchaseRow(const char* entry, const Date& bought, const std::vector<ModalDriver::Step>& then)
+    void chooseFromPurchaseRow(const std::string& entry, const Date& bought,
+                               const std::vector<ModalDriver::Step>& then)
     {
         auto* shown = static_cast<SharesHeldTreeItem*>(tree->getCurrentItem());
         ASSERT_EQ(shownPanel(), shown->panel());
         SharesHeldTable* table = shown->table();
         ModalDriver driver(app);
-        driver.thenPopup([entry](FX::FXPopup& menu) { ModalDriver::choose(menu, entry); });
+        driver.thenPopup([entry](FX::FXPopup& menu) { ModalDriver::choose(menu, entry.c_str()); });
         for (const ModalDriver::Step& step : then) driver.then(step);
         rightClickHeaderItem(table->getRowHeader(), table->getRow(bought.toString(6))->index);
+    }
+
+    // The item is the current one, highlighted, and its panel is shown.
+    void expectShown(const TreeViewItem* item)
+    {
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(tree->getCurrentItem(), item);
+        EXPECT_TRUE(item->isSelected());
+        EXPECT_EQ(shownPanel(), static_cast<const InvestmentTreeItem*>(item)->panel());
     }
 
     // What the user meets after the command: a price pass over ABC, then a
@@ -85,9 +94,7 @@ protected:
         tree->refreshItems();
         processPendingEvents();
         EXPECT_EQ(childLabels(folder()), std::vector<std::string>{"DEF Purchases"});
-        EXPECT_EQ(tree->getCurrentItem(), folder());
-        EXPECT_TRUE(folder()->isSelected());
-        EXPECT_EQ(shownPanel(), folder()->panel());
+        expectShown(folder());
         for (const std::string& line : shownBoxes.lines()) EXPECT_EQ(line.find("failed"), std::string::npos) << line;
         EXPECT_TRUE(boxes.shown().empty());
     }
@@ -150,4 +157,51 @@ TEST_F(ShownRecordRemoved, TheHoldingsOnlyPurchaseDeletedFromItsRow)
     chooseFromPurchaseRow("Delete from records!...", day(1, 3), {});
     EXPECT_EQ(shownBoxes.lines().size(), 2u) << "the question and the missing debit";
     expectHoldingGoneAndFolderShown(shownBoxes);
+}
+
+// Deleting a portfolio takes its items: what another portfolio's item showed
+// stays shown, what the deleted portfolio's item showed gives way to the root.
+TEST_F(ShownRecordRemoved, APortfolioDeletedLeavesShownWhatSurvives)
+{
+    TimerAnsweredBoxes shownBoxes(app);
+    auto* otherCash = static_cast<InvestmentTreeItem*>(child(portfolioItem(u"Other"), "Cash Reserve"));
+    otherCash->select();
+    shownBoxes.answer(true);
+    choose(portfolioItem(u"Main"), "Delete share portfolio Main...");
+    expectShown(child(portfolioItem(u"Other"), "Cash Reserve"));
+
+    static_cast<InvestmentTreeItem*>(child(portfolioItem(u"Other"), "Shares Sold"))->select();
+    shownBoxes.answer(true);
+    choose(portfolioItem(u"Other"), "Delete share portfolio Other...");
+    const auto* root = static_cast<const TreeViewItem*>(tree->getFirstItem());
+    expectShown(root);
+    EXPECT_EQ(root->getFirst(), nullptr);
+    tree->refreshItems();
+    EXPECT_EQ(shownBoxes.lines().size(), 2u);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// The purchase a row's edit is about goes from the records while its dialog
+// is up: the edit finds it gone and says so, and touches nothing of it.
+TEST_F(ShownRecordRemoved, APurchaseGoneWhileItsEditIsOpenIsNotTouched)
+{
+    holding("DEF")->select();
+    TimerAnsweredBoxes shownBoxes(app);
+    shownBoxes.answer(true);  // no brokerage was charged
+    shownBoxes.answer(false); // nor is none the default
+    chooseFromPurchaseRow("Edit purchase from " + day(1, 2).toString(6).toUTF8() + "...", day(1, 2),
+                          {[this](FX::FXTopWindow& modal) {
+                              typeInto(dynamic_cast<EditHeldSharesDialog&>(modal).panel->numberField, "120");
+                              user(u"Main").deleteBuyEvent(String(u"DEF"), day(1, 2), 100);
+                              ModalDriver::press(modal, "OK");
+                          }});
+    processPendingEvents();
+    ASSERT_EQ(shownBoxes.lines().size(), 3u);
+    EXPECT_EQ(shownBoxes.lines()[2], "error: ShareHeldTable::onEdit failed. Exception : ShareHeldTable::onEdit - the "
+                                     "purchase is no longer in the records");
+    tree->refreshItems();
+    unsigned index = 0;
+    EXPECT_EQ(user(u"Main").findHeldShare(String(u"DEF"), index)->buyEventCount(), 1u);
+    expectShown(holding("DEF"));
+    EXPECT_TRUE(boxes.shown().empty());
 }
