@@ -3,9 +3,9 @@
 // commands are read from the window's menus and tool bar, the shown item's
 // menu and the row menu of its table as they are at run time, so a new
 // command joins by itself. Each command runs in a window started over from
-// the state's files (records, watchlists, no daily records), with its dialogs
-// and boxes answered by timers inside their own modal loops, as a user who
-// carries the command out answers them.
+// the state's files (its records, the daily records its first start saved,
+// its watchlists), with its dialogs and boxes answered by timers inside their
+// own modal loops, as a user who carries the command out answers them.
 // Afterwards no box tells of a failure, each tree agrees with the records and
 // highlights the item it shows (the nearest surviving ancestor when the shown
 // one went), and a price pass from the quote site and a change of the view
