@@ -221,6 +221,9 @@ public:
     PortfolioUsers m_portfolioUsers;
     std::unique_ptr<FX::FXFont> m_tabFont;
     bool m_loadProblem = false;
+    // After a load problem, the user's answer whether these records may be
+    // saved over the file; none until it is asked.
+    std::optional<bool> m_overwriteAnswer;
     // The advertisements and the two threads the window starts itself; the
     // threads are stopped and gone after the shutdown.
     std::unique_ptr<AdvertStrip> m_adverts;
@@ -273,6 +276,9 @@ protected:
     // Writes the records file with its backup, then every changed capital
     // record. False when the records file was not written.
     bool savePortfolios();
+    // After a load problem: whether the user lets the records be saved over
+    // the file that did not load whole.
+    bool mayOverwriteRecordsFile();
 
     // The items of the two trees, made from m_portfolioUsers: at start-up
     // (advancing the progress dialog by one per portfolio), after the

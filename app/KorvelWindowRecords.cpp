@@ -29,6 +29,13 @@ const char16_t* const overwriteQuestion = u"Since there was a problem when you o
                                           u"current portfolios and overwrite the existing ones\n"
                                           u"Korvel had a problem opening?";
 
+const char16_t* const exitOverwriteQuestion = u"The changes you made to your portfolios since Korvel had a\n"
+                                              u"problem opening your portfolio file have not been saved.\n"
+                                              u"Do you want to save the current portfolios now and overwrite\n"
+                                              u"the existing ones Korvel had a problem opening?";
+
+const char16_t* const changesNotSavedTitle = u" - changes are not being saved";
+
 String loadFailureText(const String& dataFolder)
 {
     return String(u"An error occurred while loading your data.\n"
@@ -151,7 +158,7 @@ bool KorvelWindow::savePortfolios()
 {
     // Records never loaded are no records: the file keeps what it holds.
     if (!m_recordsLoaded) return false;
-    if (m_loadProblem && !question(overwriteQuestion)) return false;
+    if (m_loadProblem && !mayOverwriteRecordsFile()) return false;
     bool written = false;
     try {
         if (!m_recordsFile) m_recordsFile.emplace(RecordsFile::standardPath(windowTitle()));
@@ -170,6 +177,18 @@ bool KorvelWindow::savePortfolios()
     for (auto& entry : m_portfolioUsers) capitalRecords.attempt([&] { entry.second->capitalRecord().save(); });
     capitalRecords.passFailureOn();
     return written;
+}
+
+// Asked once per run, at the first save, and the answer kept: a No holds
+// every later change back, which the title says until the Exit, where the
+// user is asked once more.
+bool KorvelWindow::mayOverwriteRecordsFile()
+{
+    if (!m_overwriteAnswer) m_overwriteAnswer = question(overwriteQuestion);
+    else if (!*m_overwriteAnswer && shuttingDown) m_overwriteAnswer = question(exitOverwriteQuestion);
+    const String title = *m_overwriteAnswer ? windowTitle() : windowTitle() + changesNotSavedTitle;
+    setTitle(FX::FXString(title.toUTF8().c_str()));
+    return *m_overwriteAnswer;
 }
 
 long KorvelWindow::onSave(FX::FXObject*, FX::FXSelector, void*)

@@ -142,12 +142,12 @@ TEST_F(WindowStartup, EachPortfolioIsLoadedOncePerNameAndSavingKeepsThemAll)
     EXPECT_EQ(boxes.last().text, overwriteQuestion);
     EXPECT_EQ(readFile(recordsPath()), original);
     EXPECT_FALSE(fs::exists(backupPath()));
-    boxes.answer(false); // asked again at the end
 }
 
 // The damaged file and the last good backup both stay as they are until the
 // user agrees to save over the damaged file; even then the backup keeps the
-// last good version.
+// last good version. A No holds every later change back, as the title says,
+// and the Exit asks once more.
 TEST_F(WindowStartup, ADamagedRecordsFileIsReportedOpensNoWizardAndSavingAsksFirst)
 {
     const std::string damaged = recordsText({"Growth"}).substr(0, 150);
@@ -170,6 +170,7 @@ TEST_F(WindowStartup, ADamagedRecordsFileIsReportedOpensNoWizardAndSavingAsksFir
     EXPECT_TRUE(window->m_portfolioUsers.empty());
 
     boxes.clear();
+    EXPECT_EQ(std::string(window->getTitle().text()), "Korvel");
     boxes.answer(false);
     window->onSave(nullptr, 0, nullptr);
     ASSERT_EQ(boxes.shown().size(), 1u);
@@ -177,16 +178,54 @@ TEST_F(WindowStartup, ADamagedRecordsFileIsReportedOpensNoWizardAndSavingAsksFir
     EXPECT_EQ(readFile(recordsPath()), damaged);
     EXPECT_EQ(readFile(backupPath()), lastGood);
     EXPECT_TRUE(capitalRecordFiles().empty());
+    EXPECT_EQ(std::string(window->getTitle().text()), "Korvel - changes are not being saved");
 
     addPortfolio(u"Fresh start");
-    boxes.answer(true);
     window->onSave(nullptr, 0, nullptr);
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(readFile(recordsPath()), damaged);
+    EXPECT_EQ(std::string(window->getTitle().text()), "Korvel - changes are not being saved");
+
+    boxes.answer(true);
+    exitCommand();
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.last().text, u"The changes you made to your portfolios since Korvel had a\n"
+                                 u"problem opening your portfolio file have not been saved.\n"
+                                 u"Do you want to save the current portfolios now and overwrite\n"
+                                 u"the existing ones Korvel had a problem opening?");
     EXPECT_EQ(readFile(recordsPath()), recordsText({}).substr(0, recordsText({}).size() - 13) +
                                            "<SharePortfolio><String>Fresh start</String><HeldShares></HeldShares>"
                                            "<SoldShares></SoldShares><Dividends></Dividends><CashReserve>"
                                            "</CashReserve></SharePortfolio></Portfolios>");
     EXPECT_EQ(readFile(backupPath()), lastGood);
-    boxes.answer(false); // asked again at the end
+    EXPECT_TRUE(window->isShutdownDone());
+}
+
+// After a load problem the question whether to save over the file comes once
+// in a run: a Yes lets every later change be saved at once, the Exit's too,
+// and the backup still keeps the last good version.
+TEST_F(WindowStartup, AfterALoadProblemTwoChangesAskOneQuestion)
+{
+    const std::string lastGood = recordsText({"Growth", "Income"});
+    writeFile(recordsPath(), replaced(recordsText({"Growth"}), "1/7/2006", "31/2/2026"));
+    writeFile(backupPath(), lastGood);
+    start();
+    ASSERT_TRUE(window->m_loadProblem);
+    boxes.clear();
+
+    boxes.answer(true);
+    addPortfolio(u"Income");
+    window->onSave(nullptr, 0, nullptr);
+    addPortfolio(u"Savings");
+    window->onSave(nullptr, 0, nullptr);
+    EXPECT_EQ(boxes.lines(), std::vector<std::string>{"question: " + overwriteQuestion.toUTF8()});
+    EXPECT_NE(readFile(recordsPath()).find("<String>Savings</String>"), std::string::npos);
+    EXPECT_EQ(std::string(window->getTitle().text()), "Korvel");
+
+    exitCommand();
+    EXPECT_TRUE(window->isShutdownDone());
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(readFile(backupPath()), lastGood);
 }
 
 // A damaged records file, answered Yes or No when the exit asks whether to
@@ -323,11 +362,9 @@ TEST_F(WindowStartup, RecordsWhoseItemsFailedNeverBecomeTheBackup)
     EXPECT_TRUE(window->m_loadProblem);
     boxes.answer(true);
     window->onSave(nullptr, 0, nullptr);
-    boxes.answer(true);
     window->onSave(nullptr, 0, nullptr);
     EXPECT_EQ(readFile(recordsPath()), recordsText({"Growth"}));
     EXPECT_EQ(readFile(backupPath()), good);
-    boxes.answer(false); // asked again at the end
 }
 
 // The backup is the file as it was before the second save: the first version.
