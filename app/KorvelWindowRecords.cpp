@@ -200,8 +200,10 @@ long KorvelWindow::onSave(FX::FXObject*, FX::FXSelector, void*)
             setStatusText(u"saving portfolio, price cache and registry settings...");
         }
         EachAttempted parts;
+        // The cache holds prices, never records: a records file that did not
+        // load whole is no reason to lose a price the user typed.
         parts.attempt([this] {
-            if (m_loadProblem || !KorvelInternet::hasInstance()) return;
+            if (!KorvelInternet::hasInstance()) return;
             m_cacheUnsaved = true;
             KorvelInternet::Instance()->saveCache();
             m_cacheUnsaved = false;
@@ -226,8 +228,7 @@ void KorvelWindow::saveWithoutDisplay()
     UserInteraction::install(nullptr);
     MainMutex::Lock lock(mainMutex());
     EachAttempted parts;
-    if (!m_loadProblem && KorvelInternet::hasInstance())
-        parts.attempt([] { KorvelInternet::Instance()->saveCache(); });
+    if (KorvelInternet::hasInstance()) parts.attempt([] { KorvelInternet::Instance()->saveCache(); });
     if (m_recordsLoaded && !m_loadProblem && m_recordsFile)
         parts.attempt([this] { m_recordsFile->save(m_portfolios); });
     for (auto& entry : m_portfolioUsers) parts.attempt([&] { entry.second->capitalRecord().save(); });
