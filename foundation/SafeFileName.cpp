@@ -41,10 +41,6 @@ String safeFileName(const String& name, const String& suffix)
     return String(shortenedName(bytes, maxFileNameBytes - suffixBytes)) + suffix;
 }
 
-} // namespace Korvel
-
-namespace Korvel {
-
 String datedFreePath(const String& folder, const String& stem, const String& extension)
 {
     const std::time_t now = std::time(nullptr);

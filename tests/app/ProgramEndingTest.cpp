@@ -130,6 +130,14 @@ protected:
         typeInto(display.name(), dialog->id, name);
         pressKey(display.name(), dialog->id, XK_Return);
     }
+    // The portfolio "zed" made while the Data folder refuses writes: the
+    // failure's box is up when this returns.
+    void makeAChangeTheDiskRefuses(ProgramRun& program, const TopLevelWindow& mainWindow)
+    {
+        makePortfolio(program, mainWindow, "zed");
+        ASSERT_TRUE(waitForBox(program, mainWindow, 20s)) << "no box told of the failed save; "
+                                                          << program.standardError();
+    }
     bool waitWhileShown(unsigned long id, std::chrono::milliseconds timeout) const
     {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -336,8 +344,7 @@ TEST_F(ProgramEnding, TheCloseBoxBehindAFailedSaveAsksBeforeEndingWithoutTheChan
     const TopLevelWindow mainWindow = startedWindow(program);
     ReadOnlyFolder readOnly(product() + "/Data");
     if (!readOnly.failure().empty()) GTEST_SKIP() << "no read-only folder here: " << readOnly.failure();
-    makePortfolio(program, mainWindow, "zed");
-    ASSERT_TRUE(waitForBox(program, mainWindow, 20s)) << "no box told of the failed save; " << program.standardError();
+    ASSERT_NO_FATAL_FAILURE(makeAChangeTheDiskRefuses(program, mainWindow));
 
     ASSERT_TRUE(clickCloseBox(display.name(), mainWindow.id)) << "the window manager framed no window";
     // Every box up is answered No (Escape), as a user who keeps the change would.
@@ -383,8 +390,7 @@ TEST_F(ProgramEnding, WithNobodyToAskAFailedSaveLeavesARecoveryFileTheNextStartT
             const TopLevelWindow mainWindow = startedWindow(program);
             ReadOnlyFolder readOnly(product() + "/Data");
             if (!readOnly.failure().empty()) GTEST_SKIP() << "no read-only folder here: " << readOnly.failure();
-            makePortfolio(program, mainWindow, "zed");
-            ASSERT_TRUE(waitForBox(program, mainWindow, 20s)) << "no box told of the failed save; " << program.standardError();
+            ASSERT_NO_FATAL_FAILURE(makeAChangeTheDiskRefuses(program, mainWindow));
             c.end(program, display);
             expectEndsWithZero(program);
         }

@@ -2,6 +2,7 @@
 
 #include "StartupHome.h"
 
+#include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
 #include <csignal>
@@ -79,24 +80,11 @@ int ignoreError(Display*, XErrorEvent*)
 
 namespace {
 
-bool hasProperty(Display* connection, Window window, Atom property)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(connection, window, property, 0, 1, False, AnyPropertyType, &type, &format,
-                                          &items, &after, &data) == Success &&
-                       type != None;
-    if (data) XFree(data);
-    return found;
-}
-
 // The program's own window: the root's child itself, or under a window
 // manager the window inside the frame that carries the manager's WM_STATE.
 Window clientOf(Display* connection, Window window, Atom wmState, int depth = 0)
 {
-    if (hasProperty(connection, window, wmState) || depth == 3) return window;
+    if (hasWindowProperty(connection, window, wmState) || depth == 3) return window;
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
@@ -104,7 +92,7 @@ Window clientOf(Display* connection, Window window, Atom wmState, int depth = 0)
     if (XQueryTree(connection, window, &root, &parent, &children, &count)) {
         for (unsigned i = 0; i < count && !client; ++i) {
             const Window inner = clientOf(connection, children[i], wmState, depth + 1);
-            if (hasProperty(connection, inner, wmState)) client = inner;
+            if (hasWindowProperty(connection, inner, wmState)) client = inner;
         }
         if (children) XFree(children);
     }

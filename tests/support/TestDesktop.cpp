@@ -90,21 +90,24 @@ void TestDesktop::stop(pid_t& process)
     process = 0;
 }
 
+bool hasWindowProperty(Display* display, unsigned long window, unsigned long property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, Window(window), Atom(property), 0, 1, False, AnyPropertyType,
+                                          &type, &format, &items, &after, &data) == Success &&
+                       items > 0;
+    if (data) XFree(data);
+    return found;
+}
+
 bool TestDesktop::waitForRoot(const char* atomName)
 {
     Display* x = display();
     const Atom property = XInternAtom(x, atomName, False);
-    return waitUntil([&] {
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool found = XGetWindowProperty(x, DefaultRootWindow(x), property, 0, 1, False, AnyPropertyType,
-                                              &type, &format, &items, &after, &data) == Success &&
-                           items > 0;
-        if (data) XFree(data);
-        return found;
-    });
+    return waitUntil([&] { return hasWindowProperty(x, DefaultRootWindow(x), property); });
 }
 
 // Openbox names itself on the screen before it is done starting, and a window
@@ -118,15 +121,8 @@ bool TestDesktop::waitForManagedWindow()
     const Atom wmState = XInternAtom(x, "WM_STATE", False);
     const auto framed = [&] {
         XWindowAttributes attributes{};
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool managed = XGetWindowProperty(x, probe, wmState, 0, 2, False, AnyPropertyType, &type, &format,
-                                                &items, &after, &data) == Success &&
-                             items > 0;
-        if (data) XFree(data);
-        return managed && XGetWindowAttributes(x, probe, &attributes) && attributes.map_state == IsViewable;
+        return hasWindowProperty(x, probe, wmState) && XGetWindowAttributes(x, probe, &attributes) &&
+               attributes.map_state == IsViewable;
     };
     bool managed = false;
     for (int attempt = 0; attempt < 20 && !managed; ++attempt) {

@@ -43,4 +43,7 @@ private:
     std::string m_failure;
 };
 
+// Whether the window holds the property (an X atom) with a value.
+bool hasWindowProperty(_XDisplay* display, unsigned long window, unsigned long property);
+
 } // namespace Korvel::Test
