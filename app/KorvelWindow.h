@@ -319,6 +319,10 @@ private:
     // what the shutdown had stopped.
     bool userKeepsUnsavedWork();
     void resumeWork();
+    // The records, unsaved with nobody to ask, written to a recovery file.
+    void keepRecordsForRecovery();
+    // A box at the start for the recovery files a run before left.
+    void tellOfRecoveryFiles();
 
     // A transaction command: the portfolio chosen with the prompt, then its item's part.
     long transactionCommand(const char* handlerName, const char16_t* prompt,

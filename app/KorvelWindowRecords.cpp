@@ -10,6 +10,7 @@
 #include "foundation/UserInteraction.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/InvalidRecordValues.h"
+#include "records/RecoveryFile.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "tree/InvestmentTree.h"
@@ -18,6 +19,7 @@
 #include "tree/watchlist/WatchlistRootTreeItem.h"
 
 #include <exception>
+#include <iostream>
 
 namespace Korvel {
 
@@ -230,9 +232,31 @@ void KorvelWindow::saveWithoutDisplay()
     EachAttempted parts;
     if (KorvelInternet::hasInstance()) parts.attempt([] { KorvelInternet::Instance()->saveCache(); });
     if (m_recordsLoaded && !m_loadProblem && m_recordsFile)
-        parts.attempt([this] { m_recordsFile->save(m_portfolios); });
+        parts.attempt([this] {
+            try {
+                m_recordsFile->save(m_portfolios);
+            } catch (const Exception&) {
+                keepRecordsForRecovery();
+                throw;
+            }
+        });
     for (auto& entry : m_portfolioUsers) parts.attempt([&] { entry.second->capitalRecord().save(); });
     parts.passFailureOn();
+}
+
+// Nobody is there to be asked, and the records could not be saved: they go
+// where the next start finds them. Said on the standard error, for the
+// session's log, as every box is while nobody is there.
+void KorvelWindow::keepRecordsForRecovery()
+{
+    try {
+        const String file = RecoveryFile::write(m_portfolios, windowTitle());
+        std::cerr << windowTitle().toUTF8() << ": your portfolio records could not be saved; they were written to "
+                  << file.toUTF8() << std::endl;
+    } catch (const Exception& e) {
+        std::cerr << windowTitle().toUTF8() << ": your portfolio records could not be saved, nor written for "
+                  << "recovery: " << e.describe().toUTF8() << std::endl;
+    }
 }
 
 void KorvelWindow::refreshViews(bool full)

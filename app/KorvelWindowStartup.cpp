@@ -13,6 +13,7 @@
 #include "foundation/UnrequestedWork.h"
 #include "internet/http/RequestCancellation.h"
 #include "internet/prices/KorvelInternet.h"
+#include "records/RecoveryFile.h"
 #include "records/country/CountryOptions.h"
 #include "tree/InvestmentTree.h"
 
@@ -99,6 +100,7 @@ void KorvelWindow::startup(void*, ProgressDialog* dialog)
         // needed by the shutdown that follows.
         if (isEndRequested()) return;
         loadPortfolios();
+        tellOfRecoveryFiles();
         dialog->setTotal(FX::FXuint(m_portfolioUsers.size() + 4));
         if (isEndRequested()) return;
         buildTreeItems(dialog);
@@ -116,6 +118,14 @@ void KorvelWindow::startup(void*, ProgressDialog* dialog)
         m_loadProblem = true;
         showException(u"Failure during startup. You may need to restart.\n", e);
     }
+}
+
+// Records a run before could not save are told of at each start while their
+// files wait, one box for them all.
+void KorvelWindow::tellOfRecoveryFiles()
+{
+    const std::vector<String> files = RecoveryFile::waiting(windowTitle());
+    if (!files.empty()) warning(RecoveryFile::notice(files));
 }
 
 // The country options and the price service read the side files of the
@@ -190,10 +200,14 @@ void KorvelWindow::shutdownWork(void*, ProgressDialog* dialog)
 }
 
 // Asked only while the program can still go on: a window being destroyed,
-// or a request to end served without the user, ends whatever the answer.
+// or a request to end served without the user, ends whatever the answer,
+// and records that could not be saved go to a recovery file.
 bool KorvelWindow::userKeepsUnsavedWork()
 {
-    if (m_destroying || isEndRequested()) return false;
+    if (m_destroying || isEndRequested()) {
+        if (m_recordsChanged) keepRecordsForRecovery();
+        return false;
+    }
     if (m_recordsChanged) return !question(unsavedRecordsQuestion, this);
     if (m_cacheUnsaved) return !question(unsavedCacheQuestion, this);
     return false;

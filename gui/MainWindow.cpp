@@ -249,7 +249,8 @@ void MainWindow::showException(const String& context, const Exception& e, FX::FX
 long MainWindow::onShutdown(FX::FXObject*, FX::FXSelector sel, void*)
 {
     return runHandler("MainWindow", "onShutdown", this, [this, sel] {
-        if (FXSELTYPE(sel) == FX::SEL_SIGNAL || insideModalLoop()) {
+        if (FXSELTYPE(sel) == FX::SEL_SIGNAL) m_endWithoutUser = true;
+        if (m_endWithoutUser || insideModalLoop()) {
             serveEndRequest();
             return;
         }
@@ -265,6 +266,10 @@ bool MainWindow::insideModalLoop() const
     return getApp()->getModality() != FX::MODAL_FOR_NONE;
 }
 
+// The close box behind a box or dialog comes from a user who is there: once
+// every modal loop has been cancelled, the shutdown runs as Exit's does and
+// asks what it must (whether to end with changes unsaved). Only a request
+// from outside the program is served to the end without anyone.
 void MainWindow::serveEndRequest()
 {
     m_endRequested = true;
@@ -273,6 +278,7 @@ void MainWindow::serveEndRequest()
         getApp()->addTimeout(this, ID_SHUTDOWN, endRequestTickMs);
         return;
     }
+    if (!m_endWithoutUser) m_endRequested = false;
     shuttingDown = true;
     shutdown();
 }

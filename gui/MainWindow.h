@@ -85,11 +85,12 @@ public:
     void postToGuiThread(std::function<void()> task);
     bool isGuiThread() const { return std::this_thread::get_id() == m_guiThread; }
     bool isShuttingDown() const { return shuttingDown; }
-    // A request to end has come that is served without the user: from outside
-    // the program (a signal), or while a modal loop ran. From then on no box
-    // is shown (questions answer No), every modal loop is cancelled as its
-    // Cancel would, and the shutdown runs once the program is back in its
-    // main loop.
+    // A request to end is being served without the user: one from outside the
+    // program (a signal), or the close box while a modal loop runs, until
+    // every modal loop has been cancelled. Meanwhile no box is shown
+    // (questions answer No), every modal loop is cancelled as its Cancel
+    // would, and the shutdown runs once the program is back in its main
+    // loop: without anyone after a signal, as Exit's after the close box.
     bool isEndRequested() const { return m_endRequested; }
 
     // SEL_COMMAND and SEL_CLOSE: Exit, Alt+F4 and the close box; SEL_SIGNAL:
@@ -126,6 +127,8 @@ private:
     static void showBox(MessageBoxSink::Kind kind, const String& text, FX::FXWindow* owner, bool& answer);
 
     std::atomic<bool> m_endRequested{false};
+    // A request from outside the program has come: nobody is asked to the end.
+    bool m_endWithoutUser = false;
     // The modal window the last cancel went to, only compared, and how many
     // cancels it has ignored (a dialog whose Cancel asks first).
     const FX::FXWindow* m_cancelledModal = nullptr;
