@@ -161,6 +161,9 @@ void KorvelWindow::buildPage(const String& caption, FX::FXIcon* tabIcon, FX::FXC
     tree = new InvestmentTree(treePane, colour, FX::fxcolorfromname("black"));
     auto* switcher = new FX::FXSwitcher(panelPane, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0);
     tree->setPanelParent(switcher);
+    // Content put off until its item is shown is part of the records' load:
+    // when it cannot be built, the records are not saved over unasked.
+    tree->setContentFailureHandler([this] { m_loadProblem = true; });
     splitter->setSplit(0, int(split));
 }
 

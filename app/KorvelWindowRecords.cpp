@@ -95,29 +95,6 @@ private:
     std::exception_ptr m_first;
 };
 
-std::vector<FX::FXString> labelsDownTo(const FX::FXTreeItem* item)
-{
-    std::vector<FX::FXString> labels;
-    for (; item; item = item->getParent()) labels.insert(labels.begin(), item->getText());
-    return labels;
-}
-
-// The remembered item, or the nearest of its ancestors that is still there,
-// or at least the first top-level item; null in an empty tree.
-FX::FXTreeItem* findByLabels(const FX::FXTreeList& tree, const std::vector<FX::FXString>& labels)
-{
-    FX::FXTreeItem* candidate = tree.getFirstItem();
-    FX::FXTreeItem* siblings = tree.getFirstItem();
-    for (const FX::FXString& label : labels) {
-        FX::FXTreeItem* match = siblings;
-        while (match && match->getText() != label) match = match->getNext();
-        if (!match) break;
-        candidate = match;
-        siblings = match->getFirst();
-    }
-    return candidate;
-}
-
 } // namespace
 
 void KorvelWindow::loadPortfolios()
@@ -266,13 +243,9 @@ void KorvelWindow::refreshViews(bool full)
         refreshWatchlistItems();
         return;
     }
-    const std::vector<FX::FXString> current = labelsDownTo(m_portfolioTree->getCurrentItem());
+    const std::vector<FX::FXString> shown = m_portfolioTree->shownPath();
     rebuildPortfolioItems();
-    if (FX::FXTreeItem* item = findByLabels(*m_portfolioTree, current)) {
-        if (item->getParent()) m_portfolioTree->expandTree(item->getParent(), false);
-        m_portfolioTree->setCurrentItem(item, false);
-        if (auto* shown = dynamic_cast<InvestmentTreeItem*>(item)) m_portfolioTree->showPanel(shown);
-    }
+    m_portfolioTree->showPath(shown);
     rebuildWatchlistItems();
 }
 

@@ -102,8 +102,7 @@ long CashReserveTable::onDelete(FX::FXObject*, FX::FXSelector, void*)
                 String(u"Are you sure you want to delete a record of this cash event? \nThis will affect your Total "
                        u"Capital!")))
             return;
-        user->deleteCashEvent(event);
-        portfolioItem->portfolioChanged();
+        portfolioItem->recordChange([&] { user->deleteCashEvent(event); });
     });
 }
 
@@ -120,9 +119,10 @@ long CashReserveTable::onEdit(FX::FXObject*, FX::FXSelector, void*)
                                                               : GetFloatPanel::Amount::Outgoing);
             if (!dialog.execute(FX::PLACEMENT_CURSOR)) return;
             const GetFloatPanel& entry = *dialog.panel;
-            user->editCashEvent(event, oldDate, entry.date, entry.amount, String(entry.descriptionText.text()));
+            portfolioItem->recordChange([&] {
+                user->editCashEvent(event, oldDate, entry.date, entry.amount, String(entry.descriptionText.text()));
+            });
         }
-        portfolioItem->portfolioChanged();
     });
 }
 

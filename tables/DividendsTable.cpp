@@ -125,14 +125,16 @@ long DividendsTable::onDelete(FX::FXObject*, FX::FXSelector, void*)
                                   event->receiveDate()->value() + u"?"))
             return;
         const bool cash = paidInCash(*event);
-        const bool pairFound = user->deleteDividend(event);
-        UserInteraction::current().requestSave();
+        bool pairFound = false;
+        portfolioItem->recordChange([&] {
+            pairFound = user->deleteDividend(event);
+            UserInteraction::current().requestSave();
+        });
         if (!pairFound)
             MainWindow::warning(
                 String(cash ? u"Please find and delete the corresponding cash deposit from this transaction."
                             : u"Please find and delete the corresponding reinvested shares from this dividend."),
                 this);
-        portfolioItem->portfolioChanged();
     });
 }
 
@@ -162,19 +164,20 @@ long DividendsTable::onEdit(FX::FXObject*, FX::FXSelector, void*)
             if (!dialog.execute(FX::PLACEMENT_CURSOR)) return;
             const ReceiveDividendsPanel& entry = *dialog.panel;
             const String country = entry.foreign ? String(entry.country.text()) : String();
-            found = user->editDividend(event, entry.sharesHeld, entry.rate, long(entry.percentFranked), entry.date,
-                                       entry.drpShares, entry.drpPrice, country, entry.withholdingTax,
-                                       oldCashValue, oldDrpShares, oldDrpRate, oldDate);
+            portfolioItem->recordChange([&] {
+                found = user->editDividend(event, entry.sharesHeld, entry.rate, long(entry.percentFranked),
+                                           entry.date, entry.drpShares, entry.drpPrice, country,
+                                           entry.withholdingTax, oldCashValue, oldDrpShares, oldDrpRate, oldDate);
+                // Saved before any box: a change that moves no cash saves nothing on its own.
+                UserInteraction::current().requestSave();
+            });
         }
-        // Saved before any box: a change that moves no cash saves nothing on its own.
-        UserInteraction::current().requestSave();
         if (!found)
             MainWindow::warning(
                 String(tenThousandths(oldDrpShares) > 0
                            ? u"Please find and edit the corresponding reinvested held shares from this transaction."
                            : u"Please find and edit the corresponding cash deposit from this transaction."),
                 this);
-        portfolioItem->portfolioChanged();
     });
 }
 

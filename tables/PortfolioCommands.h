@@ -4,6 +4,8 @@
 
 #include <fx.h>
 
+#include <functional>
+
 namespace Korvel {
 
 // What a portfolio's item does for the tables and child items that show the
@@ -16,6 +18,12 @@ namespace Korvel {
 // Each call runs on the GUI thread with the main mutex held. The item a
 // command was started from may be destroyed by the refresh that follows it:
 // callers return at once after a call and touch nothing of their own.
+//
+// No view keeps a record element across a change of the records: a command
+// changes them through recordChange, which has every view of the portfolio
+// made anew from the records before anything else runs, a box that reports
+// on the change (whose event loop serves the price updater's refills) or the
+// report of the change's own failure.
 class PortfolioCommands
 {
 public:
@@ -24,6 +32,9 @@ public:
     virtual void buyShares(const String& code) = 0;
     virtual void sellShares(const String& code) = 0;
     virtual void portfolioChanged() = 0;
+    // Runs the change, then portfolioChanged(), also when the change failed
+    // part way; the failure then passes on.
+    void recordChange(const std::function<void()>& change);
 
     // The item's menu commands, which child items pass their own handler
     // arguments on to; 1 when handled, 0 when the portfolio is not sound.

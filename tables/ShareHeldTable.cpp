@@ -2,6 +2,7 @@
 
 #include "gui/Handler.h"
 #include "gui/Dialog.h"
+#include "foundation/Exception.h"
 #include "foundation/UserInteraction.h"
 #include "dialogs/entry/EditHeldSharesDialog.h"
 #include "records/SharePortfolioUser.h"
@@ -23,9 +24,9 @@ FXDEFMAP(ShareHeldTable) ShareHeldTableMap[] = {
 // Sell and buy are the holdings table's own commands.
 FXIMPLEMENT_ABSTRACT(ShareHeldTable, SharesHeldTable, ShareHeldTableMap, ARRAYNUMBER(ShareHeldTableMap))
 
-ShareHeldTable::ShareHeldTable(SharePortfolioUser* portfolio, PortfolioCommands* item, XMLHeldShare* heldShare,
+ShareHeldTable::ShareHeldTable(SharePortfolioUser* portfolio, PortfolioCommands* item, const String& heldCode,
                                FX::FXComposite* parent, Table::Watcher* tableWatcher)
-    : SharesHeldTable(portfolio, item, parent, tableWatcher, WithoutRows()), code(heldShare->code()->value())
+    : SharesHeldTable(portfolio, item, parent, tableWatcher, WithoutRows()), code(heldCode)
 {
     refresh();
 }
@@ -40,18 +41,43 @@ void ShareHeldTable::refresh()
                           {u"Days Held", cellDaysHeld, SortKind::Number, true, Column::right},
                       });
     rowData.clear();
+    m_parcels.clear();
     CapitalRecordsRefresh::run(*user);
     unsigned index = 0;
     XMLHeldShare* holding = user->findHeldShare(code, index);
     if (holding && user->capitalRecord().hasDayCapFor(Date())) {
+        std::map<String, unsigned> sameDate;
         for (unsigned i = 0; i < holding->buyEventCount(); ++i) {
             XMLBuyEvent* purchase = holding->buyEvent(i);
             rowData.push_back(HoldingRowData{false, holding, purchase, user, this});
-            addRow(std::make_unique<Row>(purchase->buyDate()->dateValue().toString(6), &rowData.back()));
+            const String shownDate = purchase->buyDate()->dateValue().toString(6);
+            const Row* row = addRow(std::make_unique<Row>(shownDate, &rowData.back()));
+            const String date = purchase->buyDate()->value();
+            m_parcels[row] = Parcel{date, sameDate[date]++};
         }
         watchPrice(code);
     }
     rebuild();
+}
+
+ShareHeldTable::Parcel ShareHeldTable::chosenParcel(const char* handler) const
+{
+    const auto chosen = currentRow ? m_parcels.find(currentRow) : m_parcels.end();
+    if (chosen == m_parcels.end())
+        throw Exception(String(std::string("ShareHeldTable::") + handler + " - no row was chosen"));
+    return chosen->second;
+}
+
+XMLBuyEvent* ShareHeldTable::purchaseOf(const Parcel& parcel, const char* handler) const
+{
+    unsigned index = 0;
+    XMLHeldShare* holding = user->findHeldShare(code, index);
+    unsigned order = 0;
+    for (unsigned i = 0; holding && i < holding->buyEventCount(); ++i) {
+        XMLBuyEvent* purchase = holding->buyEvent(i);
+        if (purchase->buyDate()->value() == parcel.date && order++ == parcel.order) return purchase;
+    }
+    throw Exception(String(std::string("ShareHeldTable::") + handler + " - the purchase is no longer in the records"));
 }
 
 void ShareHeldTable::showRowMenu(const TableClick& click)
@@ -76,36 +102,48 @@ void ShareHeldTable::refillForCode(const String& priceCode)
     if (watcher) watcher->tableChanged(false);
 }
 
+// The edit and the deletion may take the holding, and with it this table,
+// away: their boxes, the failure's among them, belong to the main window.
 long ShareHeldTable::onEdit(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler(getClassName(), "onEdit", this, [&] {
+    return runHandler(getClassName(), "onEdit", MainWindow::Instance(), [&] {
         using namespace PortfolioRules;
-        XMLBuyEvent* purchase = chosenHolding("onEdit").buyEvent;
-        const Date oldDate = purchase->buyDate()->dateValue();
-        const Decimal oldCost = purchaseCost(readNumber(purchase->numHeld(), NumberDecimals),
-                                             readNumber(purchase->buyPrice(), PriceDecimals),
-                                             readNumber(purchase->brokerage(), MoneyDecimals));
-        bool found = false;
+        const Parcel parcel = chosenParcel("onEdit");
+        const XMLBuyEvent* shown = purchaseOf(parcel, "onEdit");
+        const Date oldDate = shown->buyDate()->dateValue();
+        const Decimal oldCost = purchaseCost(readNumber(shown->numHeld(), NumberDecimals),
+                                             readNumber(shown->buyPrice(), PriceDecimals),
+                                             readNumber(shown->brokerage(), MoneyDecimals));
+        // The dialog, which this table owns, is gone before the change.
+        double number = 0.0, price = 0.0, brokerage = 0.0;
+        String comment;
+        Date date;
         {
-            EditHeldSharesDialog dialog(this, code, purchase->numHeld()->doubleValue(),
-                                        purchase->buyPrice()->doubleValue(), purchase->brokerage()->doubleValue(),
-                                        commentOf(purchase), oldDate);
+            EditHeldSharesDialog dialog(this, code, shown->numHeld()->doubleValue(),
+                                        shown->buyPrice()->doubleValue(), shown->brokerage()->doubleValue(),
+                                        commentOf(shown), oldDate);
             if (!dialog.execute(FX::PLACEMENT_CURSOR)) return;
             const BuySharesPanel& entered = *dialog.panel;
-            const Decimal newCost = purchaseCost(Decimal::of(entered.number, NumberDecimals),
-                                                 Decimal::of(entered.price, PriceDecimals),
-                                                 Decimal::of(entered.brokerage, MoneyDecimals));
-            // An unchanged cost leaves the cash debit as it is.
-            const double debitToRewrite = newCost == oldCost ? 0.0 : oldCost.toDouble();
-            found = user->editBuyEvent(purchase, entered.number, entered.price, entered.brokerage,
-                                       String(entered.comment.text()), entered.date, debitToRewrite, oldDate);
+            number = entered.number;
+            price = entered.price;
+            brokerage = entered.brokerage;
+            comment = String(entered.comment.text());
+            date = entered.date;
         }
-        // Saved before any box: a change that moves no cash saves nothing on its own.
-        UserInteraction::current().requestSave();
+        const Decimal newCost = purchaseCost(Decimal::of(number, NumberDecimals), Decimal::of(price, PriceDecimals),
+                                             Decimal::of(brokerage, MoneyDecimals));
+        // An unchanged cost leaves the cash debit as it is.
+        const double debitToRewrite = newCost == oldCost ? 0.0 : oldCost.toDouble();
+        XMLBuyEvent* purchase = purchaseOf(parcel, "onEdit");
+        bool found = false;
+        portfolioItem->recordChange([&] {
+            found = user->editBuyEvent(purchase, number, price, brokerage, comment, date, debitToRewrite, oldDate);
+            // Saved before any box: a change that moves no cash saves nothing on its own.
+            UserInteraction::current().requestSave();
+        });
         if (!found)
             MainWindow::information(
-                String(u"Please find and edit the corresponding cash withdrawal for this transaction."), this);
-        portfolioItem->portfolioChanged();
+                String(u"Please find and edit the corresponding cash withdrawal for this transaction."));
     });
 }
 
@@ -113,20 +151,23 @@ long ShareHeldTable::onEdit(FX::FXObject*, FX::FXSelector, void*)
 // and number.
 long ShareHeldTable::onDelete(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler(getClassName(), "onDelete", this, [&] {
-        const XMLBuyEvent* purchase = chosenHolding("onDelete").buyEvent;
+    return runHandler(getClassName(), "onDelete", MainWindow::Instance(), [&] {
+        const Parcel parcel = chosenParcel("onDelete");
         const String dateText = currentRow->key;
         if (!MainWindow::question(String(u"If you sold this share, use the \"Sell Share\" menu. \n"
                                          u"This action should only be used to correct a mistake. \n"
                                          u"Continue to delete the share purchase of ") +
                                   code + u" at " + dateText + u"?"))
             return;
-        const bool debitFound = user->deleteBuyEvent(purchase);
-        UserInteraction::current().requestSave();
+        const XMLBuyEvent* purchase = purchaseOf(parcel, "onDelete");
+        bool debitFound = false;
+        portfolioItem->recordChange([&] {
+            debitFound = user->deleteBuyEvent(purchase);
+            UserInteraction::current().requestSave();
+        });
         if (!debitFound)
             MainWindow::warning(
-                String(u"Please find and delete the corresponding cash withdrawal from this transaction."), this);
-        portfolioItem->portfolioChanged();
+                String(u"Please find and delete the corresponding cash withdrawal from this transaction."));
     });
 }
 

@@ -2,6 +2,9 @@
 
 #include "tables/SharesHeldTable.h"
 
+#include <map>
+#include <string>
+
 namespace Korvel {
 
 // The purchases of one holding: one row per purchase record, keyed by its
@@ -14,7 +17,10 @@ namespace Korvel {
 // The row menu sells or buys the holding's code through the portfolio's
 // item, edits a purchase (its cash debit with it when the cost changed) or
 // deletes exactly the purchase of the row with its cash debit; the item then
-// rebuilds every view of the portfolio. No cell is editable.
+// rebuilds every view of the portfolio. No cell is editable. A command knows
+// the purchase of its row by what survives a change of the records, its date
+// as the records hold it and its order among the holding's purchases of that
+// date, and finds it in the records again after each dialog or question.
 class ShareHeldTable : public SharesHeldTable
 {
     FXDECLARE(ShareHeldTable)
@@ -27,9 +33,8 @@ public:
     };
 
     // Nothing given is owned. The table shows the portfolio's holding of the
-    // code of heldShare as the records hold it at each reload. Fills the
-    // table at once.
-    ShareHeldTable(SharePortfolioUser* user, PortfolioCommands* portfolioItem, XMLHeldShare* heldShare,
+    // code as the records hold it at each reload. Fills the table at once.
+    ShareHeldTable(SharePortfolioUser* user, PortfolioCommands* portfolioItem, const String& code,
                    FX::FXComposite* parent, Table::Watcher* watcher);
 
     void refresh() override;
@@ -41,6 +46,21 @@ public:
 
     // The holding's code.
     const String code;
+
+private:
+    struct Parcel
+    {
+        String date;
+        unsigned order = 0;
+    };
+    // The purchase of the chosen row; throws Exception
+    // "ShareHeldTable::<handler> - no row was chosen" without one.
+    Parcel chosenParcel(const char* handler) const;
+    // The parcel's purchase as the records hold it now; throws Exception
+    // "ShareHeldTable::<handler> - ..." when it is gone.
+    XMLBuyEvent* purchaseOf(const Parcel& parcel, const char* handler) const;
+
+    std::map<const Row*, Parcel> m_parcels;
 };
 
 } // namespace Korvel

@@ -172,16 +172,17 @@ HoldingRowData& SharesHeldTable::chosenHolding(const char* handler) const
 }
 
 // The item's dialogs end in a rebuild of the views, which may destroy this
-// table: nothing of it is touched after the call.
+// table (a purchases table whose holding is sold whole): nothing of it is
+// touched after the call, and a failure's box belongs to the main window.
 long SharesHeldTable::onSell(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler(getClassName(), "onSell", this,
+    return runHandler(getClassName(), "onSell", MainWindow::Instance(),
                       [&] { portfolioItem->sellShares(codeOf(chosenHolding("onSell"))); });
 }
 
 long SharesHeldTable::onBuy(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler(getClassName(), "onBuy", this,
+    return runHandler(getClassName(), "onBuy", MainWindow::Instance(),
                       [&] { portfolioItem->buyShares(codeOf(chosenHolding("onBuy"))); });
 }
 
@@ -195,9 +196,10 @@ long SharesHeldTable::onDelete(FX::FXObject*, FX::FXSelector, void*)
                                          u"Continue to delete all share holdings of ") +
                                   code + u"?"))
             return;
-        user->removeHeldShare(code);
-        UserInteraction::current().requestSave();
-        portfolioItem->portfolioChanged();
+        portfolioItem->recordChange([&] {
+            user->removeHeldShare(code);
+            UserInteraction::current().requestSave();
+        });
     });
 }
 

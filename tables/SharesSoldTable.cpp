@@ -129,13 +129,15 @@ long SharesSoldTable::onDelete(FX::FXObject*, FX::FXSelector, void*)
             return;
         // Exactly this row's sale: another parcel of the code may have been sold
         // the same day in the same number.
-        const bool cashFound = user->deleteSellEvent(data.sellEvent);
-        UserInteraction::current().requestSave();
+        bool cashFound = false;
+        portfolioItem->recordChange([&] {
+            cashFound = user->deleteSellEvent(data.sellEvent);
+            UserInteraction::current().requestSave();
+        });
         if (!cashFound)
             MainWindow::warning(String(u"After deleting the sold share entry, Korvel\nwas unable to find one or both "
                                        u"of the corresponding\ncash reserve debit or credit entries. You should\n"
                                        u"manually find them and delete them."));
-        portfolioItem->portfolioChanged();
     });
 }
 
@@ -163,17 +165,19 @@ long SharesSoldTable::onEdit(FX::FXObject*, FX::FXSelector, void*)
                                        sale->buyBrokerage()->doubleValue(), sale->sellBrokerage()->doubleValue(),
                                        oldBuyDate, oldSellDate, commentOf(sale));
             if (!dialog.execute(FX::PLACEMENT_CURSOR)) return;
-            found = user->editSellEvent(sale, dialog.number, dialog.buyPrice, dialog.sellPrice, dialog.buyBrokerage,
-                                        dialog.sellBrokerage, String(dialog.comment.text()), dialog.buyDate,
-                                        dialog.sellDate, oldDebit, oldBuyDate, oldCredit, oldSellDate);
+            portfolioItem->recordChange([&] {
+                found = user->editSellEvent(sale, dialog.number, dialog.buyPrice, dialog.sellPrice,
+                                            dialog.buyBrokerage, dialog.sellBrokerage, String(dialog.comment.text()),
+                                            dialog.buyDate, dialog.sellDate, oldDebit, oldBuyDate, oldCredit,
+                                            oldSellDate);
+                // Saved before any box: a change that moves no cash saves nothing on its own.
+                UserInteraction::current().requestSave();
+            });
         }
-        // Saved before any box: a change that moves no cash saves nothing on its own.
-        UserInteraction::current().requestSave();
         if (!found)
             MainWindow::information(
                 String(u"Please find and edit the corresponding cash deposit and withdrawal for this transaction."),
                 this);
-        portfolioItem->portfolioChanged();
     });
 }
 

@@ -16,12 +16,37 @@ FX::FXVerticalFrame* InvestmentTree::newPanelFrame()
 }
 
 // Content built just now is fresh from the records: it needs no refresh.
+// Built or not, the item's panel is the one shown beside its highlight.
 void InvestmentTree::showPanel(InvestmentTreeItem* item)
 {
     const bool builtNow = item->buildPendingContent();
-    if (builtNow && item->warnIfBroken()) return;
-    m_switcher->setCurrent(m_switcher->indexOfChild(item->panel()), false);
-    if (!builtNow) item->refresh();
+    if (item->panel()) m_switcher->setCurrent(m_switcher->indexOfChild(item->panel()), false);
+    if (builtNow) item->warnIfBroken();
+    else item->refresh();
+}
+
+std::vector<FX::FXString> InvestmentTree::shownPath() const
+{
+    std::vector<FX::FXString> labels;
+    for (const FX::FXTreeItem* item = getCurrentItem(); item; item = item->getParent())
+        labels.insert(labels.begin(), item->getText());
+    return labels;
+}
+
+void InvestmentTree::showPath(const std::vector<FX::FXString>& path)
+{
+    FX::FXTreeItem* found = getFirstItem();
+    FX::FXTreeItem* siblings = found;
+    for (const FX::FXString& label : path) {
+        FX::FXTreeItem* match = siblings;
+        while (match && match->getText() != label) match = match->getNext();
+        if (!match) break;
+        found = match;
+        siblings = match->getFirst();
+    }
+    if (!found) return;
+    if (found->getParent()) expandTree(found->getParent(), false);
+    static_cast<InvestmentTreeItem*>(found)->select();
 }
 
 void InvestmentTree::showFirstItem()

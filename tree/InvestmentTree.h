@@ -2,6 +2,9 @@
 
 #include "tree/TreeView.h"
 
+#include <functional>
+#include <vector>
+
 namespace Korvel {
 
 class InvestmentTreeItem;
@@ -22,15 +25,31 @@ public:
     // Makes the item's panel the switcher's current page, then refreshes the
     // item; an item whose content was put off builds it first instead.
     void showPanel(InvestmentTreeItem* item);
+    // What the tree shows, known by what survives a change of the records:
+    // the labels from the top-level item down to the current item (a
+    // portfolio's name, a holding's code). Empty when nothing is current.
+    std::vector<FX::FXString> shownPath() const;
+    // Shows and highlights the item at the path or, when it is gone, the
+    // nearest of its ancestors still there, else the first top-level item;
+    // nothing in an empty tree.
+    void showPath(const std::vector<FX::FXString>& path);
     // At start-up: refreshes the children of the first top-level item, then
     // shows that item. Nothing happens in an empty tree.
     void showFirstItem();
+
+    // Told each time an item's put-off content fails to build.
+    void setContentFailureHandler(std::function<void()> handler) { m_contentFailed = std::move(handler); }
+    void reportContentFailure() const
+    {
+        if (m_contentFailed) m_contentFailed();
+    }
 
     FX::FXColor headerBackColour() const { return m_headerBackColour; }
     FX::FXColor headerTextColour() const { return m_headerTextColour; }
 
 private:
     FX::FXSwitcher* m_switcher = nullptr;
+    std::function<void()> m_contentFailed;
     FX::FXColor m_headerBackColour;
     FX::FXColor m_headerTextColour;
 };

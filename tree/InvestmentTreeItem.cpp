@@ -35,13 +35,24 @@ bool InvestmentTreeItem::buildContent(const std::function<void()>& step)
     return false;
 }
 
+// The panel stays with its header strip, so that the broken item can still
+// be the one highlighted and shown.
 bool InvestmentTreeItem::buildPendingContent()
 {
     if (!m_pendingContent) return false;
-    const std::function<void()> build = std::move(m_pendingContent);
+    const std::function<void()> content = std::move(m_pendingContent);
     m_pendingContent = nullptr;
-    build();
+    if (!m_panel || build(content)) return true;
+    while (FX::FXWindow* part = m_headerStrip->getNext()) delete part;
+    m_forgetContent();
+    m_investmentTree->reportContentFailure();
     return true;
+}
+
+void InvestmentTreeItem::refresh()
+{
+    if (warnIfBroken() || hasPendingContent()) return;
+    refreshContent();
 }
 
 bool InvestmentTreeItem::warnIfBroken() const

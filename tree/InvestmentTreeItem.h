@@ -12,7 +12,9 @@ namespace Korvel {
 // owns its panel; the tree must go before the switcher that holds the panels.
 //
 // A failure while the panel is built leaves the item in the tree without a
-// panel, broken (see TreeViewItem); clicking it shows a warning.
+// panel, broken (see TreeViewItem); clicking it shows a warning. Content put
+// off until the panel is first shown that fails to build leaves the panel
+// with its header strip alone, the item broken and shown.
 class InvestmentTreeItem : public TreeViewItem
 {
 public:
@@ -31,9 +33,14 @@ public:
     // Null when the construction failed.
     FX::FXVerticalFrame* panel() const { return m_panel; }
     // Builds the content put off until the panel is shown, if any; answers
-    // whether it was built now.
+    // whether it was built now. A failure takes away what the build put on
+    // the panel below the header strip, nulls the parts named with the build,
+    // leaves the item broken and tells the tree.
     bool buildPendingContent();
     bool hasPendingContent() const { return bool(m_pendingContent); }
+    // Nothing while the item is broken (it warns) or its content is put off;
+    // else refreshContent().
+    void refresh() override;
     FX::FXVerticalFrame* headerStrip() const { return m_headerStrip; }
 
     // The totals row under a table: each total stands in a sunken box exactly
@@ -71,21 +78,22 @@ public:
     bool warnIfBroken() const;
 
 protected:
+    // Reloads the content from the records; only called once it is built.
+    virtual void refreshContent() {}
     // Builds the item's own content on its panel. Any failure takes the panel
     // away with whatever was built on it, and leaves the item in the tree,
     // broken. Returns whether the content was built.
     bool buildContent(const std::function<void()>& step);
     // Puts the building of the item's content off until its panel is first
-    // shown or its content is asked for: a long history's record tables hold
-    // many thousand rows, and the start need not wait for those nobody looks
-    // at. Until then the item has nothing to refresh.
-    void buildContentWhenShown(std::function<void()> build) { m_pendingContent = std::move(build); }
-    // A part of the content, built first when the content was put off.
-    template <typename Part>
-    Part* builtPart(Part* const& part)
+    // shown: a long history's record tables hold many thousand rows, and the
+    // start need not wait for those nobody looks at. Until then the item has
+    // nothing to refresh. The parts are the item's pointers into what the
+    // build makes, nulled when it fails.
+    template <typename... Parts>
+    void buildContentWhenShown(std::function<void()> build, Parts*&... parts)
     {
-        buildPendingContent();
-        return part;
+        m_pendingContent = std::move(build);
+        m_forgetContent = [&parts...] { ((parts = nullptr), ...); };
     }
     // Realises what was added to the panel since it was last realised, once
     // the panel's switcher is on the display (a tree built before the window
@@ -99,6 +107,7 @@ private:
     FX::FXVerticalFrame* m_panel = nullptr;
     FX::FXVerticalFrame* m_headerStrip = nullptr;
     std::function<void()> m_pendingContent;
+    std::function<void()> m_forgetContent;
 };
 
 } // namespace Korvel

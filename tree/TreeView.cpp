@@ -8,6 +8,7 @@ namespace Korvel {
 FXDEFMAP(TreeView) TreeViewMap[] = {
     FXMAPFUNC(FX::SEL_RIGHTBUTTONRELEASE, TreeView::ID_TREE, TreeView::onRightMouseUp),
     FXMAPFUNC(FX::SEL_LEFTBUTTONRELEASE, TreeView::ID_TREE, TreeView::onLeftMouseUp),
+    FXMAPFUNC(FX::SEL_KEYPRESS, 0, TreeView::onKeyPress),
 };
 
 FXIMPLEMENT(TreeView, FX::FXTreeList, TreeViewMap, ARRAYNUMBER(TreeViewMap))
@@ -89,6 +90,21 @@ long TreeView::onLeftMouseUp(FX::FXObject*, FX::FXSelector, void* data)
         MainWindow::showException(failureText("TreeView", "onLeftMouseUp"), e, this);
         return 1;
     }
+}
+
+long TreeView::onKeyPress(FX::FXObject* sender, FX::FXSelector sel, void* data)
+{
+    const FX::FXTreeItem* before = getCurrentItem();
+    const long handled = FX::FXTreeList::onKeyPress(sender, sel, data);
+    FX::FXTreeItem* now = getCurrentItem();
+    if (!now || now == before) return handled;
+    MainMutex::Lock lock(MainWindow::mutex());
+    try {
+        treeViewItem(now)->onLeftClick(0, 0);
+    } catch (const Exception& e) {
+        MainWindow::showException(failureText("TreeView", "onKeyPress"), e, this);
+    }
+    return 1;
 }
 
 } // namespace Korvel

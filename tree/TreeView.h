@@ -31,6 +31,10 @@ public:
     // again by the toolkit's list.
     long onRightMouseUp(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onLeftMouseUp(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    // A key that moves the highlight (the arrows, Home, End, a typed label)
+    // shows the item it moved to, under the main mutex, as a click on its
+    // label does; the highlight and the panel never part.
+    long onKeyPress(FX::FXObject* sender, FX::FXSelector sel, void* data);
 
     // Whether the item is linked into the list now. Works on the toolkit's
     // list alone, so it holds while the list is being destroyed too.

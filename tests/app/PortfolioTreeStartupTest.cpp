@@ -2,10 +2,12 @@
 // its full refresh.
 #include "StartupHome.h"
 
+#include "foundation/Exception.h"
 #include "foundation/Settings.h"
 #include "support/GuiApplication.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/TestEnvironment.h"
+#include "tables/CapitalRecordsRefresh.h"
 #include "tree/portfolio/SharePortfolioTreeItem.h"
 #include "tree/portfolio/TotalCapTreeItem.h"
 
@@ -143,4 +145,23 @@ TEST_F(PortfolioTreeStartup, APortfolioThatCannotBeShownFailsTheStartUp)
                                                         "restart Korvel"}))
         << "the load lists the value, the first item's refresh and its showing warn, then the start-up fails";
     boxes.answer(false); // the records are not saved over the file that could not be shown
+}
+
+// A portfolio's summary waits until the portfolio is first shown: when it
+// cannot be built then, the records count as not loaded whole, as they would
+// have at the start, and are not saved over unasked.
+TEST_F(PortfolioTreeStartup, ContentThatFailsWhenFirstShownIsAProblemOfTheLoad)
+{
+    start({"Growth"});
+    ASSERT_FALSE(window->m_loadProblem);
+    SharePortfolioTreeItem* growth = window->totalCapItem()->portfolioItem(u"Growth");
+    const CapitalRecordsRefresh::Work previous = CapitalRecordsRefresh::install(
+        [](SharePortfolioUser&) { throw Exception(u"PortfolioTreeStartup - no daily records"); });
+    growth->select();
+    CapitalRecordsRefresh::install(previous);
+    EXPECT_EQ(window->m_portfolioTree->getCurrentItem(), growth);
+    EXPECT_EQ(boxes.lines(), std::vector<std::string>{"warning: This portfolio has suffered an error. Please restart "
+                                                      "Korvel."});
+    EXPECT_TRUE(window->m_loadProblem);
+    boxes.answer(false); // the records are not saved over the file at the end
 }

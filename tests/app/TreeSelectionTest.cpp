@@ -1,6 +1,6 @@
 // The highlighted item of the portfolio tree and the panel beside it always
-// agree: after each rebuild of the tree, and after real clicks on the items'
-// labels and expand boxes.
+// agree: after each rebuild of the tree, after real clicks on the items'
+// labels and expand boxes, and after real presses of the arrow keys.
 #include "StartupHome.h"
 
 #include "support/GuiApplication.h"
@@ -11,6 +11,7 @@
 #include "tree/portfolio/SharePortfolioTreeItem.h"
 #include "tree/portfolio/TotalCapTreeItem.h"
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -164,6 +165,31 @@ TEST_F(TreeSelection, AClickOnAnExpandBoxLeavesTheHighlightAndThePanelTogether)
     click(window->totalCapItem(), hitOnLabel);
     expectAgree("Total Investment Capital");
     click(tree->getCurrentItem(), hitOnLabel);
+    expectAgree("Total Investment Capital");
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(TreeSelection, TheArrowKeysShowTheItemTheyHighlight)
+{
+    window->show();
+    TotalCapTreeItem* root = window->totalCapItem();
+    FX::FXTreeItem* growth = root->portfolioItem(u"Growth");
+    ASSERT_NE(growth, nullptr);
+    tree->expandTree(root);
+    tree->expandTree(growth);
+    click(root, hitOnLabel);
+    expectAgree("Total Investment Capital");
+
+    pressKey(XK_Down);
+    expectAgree("Total Investment Capital/Growth");
+    pressKey(XK_Down);
+    const std::string firstChild = pathOf(growth->getFirst());
+    expectAgree(firstChild);
+    pressKey(XK_Down);
+    expectAgree(pathOf(growth->getFirst()->getNext()));
+    pressKey(XK_Up);
+    expectAgree(firstChild);
+    pressKey(XK_Home);
     expectAgree("Total Investment Capital");
     EXPECT_TRUE(boxes.shown().empty());
 }

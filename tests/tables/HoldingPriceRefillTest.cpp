@@ -74,7 +74,7 @@ protected:
 TEST_F(HoldingPriceRefill, ANewPriceIsShownByTheGuiThreadInBothTablesWithTheirTotals)
 {
     CountingWatcher purchasesWatcher;
-    ShareHeldTable purchases(user.get(), &item, holding("ABC"), window->contentFrame, &purchasesWatcher);
+    ShareHeldTable purchases(user.get(), &item, String(u"ABC"), window->contentFrame, &purchasesWatcher);
     purchases.create();
     processPendingEvents();
     auto* holdings = static_cast<SharesHeldTable*>(table());
@@ -139,7 +139,7 @@ TEST_F(HoldingPriceRefill, PricesWhileTablesAreMadeRefreshedAndDestroyed)
                 if (random() % 2)
                     made = std::make_unique<SharesHeldTable>(user.get(), &item, window->contentFrame, nullptr);
                 else
-                    made = std::make_unique<ShareHeldTable>(user.get(), &item, holding("ABC"), window->contentFrame,
+                    made = std::make_unique<ShareHeldTable>(user.get(), &item, String(u"ABC"), window->contentFrame,
                                                             nullptr);
                 made->create();
                 registered.insert(made.get());

@@ -118,7 +118,7 @@ SharesHeldTable* HoldingsTablesTest::showHoldings()
 
 ShareHeldTable* HoldingsTablesTest::showPurchases(const char* code)
 {
-    return showMade(new ShareHeldTable(user.get(), &item, holding(code), window->contentFrame, &watcher));
+    return showMade(new ShareHeldTable(user.get(), &item, String(code), window->contentFrame, &watcher));
 }
 
 FX::FXColor HoldingsTablesTest::rowColour(int position) const

@@ -124,3 +124,21 @@ TEST_F(RecordTablesTest, EveryReloadFirstBringsTheCapitalRecordsUpToDate)
     show<SharesSoldTable>();
     EXPECT_EQ(refreshes, 4);
 }
+
+// A change may fail after it removed records: the views are made anew from
+// the records all the same, before the failure is reported.
+TEST(RecordChange, AChangeThatFailsPartWayStillHasTheViewsMadeAnew)
+{
+    RecordingPortfolioCommands item;
+    bool changed = false;
+    item.onChanged = [&changed] { EXPECT_TRUE(changed); };
+    EXPECT_THROW(item.recordChange([&changed] {
+        changed = true;
+        throw Exception(u"RecordChange - half done");
+    }),
+                 Exception);
+    EXPECT_EQ(item.calls, Strings{"portfolioChanged"});
+    item.calls.clear();
+    item.recordChange([] {});
+    EXPECT_EQ(item.calls, Strings{"portfolioChanged"});
+}

@@ -217,9 +217,10 @@ TEST_F(ShareHeldTableTest, ADeletionThatFindsNoDebitOrNoPurchaseSaysSo)
     boxes.answer(true);
     choose(goneRow, "Delete from records!...");
     ASSERT_EQ(boxes.shown().size(), 2u);
-    EXPECT_EQ(shownBoxes()[1], "error: ShareHeldTable::onDelete failed. Exception : SharePortfolioUser::deleteBuyEvent "
-                               "- the parcel is not one of this portfolio's");
+    EXPECT_EQ(shownBoxes()[1], "error: ShareHeldTable::onDelete failed. Exception : ShareHeldTable::onDelete - the "
+                               "purchase is no longer in the records");
     EXPECT_EQ(holding("ABC")->buyEventCount(), 1u);
+    EXPECT_TRUE(item.calls.empty()) << "the records were not changed";
 
     // The only purchase left, without its debit: the holding goes, the user is told.
     boxes.clear();

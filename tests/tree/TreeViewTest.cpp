@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,24 @@ public:
 
 private:
     Throws m_throws;
+};
+
+// Builds a label on its panel when it is first shown, and can fail there.
+class PutOffItem : public InvestmentTreeItem
+{
+public:
+    PutOffItem(InvestmentTree* tree, TreeViewItem* parent, bool fails)
+        : InvestmentTreeItem(tree, parent, String(u"Put off"), nullptr, nullptr)
+    {
+        buildContentWhenShown(
+            [this, fails] {
+                part = new FX::FXLabel(panel(), "part");
+                if (fails) throw Exception(u"PutOffItem - no records");
+            },
+            part);
+    }
+
+    FX::FXLabel* part = nullptr;
 };
 
 struct FakeColumn : TotalColumn
@@ -258,6 +277,49 @@ TEST_F(InvestmentTreeTest, ABrokenDescendantStopsTheTreeAndEachClickWarnsOnce)
         portfolio->select();
         EXPECT_EQ(boxes.shown().size(), 1u);
     }
+}
+
+// Shown by a click or selected, the item is highlighted with its panel,
+// which keeps its header strip: the content is gone, the tree broken, and
+// the tree's owner hears of the failure as it hears of one at the start.
+TEST_F(InvestmentTreeTest, AContentBuildFailingWhenFirstShownStillShowsTheItemAndIsReported)
+{
+    int failures = 0;
+    tree->setContentFailureHandler([&failures] { ++failures; });
+    auto* root = new CountingItem(tree, nullptr, String(u"Total"));
+    auto* sound = new PutOffItem(tree, root, false);
+    auto* clicked = new PutOffItem(tree, root, true);
+    auto* selected = new PutOffItem(tree, root, true);
+    root->setExpanded(true);
+    root->select();
+    sound->select();
+    EXPECT_NE(sound->part, nullptr);
+    EXPECT_EQ(failures, 0);
+
+    const std::vector<std::pair<PutOffItem*, bool>> shows{{clicked, true}, {selected, false}};
+    for (const auto& [item, byClick] : shows) {
+        SCOPED_TRACE(byClick ? "click" : "select");
+        boxes.clear();
+        if (byClick) {
+            tree->setCurrentItem(item, false);
+            tree->killSelection(false);
+            tree->selectItem(item, false);
+            releaseOn(item, onLabel);
+        } else {
+            item->select();
+        }
+        EXPECT_EQ(tree->getCurrentItem(), item);
+        EXPECT_TRUE(item->isSelected());
+        ASSERT_NE(item->panel(), nullptr);
+        EXPECT_EQ(currentPanel(), item->panel());
+        EXPECT_EQ(item->panel()->numChildren(), 1) << "the header strip alone";
+        EXPECT_EQ(item->part, nullptr);
+        EXPECT_FALSE(item->isOk());
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.last().kind, Kind::Warning);
+    }
+    EXPECT_EQ(failures, 2);
+    EXPECT_FALSE(tree->allItemsOk());
 }
 
 TEST_F(InvestmentTreeTest, AnItemFailingPastItsBaseLeavesNothingBehindInTheList)

@@ -46,24 +46,18 @@ CashReserveTreeItem::CashReserveTreeItem(InvestmentTree* tree, TreeViewItem* par
       m_user(user), m_portfolioItem(portfolioItem)
 {
     buildContent([this] { checkDates(); });
-    buildContentWhenShown([this] { buildTable(); });
+    buildContentWhenShown([this] { buildTable(); }, m_table, m_cashTotalLabel, m_interestLabel);
 }
 
 void CashReserveTreeItem::buildTable()
 {
-    const bool built = buildContent([this] {
-        FX::FXPacker* frame = addTableFrame(panel(), true);
-        m_table = new CashReserveTable(m_user, m_portfolioItem, frame, this);
-        m_cashTotalLabel = addFootRow(panel(), String()).label;
-        new FX::FXHorizontalSeparator(panel(), FX::SEPARATOR_GROOVE | FX::LAYOUT_FILL_X);
-        m_interestLabel = addFootRow(panel(), String()).label;
-        tableChanged(false);
-        realisePanel();
-    });
-    if (!built) {
-        m_table = nullptr;
-        m_cashTotalLabel = m_interestLabel = nullptr;
-    }
+    FX::FXPacker* frame = addTableFrame(panel(), true);
+    m_table = new CashReserveTable(m_user, m_portfolioItem, frame, this);
+    m_cashTotalLabel = addFootRow(panel(), String()).label;
+    new FX::FXHorizontalSeparator(panel(), FX::SEPARATOR_GROOVE | FX::LAYOUT_FILL_X);
+    m_interestLabel = addFootRow(panel(), String()).label;
+    tableChanged(false);
+    realisePanel();
 }
 
 void CashReserveTreeItem::checkDates()
@@ -77,9 +71,8 @@ void CashReserveTreeItem::checkDates()
     }
 }
 
-void CashReserveTreeItem::refresh()
+void CashReserveTreeItem::refreshContent()
 {
-    if (warnIfBroken() || hasPendingContent()) return;
     m_table->refresh();
 }
 

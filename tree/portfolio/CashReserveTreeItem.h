@@ -26,7 +26,7 @@ public:
     CashReserveTreeItem(InvestmentTree* tree, TreeViewItem* parent, PortfolioCommands* portfolioItem,
                         SharePortfolioUser* user);
 
-    void refresh() override;
+    void refreshContent() override;
     long onRightClick(int rootX, int rootY) override;
     // Rewrites both lines, whatever the table's change was.
     void tableChanged(bool rebuilt) override;
@@ -40,10 +40,10 @@ public:
     // Date() up to the end of that year, dates after Date() included.
     static double interestThisFinancialYear(const SharePortfolioUser& user);
 
-    // Each builds the table first when it was put off.
-    CashReserveTable* table() { return builtPart(m_table); }
-    FX::FXLabel* cashTotalLabel() { return builtPart(m_cashTotalLabel); }
-    FX::FXLabel* interestLabel() { return builtPart(m_interestLabel); }
+    // Null until the item is first shown.
+    CashReserveTable* table() const { return m_table; }
+    FX::FXLabel* cashTotalLabel() const { return m_cashTotalLabel; }
+    FX::FXLabel* interestLabel() const { return m_interestLabel; }
 
 private:
     void checkDates();

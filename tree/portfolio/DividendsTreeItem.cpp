@@ -30,22 +30,15 @@ DividendsTreeItem::DividendsTreeItem(InvestmentTree* tree, TreeViewItem* parent,
       m_user(user), m_portfolioItem(portfolioItem)
 {
     buildContent([this] { checkDates(); });
-    buildContentWhenShown([this] { buildTable(); });
+    buildContentWhenShown([this] { buildTable(); }, m_table, m_totalsFrame, m_valueTotal, m_frankingCreditTotal);
 }
 
 void DividendsTreeItem::buildTable()
 {
-    const bool built = buildContent([this] {
-        FX::FXPacker* frame = addTableFrame(panel(), false);
-        m_table = new DividendsTable(m_user, m_portfolioItem, frame, this);
-        buildTotals();
-        realisePanel();
-    });
-    if (!built) {
-        m_table = nullptr;
-        m_totalsFrame = nullptr;
-        m_valueTotal = m_frankingCreditTotal = nullptr;
-    }
+    FX::FXPacker* frame = addTableFrame(panel(), false);
+    m_table = new DividendsTable(m_user, m_portfolioItem, frame, this);
+    buildTotals();
+    realisePanel();
 }
 
 void DividendsTreeItem::checkDates()
@@ -58,9 +51,8 @@ void DividendsTreeItem::checkDates()
     }
 }
 
-void DividendsTreeItem::refresh()
+void DividendsTreeItem::refreshContent()
 {
-    if (warnIfBroken() || hasPendingContent()) return;
     m_table->refresh();
 }
 

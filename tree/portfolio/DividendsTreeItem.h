@@ -26,17 +26,17 @@ public:
     DividendsTreeItem(InvestmentTree* tree, TreeViewItem* parent, PortfolioCommands* portfolioItem,
                       SharePortfolioUser* user);
 
-    void refresh() override;
+    void refreshContent() override;
     long onRightClick(int rootX, int rootY) override;
     void tableChanged(bool rebuilt) override;
     void tableScrolledSideways() override;
 
     long onReceiveDividends(FX::FXObject* sender, FX::FXSelector sel, void* data);
 
-    // Each builds the table first when it was put off.
-    DividendsTable* table() { return builtPart(m_table); }
-    FX::FXLabel* valueTotal() { return builtPart(m_valueTotal); }
-    FX::FXLabel* frankingCreditTotal() { return builtPart(m_frankingCreditTotal); }
+    // Null until the item is first shown.
+    DividendsTable* table() const { return m_table; }
+    FX::FXLabel* valueTotal() const { return m_valueTotal; }
+    FX::FXLabel* frankingCreditTotal() const { return m_frankingCreditTotal; }
 
 private:
     void checkDates();

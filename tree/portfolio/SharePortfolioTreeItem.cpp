@@ -53,39 +53,31 @@ SharePortfolioTreeItem::SharePortfolioTreeItem(InvestmentTree* tree, TotalCapTre
     buildContent([this] {
         CapitalRecordsRefresh::run(*m_user);
         InvestmentTree* own = investmentTree();
-        m_sharesHeldItem = new SharesHeldTreeItem(own, this, this, m_user, nullptr);
+        m_sharesHeldItem = new SharesHeldTreeItem(own, this, this, m_user, String());
         m_sharesSoldItem = new SharesSoldTreeItem(own, this, this, m_user);
         new DividendsTreeItem(own, this, this, m_user);
         new CashReserveTreeItem(own, this, this, m_user);
     });
     // The updater keeps the index's price from the start, shown or not.
     watchComparisonIndex();
-    buildContentWhenShown([this] { buildPerformance(); });
+    buildContentWhenShown([this] { buildPerformance(); }, m_performanceTable, m_summaryFrame, m_tableFrame,
+                          m_totalCapitalLabel, m_sharesCapitalLabel, m_cashCapitalLabel, m_sharesPercentLabel,
+                          m_cashPercentLabel, m_gainTodayLabel, m_gainWeekLabel, m_indexTrendLabel, m_setIndexButton);
 }
 
 void SharePortfolioTreeItem::buildPerformance()
 {
-    const bool built = buildContent([this] {
-        // A child that could not be built has made this item unusable; the
-        // start-up's check of the tree reports it.
-        if (!isOk()) return;
-        m_tableFrame = new FX::FXVerticalFrame(panel(),
-                                               FX::FRAME_SUNKEN | FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y |
-                                                   FX::LAYOUT_BOTTOM,
-                                               0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
-        m_performanceTable = new PortfolioPerformanceTable({m_user}, false, name(), m_tableFrame, this);
-        // Builds the summary above the table.
-        tableChanged(true);
-        realisePanel();
-    });
-    if (!built) {
-        m_performanceTable = nullptr;
-        m_summaryFrame = m_tableFrame = nullptr;
-        m_totalCapitalLabel = m_sharesCapitalLabel = m_cashCapitalLabel = nullptr;
-        m_sharesPercentLabel = m_cashPercentLabel = m_gainTodayLabel = m_gainWeekLabel = nullptr;
-        m_indexTrendLabel = nullptr;
-        m_setIndexButton = nullptr;
-    }
+    // A child that could not be built has made this item unusable; the
+    // start-up's check of the tree reports it.
+    if (!isOk()) return;
+    m_tableFrame = new FX::FXVerticalFrame(panel(),
+                                           FX::FRAME_SUNKEN | FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y |
+                                               FX::LAYOUT_BOTTOM,
+                                           0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
+    m_performanceTable = new PortfolioPerformanceTable({m_user}, false, name(), m_tableFrame, this);
+    // Builds the summary above the table.
+    tableChanged(true);
+    realisePanel();
 }
 
 String SharePortfolioTreeItem::name() const
@@ -109,12 +101,18 @@ String SharePortfolioTreeItem::comparisonIndex() const
 }
 
 // The table's rebuild reports through tableChanged(true), which rebuilds the summary.
+// The daily records and the index's price are kept up to date whether the
+// content was built or not.
 void SharePortfolioTreeItem::refresh()
 {
     if (warnIfBroken()) return;
     CapitalRecordsRefresh::run(*m_user);
     watchComparisonIndex();
-    if (hasPendingContent()) return;
+    InvestmentTreeItem::refresh();
+}
+
+void SharePortfolioTreeItem::refreshContent()
+{
     m_performanceTable->refresh();
 }
 

@@ -55,6 +55,7 @@ public:
     SharePortfolioTreeItem(InvestmentTree* tree, TotalCapTreeItem* parent, SharePortfolioUser* user);
 
     void refresh() override;
+    void refreshContent() override;
     long onRightClick(int rootX, int rootY) override;
     void tableChanged(bool rebuild) override;
     void buildSummaryPanel();
@@ -81,20 +82,20 @@ public:
     TotalCapTreeItem* root() const;
     SharesHeldTreeItem* sharesHeldItem() const { return m_sharesHeldItem; }
     SharesSoldTreeItem* sharesSoldItem() const { return m_sharesSoldItem; }
-    PortfolioPerformanceTable* performanceTable() { return builtPart(m_performanceTable); }
+    PortfolioPerformanceTable* performanceTable() const { return m_performanceTable; }
 
     // The summary's value boxes, built with the table when the item is first
     // shown; the index trend's null while the portfolio has no comparison index.
-    FX::FXLabel* totalCapitalLabel() { return builtPart(m_totalCapitalLabel); }
-    FX::FXLabel* sharesCapitalLabel() { return builtPart(m_sharesCapitalLabel); }
-    FX::FXLabel* cashCapitalLabel() { return builtPart(m_cashCapitalLabel); }
-    FX::FXLabel* sharesPercentLabel() { return builtPart(m_sharesPercentLabel); }
-    FX::FXLabel* cashPercentLabel() { return builtPart(m_cashPercentLabel); }
-    FX::FXLabel* gainTodayLabel() { return builtPart(m_gainTodayLabel); }
-    FX::FXLabel* gainWeekLabel() { return builtPart(m_gainWeekLabel); }
-    FX::FXLabel* indexTrendLabel() { return builtPart(m_indexTrendLabel); }
-    FX::FXButton* setIndexButton() { return builtPart(m_setIndexButton); }
-    FX::FXVerticalFrame* summaryFrame() { return builtPart(m_summaryFrame); }
+    FX::FXLabel* totalCapitalLabel() const { return m_totalCapitalLabel; }
+    FX::FXLabel* sharesCapitalLabel() const { return m_sharesCapitalLabel; }
+    FX::FXLabel* cashCapitalLabel() const { return m_cashCapitalLabel; }
+    FX::FXLabel* sharesPercentLabel() const { return m_sharesPercentLabel; }
+    FX::FXLabel* cashPercentLabel() const { return m_cashPercentLabel; }
+    FX::FXLabel* gainTodayLabel() const { return m_gainTodayLabel; }
+    FX::FXLabel* gainWeekLabel() const { return m_gainWeekLabel; }
+    FX::FXLabel* indexTrendLabel() const { return m_indexTrendLabel; }
+    FX::FXButton* setIndexButton() const { return m_setIndexButton; }
+    FX::FXVerticalFrame* summaryFrame() const { return m_summaryFrame; }
 
 private:
     void buildPerformance();

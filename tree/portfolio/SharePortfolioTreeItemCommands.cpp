@@ -59,14 +59,18 @@ long SharePortfolioTreeItem::command(const char* handlerName, const std::functio
 }
 
 // The item goes with the portfolio: the root item is selected first, so that
-// its panel, not this item's, is the one shown.
+// its panel, not this item's, is the one shown while the portfolio goes. Then
+// what was shown before is shown again when it survived, else the root.
 long SharePortfolioTreeItem::onDeleteSharePortfolio(FX::FXObject*, FX::FXSelector, void*)
 {
     return command("onDeleteSharePortfolio", [this] {
         if (!MainWindow::question(String(u"Are you sure you want to delete share portfolio ") + name() + u"?")) return;
+        InvestmentTree* portfolioTree = investmentTree();
+        const std::vector<FX::FXString> shown = portfolioTree->shownPath();
         TotalCapTreeItem* parent = root();
         parent->select();
         parent->removeChild(this);
+        portfolioTree->showPath(shown);
     });
 }
 
@@ -98,14 +102,15 @@ long SharePortfolioTreeItem::onReceiveDividends(FX::FXObject*, FX::FXSelector, v
         if (dialog.execute(FX::PLACEMENT_CURSOR) != 1) return;
         const ReceiveDividendsPanel& entry = *dialog.panel;
         const String foreignSource = entry.foreign ? String(entry.country.text()) : String();
-        const unsigned cashEvents = m_user->portfolio()->cashReserve()->cashEventCount();
-        m_user->receiveDividend(String(entry.code.text()), entry.date, entry.sharesHeld, entry.rate,
-                                long(entry.percentFranked), entry.drpShares, entry.drpPrice, foreignSource,
-                                entry.withholdingTax);
-        // A cash dividend is saved with its credit; reinvested shares move no cash.
-        if (m_user->portfolio()->cashReserve()->cashEventCount() == cashEvents)
-            UserInteraction::current().requestSave();
-        portfolioChanged();
+        recordChange([&] {
+            const unsigned cashEvents = m_user->portfolio()->cashReserve()->cashEventCount();
+            m_user->receiveDividend(String(entry.code.text()), entry.date, entry.sharesHeld, entry.rate,
+                                    long(entry.percentFranked), entry.drpShares, entry.drpPrice, foreignSource,
+                                    entry.withholdingTax);
+            // A cash dividend is saved with its credit; reinvested shares move no cash.
+            if (m_user->portfolio()->cashReserve()->cashEventCount() == cashEvents)
+                UserInteraction::current().requestSave();
+        });
     });
 }
 
@@ -175,14 +180,16 @@ void SharePortfolioTreeItem::buyShares(const String& code)
     window->repaint();
     const BuySharesPanel& entry = *dialog.panel;
     const String bought(entry.code.text());
-    m_user->buyShares(bought, entry.date, entry.number, entry.price, entry.brokerage, String(entry.comment.text()));
-    // The purchase stands whatever the price service answers; the daily
-    // records are valued from what the cache holds.
-    try {
-        PriceRequests::fetchUpTo(bought, Date());
-    } catch (const Exception&) {
-    }
-    portfolioChanged();
+    recordChange([&] {
+        m_user->buyShares(bought, entry.date, entry.number, entry.price, entry.brokerage,
+                          String(entry.comment.text()));
+        // The purchase stands whatever the price service answers; the daily
+        // records are valued from what the cache holds.
+        try {
+            PriceRequests::fetchUpTo(bought, Date());
+        } catch (const Exception&) {
+        }
+    });
 }
 
 void SharePortfolioTreeItem::sellShares(const String& code)
@@ -191,9 +198,10 @@ void SharePortfolioTreeItem::sellShares(const String& code)
     SellSharesDialog dialog(MainWindow::Instance(), m_user, code);
     if (dialog.execute(FX::PLACEMENT_CURSOR) != 1) return;
     const SellSharesPanel& entry = *dialog.panel;
-    m_user->sellShares(String(entry.code.text()), entry.date, entry.number, entry.price, entry.brokerage, true,
-                       String(entry.comment.text()));
-    portfolioChanged();
+    recordChange([&] {
+        m_user->sellShares(String(entry.code.text()), entry.date, entry.number, entry.price, entry.brokerage, true,
+                           String(entry.comment.text()));
+    });
 }
 
 // Every view of the tree is refreshed, this item's holding items made anew;

@@ -32,45 +32,35 @@ namespace {
 
 const char* const className = "SharesHeldTreeItem";
 
-String labelOf(const XMLHeldShare* heldShare)
+String labelOf(const String& code)
 {
-    return heldShare ? heldShare->code()->value() + u" Purchases" : String(u"Shares Held");
+    return code.empty() ? String(u"Shares Held") : code + u" Purchases";
 }
 
-FX::FXIcon* iconOf(const XMLHeldShare* heldShare)
+FX::FXIcon* iconOf(const String& code)
 {
-    return heldShare ? nullptr : ProgramIcons::lent(&ProgramIcons::sharesHeldItem);
+    return code.empty() ? ProgramIcons::lent(&ProgramIcons::sharesHeldItem) : nullptr;
 }
 
 } // namespace
 
 SharesHeldTreeItem::SharesHeldTreeItem(InvestmentTree* tree, TreeViewItem* parent, PortfolioCommands* portfolioItem,
-                                       SharePortfolioUser* user, XMLHeldShare* heldShare)
-    : InvestmentTreeItem(tree, parent, labelOf(heldShare), iconOf(heldShare), iconOf(heldShare)), m_user(user),
-      m_portfolioItem(portfolioItem), m_heldShare(heldShare)
+                                       SharePortfolioUser* user, const String& code)
+    : InvestmentTreeItem(tree, parent, labelOf(code), iconOf(code), iconOf(code)), m_user(user),
+      m_portfolioItem(portfolioItem), m_code(code)
 {
     if (isFolder()) buildContent([this] { rebuildChildren(); });
-    buildContentWhenShown([this] { buildTable(); });
+    buildContentWhenShown([this] { buildTable(); }, m_table, m_totalsFrame, m_currentValueTotal, m_grossGainTotal,
+                          m_purchaseValueTotal, m_dayGainTotal, m_portfolioPercentTotal, m_dayPercentTotal);
 }
 
 void SharesHeldTreeItem::buildTable()
 {
-    const bool built = buildContent([this] {
-        FX::FXPacker* frame = addTableFrame(panel(), false);
-        if (isFolder()) m_table = new SharesHeldTable(m_user, m_portfolioItem, frame, this);
-        else m_table = new ShareHeldTable(m_user, m_portfolioItem, m_heldShare, frame, this);
-        realisePanel();
-        tableChanged(true);
-    });
-    if (!built) {
-        m_table = nullptr;
-        m_totalsFrame = nullptr;
-    }
-}
-
-String SharesHeldTreeItem::code() const
-{
-    return m_heldShare ? m_heldShare->code()->value() : String();
+    FX::FXPacker* frame = addTableFrame(panel(), false);
+    if (isFolder()) m_table = new SharesHeldTable(m_user, m_portfolioItem, frame, this);
+    else m_table = new ShareHeldTable(m_user, m_portfolioItem, m_code, frame, this);
+    realisePanel();
+    tableChanged(true);
 }
 
 // Holding items are never patched: they are made anew, in the order of their
@@ -80,39 +70,26 @@ void SharesHeldTreeItem::rebuildChildren()
     if (warnIfBroken()) return;
     const FX::FXTreeItem* current = tree()->getCurrentItem();
     const bool shownChild = current && current->getParent() == this;
-    const String shownCode = shownChild ? static_cast<const SharesHeldTreeItem*>(current)->code() : String();
+    const std::vector<FX::FXString> shown = investmentTree()->shownPath();
     if (getFirst()) tree()->removeItems(getFirst(), getLast(), false);
     makeChildren();
-    if (shownChild) selectHolding(shownCode);
-}
-
-// The holding shown before is shown and highlighted again, or this folder
-// when the holding is gone, so the highlight never parts from the panel.
-void SharesHeldTreeItem::selectHolding(const String& code)
-{
-    for (FX::FXTreeItem* child = getFirst(); child; child = child->getNext()) {
-        auto* holding = static_cast<SharesHeldTreeItem*>(child);
-        if (holding->code() == code) return holding->select();
-    }
-    select();
+    // The holding shown before is shown and highlighted again, or this folder
+    // when the holding is gone, so the highlight never parts from the panel.
+    if (shownChild) investmentTree()->showPath(shown);
 }
 
 void SharesHeldTreeItem::makeChildren()
 {
     if (Date::isViewDateSet()) return;
     XMLHeldShares* holdings = m_user->portfolio()->heldShares();
-    std::vector<XMLHeldShare*> sorted;
-    for (unsigned i = 0; i < holdings->heldShareCount(); ++i) sorted.push_back(holdings->heldShare(i));
-    std::stable_sort(sorted.begin(), sorted.end(), [](const XMLHeldShare* a, const XMLHeldShare* b) {
-        return a->code()->value() < b->code()->value();
-    });
-    for (XMLHeldShare* holding : sorted)
-        new SharesHeldTreeItem(investmentTree(), this, m_portfolioItem, m_user, holding);
+    std::vector<String> codes;
+    for (unsigned i = 0; i < holdings->heldShareCount(); ++i) codes.push_back(holdings->heldShare(i)->code()->value());
+    std::stable_sort(codes.begin(), codes.end());
+    for (const String& code : codes) new SharesHeldTreeItem(investmentTree(), this, m_portfolioItem, m_user, code);
 }
 
-void SharesHeldTreeItem::refresh()
+void SharesHeldTreeItem::refreshContent()
 {
-    if (warnIfBroken() || hasPendingContent()) return;
     m_table->refresh();
 }
 

@@ -8,7 +8,6 @@ namespace Korvel {
 class PortfolioCommands;
 class SharePortfolioUser;
 class SharesHeldTable;
-class XMLHeldShare;
 
 // The shares a portfolio holds, in two forms. The folder "Shares Held" under
 // the portfolio shows the holdings of the whole portfolio; under it stands one
@@ -18,6 +17,11 @@ class XMLHeldShare;
 // folder's holding items are replaced whenever the holdings change; while a
 // view date is set it has none. The folder makes its holding items at once;
 // each item builds its table when it is first shown.
+//
+// A holding item knows its holding by its code alone, never by the holding's
+// element: a sale of the whole holding or the deletion of its last purchase
+// removes the element while the item is still shown, and the rebuild that
+// follows asks the shown item which holding it showed.
 class SharesHeldTreeItem : public InvestmentTreeItem, public Table::Watcher
 {
     FXDECLARE(SharesHeldTreeItem)
@@ -25,14 +29,14 @@ class SharesHeldTreeItem : public InvestmentTreeItem, public Table::Watcher
 public:
     enum { ID_BUY_SHARES = 1, ID_SELL_SHARES, ID_ADD_SHARES, ID_REMOVE_SHARES, ID_LAST };
 
-    // The folder with a null holding. Neither the portfolio's item, its
-    // bookkeeping nor the holding is owned.
+    // The folder with an empty code. Neither the portfolio's item nor its
+    // bookkeeping is owned.
     SharesHeldTreeItem(InvestmentTree* tree, TreeViewItem* parent, PortfolioCommands* portfolioItem,
-                       SharePortfolioUser* user, XMLHeldShare* heldShare);
+                       SharePortfolioUser* user, const String& code);
 
     // The folder's holding items made anew from the holdings.
     void rebuildChildren();
-    void refresh() override;
+    void refreshContent() override;
     long onRightClick(int rootX, int rootY) override;
     void tableChanged(bool rebuilt) override;
     void tableScrolledSideways() override;
@@ -43,18 +47,17 @@ public:
     long onAddShares(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onRemoveShares(FX::FXObject* sender, FX::FXSelector sel, void* data);
 
-    bool isFolder() const { return m_heldShare == nullptr; }
+    bool isFolder() const { return m_code.empty(); }
     // The holding's code; empty for the folder.
-    String code() const;
-    // The holdings table of the folder, the purchases table of a holding.
-    // Both build a holding's table first when it was put off.
-    SharesHeldTable* table() { return builtPart(m_table); }
-    FX::FXHorizontalFrame* totalsFrame() { return builtPart(m_totalsFrame); }
+    const String& code() const { return m_code; }
+    // The holdings table of the folder, the purchases table of a holding;
+    // null until the item is first shown.
+    SharesHeldTable* table() const { return m_table; }
+    FX::FXHorizontalFrame* totalsFrame() const { return m_totalsFrame; }
 
 private:
     void makeChildren();
     void buildTable();
-    void selectHolding(const String& code);
     void buildTotals();
     // A total under the column of the function; null while the table shows no such column.
     template <typename Add>
@@ -67,7 +70,7 @@ private:
 
     SharePortfolioUser* m_user;
     PortfolioCommands* m_portfolioItem;
-    XMLHeldShare* m_heldShare;
+    const String m_code;
     SharesHeldTable* m_table = nullptr;
     FX::FXHorizontalFrame* m_totalsFrame = nullptr;
     // The table's sideways scroll at which the totals stand.

@@ -22,21 +22,16 @@ SharesSoldTreeItem::SharesSoldTreeItem(InvestmentTree* tree, TreeViewItem* paren
       m_user(user), m_portfolioItem(portfolioItem)
 {
     buildContent([this] { checkDates(); });
-    buildContentWhenShown([this] { buildTable(); });
+    buildContentWhenShown([this] { buildTable(); }, m_table, m_totalsFrame, m_grossProfitTotal,
+                          m_totalBrokerageTotal, m_netProfitTotal, m_grossSaleTotal, m_grossCostTotal);
 }
 
 void SharesSoldTreeItem::buildTable()
 {
-    const bool built = buildContent([this] {
-        FX::FXPacker* frame = addTableFrame(panel(), true);
-        m_table = new SharesSoldTable(m_user, m_portfolioItem, frame, this);
-        realisePanel();
-        tableChanged(true);
-    });
-    if (!built) {
-        m_table = nullptr;
-        m_totalsFrame = nullptr;
-    }
+    FX::FXPacker* frame = addTableFrame(panel(), true);
+    m_table = new SharesSoldTable(m_user, m_portfolioItem, frame, this);
+    realisePanel();
+    tableChanged(true);
 }
 
 // Three independent tests per sale, each with its own box.
@@ -59,9 +54,8 @@ void SharesSoldTreeItem::checkDates()
     }
 }
 
-void SharesSoldTreeItem::refresh()
+void SharesSoldTreeItem::refreshContent()
 {
-    if (warnIfBroken() || hasPendingContent()) return;
     m_table->refresh();
 }
 

@@ -24,16 +24,16 @@ public:
     SharesSoldTreeItem(InvestmentTree* tree, TreeViewItem* parent, PortfolioCommands* portfolioItem,
                        SharePortfolioUser* user);
 
-    void refresh() override;
+    void refreshContent() override;
     // Shows no menu: 1 when the item is sound.
     long onRightClick(int rootX, int rootY) override;
     // After a rebuild the totals row is made anew.
     void tableChanged(bool rebuilt) override;
     void tableScrolledSideways() override;
 
-    // Both build the table first when it was put off.
-    SharesSoldTable* table() { return builtPart(m_table); }
-    FX::FXHorizontalFrame* totalsFrame() { return builtPart(m_totalsFrame); }
+    // Null until the item is first shown.
+    SharesSoldTable* table() const { return m_table; }
+    FX::FXHorizontalFrame* totalsFrame() const { return m_totalsFrame; }
 
 private:
     void checkDates();

@@ -62,9 +62,18 @@ protected:
         processPendingEvents();
         return item;
     }
+    // Built, then shown as a click on its label shows it: its table is built.
+    template <class Item>
+    Item* buildShown()
+    {
+        auto* item = build<Item>();
+        item->onLeftClick(0, 0);
+        processPendingEvents();
+        return item;
+    }
     SharesHeldTreeItem* buildFolder()
     {
-        auto* folder = new SharesHeldTreeItem(tree, portfolioStandIn, &commands, &user(u"Main"), nullptr);
+        auto* folder = new SharesHeldTreeItem(tree, portfolioStandIn, &commands, &user(u"Main"), String());
         processPendingEvents();
         return folder;
     }
@@ -138,7 +147,7 @@ TEST_F(ChildItemsTest, DividendTotalsShowTheFrankingCreditOnlyForAustralia)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.country);
         useCountry(c.country);
-        auto* item = build<DividendsTreeItem>();
+        auto* item = buildShown<DividendsTreeItem>();
         EXPECT_EQ(labelTexts(item->valueTotal()->getParent()->getParent()), c.totals);
         item->tableChanged(false);
         EXPECT_EQ(text(item->valueTotal()), money(450));
@@ -151,8 +160,8 @@ TEST_F(ChildItemsTest, TotalsFollowTheColumnChoiceAtTheNextRebuild)
 {
     addDividend(portfolio, u"ABC", day(1, 3, 2006), 1000, 0.25, 0);
     addSale(portfolio, u"ABC", day(1, 2, 2006), day(1, 3, 2006), 100, 2, 3); // cost 200, proceeds 300, profit 100
-    auto* dividends = build<DividendsTreeItem>();
-    auto* sales = build<SharesSoldTreeItem>();
+    auto* dividends = buildShown<DividendsTreeItem>();
+    auto* sales = buildShown<SharesSoldTreeItem>();
     dividends->onLeftClick(0, 0);
     sales->onLeftClick(0, 0);
     EXPECT_EQ(labelTexts(sales->totalsFrame()),
@@ -174,9 +183,9 @@ TEST_F(ChildItemsTest, TotalsFollowTheColumnChoiceAtTheNextRebuild)
 
 TEST_F(ChildItemsTest, ANewPortfolioShowsTotalsAndLinesOfZero)
 {
-    auto* dividends = build<DividendsTreeItem>();
-    auto* cash = build<CashReserveTreeItem>();
-    auto* sales = build<SharesSoldTreeItem>();
+    auto* dividends = buildShown<DividendsTreeItem>();
+    auto* cash = buildShown<CashReserveTreeItem>();
+    auto* sales = buildShown<SharesSoldTreeItem>();
     EXPECT_EQ(text(dividends->valueTotal()), money(0));
     EXPECT_EQ(text(cash->cashTotalLabel()), "Total available cash reserve:    " + money(0));
     EXPECT_EQ(text(cash->interestLabel()), "Total interest this FY:          " + money(0));
@@ -211,7 +220,7 @@ TEST_F(ChildItemsTest, TheInterestLineSumsTheFinancialYearThatHoldsTheViewDate)
         {day(30, 6, 2007), 140},
         {day(1, 7, 2007), 480},  // 160 + 320
     };
-    auto* item = build<CashReserveTreeItem>();
+    auto* item = buildShown<CashReserveTreeItem>();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.viewDate.toString(0).toUTF8());
         Date::setViewDate(c.viewDate);
@@ -237,7 +246,7 @@ TEST_F(ChildItemsTest, AnAccountFeeIsADebitOfItsOwnAndEveryViewIsRefreshed)
         dayCash(Date(), cash);
     });
     addCash(portfolio, day(1, 3, 2006), 100, CashEventType::Deposit, u"DEPOSIT ");
-    auto* cash = build<CashReserveTreeItem>();
+    auto* cash = buildShown<CashReserveTreeItem>();
     build<SharesSoldTreeItem>()->onLeftClick(0, 0);
     EXPECT_EQ(text(cash->cashTotalLabel()), "Total available cash reserve:    " + money(100));
     EXPECT_EQ(menuEntries(cash), (std::vector<std::string>{"Deposit cash...", "Withdraw cash...",

@@ -47,6 +47,7 @@ protected:
     }
     static std::vector<std::string> gains(SharePortfolioTreeItem* item)
     {
+        shown(item);
         return {text(item->gainTodayLabel()), text(item->gainWeekLabel()), text(item->indexTrendLabel())};
     }
 };

@@ -6,7 +6,6 @@
 // test; the records saved afterwards hold what the command wrote.
 #include "tree/portfolio/PortfolioTreeTest.h"
 
-#include "dialogs/DialogServices.h"
 #include "dialogs/entry/BuySharesDialog.h"
 #include "dialogs/entry/EditDividendsDialog.h"
 #include "dialogs/entry/EditFloatDialog.h"
@@ -88,13 +87,7 @@ protected:
     void SetUp() override
     {
         PortfolioTreeTest::SetUp();
-        prices = {{"ABC", 3}, {"DEF", 3}};
-        installSimpleCapitalRecords();
-        DialogServices::installed().sharePrice = [](SharePortfolioUser&, const String&) { return 3.0; };
-        XMLSharePortfolio* main = addPortfolio(u"Main");
-        addParcel(main, u"ABC", day(1, 3), 100, 2, 0);
-        addParcel(main, u"DEF", day(1, 2), 100, 1, 0);
-        addParcel(main, u"DEF", day(1, 4), 50, 1.5, 0);
+        XMLSharePortfolio* main = addMainWithTwoHoldings();
         addSale(main, u"GHI", day(1, 1), day(5, 3), 100, 2, 3);
         addDividend(main, u"ABC", day(5, 3), 1000, 0.25, 100);
         addCash(main, day(1, 1), 1000, CashEventType::Deposit, u"DEPOSIT ");
@@ -110,17 +103,18 @@ protected:
         return child(mainChild("Shares Held"), (std::string(code) + " Purchases").c_str());
     }
 
+    // The table of the item the case starts from, shown as the user sees it.
     Table* tableOf(const CommandCase& c) const
     {
         switch (c.origin) {
         case Origin::HoldingTable:
-            return static_cast<SharesHeldTreeItem*>(holdingItem(c.holding))->table();
+            return shown(static_cast<SharesHeldTreeItem*>(holdingItem(c.holding)))->table();
         case Origin::SalesTable:
-            return static_cast<SharesSoldTreeItem*>(mainChild("Shares Sold"))->table();
+            return shown(static_cast<SharesSoldTreeItem*>(mainChild("Shares Sold")))->table();
         case Origin::DividendsTable:
-            return static_cast<DividendsTreeItem*>(mainChild("Dividends Received"))->table();
+            return shown(static_cast<DividendsTreeItem*>(mainChild("Dividends Received")))->table();
         case Origin::CashTable:
-            return static_cast<CashReserveTreeItem*>(mainChild("Cash Reserve"))->table();
+            return shown(static_cast<CashReserveTreeItem*>(mainChild("Cash Reserve")))->table();
         default:
             return nullptr;
         }

@@ -48,6 +48,7 @@ protected:
     // The seven value boxes: total, shares, cash, % shares, % cash, gain today, gain this week.
     static std::vector<std::string> summary(SharePortfolioTreeItem* item)
     {
+        shown(item);
         return {text(item->totalCapitalLabel()),  text(item->sharesCapitalLabel()), text(item->cashCapitalLabel()),
                 text(item->sharesPercentLabel()), text(item->cashPercentLabel()),   text(item->gainTodayLabel()),
                 text(item->gainWeekLabel())};
@@ -140,6 +141,8 @@ TEST_F(PortfolioItemTest, CashCommandsRecordTheirKindAndRefreshEveryView)
     addPortfolio(u"Main");
     TotalCapTreeItem* root = buildRoot();
     SharePortfolioTreeItem* item = portfolioItem(u"Main");
+    shown(static_cast<CashReserveTreeItem*>(child(item, "Cash Reserve")));
+    shown(item);
     EXPECT_EQ(menuEntries(item),
               (std::vector<std::string>{"Buy shares...", "Sell shares...", "Receive a dividend...",
                                         "Receive interest...", "Deposit cash...", "Withdraw cash...",
@@ -184,6 +187,7 @@ TEST_F(PortfolioItemTest, APurchaseIsRecordedWithItsDebitAndItsHoldingGetsAnItem
     addPortfolio(u"Main");
     TotalCapTreeItem* root = buildRoot();
     SharePortfolioTreeItem* item = portfolioItem(u"Main");
+    shown(item);
     boxes.answer(false); // 10.00 is not to be the default brokerage
     boxes.answer(true);  // the code was typed without a search
     choose(item, "Buy shares...", {[](FX::FXTopWindow& modal) {

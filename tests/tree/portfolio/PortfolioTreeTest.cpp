@@ -230,6 +230,18 @@ void PortfolioTreeTest::installSimpleCapitalRecords()
     });
 }
 
+XMLSharePortfolio* PortfolioTreeTest::addMainWithTwoHoldings()
+{
+    prices = {{"ABC", 3}, {"DEF", 3}};
+    installSimpleCapitalRecords();
+    DialogServices::installed().sharePrice = [](SharePortfolioUser&, const String&) { return 3.0; };
+    XMLSharePortfolio* main = addPortfolio(u"Main");
+    addParcel(main, u"ABC", day(1, 3), 100, 2, 0);
+    addParcel(main, u"DEF", day(1, 2), 100, 1, 0);
+    addParcel(main, u"DEF", day(1, 4), 50, 1.5, 0);
+    return main;
+}
+
 void PortfolioTreeTest::dayRecord(const String& portfolio, const Date& date, double cash,
                                   const std::vector<Holding>& shares, double injected)
 {

@@ -55,6 +55,14 @@ protected:
     // the item's right click answered.
     std::vector<std::string> menuEntries(TreeViewItem* item);
     long choose(TreeViewItem* item, const char* entry, const std::vector<ModalDriver::Step>& then = {});
+    // The item shown as a click on its label shows it: content put off
+    // until then is built.
+    template <class Item>
+    static Item* shown(Item* item)
+    {
+        item->onLeftClick(0, 0);
+        return item;
+    }
     // The panel the switcher shows.
     FX::FXWindow* shownPanel() const;
 
@@ -65,6 +73,9 @@ protected:
     // record of Date() gets the cash of every cash event up to it and the
     // number of every code held (split adjustments aside) at prices[code].
     void installSimpleCapitalRecords();
+    // "Main", holding ABC in one purchase (1/3) and DEF in two (1/2, 1/4),
+    // both at 3.00 in the stand-in daily records and in the sale form.
+    XMLSharePortfolio* addMainWithTwoHoldings();
     std::map<std::string, double> prices;
     int capitalRefreshes = 0;
     // One day of a portfolio's daily records: its cash, and shares as

@@ -70,6 +70,8 @@ TEST_F(SummaryFiguresTest, EveryFigureOfTheSummariesIsTheIndependentlyComputedOn
     Date::setViewDate(Date(String(rows.front()[0]), 0));
     TotalCapTreeItem* root = buildRoot();
     EXPECT_EQ(childLabels(root), (std::vector<std::string>{"Empty", "Mid", "Zeta", "alpha"}));
+    for (FX::FXTreeItem* item = root->getFirst(); item; item = item->getNext())
+        shown(static_cast<SharePortfolioTreeItem*>(item));
     std::string viewDate;
     for (const auto& row : rows) {
         SCOPED_TRACE(row[0] + " " + row[1] + " " + row[2]);
