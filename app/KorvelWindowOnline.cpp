@@ -8,6 +8,7 @@
 #include "gui/WaitCursor.h"
 #include "foundation/QuietMode.h"
 #include "foundation/Thread.h"
+#include "foundation/UnrequestedWork.h"
 #include "internet/prices/KorvelInternet.h"
 
 namespace Korvel {
@@ -82,6 +83,8 @@ void KorvelWindow::requestedRefreshFailed(const String& code, const String& fail
 void KorvelWindow::answerFailedRefresh(const String& code, const String& failure)
 {
     if (!KorvelInternet::hasInstance()) return;
+    // Also where the task runs inside work nobody asked for (a modal loop of the start-up).
+    const UnrequestedWorkGuard usersOwn(false);
     KorvelInternet* service = KorvelInternet::Instance();
     if (service->retriesRequestedRefresh(code))
         service->updater.wakeUpForUser();

@@ -9,6 +9,8 @@ namespace Korvel {
 namespace {
 
 const char* const lastingSeparator = "   ";
+// A status line holds a few texts side by side at most: the latest.
+constexpr size_t lastingKept = 3;
 
 // A status line is one line: a notice written for a balloon over several
 // lines reads as one.
@@ -36,6 +38,7 @@ void StatusLine::showLasting(const String& text)
 {
     const FX::FXString line = oneLine(text);
     if (std::find(m_lasting.begin(), m_lasting.end(), line) == m_lasting.end()) m_lasting.push_back(line);
+    if (m_lasting.size() > lastingKept) m_lasting.erase(m_lasting.begin());
     showNormal();
     m_line->setText(m_line->getNormalText());
 }

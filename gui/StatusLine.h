@@ -14,7 +14,7 @@ namespace Korvel {
 // for ...") comes and goes. A lasting text takes the normal text's place
 // until the user next presses a key or a mouse button in the program, so
 // that a failure or a notice with nowhere else to show is read before it
-// goes; lasting texts that come before that stand side by side.
+// goes; the latest few lasting texts that come before that stand side by side.
 //
 // GUI thread only.
 class StatusLine

@@ -67,14 +67,14 @@ void WindowInteraction::warning(const String& text)
 void WindowInteraction::error(const String& text)
 {
     if (showsInBox(text)) MainWindow::error(text);
-    else m_window.setStatusText(text);
+    else m_window.setLastingStatusText(text);
 }
 
 void WindowInteraction::showException(const String& context, const Exception& e)
 {
     const String text = context + u" " + e.describe();
     if (showsInBox(text)) MainWindow::showException(context, e);
-    else m_window.setStatusText(text);
+    else m_window.setLastingStatusText(text);
 }
 
 bool WindowInteraction::showsInBox(const String& text)

@@ -16,7 +16,8 @@ class MainWindow;
 //
 // In work nobody asked for (unrequestedWork) one cause fails every view that
 // reads the same records, again and again: an error is shown in a box the
-// first time its text comes, and in the status line after that. The user's
+// first time its text comes, and in the status line after that, where it
+// stays until the user has seen it. The user's
 // own work shows every error it meets. The texts kept are the latest few:
 // a run that meets ever new failures keeps no ever longer list.
 class WindowInteraction : public UserInteraction
