@@ -5,7 +5,9 @@
 #include "ProgramRun.h"
 #include "StartupHome.h"
 
+#include "foundation/Constants.h"
 #include "foundation/Date.h"
+#include "foundation/Platform.h"
 #include "internet/prices/KorvelInternet.h"
 #include "support/FixtureQuoteSite.h"
 #include "support/FixtureWebServer.h"
@@ -24,8 +26,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 using namespace Korvel;
@@ -55,30 +57,26 @@ std::string recordsHolding(const std::vector<String>& codes)
     return encoded(portfolios);
 }
 
-// The site's history page of the request with its price rows in the reverse
-// order: the oldest day first.
+// The site's history page of the request with its days in the reverse
+// order: the oldest first.
 std::string oldestFirstHistory(const FixtureRequest& request)
 {
     const auto range = FixtureQuoteSite::historyRange(request);
-    std::istringstream page(
-        FixtureQuoteSite::historyPage({"BHP.AX", "BHP", "Australia", "12.34"}, range.first, range.second, 66));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(page, line);) lines.push_back(line);
-    auto isPriceRow = [](const std::string& line) {
-        return line.rfind("<tr><td>", 0) == 0 && line.find("colspan") == std::string::npos;
-    };
-    auto first = std::find_if(lines.begin(), lines.end(), isPriceRow);
-    auto last = std::find_if_not(first, lines.end(), isPriceRow);
-    std::reverse(first, last);
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    return text;
+    return FixtureQuoteSite::historyPage({"BHP.AX", "BHP", "Australia", "12.34"}, range.first, range.second, 66,
+                                         [](std::vector<std::string>& days) { std::reverse(days.begin(), days.end()); });
 }
 
 class QuoteSiteFailures : public ::testing::Test
 {
 protected:
-    void SetUp() override { prepareStartupHome(app, *site); }
+    // No price cached by an earlier test may spare the start-up its requests.
+    void SetUp() override
+    {
+        prepareStartupHome(app, *site);
+        for (const auto& entry : std::filesystem::directory_iterator(
+                 Platform::Instance()->cacheDirectory(productName).toUTF8()))
+            std::filesystem::remove_all(entry.path());
+    }
 
     void TearDown() override
     {

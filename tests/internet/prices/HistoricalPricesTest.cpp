@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -554,36 +553,6 @@ TEST_F(HistoricalPrices, TheLatestPriceFallsBackToTodaysClose)
               u"PriceUpdater::getLatestPrice - could not get price for BHP.AX");
 }
 
-namespace {
-
-// The site's history page of the request with its price rows reordered.
-FixtureHandler reorderedHistory(const std::function<void(std::vector<std::string>&)>& reorder)
-{
-    return [reorder](const FixtureRequest& request) {
-        const auto range = FixtureQuoteSite::historyRange(request);
-        const std::string page =
-            FixtureQuoteSite::historyPage({"BHP.AX", "BHP", "Australia", "12.34"}, range.first, range.second, 66);
-        std::vector<std::string> rows;
-        std::string head, tail;
-        size_t at = 0;
-        for (size_t end = page.find('\n'); end != std::string::npos; at = end + 1, end = page.find('\n', at)) {
-            const std::string line = page.substr(at, end + 1 - at);
-            const bool priceRow = line.rfind("<tr><td>", 0) == 0;
-            if (priceRow) rows.push_back(line);
-            else (rows.empty() ? head : tail) += line;
-        }
-        reorder(rows);
-        FixtureResponse response;
-        response.headers = {{"Content-Type", "text/html"}};
-        response.body = head;
-        for (const std::string& row : rows) response.body += row;
-        response.body += tail + page.substr(at);
-        return response;
-    };
-}
-
-} // namespace
-
 // A page whose rows are not newest first would give one close for the
 // whole window: it is refused as a page that cannot be read.
 TEST_F(HistoricalPrices, APageWhoseRowsAreNotNewestFirstIsRefusedAsUnreadable)
@@ -592,7 +561,7 @@ TEST_F(HistoricalPrices, APageWhoseRowsAreNotNewestFirstIsRefusedAsUnreadable)
     struct Case
     {
         const char* what;
-        std::function<void(std::vector<std::string>&)> reorder;
+        FixtureQuoteSite::DayOrder reorder;
         bool refused;
     };
     const Case cases[] = {
@@ -604,7 +573,14 @@ TEST_F(HistoricalPrices, APageWhoseRowsAreNotNewestFirstIsRefusedAsUnreadable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        server.handle(FixtureQuoteSite::HistoryPath, reorderedHistory(c.reorder));
+        server.handle(FixtureQuoteSite::HistoryPath, [&c](const FixtureRequest& request) {
+            const auto range = FixtureQuoteSite::historyRange(request);
+            FixtureResponse response;
+            response.headers = {{"Content-Type", "text/html"}};
+            response.body = FixtureQuoteSite::historyPage({"BHP.AX", "BHP", "Australia", "12.34"}, range.first,
+                                                          range.second, 66, c.reorder);
+            return response;
+        });
         QuietModeGuard quiet;
         if (c.refused) {
             EXPECT_THROW(service().historicalPrice(bhp, day, true), HTMLException);
