@@ -31,9 +31,10 @@ struct FailureCause
 // - A request of the user's own asks whether to retry, unless the user has
 //   already declined to retry that cause in the run; after a No the
 //   follow-up (go offline, treat the code as delisted) is asked too.
-// - Work nobody asked for (unrequestedWork) asks whether to retry only the
-//   first time the cause fails in it, and never a cause the user declined;
-//   what would have been asked next is told in a notice, once per cause.
+// - Work nobody asked for (unrequestedWork) asks whether to retry only at
+//   the cause's first failure in such work in the run, and never about a
+//   cause the user declined; what would have been asked next is told in a
+//   notice, once per cause and run.
 // - Once work nobody asked for has given up on a cause, the same stretch of
 //   such work (the start-up, one refill of the views) makes no more requests
 //   that would fail of it: nobody is there to wait for them.
