@@ -156,6 +156,7 @@ public:
     void trayDoubleClick() override;
     void currentPriceChanged(const String& code, double price) override;
     void pricesUpdated() override;
+    void requestedRefreshFailed(const String& code, const String& failure) override;
 
     long onClose(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onResize(FX::FXObject* sender, FX::FXSelector sel, void* data);
@@ -298,6 +299,7 @@ private:
     void storeGeometry(int x, int y, int width, int height);
     int minimumWidth() const;
     void buildStatusButton();
+    void answerFailedRefresh(const String& code, const String& failure);
     void buildToolBar();
     void buildTabBook();
     void buildPage(const String& caption, FX::FXIcon* tabIcon, FX::FXColor colour, InvestmentTree*& tree,

@@ -2,6 +2,7 @@
 
 #include "gui/GuiTaskQueue.h"
 #include "gui/Handler.h"
+#include "gui/StatusLine.h"
 #include "gui/WindowInteraction.h"
 #include "foundation/Exception.h"
 
@@ -83,6 +84,7 @@ void MainWindow::buildFrame()
     const int statusHeight = normalFont->getTextHeight("H") + 10;
     statusBar = new FX::FXStatusBar(bottomFrame, FX::LAYOUT_SIDE_BOTTOM | FX::LAYOUT_FILL_X | FX::LAYOUT_FIX_HEIGHT,
                                     0, 0, 0, statusHeight, 3, 3, 2, 2, 4, 0);
+    m_statusLine = new StatusLine(statusBar->getStatusLine());
     m_previousNormalFont = getApp()->getNormalFont();
     getApp()->setNormalFont(normalFont);
 }
@@ -101,6 +103,8 @@ MainWindow::~MainWindow()
         m_interaction = nullptr;
         delete m_guiTasks;
         m_guiTasks = nullptr;
+        delete m_statusLine;
+        m_statusLine = nullptr;
         if (getApp()->getNormalFont() == normalFont) getApp()->setNormalFont(m_previousNormalFont);
         delete normalFont;
         delete boldFont;
@@ -152,25 +156,38 @@ FX::FXbool MainWindow::minimize(FX::FXbool notify)
 
 void MainWindow::setStatusText(const String& text)
 {
-    showStatus(text, false);
+    showStatus(text, StatusKind::Passing);
 }
 
 void MainWindow::setNormalStatusText(const String& text)
 {
-    showStatus(text, true);
+    showStatus(text, StatusKind::Normal);
 }
 
-void MainWindow::showStatus(const String& text, bool normal)
+void MainWindow::setLastingStatusText(const String& text)
+{
+    showStatus(text, StatusKind::Lasting);
+}
+
+void MainWindow::showStatus(const String& text, StatusKind kind)
 {
     if (shuttingDown) return;
     if (!isGuiThread()) {
-        postToGuiThread([this, text, normal] { showStatus(text, normal); });
+        postToGuiThread([this, text, kind] { showStatus(text, kind); });
         return;
     }
-    FX::FXStatusLine* line = statusBar->getStatusLine();
-    const FX::FXString shown = text.toUTF8().c_str();
-    if (normal) line->setNormalText(shown);
-    else line->setText(shown);
+    switch (kind) {
+    case StatusKind::Passing: m_statusLine->showPassing(text); break;
+    case StatusKind::Normal: m_statusLine->setNormal(text); break;
+    case StatusKind::Lasting: m_statusLine->showLasting(text); break;
+    }
+}
+
+void MainWindow::noteEvent(const FX::FXRawEvent& event)
+{
+    if (!StatusLine::isUserAction(event)) return;
+    std::lock_guard<std::mutex> guard(instanceMutex);
+    if (instance && instance->m_statusLine) instance->m_statusLine->userActed();
 }
 
 void MainWindow::postToGuiThread(std::function<void()> task)

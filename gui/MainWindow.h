@@ -14,6 +14,7 @@ namespace Korvel {
 
 class Exception;
 class GuiTaskQueue;
+class StatusLine;
 class WindowInteraction;
 class UserInteraction;
 
@@ -61,10 +62,17 @@ public:
     void create() override;
     FX::FXbool minimize(FX::FXbool notify = false) override;
 
-    // Shown in the status line until the next call. A worker thread's text is
-    // handed to the GUI thread; once shutdown has begun nothing happens.
+    // Shown in the status line until the next GUI update (see StatusLine). A
+    // worker thread's text is handed to the GUI thread; once shutdown has
+    // begun nothing happens.
     void setStatusText(const String& text);
     void setNormalStatusText(const String& text);
+    // Shown in the status line until the user next presses a key or a mouse
+    // button in the program.
+    void setLastingStatusText(const String& text);
+    // Every raw event the application dispatches passes here first: a key or
+    // button press is the user's action that the lasting status waits for.
+    static void noteEvent(const FX::FXRawEvent& event);
 
     // Modal boxes captioned with windowTitle(). The owner defaults to the
     // active top-level window, or the main window when none is active.
@@ -120,7 +128,8 @@ private:
     MainWindow& operator=(const MainWindow&) = delete;
 
     void buildFrame();
-    void showStatus(const String& text, bool normal);
+    enum class StatusKind { Passing, Normal, Lasting };
+    void showStatus(const String& text, StatusKind kind);
     bool insideModalLoop() const;
     void serveEndRequest();
     void cancelInnermostModalLoop();
@@ -135,6 +144,7 @@ private:
     int m_ignoredCancels = 0;
     std::thread::id m_guiThread;
     GuiTaskQueue* m_guiTasks = nullptr;
+    StatusLine* m_statusLine = nullptr;
     // Whether the last configure notice found the window minimised.
     bool m_minimisedSeen = false;
     // How the engine reaches this window; installed while the window exists.
