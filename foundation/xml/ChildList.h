@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/xml/ElementMemory.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -65,7 +67,7 @@ public:
     void reserve(size_t capacity)
     {
         if (capacity <= m_capacity) return;
-        auto** grown = new XMLElement*[capacity];
+        auto** grown = static_cast<XMLElement**>(ElementMemory::allocate(capacity * sizeof(XMLElement*)));
         std::copy(begin(), end(), grown);
         freeStorage();
         m_storage.many = grown;
@@ -90,7 +92,7 @@ private:
     }
     void freeStorage()
     {
-        if (!isInline()) delete[] m_storage.many;
+        if (!isInline()) ElementMemory::release(m_storage.many, m_capacity * sizeof(XMLElement*));
         m_capacity = 1;
     }
 

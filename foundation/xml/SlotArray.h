@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/xml/ElementMemory.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -30,7 +32,7 @@ public:
     ~SlotArray()
     {
         clear();
-        ::operator delete(m_block);
+        freeBlock(m_block);
     }
 
     size_t size() const { return m_block ? m_block->size : 0; }
@@ -55,7 +57,7 @@ public:
     void reserve(size_t capacity)
     {
         if (capacity <= this->capacity()) return;
-        Block* grown = static_cast<Block*>(::operator new(sizeof(Block) + capacity * sizeof(Slot)));
+        Block* grown = static_cast<Block*>(ElementMemory::allocate(blockBytes(capacity)));
         grown->size = 0;
         grown->capacity = std::uint32_t(capacity);
         for (Slot& slot : *this) {
@@ -63,7 +65,7 @@ public:
             ++grown->size;
         }
         clear();
-        ::operator delete(m_block);
+        freeBlock(m_block);
         m_block = grown;
     }
 
@@ -81,6 +83,11 @@ private:
         std::uint32_t size;
         std::uint32_t capacity;
     };
+    static size_t blockBytes(size_t capacity) { return sizeof(Block) + capacity * sizeof(Slot); }
+    static void freeBlock(Block* block)
+    {
+        if (block) ElementMemory::release(block, blockBytes(block->capacity));
+    }
     static Slot* slots(Block* block) { return reinterpret_cast<Slot*>(block + 1); }
     static const Slot* slots(const Block* block) { return reinterpret_cast<const Slot*>(block + 1); }
 

@@ -152,7 +152,7 @@ void prepareProgramHome(const std::string& home)
 }
 
 ProgramRun::ProgramRun(const std::string& display, const std::string& home, const std::string& program,
-                       const std::vector<std::string>& environment)
+                       const std::vector<std::string>& environment, const std::vector<std::string>& launcher)
     : m_display(display), m_errorFile(home + "/program-stderr.txt")
 {
     posix_spawn_file_actions_t actions;
@@ -162,7 +162,9 @@ ProgramRun::ProgramRun(const std::string& display, const std::string& home, cons
     std::vector<std::string> variables = {"DISPLAY=" + display, "HOME=" + home,
                                           "XDG_DATA_HOME=" + home + "/.local/share"};
     variables.insert(variables.end(), environment.begin(), environment.end());
-    m_pid = spawn({program}, environmentWith(variables), &actions);
+    std::vector<std::string> command = launcher;
+    command.push_back(program);
+    m_pid = spawn(command, environmentWith(variables), &actions);
     posix_spawn_file_actions_destroy(&actions);
 }
 
