@@ -17,11 +17,13 @@
 //     (VmHWM) over the bytes of those files (goal: at most 7.2).
 // BM_FirstStartWithoutCacheAgainstNoWindow  the first start of a history
 //     with no price cached and no daily records (a new user's imported
-//     history, a cleared cache), against the same build's engine doing the
-//     same work without a window in the benchmark's process: the records
-//     loaded and the daily records built from the portfolio's own trades.
-//     window_over_no_window is the ratio of the two, each less its progress
-//     displays' pauses with the bar full (goal: at most 2).
+//     history, a cleared cache), the quote sites out of reach: the daily
+//     records built in the window, from their progress dialog's showing to
+//     its going less its pause with the bar full (window_build_ms), against
+//     the same build by the same build of the engine without a window in the
+//     benchmark's process (no_window_build_ms); window_over_no_window, the
+//     ratio (goal: at most 2). The question whether to try the site again is
+//     answered No as it comes; boxes counts such boxes.
 #include "BareSAX2Reader.h"
 #include "BookkeepingHistory.h"
 #include "Measures.h"
@@ -43,7 +45,6 @@
 #include <sstream>
 #include <map>
 #include <memory>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -144,9 +145,20 @@ struct StartMeasure
 {
     double ms = 0;        // process start to the start-up dialog gone
     double peakBytes = 0; // the most memory the program held by then
-    int progressDialogs = 0; // shown on the way, each pausing with its bar full
+    double dailyRecordsMs = 0; // the daily records' progress dialogs in view, less their pauses with the bar full
     double faults = 0;       // the page faults the program took by then
+    int boxes = 0;           // questions and notices, each answered No at once
 };
+
+// A box of the program: titled as its main window, but a small one. At a
+// start that can fetch no price (no site here) the program asks whether to
+// try again and whether to go offline.
+bool isBox(Display* display, Window window, const std::string& title)
+{
+    XWindowAttributes attributes{};
+    return (title == "Korvel" || title == "Share Prices") && XGetWindowAttributes(display, window, &attributes) &&
+           attributes.width < 600;
+}
 
 pid_t startProgram(const ProgramHome& home)
 {
@@ -162,23 +174,32 @@ StartMeasure startOf(Display* display, const ProgramHome& home)
     const pid_t program = startProgram(home);
     const Clock::time_point deadline = start + std::chrono::seconds(600);
     StartMeasure measure;
-    std::set<Window> dialogs;
+    std::map<Window, Clock::time_point> buildDialogs; // the daily records' progress dialogs in view, since when
     Window startupDialog = 0;
     XEvent event;
     while (measure.ms == 0 && nextEvent(display, event, deadline)) {
         if (event.type == MapNotify) {
             const std::string title = titleOf(display, event.xmap.window);
             if (title == "Korvel startup") startupDialog = event.xmap.window;
-            if (title == "Korvel startup" || title.rfind("Updating daily capital records", 0) == 0)
-                dialogs.insert(event.xmap.window);
-        } else if ((event.type == UnmapNotify && event.xunmap.window == startupDialog) ||
-                   (event.type == DestroyNotify && event.xdestroywindow.window == startupDialog)) {
-            if (startupDialog) measure.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            if (title.rfind("Updating daily capital records", 0) == 0) buildDialogs[event.xmap.window] = Clock::now();
+            if (isBox(display, event.xmap.window, title)) {
+                closeWindow(display, event.xmap.window);
+                ++measure.boxes;
+            }
+        } else if (event.type == UnmapNotify || event.type == DestroyNotify) {
+            const Window gone = event.type == UnmapNotify ? event.xunmap.window : event.xdestroywindow.window;
+            if (gone == startupDialog)
+                measure.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            const auto build = buildDialogs.find(gone);
+            if (build != buildDialogs.end()) {
+                measure.dailyRecordsMs +=
+                    std::chrono::duration<double, std::milli>(Clock::now() - build->second).count() - finishPauseMs;
+                buildDialogs.erase(build);
+            }
         }
     }
     XSelectInput(display, DefaultRootWindow(display), NoEventMask);
     measure.peakBytes = peakBytesOf(program);
-    measure.progressDialogs = int(dialogs.size());
     measure.faults = pageFaultsOf(program);
     ::kill(program, SIGTERM);
     ::waitpid(program, nullptr, 0);
@@ -224,23 +245,24 @@ void BM_WarmStartAgainstBareParse(benchmark::State& state)
 BENCHMARK(BM_WarmStartAgainstBareParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Iterations(2);
 
-// The first start's work without a window: the records loaded and the daily
-// records built with no price to be had but from the portfolio's own trades,
-// as the engine does it with nobody to show progress to.
-double noWindowMs()
+// The daily records built without a window, as the engine builds them with
+// nobody to show progress to or to ask: the quote sites out of reach as for
+// the program (every request goes to a proxy on this machine that is not
+// there), every price from the portfolio's own trades.
+double noWindowBuildMs()
 {
+    for (const char* proxy : {"http_proxy", "https_proxy", "all_proxy"}) ::setenv(proxy, "http://127.0.0.1:9", 1);
+    ::unsetenv("no_proxy");
+    ::unsetenv("NO_PROXY");
     MainMutex::Lock lock(mainMutex());
     KorvelInternet::reset();
-    KorvelInternet::Instance()->goOffline();
-    const double ms = 1000 * secondsOf([] {
-        XMLPortfolios root;
-        root.decodeFile(BookkeepingHistory::recordsPath());
-        SharePortfolioUser user(root.portfolio(0));
-        user.capitalRecord().updateDayCaps(&user);
-        if (!user.capitalRecord().hasDayCapFor(Date())) std::abort();
-        // Nothing is written back: the next iteration starts from the same files.
-        user.capitalRecord().load();
-    });
+    XMLPortfolios root;
+    root.decodeFile(BookkeepingHistory::recordsPath());
+    SharePortfolioUser user(root.portfolio(0));
+    const double ms = 1000 * secondsOf([&] { user.capitalRecord().updateDayCaps(&user); });
+    if (!user.capitalRecord().hasDayCapFor(Date())) std::abort();
+    // Nothing is written back: the next iteration starts from the same files.
+    user.capitalRecord().load();
     KorvelInternet::reset();
     return ms;
 }
@@ -250,19 +272,22 @@ void BM_FirstStartWithoutCacheAgainstNoWindow(benchmark::State& state)
     Display* display = benchDisplay(state);
     if (!display) return;
     const int events = int(state.range(0));
-    double window = 0, noWindow = 0;
+    double start = 0, window = 0, noWindow = 0, boxes = 0;
     for (auto _ : state) {
-        homeFor(events, false);
         const StartMeasure measure = startOf(display, homeFor(events, false));
-        window += measure.ms - measure.progressDialogs * finishPauseMs;
+        start += measure.ms;
+        window += measure.dailyRecordsMs;
+        boxes += measure.boxes;
         homeFor(events, false);
-        noWindow += noWindowMs();
+        noWindow += noWindowBuildMs();
     }
     XCloseDisplay(display);
     const double n = double(state.iterations());
-    state.counters["window_ms"] = window / n;
-    state.counters["no_window_ms"] = noWindow / n;
+    state.counters["startup_ms"] = start / n;
+    state.counters["window_build_ms"] = window / n;
+    state.counters["no_window_build_ms"] = noWindow / n;
     state.counters["window_over_no_window"] = window / noWindow;
+    state.counters["boxes"] = boxes / n;
 }
 BENCHMARK(BM_FirstStartWithoutCacheAgainstNoWindow)->Arg(1000)->Arg(10000)->Arg(100000)
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
