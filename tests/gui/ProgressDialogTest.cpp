@@ -191,7 +191,7 @@ TEST_F(Progress, EventsHandledBetweenStepsAreModalForTheDialog)
     Worker worker;
     worker.steps = [&](ProgressDialog& progress) {
         progress.getApp()->addTimeout(&probe, ModalityProbe::ID_TIMER, 0);
-        FX::FXThread::sleep(5000000); // 5 ms: the timer is due before the next step
+        FX::FXThread::sleep(60000000); // 60 ms: the timer is due, and so is the display, at the next step
         progress.increment(1, String(u"step"));
     };
     dialog.runLengthyFunction(&worker, &Worker::run, nullptr, FX::PLACEMENT_OWNER);
