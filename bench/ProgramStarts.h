@@ -71,21 +71,6 @@ inline std::string titleOf(Display* display, Window window)
     return title;
 }
 
-// Asks the window to close, as a window manager's close button does; a box
-// so closed is answered No.
-inline void closeWindow(Display* display, Window window)
-{
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-}
-
 // Waits for the next event of the display, up to the deadline.
 inline bool nextEvent(Display* display, XEvent& event, std::chrono::steady_clock::time_point deadline)
 {

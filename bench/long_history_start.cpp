@@ -32,6 +32,7 @@
 #include "records/SharePortfolioUser.h"
 #include "records/capital/SharePortfolioCapitalRecordUser.h"
 #include "records/elements/XMLPortfolios.h"
+#include "support/CloseRequest.h"
 
 #include <benchmark/benchmark.h>
 
@@ -183,7 +184,7 @@ StartMeasure startOf(Display* display, const ProgramHome& home)
             if (title == "Korvel startup") startupDialog = event.xmap.window;
             if (title.rfind("Updating daily capital records", 0) == 0) buildDialogs[event.xmap.window] = Clock::now();
             if (isBox(display, event.xmap.window, title)) {
-                closeWindow(display, event.xmap.window);
+                Test::sendCloseRequest(display, event.xmap.window);
                 ++measure.boxes;
             }
         } else if (event.type == UnmapNotify || event.type == DestroyNotify) {

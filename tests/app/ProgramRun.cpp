@@ -2,6 +2,7 @@
 
 #include "StartupHome.h"
 
+#include "support/CloseRequest.h"
 #include "support/TestEnvironment.h"
 
 #include <csignal>
@@ -102,15 +103,7 @@ void closeWindow(const std::string& display, unsigned long id)
     Display* connection = XOpenDisplay(display.c_str());
     if (!connection) return;
     const auto previousHandler = XSetErrorHandler(ignoreError);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = id;
-    event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(connection, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(connection, id, False, NoEventMask, &event);
-    XFlush(connection);
+    sendCloseRequest(connection, id);
     XCloseDisplay(connection);
     XSetErrorHandler(previousHandler);
 }
