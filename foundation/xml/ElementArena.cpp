@@ -53,7 +53,7 @@ void ElementArena::release(void* block, size_t bytes)
     KORVEL_POISON(block, steps * blockStep);
     --m_blocksInUse;
     m_bytesInUse -= steps * blockStep;
-    if (m_blocksInUse == 0) keepOnlyTheLastRegion();
+    if (m_blocksInUse == 0) startOver();
 }
 
 size_t ElementArena::blocksInUse() const
@@ -74,14 +74,23 @@ size_t ElementArena::regionCount() const
     return m_regions.size();
 }
 
-// From the room left in the last region; a block that does not fit there
-// starts a new one (what was left, less than one large block, stays unused).
+// From the room left in the region carved from; a block that does not fit
+// there goes to the next region (what was left, less than one large block,
+// stays unused).
 void* ElementArena::carve(size_t blockBytes)
 {
-    if (size_t(m_end - m_next) < blockBytes) addRegion();
+    if (size_t(m_end - m_next) < blockBytes) nextRegion();
     void* block = m_next;
     m_next += blockBytes;
     return block;
+}
+
+void ElementArena::nextRegion()
+{
+    if (!m_regions.empty() && m_carved + 1 < m_regions.size())
+        carveFrom(m_carved + 1);
+    else
+        addRegion();
 }
 
 // Twice the size is mapped so that a whole aligned region lies within it; the
@@ -101,25 +110,24 @@ void ElementArena::addRegion()
     ::madvise(region, regionBytes, MADV_HUGEPAGE);
     KORVEL_POISON(region, regionBytes);
     m_regions.push_back(region);
-    m_next = region;
-    m_end = end;
+    carveFrom(m_regions.size() - 1);
 }
 
-// No block is in use: the free lists are forgotten, the last region is carved
-// again from its start and the others go back to the kernel.
-void ElementArena::keepOnlyTheLastRegion()
+void ElementArena::carveFrom(size_t region)
+{
+    m_carved = region;
+    m_next = m_regions[region];
+    m_end = m_next + regionBytes;
+}
+
+// No block is in use: the free lists are forgotten and the regions are carved
+// again from the first.
+void ElementArena::startOver()
 {
     m_free.fill(nullptr);
-    for (size_t i = 0; i + 1 < m_regions.size(); ++i) {
-        KORVEL_UNPOISON(m_regions[i], regionBytes);
-        ::munmap(m_regions[i], regionBytes);
-    }
     if (m_regions.empty()) return;
-    char* last = m_regions.back();
-    m_regions.assign(1, last);
-    KORVEL_POISON(last, regionBytes);
-    m_next = last;
-    m_end = last + regionBytes;
+    for (char* region : m_regions) KORVEL_POISON(region, regionBytes);
+    carveFrom(0);
 }
 
 } // namespace Korvel

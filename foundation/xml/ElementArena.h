@@ -16,8 +16,9 @@ namespace Korvel {
 //
 // Blocks are sized in steps of 16 bytes up to largestBlock. A block given back
 // is kept on the free list of its size and handed out again before new room is
-// carved; once no block is in use, every region but the last goes back to the
-// kernel, so a tree loaded again and again does not make the arena grow.
+// carved. Once no block is in use the regions are carved again from the
+// first, so a tree loaded again and again reuses the room of the last load,
+// already touched, and the arena never grows beyond its largest load.
 // Thread-safe. Built with AddressSanitizer, room not handed out (unused,
 // given back) is poisoned, so a read of a freed block is reported.
 class ElementArena
@@ -51,13 +52,16 @@ private:
     static size_t stepsOf(size_t bytes) { return (bytes + blockStep - 1) / blockStep; }
 
     void* carve(size_t blockBytes);
+    void nextRegion();
     void addRegion();
-    void keepOnlyTheLastRegion();
+    void carveFrom(size_t region);
+    void startOver();
 
     mutable std::mutex m_lock;
     std::array<FreeBlock*, largestBlock / blockStep + 1> m_free{}; // by steps
     std::vector<char*> m_regions;
-    char* m_next = nullptr; // the room of the last region not yet carved
+    size_t m_carved = 0;    // the region carved from; those after it are yet unused
+    char* m_next = nullptr; // the room of that region not yet carved
     char* m_end = nullptr;
     size_t m_blocksInUse = 0;
     size_t m_bytesInUse = 0;

@@ -1,6 +1,6 @@
 // The arena of the records trees' elements: blocks that never overlap, given
-// back and handed out again, room that goes back to the kernel when no block
-// is in use, and regions the kernel is asked to back with large pages.
+// back and handed out again, room reused by the next load once no block is in
+// use, and regions the kernel is asked to back with large pages.
 #include "foundation/xml/ElementArena.h"
 
 #include "support/TestEnvironment.h"
@@ -93,21 +93,26 @@ TEST(ElementArena, BlocksAreAlignedApartAndHandedOutAgainOnceGivenBack)
 }
 
 // A tree loaded, freed and loaded again, as a reload of the records does,
-// takes the same room each time; all but one region goes back in between.
-TEST(ElementArena, RoomGoesBackWhenNoBlockIsInUse)
+// takes the same room each time: the room the last load touched.
+TEST(ElementArena, ALoadAfterEveryBlockIsGivenBackReusesTheSameRoom)
 {
     ElementArena arena;
     const std::vector<size_t> sizes(40000, 96); // about two regions' worth
     size_t regionsOfALoad = 0;
+    unsigned char* firstBlock = nullptr;
     for (int load = 0; load < 3; ++load) {
         SCOPED_TRACE(load);
         const std::vector<Block> blocks = filledBlocks(arena, sizes);
-        if (load == 0) regionsOfALoad = arena.regionCount();
+        if (load == 0) {
+            regionsOfALoad = arena.regionCount();
+            firstBlock = blocks.front().start;
+        }
         EXPECT_EQ(arena.regionCount(), regionsOfALoad);
+        EXPECT_EQ(blocks.front().start, firstBlock);
         EXPECT_EQ(arena.bytesInUse(), sizes.size() * 96);
         for (size_t i = 0; i < blocks.size(); ++i) ASSERT_TRUE(holdsItsOwnByte(blocks[i], i));
         for (const Block& block : blocks) arena.release(block.start, block.size);
-        EXPECT_EQ(arena.regionCount(), 1u);
+        EXPECT_EQ(arena.blocksInUse(), 0u);
     }
     EXPECT_GE(regionsOfALoad, 2u);
 }
