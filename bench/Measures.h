@@ -2,8 +2,6 @@
 
 // What the benchmarks measure besides time per iteration: the wall time of one
 // piece of work, the heap in use and the peak resident size.
-#include "foundation/xml/ElementMemory.h"
-
 #include <chrono>
 #include <cstddef>
 #include <algorithm>
@@ -35,10 +33,10 @@ inline double cpuSecondsOf(const std::function<void()>& work)
     return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) / 1e9;
 }
 
-// Bytes the heap and the elements' own memory have handed out and not yet had back.
+// Bytes the allocator has handed out and not yet had back.
 inline size_t heapBytes()
 {
-    return mallinfo2().uordblks + ElementMemory::arenaBytesInUse();
+    return mallinfo2().uordblks;
 }
 
 // The median of ratios each taken from two pieces of work done one after the

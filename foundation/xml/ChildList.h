@@ -1,7 +1,5 @@
 #pragma once
 
-#include "foundation/xml/ElementMemory.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -67,7 +65,7 @@ public:
     void reserve(size_t capacity)
     {
         if (capacity <= m_capacity) return;
-        auto** grown = static_cast<XMLElement**>(ElementMemory::allocate(capacity * sizeof(XMLElement*)));
+        auto** grown = new XMLElement*[capacity];
         std::copy(begin(), end(), grown);
         freeStorage();
         m_storage.many = grown;
@@ -92,7 +90,7 @@ private:
     }
     void freeStorage()
     {
-        if (!isInline()) ElementMemory::release(m_storage.many, m_capacity * sizeof(XMLElement*));
+        if (!isInline()) delete[] m_storage.many;
         m_capacity = 1;
     }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "foundation/xml/ElementMemory.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -32,7 +30,7 @@ public:
     ~SlotArray()
     {
         clear();
-        freeBlock(m_block);
+        ::operator delete(m_block);
     }
 
     size_t size() const { return m_block ? m_block->size : 0; }
@@ -57,7 +55,7 @@ public:
     void reserve(size_t capacity)
     {
         if (capacity <= this->capacity()) return;
-        Block* grown = static_cast<Block*>(ElementMemory::allocate(blockBytes(capacity)));
+        Block* grown = static_cast<Block*>(::operator new(sizeof(Block) + capacity * sizeof(Slot)));
         grown->size = 0;
         grown->capacity = std::uint32_t(capacity);
         for (Slot& slot : *this) {
@@ -65,7 +63,7 @@ public:
             ++grown->size;
         }
         clear();
-        freeBlock(m_block);
+        ::operator delete(m_block);
         m_block = grown;
     }
 
@@ -83,11 +81,6 @@ private:
         std::uint32_t size;
         std::uint32_t capacity;
     };
-    static size_t blockBytes(size_t capacity) { return sizeof(Block) + capacity * sizeof(Slot); }
-    static void freeBlock(Block* block)
-    {
-        if (block) ElementMemory::release(block, blockBytes(block->capacity));
-    }
     static Slot* slots(Block* block) { return reinterpret_cast<Slot*>(block + 1); }
     static const Slot* slots(const Block* block) { return reinterpret_cast<const Slot*>(block + 1); }
 

@@ -3,7 +3,6 @@
 #include "foundation/Date.h"
 #include "foundation/String.h"
 #include "foundation/xml/ChildList.h"
-#include "foundation/xml/ElementMemory.h"
 #include "foundation/xml/ElementName.h"
 #include "foundation/xml/SlotArray.h"
 #include "foundation/xml/XMLElementTags.h"
@@ -69,13 +68,6 @@ public:
     // Copies the other's content deeply. The target keeps its own place: its
     // parent and the reader it owns or borrows stay as they were.
     XMLElement& operator=(const XMLElement& other);
-
-    // Elements, of every class, live in the element memory; the deleting
-    // destructor gives the size of the element's own class.
-    static void* operator new(size_t bytes) { return ElementMemory::allocate(bytes); }
-    static void operator delete(void* element, size_t bytes) { ElementMemory::release(element, bytes); }
-    static void* operator new[](size_t bytes) { return ElementMemory::allocate(bytes); }
-    static void operator delete[](void* elements, size_t bytes) { ElementMemory::release(elements, bytes); }
 
     // The SAX2 content handler, driven by decode.
     void characters(const XMLCh* const chars, const XMLSize_t length) override;
