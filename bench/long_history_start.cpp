@@ -14,14 +14,15 @@
 //     bare_ms, the bare parse; startup_work_ms, the start without the
 //     start-up dialog's pause with its bar full; work_over_bare, the ratio
 //     (goal: at most 5); peak_over_files, the most memory the program held
-//     (VmHWM) over the bytes of those files (goal: at most 7.2).
+//     (VmHWM) over the bytes of those files (goal: at most 7.2); page_faults,
+//     the faults the program took by the start's end.
 // BM_FirstStartWithoutCacheAgainstNoWindow  the first start of a history
 //     with no price cached and no daily records (a new user's imported
 //     history, a cleared cache), the quote sites out of reach: the daily
 //     records built in the window, from their progress dialog's showing to
 //     its going less its pause with the bar full (window_build_ms), against
-//     the same build by the same build of the engine without a window in the
-//     benchmark's process (no_window_build_ms); window_over_no_window, the
+//     the same daily records built by this build's engine without a window,
+//     in the benchmark's process (no_window_build_ms); window_over_no_window, the
 //     ratio (goal: at most 2). The question whether to try the site again is
 //     answered No as it comes; boxes counts such boxes.
 #include "BareSAX2Reader.h"
@@ -144,11 +145,11 @@ double pageFaultsOf(pid_t pid)
 
 struct StartMeasure
 {
-    double ms = 0;        // process start to the start-up dialog gone
-    double peakBytes = 0; // the most memory the program held by then
+    double ms = 0;             // process start to the start-up dialog gone
+    double peakBytes = 0;      // the most memory the program held by then
+    double faults = 0;         // the page faults the program took by then
     double dailyRecordsMs = 0; // the daily records' progress dialogs in view, less their pauses with the bar full
-    double faults = 0;       // the page faults the program took by then
-    int boxes = 0;           // questions and notices, each answered No at once
+    int boxes = 0;             // questions and notices, each answered No at once
 };
 
 // A box of the program: titled as its main window, but a small one. At a
