@@ -2,7 +2,6 @@
 #include "app/entry/CloseBoxWatch.h"
 #include "app/entry/EndRequests.h"
 #include "app/entry/KorvelApplication.h"
-#include "app/entry/LargeHeapPages.h"
 #include "app/entry/LostDisplay.h"
 #include "app/entry/SingleInstance.h"
 #include "app/updates/UpdateInstaller.h"
@@ -57,7 +56,6 @@ bool goesAheadWithUpdatesPending(FX::FXApp& application)
 
 int main(int argc, char** argv)
 {
-    LargeHeapPages::useForThisRun(argv);
     // The user's locale gives the short date and currency formats. Numbers
     // keep the decimal point everywhere: the program writes them so, in files
     // and in its entry fields, and the toolkit reads the fields back through

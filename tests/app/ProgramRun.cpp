@@ -2,6 +2,7 @@
 
 #include "StartupHome.h"
 
+#include "support/CloseRequest.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
@@ -140,15 +141,7 @@ void closeWindow(const std::string& display, unsigned long id)
     Display* connection = XOpenDisplay(display.c_str());
     if (!connection) return;
     const auto previousHandler = XSetErrorHandler(ignoreError);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = id;
-    event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(connection, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(connection, id, False, NoEventMask, &event);
-    XFlush(connection);
+    sendCloseRequest(connection, id);
     XCloseDisplay(connection);
     XSetErrorHandler(previousHandler);
 }
@@ -238,7 +231,7 @@ void prepareProgramHome(const std::string& home)
 }
 
 ProgramRun::ProgramRun(const std::string& display, const std::string& home, const std::string& program,
-                       const std::vector<std::string>& environment)
+                       const std::vector<std::string>& environment, const std::vector<std::string>& launcher)
     : m_display(display), m_errorFile(home + "/program-stderr.txt")
 {
     posix_spawn_file_actions_t actions;
@@ -248,7 +241,9 @@ ProgramRun::ProgramRun(const std::string& display, const std::string& home, cons
     std::vector<std::string> variables = {"DISPLAY=" + display, "HOME=" + home,
                                           "XDG_DATA_HOME=" + home + "/.local/share"};
     variables.insert(variables.end(), environment.begin(), environment.end());
-    m_pid = spawn({program}, environmentWith(variables), &actions);
+    std::vector<std::string> command = launcher;
+    command.push_back(program);
+    m_pid = spawn(command, environmentWith(variables), &actions);
     posix_spawn_file_actions_destroy(&actions);
 }
 

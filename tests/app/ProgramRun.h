@@ -65,9 +65,11 @@ void prepareProgramHome(const std::string& home);
 class ProgramRun
 {
 public:
-    // The home's XDG data folder is home + "/.local/share".
+    // The home's XDG data folder is home + "/.local/share". A launcher, when
+    // given, is the command that starts the program (its arguments before the
+    // program's path), as a launcher that runs it through the dynamic loader.
     ProgramRun(const std::string& display, const std::string& home, const std::string& program = defaultProgram(),
-               const std::vector<std::string>& environment = {});
+               const std::vector<std::string>& environment = {}, const std::vector<std::string>& launcher = {});
     ~ProgramRun(); // kills a program still running
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
