@@ -80,7 +80,7 @@ bool Dialog::validate()
 FX::FXString literalLabelText(const String& text)
 {
     std::string shown;
-    for (char c : text.toUTF8()) {
+    for (char c : shownPart(text).toUTF8()) {
         if (c == '&') shown += "&&";
         else if (c == '\t') shown += ' ';
         else shown += c;
@@ -95,6 +95,22 @@ FX::FXString cutForDisplay(const FX::FXString& utf8)
     // Continuation bytes belong to the character before them.
     while (length > 0 && (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80) --length;
     return utf8.left(length);
+}
+
+// Each unit is at least one byte of UTF-8: the first maxShownBytes units
+// hold every character a display shows. A pair cut in two is left out whole.
+String shownPart(const String& text)
+{
+    if (text.size() <= size_t(maxShownBytes)) return text;
+    size_t length = size_t(maxShownBytes);
+    if (isHighSurrogate(text[length - 1])) --length;
+    return text.substr(0, length);
+}
+
+FX::FXString cutForDisplay(const String& text)
+{
+    const std::string utf8 = shownPart(text).toUTF8();
+    return cutForDisplay(FX::FXString(utf8.c_str(), static_cast<FX::FXint>(utf8.size())));
 }
 
 } // namespace Korvel

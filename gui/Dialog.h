@@ -67,5 +67,12 @@ FX::FXString literalLabelText(const String& text);
 constexpr int maxShownBytes = 10000;
 // The UTF-8 text cut to maxShownBytes, at the start of a character.
 FX::FXString cutForDisplay(const FX::FXString& utf8);
+// The same of a text held whole elsewhere (a name in the records), converted
+// no further than the part shown.
+FX::FXString cutForDisplay(const String& text);
+// The start of a text from data that a text built from it (a label, a
+// heading, a line of a log) needs: no more than a display shows, so that a
+// name of millions of characters is never copied whole into what shows it.
+String shownPart(const String& text);
 
 } // namespace Korvel

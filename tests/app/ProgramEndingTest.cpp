@@ -244,3 +244,42 @@ TEST_F(ProgramEnding, LosingTheDisplaySavesTheChangesAndThePriceCache)
     EXPECT_TRUE(fs::exists(product() + "/Cache/" + priceCacheFilePrefix.toUTF8() + ".BHP.AX.xml"))
         << program.standardError();
 }
+
+// A request to end that comes while the program is still starting (its
+// toolkit, its display, its window not yet there) waits for the program to
+// serve it: the program ends with status 0 and the records keep what they hold.
+TEST_F(ProgramEnding, ASignalWhileTheProgramStartsEndsItWithZero)
+{
+    writeFile(records(), recordsAsWritten);
+    for (const int signal : {SIGINT, SIGHUP})
+        for (const auto delay : {30ms, 60ms, 90ms, 120ms, 150ms, 200ms, 250ms, 300ms}) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + " after " + std::to_string(delay.count()) + " ms");
+            ProgramRun program(display.name(), home.path());
+            std::this_thread::sleep_for(delay);
+            program.signal(signal);
+            expectEndsWithZero(program);
+            EXPECT_NE(readFile(records()).find("<String>Growth</String>"), std::string::npos);
+        }
+}
+
+// The display goes while the program ends after its close box (saving,
+// destroying its window, closing the display): it ends with status 0 all the
+// same, its records saved.
+TEST_F(ProgramEnding, LosingTheDisplayWhileTheProgramEndsEndsItWithZero)
+{
+    for (const auto delay : {0ms, 100ms, 200ms}) {
+        SCOPED_TRACE("display killed " + std::to_string(delay.count()) + " ms after the close box");
+        PrivateDisplay ownDisplay;
+        ASSERT_FALSE(ownDisplay.name().empty()) << "Xvfb did not start";
+        writeFile(records(), recordsAsWritten);
+        ProgramRun program(ownDisplay.name(), home.path());
+        const std::optional<TopLevelWindow> window = program.waitForWindow("Korvel", 60s, 500);
+        ASSERT_TRUE(window) << program.standardError();
+        ASSERT_TRUE(program.waitForStartupEnd(60s)) << program.standardError();
+        closeWindow(ownDisplay.name(), window->id);
+        std::this_thread::sleep_for(delay);
+        ownDisplay.kill();
+        expectEndsWithZero(program);
+        EXPECT_NE(readFile(records()).find("<String>Growth</String>"), std::string::npos);
+    }
+}
