@@ -3,6 +3,7 @@
 #include "gui/table/Table.h"
 
 #include "foundation/RestoringFlag.h"
+#include "gui/Dialog.h"
 #include "gui/MainWindow.h"
 #include "gui/table/TableItem.h"
 
@@ -26,7 +27,7 @@ public:
         int width = 0;
         for (const char c : text) {
             const unsigned char unit = static_cast<unsigned char>(c);
-            if (unit >= 0x80) return m_font->getTextWidth(text.data(), FX::FXuint(text.size()));
+            if (unit >= 0x80) return textWidth(m_font, FX::FXString(text.data(), FX::FXint(text.size())));
             int& advance = m_ascii[unit];
             if (advance < 0) advance = m_font->getTextWidth(&c, 1);
             width += advance;
@@ -174,13 +175,15 @@ void Table::sizeRows(int widestKey)
     setRowHeaderWidth(widestKey + rowHeaderExtra);
 }
 
-// Each column as wide as its widest text, header included; headers centred.
+// Each column as wide as its widest text, header included, but no wider than
+// one text is shown (a cell cut there shows the rest in its tip); headers centred.
 void Table::sizeColumns(const std::vector<int>& widest)
 {
     FX::FXFont* font = getFont();
+    const int widestColumn = widestShownText(getApp());
     for (int column = 0; column < ncols; ++column) {
         const int header = font->getTextWidth(getColumnText(column));
-        setColumnWidth(column, std::max(header, widest[size_t(column)]) + columnExtra);
+        setColumnWidth(column, std::min(std::max(header, widest[size_t(column)]) + columnExtra, widestColumn));
         colHeader->setItemJustify(column, 0);
     }
 }
