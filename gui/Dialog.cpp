@@ -159,6 +159,20 @@ FX::FXString startReaching(const FX::FXFont* font, const FX::FXString& utf8, int
     return measured < utf8.length() ? utf8.left(measured) : utf8;
 }
 
+FX::FXString inLines(const FX::FXString& utf8, int lineBytes)
+{
+    FX::FXString lines;
+    int start = 0;
+    while (start < utf8.length()) {
+        int end = std::min(start + lineBytes, utf8.length());
+        while (end > start + 1 && end < utf8.length() && isContinuationByte(utf8[end])) --end;
+        if (!lines.empty()) lines.append('\n');
+        lines.append(utf8.text() + start, end - start);
+        start = end;
+    }
+    return lines;
+}
+
 FX::FXString cutForDisplay(const String& text)
 {
     const std::string utf8 = shownPart(text).toUTF8();

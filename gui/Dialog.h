@@ -78,6 +78,9 @@ int textWidth(const FX::FXFont* font, const FX::FXString& utf8);
 // The shortest start of the text, cut at a character, that reaches the width
 // in the font (the whole text when it is narrower).
 FX::FXString startReaching(const FX::FXFont* font, const FX::FXString& utf8, int width);
+// The UTF-8 text in lines of at most lineBytes, each cut at the start of a
+// character: a long text as a tip shows it on the screen.
+FX::FXString inLines(const FX::FXString& utf8, int lineBytes);
 // The same of a text held whole elsewhere (a name in the records), converted
 // no further than the part shown.
 FX::FXString cutForDisplay(const String& text);

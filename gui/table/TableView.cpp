@@ -61,6 +61,9 @@ private:
 
 namespace {
 
+// A tip shows a long text in lines of this many bytes at most.
+const int tipLineBytes = 120;
+
 const int rowHeightExtra = 6;
 const int rowHeaderExtra = 20;
 const int columnExtra = 20;
@@ -197,6 +200,28 @@ void Table::sizeToContent()
     for (int row = 0; row < nrows; ++row) height += getRowHeight(row) + 2;
     setWidth(width);
     setHeight(height);
+}
+
+FX::FXString Table::cutCellTip(int position, int column) const
+{
+    if (position < 0 || position >= nrows || column < 0 || column >= ncols) return FX::FXString();
+    const FX::FXString shown = cutForDisplay(getItemText(position, column));
+    const int room = getColumnWidth(column) - getMarginLeft() - getMarginRight();
+    if (textWidth(getFont(), shown) <= room) return FX::FXString();
+    return inLines(shown, tipLineBytes);
+}
+
+long Table::onQueryTip(FX::FXObject* sender, FX::FXSelector sel, void* data)
+{
+    if (FX::FXTable::onQueryTip(sender, sel, data)) return 1;
+    if (!(flags & FX::FXWindow::FLAG_TIP)) return 0;
+    FX::FXint x = 0, y = 0;
+    FX::FXuint buttons = 0;
+    getCursorPosition(x, y, buttons);
+    FX::FXString tip = cutCellTip(rowAtY(y), colAtX(x));
+    if (tip.empty()) return 0;
+    sender->handle(this, FXSEL(FX::SEL_COMMAND, FX::FXWindow::ID_SETSTRINGVALUE), &tip);
+    return 1;
 }
 
 } // namespace Korvel
