@@ -19,7 +19,6 @@ namespace {
 // The one request the destructor sends the listener to make it stop.
 const int stopRequest = SIGHUP;
 
-
 sigset_t requestSignals()
 {
     sigset_t requests;

@@ -34,8 +34,9 @@ public:
     EndRequests(const EndRequests&) = delete;
     EndRequests& operator=(const EndRequests&) = delete;
 
-    // Blocks the requests in the calling thread, which then waits for the
-    // listener; called by the GUI thread before any other thread runs.
+    // Blocks the requests in the calling thread: one that comes meanwhile
+    // waits for the listener. Called by the GUI thread before any other
+    // thread runs.
     static void hold();
 
     // A request that came before there was a target reaches it from the
