@@ -267,8 +267,8 @@ protected:
 
     // Reads the records file into m_portfolios and m_portfolioUsers; a
     // failure, or values the bookkeeping cannot take, is shown and sets
-    // m_loadProblem.
-    // A request to end that comes meanwhile leaves the records unloaded.
+    // m_loadProblem. A request to end that comes meanwhile leaves the records
+    // unloaded.
     void loadPortfolios();
     void reportInvalidValues();
     // Whether a request to end has come, served yet or not: a start-up step
