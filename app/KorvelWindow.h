@@ -271,9 +271,13 @@ protected:
 
     // Reads the records file into m_portfolios and m_portfolioUsers; a
     // failure, or values the bookkeeping cannot take, is shown and sets
-    // m_loadProblem.
+    // m_loadProblem. A request to end that comes meanwhile leaves the records
+    // unloaded.
     void loadPortfolios();
     void reportInvalidValues();
+    // Whether a request to end has come, served yet or not: a start-up step
+    // sees it at once, before the event loop has run its command.
+    bool endRequestWaiting() const;
     // Writes the records file with its backup, then every changed capital
     // record. False when the records file was not written.
     bool savePortfolios();

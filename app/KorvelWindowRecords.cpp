@@ -103,9 +103,16 @@ void KorvelWindow::loadPortfolios()
         m_recordsFile.emplace(RecordsFile::standardPath(windowTitle()));
         if (m_recordsFile->exists()) m_recordsFile->load(m_portfolios);
         m_portfolioUsers.clear();
-        for (unsigned i = 0; i < m_portfolios.portfolioCount(); ++i) {
+        for (unsigned i = 0; i < m_portfolios.portfolioCount() && !endRequestWaiting(); ++i) {
             XMLSharePortfolio* portfolio = m_portfolios.portfolio(i);
             m_portfolioUsers[portfolio->name()->value()] = std::make_unique<SharePortfolioUser>(portfolio);
+        }
+        // A request to end that came meanwhile leaves the records unloaded:
+        // the file keeps what it holds, and the shutdown saves nothing of them.
+        if (endRequestWaiting()) {
+            m_portfolioUsers.clear();
+            m_portfolios.reset();
+            return;
         }
         reportInvalidValues();
     } catch (const Exception& e) {

@@ -98,12 +98,13 @@ void KorvelWindow::startup(void*, ProgressDialog* dialog)
         // A request to end stops the start-up between its steps: records not
         // yet loaded stay as the file holds them, views not yet built are not
         // needed by the shutdown that follows.
-        if (isEndRequested()) return;
+        if (endRequestWaiting()) return;
         loadPortfolios();
         tellOfRecoveryFiles();
         dialog->setTotal(FX::FXuint(m_portfolioUsers.size() + 4));
-        if (isEndRequested()) return;
+        if (endRequestWaiting()) return;
         buildTreeItems(dialog);
+        if (endRequestWaiting()) return;
         if (m_portfolioUsers.empty() && !m_loadProblem) {
             const UnrequestedWorkGuard usersOwn(false);
             onWizard(nullptr, 0, nullptr);
@@ -126,6 +127,11 @@ void KorvelWindow::tellOfRecoveryFiles()
 {
     const std::vector<String> files = RecoveryFile::waiting(windowTitle());
     if (!files.empty()) warning(RecoveryFile::notice(files));
+}
+
+bool KorvelWindow::endRequestWaiting() const
+{
+    return isEndRequested() || m_shutdownDeferred || RequestCancellation::allCancelled();
 }
 
 // The country options and the price service read the side files of the

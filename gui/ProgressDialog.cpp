@@ -27,7 +27,7 @@ const int finishPauseMs = 300;
 
 ProgressDialog::ProgressDialog(FX::FXWindow* owner, const String& caption, const String& labelText, unsigned total,
                                bool horizontalBar, FX::FXImage* image)
-    : FX::FXProgressDialog(owner, caption.toUTF8().c_str(), labelText.toUTF8().c_str(),
+    : FX::FXProgressDialog(owner, cutForDisplay(caption), cutForDisplay(labelText),
                            FX::DECOR_TITLE | FX::DECOR_BORDER, 0, 0, 0, 0)
 {
     removeToolkitDisplay();

@@ -20,9 +20,12 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -449,4 +452,92 @@ TEST_F(ProgramEnding, ARecordsFileReplacedUnderTheProgramIsKeptAndTheUserTold)
     EXPECT_NE(saved.find("<String>zed</String>"), std::string::npos) << saved;
     EXPECT_EQ(saved.find("Elsewhere"), std::string::npos) << saved;
     EXPECT_EQ(readFile(records() + ".bak"), backup);
+}
+
+namespace {
+
+// Whether the process holds a socket: the first it opens is its display's.
+bool holdsSocket(pid_t pid)
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        const fs::path target = fs::read_symlink(entry.path(), error);
+        if (!error && target.string().rfind("socket:", 0) == 0) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A request to end that comes while the program is still starting (its
+// toolkit just connected to the display, its window not yet there) waits for
+// the program to serve it: the program ends with status 0, the records as
+// they were.
+TEST_F(ProgramEnding, ASignalWhileTheProgramStartsEndsItWithZero)
+{
+    writeFile(records(), recordsAsWritten);
+    for (const int signal : {SIGINT, SIGHUP})
+        for (const auto delay : {0ms, 20ms, 50ms, 100ms, 200ms}) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + " " + std::to_string(delay.count()) +
+                         " ms after the display connection");
+            ProgramRun program(display.name(), home.path());
+            const auto deadline = std::chrono::steady_clock::now() + 30s;
+            while (!holdsSocket(program.pid()) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(1ms);
+            std::this_thread::sleep_for(delay);
+            program.signal(signal);
+            expectEndsWithZero(program);
+            EXPECT_NE(readFile(records()).find("<String>Growth</String>"), std::string::npos);
+        }
+}
+
+// The display goes while the program ends after its close box (saving,
+// destroying its window, closing the display): it ends with status 0 all the
+// same, its records saved.
+TEST_F(ProgramEnding, LosingTheDisplayWhileTheProgramEndsEndsItWithZero)
+{
+    for (const auto delay : {0ms, 100ms, 200ms}) {
+        SCOPED_TRACE("display killed " + std::to_string(delay.count()) + " ms after the close box");
+        PrivateDisplay ownDisplay;
+        ASSERT_FALSE(ownDisplay.name().empty()) << "Xvfb did not start";
+        writeFile(records(), recordsAsWritten);
+        ProgramRun program(ownDisplay.name(), home.path());
+        const std::optional<TopLevelWindow> window = program.waitForWindow("Korvel", 60s, 500);
+        ASSERT_TRUE(window) << program.standardError();
+        ASSERT_TRUE(program.waitForStartupEnd(60s)) << program.standardError();
+        closeWindow(ownDisplay.name(), window->id);
+        std::this_thread::sleep_for(delay);
+        ownDisplay.kill();
+        expectEndsWithZero(program);
+        EXPECT_NE(readFile(records()).find("<String>Growth</String>"), std::string::npos);
+    }
+}
+
+// A portfolio named with 100 MB of characters (valid, if absurd): the start-up
+// holds the records and no whole copy of the name in what shows it, and a
+// request to end while it loads ends the program within seconds, the records
+// file as it was.
+TEST_F(ProgramEnding, AHundredMegabyteNameEndsOnRequestWithinBoundedMemory)
+{
+    const size_t nameBytes = 100'000'000;
+    writeFile(records(), recordsText({std::string(nameBytes, 'n')}));
+    const auto fileBytes = fs::file_size(records());
+    ProgramRun program(display.name(), home.path());
+    ASSERT_TRUE(program.waitForWindow("Korvel startup", 60s)) << program.standardError();
+    program.signal(SIGTERM);
+    long peakKB = 0;
+    std::optional<int> status;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!status && std::chrono::steady_clock::now() < deadline) {
+        peakKB = std::max(peakKB, program.peakMemoryKB().value_or(0));
+        status = program.waitForExit(50ms);
+    }
+    ASSERT_TRUE(status) << "still running 10 s after SIGTERM; " << program.standardError();
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << program.standardError();
+    // The records' own tree and the load's buffers take about 8 times the
+    // file under the sanitizers; copies of the name in labels, the log and
+    // the tree would add a few times more.
+    EXPECT_LT(peakKB * 1024, 12 * long(fileBytes)) << "peak " << peakKB / 1024 << " MB";
+    EXPECT_EQ(fs::file_size(records()), fileBytes);
 }

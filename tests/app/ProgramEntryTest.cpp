@@ -130,6 +130,21 @@ TEST_F(ProgramEntry, AnotherRunningInstanceGivesTheBoxAndZeroAndTouchesNothing)
     EXPECT_EQ(filesOf(home.path()), before);
 }
 
+// A request to end while that box is up answers it: the program ends with
+// status 0 as the box's own close does.
+TEST_F(ProgramEntry, ARequestToEndClosesTheAnotherInstanceBoxWithZero)
+{
+    LockHolder other(productFolder(home.path()) + "/Korvel.lock");
+    ASSERT_TRUE(other.holds());
+    for (const int request : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(request));
+        ProgramRun program(display.name(), home.path());
+        ASSERT_TRUE(program.waitForWindow("Korvel", 60s)) << program.standardError();
+        program.signal(request);
+        expectExitCode(program.waitForExit(10s), 0);
+    }
+}
+
 TEST_F(ProgramEntry, PendingUpdatesWithoutAnInstallerGiveTheBoxTheMarkerAndOne)
 {
     fs::create_directories(updates());
