@@ -16,6 +16,18 @@ set(korvel_long_tests
   "^DailyCapitalOracle[.]" 6
   "^HTTPClientTest[.]EndsARequestAtEachOfItsBounds" 6
   "^HTMLParser[.]RefusesHostileNesting" 5
+  # gui: whole program runs
+  "HostileQuoteSite[.]TheRunningProgram.*/(ListsAHundredYears|Drips)" 40
+  "^WindowStartup[.]NoDamagedRecordsFileEverReplacesTheGoodBackup" 40
+  "^ProgramEnding[.]IdleOrWithADialogOpen" 35
+  "^ProgramEntry[.]TheProgramRunsWithLargeHeapPages" 18
+  "^StartupWizardWalk[.]CancelOrEscAnywhere" 16
+  "HostileQuoteSite[.]" 12
+  "^ProgramEnding[.]" 12
+  "^SideFileRepairTest[.]" 12
+  "^ProgramEntry[.]" 10
+  "^TreeSelection[.]" 8
+  "^WindowStartup[.]" 8
 )
 
 list(LENGTH korvel_long_tests korvel_pattern_count)
