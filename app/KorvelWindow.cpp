@@ -65,6 +65,14 @@ namespace {
 
 const int minimumHeight = 400;
 
+// A size is read as the int it was stored from; one that is no size (a
+// settings file edited by hand) is the first size instead.
+int storedSize(const Settings& settings, const Setting<unsigned>& size)
+{
+    const int stored = int(settings.read(size));
+    return stored > 0 ? stored : int(size.fallback);
+}
+
 } // namespace
 
 KorvelWindow::KorvelWindow(FX::FXApp* app)
@@ -130,15 +138,14 @@ void KorvelWindow::readGeometry()
     const Settings settings = Settings::application();
     setX(int(settings.read(Settings::mainX)));
     setY(int(settings.read(Settings::mainY)));
-    resize(int(settings.read(Settings::mainWidth)), int(settings.read(Settings::mainHeight)));
+    resize(storedSize(settings, Settings::mainWidth), storedSize(settings, Settings::mainHeight));
 }
 
 // A window left on a larger screen, or at a place this screen does not
 // have, comes back wholly on this one.
 void KorvelWindow::placeOnScreen()
 {
-    const FX::FXRectangle placed = ScreenPlacement(this).fit(FX::FXRectangle(
-        FX::FXshort(getX()), FX::FXshort(getY()), FX::FXshort(getWidth()), FX::FXshort(getHeight())));
+    const FX::FXRectangle placed = ScreenPlacement(this).fit(getX(), getY(), getWidth(), getHeight());
     position(placed.x, placed.y, placed.w, placed.h);
 }
 

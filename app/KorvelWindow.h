@@ -156,6 +156,7 @@ public:
     void trayDoubleClick() override;
     void currentPriceChanged(const String& code, double price) override;
     void pricesUpdated() override;
+    void requestedRefreshFailed(const String& code, const String& failure) override;
 
     long onClose(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onResize(FX::FXObject* sender, FX::FXSelector sel, void* data);
@@ -221,6 +222,9 @@ public:
     PortfolioUsers m_portfolioUsers;
     std::unique_ptr<FX::FXFont> m_tabFont;
     bool m_loadProblem = false;
+    // After a load problem, the user's answer whether these records may be
+    // saved over the file; none until it is asked.
+    std::optional<bool> m_overwriteAnswer;
     // The advertisements and the two threads the window starts itself; the
     // threads are stopped and gone after the shutdown.
     std::unique_ptr<AdvertStrip> m_adverts;
@@ -267,12 +271,19 @@ protected:
 
     // Reads the records file into m_portfolios and m_portfolioUsers; a
     // failure, or values the bookkeeping cannot take, is shown and sets
-    // m_loadProblem.
+    // m_loadProblem. A request to end that comes meanwhile leaves the records
+    // unloaded.
     void loadPortfolios();
     void reportInvalidValues();
+    // Whether a request to end has come, served yet or not: a start-up step
+    // sees it at once, before the event loop has run its command.
+    bool endRequestWaiting() const;
     // Writes the records file with its backup, then every changed capital
     // record. False when the records file was not written.
     bool savePortfolios();
+    // After a load problem: whether the user lets the records be saved over
+    // the file that did not load whole.
+    bool mayOverwriteRecordsFile();
 
     // The items of the two trees, made from m_portfolioUsers: at start-up
     // (advancing the progress dialog by one per portfolio), after the
@@ -292,6 +303,7 @@ private:
     void storeGeometry(int x, int y, int width, int height);
     int minimumWidth() const;
     void buildStatusButton();
+    void answerFailedRefresh(const String& code, const String& failure);
     void buildToolBar();
     void buildTabBook();
     void buildPage(const String& caption, FX::FXIcon* tabIcon, FX::FXColor colour, InvestmentTree*& tree,
@@ -313,6 +325,10 @@ private:
     // what the shutdown had stopped.
     bool userKeepsUnsavedWork();
     void resumeWork();
+    // The records, unsaved with nobody to ask, written to a recovery file.
+    void keepRecordsForRecovery();
+    // A box at the start for the recovery files a run before left.
+    void tellOfRecoveryFiles();
 
     // A transaction command: the portfolio chosen with the prompt, then its item's part.
     long transactionCommand(const char* handlerName, const char16_t* prompt,

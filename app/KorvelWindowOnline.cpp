@@ -1,5 +1,6 @@
 // The online button of the status line: it shows whether the price service
-// is online, and takes it offline or reconnects it.
+// is online, and takes it offline or reconnects it. The user's own refresh
+// of prices, and what the user is asked when it cannot reach the site.
 #include "app/KorvelWindow.h"
 
 #include "gui/Handler.h"
@@ -7,6 +8,7 @@
 #include "gui/WaitCursor.h"
 #include "foundation/QuietMode.h"
 #include "foundation/Thread.h"
+#include "foundation/UnrequestedWork.h"
 #include "internet/prices/KorvelInternet.h"
 
 namespace Korvel {
@@ -60,6 +62,34 @@ long KorvelWindow::onChangeStatus(FX::FXObject*, FX::FXSelector, void*)
         m_statusButton->setText("");
         showOnlineState(online);
     });
+}
+
+// The user's own request: its failure asks as the user's requests do.
+long KorvelWindow::onRefreshPrices(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runHandler("KorvelWindow", "onRefreshPrices", this, [&] {
+        if (Thread* updater = priceUpdater()) updater->wakeUpForUser();
+    });
+}
+
+// The updater's thread holds the main mutex; the question is put on the GUI thread.
+void KorvelWindow::requestedRefreshFailed(const String& code, const String& failure)
+{
+    postToGuiThread([this, code, failure] { answerFailedRefresh(code, failure); });
+}
+
+// A Yes runs the refresh again; otherwise the failure stays in the status
+// line, also where the user declined to retry before and nothing is asked.
+void KorvelWindow::answerFailedRefresh(const String& code, const String& failure)
+{
+    if (!KorvelInternet::hasInstance()) return;
+    // Also where the task runs inside work nobody asked for (a modal loop of the start-up).
+    const UnrequestedWorkGuard usersOwn(false);
+    KorvelInternet* service = KorvelInternet::Instance();
+    if (service->retriesRequestedRefresh(code))
+        service->updater.wakeUpForUser();
+    else
+        setLastingStatusText(failure);
 }
 
 // A new connection, proven by a test search; the service's observers stay.

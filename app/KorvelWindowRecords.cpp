@@ -10,6 +10,7 @@
 #include "foundation/UserInteraction.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/InvalidRecordValues.h"
+#include "records/RecoveryFile.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "tree/InvestmentTree.h"
@@ -18,6 +19,7 @@
 #include "tree/watchlist/WatchlistRootTreeItem.h"
 
 #include <exception>
+#include <iostream>
 
 namespace Korvel {
 
@@ -28,6 +30,13 @@ const char16_t* const overwriteQuestion = u"Since there was a problem when you o
                                           u"as they appear now. Are you sure you want to save the\n"
                                           u"current portfolios and overwrite the existing ones\n"
                                           u"Korvel had a problem opening?";
+
+const char16_t* const exitOverwriteQuestion = u"The changes you made to your portfolios since Korvel had a\n"
+                                              u"problem opening your portfolio file have not been saved.\n"
+                                              u"Do you want to save the current portfolios now and overwrite\n"
+                                              u"the existing ones Korvel had a problem opening?";
+
+const char16_t* const changesNotSavedTitle = u" - changes are not being saved";
 
 String loadFailureText(const String& dataFolder)
 {
@@ -94,9 +103,16 @@ void KorvelWindow::loadPortfolios()
         m_recordsFile.emplace(RecordsFile::standardPath(windowTitle()));
         if (m_recordsFile->exists()) m_recordsFile->load(m_portfolios);
         m_portfolioUsers.clear();
-        for (unsigned i = 0; i < m_portfolios.portfolioCount(); ++i) {
+        for (unsigned i = 0; i < m_portfolios.portfolioCount() && !endRequestWaiting(); ++i) {
             XMLSharePortfolio* portfolio = m_portfolios.portfolio(i);
             m_portfolioUsers[portfolio->name()->value()] = std::make_unique<SharePortfolioUser>(portfolio);
+        }
+        // A request to end that came meanwhile leaves the records unloaded:
+        // the file keeps what it holds, and the shutdown saves nothing of them.
+        if (endRequestWaiting()) {
+            m_portfolioUsers.clear();
+            m_portfolios.reset();
+            return;
         }
         reportInvalidValues();
     } catch (const Exception& e) {
@@ -128,7 +144,7 @@ bool KorvelWindow::savePortfolios()
 {
     // Records never loaded are no records: the file keeps what it holds.
     if (!m_recordsLoaded) return false;
-    if (m_loadProblem && !question(overwriteQuestion)) return false;
+    if (m_loadProblem && !mayOverwriteRecordsFile()) return false;
     bool written = false;
     try {
         if (!m_recordsFile) m_recordsFile.emplace(RecordsFile::standardPath(windowTitle()));
@@ -149,6 +165,18 @@ bool KorvelWindow::savePortfolios()
     return written;
 }
 
+// Asked once per run, at the first save, and the answer kept: a No holds
+// every later change back, which the title says until the Exit, where the
+// user is asked once more.
+bool KorvelWindow::mayOverwriteRecordsFile()
+{
+    if (!m_overwriteAnswer) m_overwriteAnswer = question(overwriteQuestion);
+    else if (!*m_overwriteAnswer && shuttingDown) m_overwriteAnswer = question(exitOverwriteQuestion);
+    const String title = *m_overwriteAnswer ? windowTitle() : windowTitle() + changesNotSavedTitle;
+    setTitle(FX::FXString(title.toUTF8().c_str()));
+    return *m_overwriteAnswer;
+}
+
 long KorvelWindow::onSave(FX::FXObject*, FX::FXSelector, void*)
 {
     return runHandler("KorvelWindow", "onSave", this, [this] {
@@ -158,8 +186,10 @@ long KorvelWindow::onSave(FX::FXObject*, FX::FXSelector, void*)
             setStatusText(u"saving portfolio, price cache and registry settings...");
         }
         EachAttempted parts;
+        // The cache holds prices, never records: a records file that did not
+        // load whole is no reason to lose a price the user typed.
         parts.attempt([this] {
-            if (m_loadProblem || !KorvelInternet::hasInstance()) return;
+            if (!KorvelInternet::hasInstance()) return;
             m_cacheUnsaved = true;
             KorvelInternet::Instance()->saveCache();
             m_cacheUnsaved = false;
@@ -184,12 +214,33 @@ void KorvelWindow::saveWithoutDisplay()
     UserInteraction::install(nullptr);
     MainMutex::Lock lock(mainMutex());
     EachAttempted parts;
-    if (!m_loadProblem && KorvelInternet::hasInstance())
-        parts.attempt([] { KorvelInternet::Instance()->saveCache(); });
+    if (KorvelInternet::hasInstance()) parts.attempt([] { KorvelInternet::Instance()->saveCache(); });
     if (m_recordsLoaded && !m_loadProblem && m_recordsFile)
-        parts.attempt([this] { m_recordsFile->save(m_portfolios); });
+        parts.attempt([this] {
+            try {
+                m_recordsFile->save(m_portfolios);
+            } catch (const Exception&) {
+                keepRecordsForRecovery();
+                throw;
+            }
+        });
     for (auto& entry : m_portfolioUsers) parts.attempt([&] { entry.second->capitalRecord().save(); });
     parts.passFailureOn();
+}
+
+// Nobody is there to be asked, and the records could not be saved: they go
+// where the next start finds them. Said on the standard error, for the
+// session's log, as every box is while nobody is there.
+void KorvelWindow::keepRecordsForRecovery()
+{
+    try {
+        const String file = RecoveryFile::write(m_portfolios, windowTitle());
+        std::cerr << windowTitle().toUTF8() << ": your portfolio records could not be saved; they were written to "
+                  << file.toUTF8() << std::endl;
+    } catch (const Exception& e) {
+        std::cerr << windowTitle().toUTF8() << ": your portfolio records could not be saved, nor written for "
+                  << "recovery: " << e.describe().toUTF8() << std::endl;
+    }
 }
 
 void KorvelWindow::refreshViews(bool full)

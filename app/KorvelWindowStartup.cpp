@@ -13,6 +13,7 @@
 #include "foundation/UnrequestedWork.h"
 #include "internet/http/RequestCancellation.h"
 #include "internet/prices/KorvelInternet.h"
+#include "records/RecoveryFile.h"
 #include "records/country/CountryOptions.h"
 #include "tree/InvestmentTree.h"
 
@@ -97,11 +98,13 @@ void KorvelWindow::startup(void*, ProgressDialog* dialog)
         // A request to end stops the start-up between its steps: records not
         // yet loaded stay as the file holds them, views not yet built are not
         // needed by the shutdown that follows.
-        if (isEndRequested()) return;
+        if (endRequestWaiting()) return;
         loadPortfolios();
+        tellOfRecoveryFiles();
         dialog->setTotal(FX::FXuint(m_portfolioUsers.size() + 4));
-        if (isEndRequested()) return;
+        if (endRequestWaiting()) return;
         buildTreeItems(dialog);
+        if (endRequestWaiting()) return;
         if (m_portfolioUsers.empty() && !m_loadProblem) {
             const UnrequestedWorkGuard usersOwn(false);
             onWizard(nullptr, 0, nullptr);
@@ -116,6 +119,19 @@ void KorvelWindow::startup(void*, ProgressDialog* dialog)
         m_loadProblem = true;
         showException(u"Failure during startup. You may need to restart.\n", e);
     }
+}
+
+// Records a run before could not save are told of at each start while their
+// files wait, one box for them all.
+void KorvelWindow::tellOfRecoveryFiles()
+{
+    const std::vector<String> files = RecoveryFile::waiting(windowTitle());
+    if (!files.empty()) warning(RecoveryFile::notice(files));
+}
+
+bool KorvelWindow::endRequestWaiting() const
+{
+    return isEndRequested() || m_shutdownDeferred || RequestCancellation::allCancelled();
 }
 
 // The country options and the price service read the side files of the
@@ -190,10 +206,14 @@ void KorvelWindow::shutdownWork(void*, ProgressDialog* dialog)
 }
 
 // Asked only while the program can still go on: a window being destroyed,
-// or a request to end served without the user, ends whatever the answer.
+// or a request to end served without the user, ends whatever the answer,
+// and records that could not be saved go to a recovery file.
 bool KorvelWindow::userKeepsUnsavedWork()
 {
-    if (m_destroying || isEndRequested()) return false;
+    if (m_destroying || isEndRequested()) {
+        if (m_recordsChanged) keepRecordsForRecovery();
+        return false;
+    }
     if (m_recordsChanged) return !question(unsavedRecordsQuestion, this);
     if (m_cacheUnsaved) return !question(unsavedCacheQuestion, this);
     return false;

@@ -1,5 +1,5 @@
 // The window's own commands: the tab switch, new portfolio and watchlist,
-// the wizard, the options, the price refresh, the update check, help,
+// the wizard, the options, the update check, help,
 // feedback and About.
 #include "app/KorvelWindow.h"
 
@@ -107,13 +107,6 @@ long KorvelWindow::onSettings(FX::FXObject*, FX::FXSelector, void*)
         refreshViews(true);
         // The tray's tip may have a new form.
         pricesUpdated();
-    });
-}
-
-long KorvelWindow::onRefreshPrices(FX::FXObject*, FX::FXSelector, void*)
-{
-    return runHandler(className, "onRefreshPrices", this, [&] {
-        if (Thread* updater = priceUpdater()) updater->wakeUp();
     });
 }
 

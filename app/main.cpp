@@ -2,7 +2,6 @@
 #include "app/entry/CloseBoxWatch.h"
 #include "app/entry/EndRequests.h"
 #include "app/entry/KorvelApplication.h"
-#include "app/entry/LargeHeapPages.h"
 #include "app/entry/LostDisplay.h"
 #include "app/entry/SingleInstance.h"
 #include "app/updates/UpdateInstaller.h"
@@ -57,7 +56,9 @@ bool goesAheadWithUpdatesPending(FX::FXApp& application)
 
 int main(int argc, char** argv)
 {
-    LargeHeapPages::useForThisRun(argv);
+    // A request to end (the desktop session ending, kill, Ctrl+C) that comes
+    // while the program starts waits for the program to serve it.
+    EndRequests::hold();
     // The user's locale gives the short date and currency formats. Numbers
     // keep the decimal point everywhere: the program writes them so, in files
     // and in its entry fields, and the toolkit reads the fields back through
@@ -71,6 +72,11 @@ int main(int argc, char** argv)
     {
         KorvelApplication application(productName.toUTF8().c_str(), makerName.toUTF8().c_str());
         application.init(argc, argv);
+        // A request to end runs the shutdown on the GUI thread without asking
+        // anyone; before the window is there, it closes a box about the start.
+        // Made before the window starts its threads, which inherit what it blocks.
+        auto endRequests = std::make_unique<EndRequests>(&application, MainWindow::ID_SHUTDOWN);
+        LostDisplay::install();
         const SingleInstance instance(SingleInstance::standardLockPath(productName));
         if (!instance.acquired()) {
             showEntryError(application, productName, String(u"An instance of Korvel is already running."));
@@ -83,13 +89,9 @@ int main(int argc, char** argv)
         } catch (const Exception& e) {
             std::cerr << e.describe().toUTF8() << std::endl;
         }
-        // A request to end (the desktop session ending, kill, Ctrl+C) runs the
-        // shutdown on the GUI thread without asking anyone. Made before the
-        // window starts its threads, which inherit what it blocks.
-        auto endRequests = std::make_unique<EndRequests>(&application, MainWindow::ID_SHUTDOWN);
         KorvelWindow* window = new KorvelWindow(&application);
         endRequests->setTarget(window);
-        LostDisplay::install([window] { window->saveWithoutDisplay(); });
+        LostDisplay::saveWith([window] { window->saveWithoutDisplay(); });
         {
             // The start-up fetches prices on this thread: its close box must
             // reach a request under way.
@@ -97,10 +99,13 @@ int main(int argc, char** argv)
             application.create();
             result = application.run();
         }
-        // The shutdown is done; the window goes with the application.
-        LostDisplay::uninstall();
+        // The shutdown is done and saved what the window held; the window
+        // goes with the application, and a display lost meanwhile still ends
+        // the program as a request does.
+        LostDisplay::saveWith(nullptr);
         endRequests.reset();
     }
+    LostDisplay::uninstall();
     // The window's shutdown ended the price service; this only makes sure. The
     // pools and the XML library go once no element is left.
     try {

@@ -1,29 +1,50 @@
-// The warm start of the program with a long history written by the
-// bookkeeping itself (one portfolio of 8 codes, events from 1995 to today;
-// 1,000, 10,000 and 100,000 events), its daily records and price cache saved:
-// from the process's start to the start-up dialog gone, against a bare SAX2
-// parse of every file it reads for them (the records, the daily records, the
-// 8 cache files), measured in the same run. Needs an X display:
+// The start of the program with a long history written by the bookkeeping
+// itself (one portfolio of 8 codes, events from 1995 to today; 1,000, 10,000
+// and 100,000 events), from the process's start to the start-up dialog gone.
+// Needs an X display, and GLIBC_TUNABLES unset (the program must reach its
+// goals on its own):
 //
 //     xvfb-run -a build/bench/bench_long_history_start
 //     KORVEL_BENCH_PROGRAM=other-build/Korvel xvfb-run -a build/bench/bench_long_history_start
 //
-// Counters, in milliseconds per iteration: startup_ms, the start; bare_ms, the
-// bare parse; startup_work_ms, the start without the start-up dialog's pause
-// with its bar full; work_over_bare, the ratio (goal: at most 5).
+// BM_WarmStartAgainstBareParse  the daily records and price cache saved,
+//     against a bare SAX2 parse of every file the start reads for them (the
+//     records, the daily records, the 8 cache files), measured in the same
+//     run. Counters, in milliseconds per iteration: startup_ms, the start;
+//     bare_ms, the bare parse; startup_work_ms, the start without the
+//     start-up dialog's pause with its bar full; work_over_bare, the ratio
+//     (goal: at most 5); peak_over_files, the most memory the program held
+//     (VmHWM) over the bytes of those files (goal: at most 7.2); page_faults,
+//     the faults the program took by the start's end.
+// BM_FirstStartWithoutCacheAgainstNoWindow  the first start of a history
+//     with no price cached and no daily records (a new user's imported
+//     history, a cleared cache), the quote sites out of reach: the daily
+//     records built in the window, from their progress dialog's showing to
+//     its going less its pause with the bar full (window_build_ms), against
+//     the same daily records built by this build's engine without a window,
+//     in the benchmark's process (no_window_build_ms); window_over_no_window, the
+//     ratio (goal: at most 2). The question whether to try the site again is
+//     answered No as it comes; boxes counts such boxes.
 #include "BareSAX2Reader.h"
 #include "BookkeepingHistory.h"
 #include "Measures.h"
 #include "ProgramStarts.h"
 #include "foundation/ShippedConfiguration.h"
+#include "records/SharePortfolioUser.h"
+#include "records/capital/SharePortfolioCapitalRecordUser.h"
+#include "records/elements/XMLPortfolios.h"
+#include "support/CloseRequest.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -53,7 +74,7 @@ const double finishPauseMs = 300;
 class ProgramHome
 {
 public:
-    explicit ProgramHome(int events)
+    ProgramHome(int events, bool cached) : m_cached(cached)
     {
         char pattern[] = "/tmp/korvel-bench-start-XXXXXX";
         if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
@@ -68,21 +89,77 @@ public:
     ProgramHome(const ProgramHome&) = delete;
     ProgramHome& operator=(const ProgramHome&) = delete;
 
-    void select() const { ::setenv("XDG_DATA_HOME", dataHome().c_str(), 1); }
+    // An uncached home loses what the last start saved of prices and daily records.
+    void select() const
+    {
+        ::setenv("XDG_DATA_HOME", dataHome().c_str(), 1);
+        if (m_cached) return;
+        for (int c = 0; c < BookkeepingHistory::codeCount; ++c)
+            fs::remove(BookkeepingHistory::cachePath(c).toUTF8());
+        fs::remove(BookkeepingHistory::capitalRecordPath().toUTF8());
+    }
     std::string dataHome() const { return m_path + "/.local/share"; }
     const std::string& path() const { return m_path; }
 
 private:
     std::string m_path;
+    bool m_cached;
 };
 
-ProgramHome& homeFor(int events)
+ProgramHome& homeFor(int events, bool cached = true)
 {
-    static std::map<int, std::unique_ptr<ProgramHome>> homes;
-    auto& home = homes[events];
-    if (!home) home = std::make_unique<ProgramHome>(events);
+    static std::map<std::pair<int, bool>, std::unique_ptr<ProgramHome>> homes;
+    auto& home = homes[{events, cached}];
+    if (!home) home = std::make_unique<ProgramHome>(events, cached);
     home->select();
     return *home;
+}
+
+double filesReadBytes()
+{
+    double bytes = 0;
+    for (const String& file : BookkeepingHistory::filesRead()) bytes += double(fs::file_size(file.toUTF8()));
+    return bytes;
+}
+
+// The most memory the process has held at once (VmHWM), in bytes.
+double peakBytesOf(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return 1024.0 * std::stod(line.substr(6));
+    return 0;
+}
+
+// The page faults the process has taken, minor and major, from /proc/PID/stat.
+double pageFaultsOf(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command's closing parenthesis: state is the 3rd
+    // field of the line, minflt the 10th and majflt the 12th.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::vector<std::string> field((std::istream_iterator<std::string>(fields)), std::istream_iterator<std::string>());
+    return field.size() > 9 ? std::stod(field[7]) + std::stod(field[9]) : 0;
+}
+
+struct StartMeasure
+{
+    double ms = 0;             // process start to the start-up dialog gone
+    double peakBytes = 0;      // the most memory the program held by then
+    double faults = 0;         // the page faults the program took by then
+    double dailyRecordsMs = 0; // the daily records' progress dialogs in view, less their pauses with the bar full
+    int boxes = 0;             // questions and notices, each answered No at once
+};
+
+// A box of the program: titled as its main window, but a small one. At a
+// start that can fetch no price (no site here) the program asks whether to
+// try again and whether to go offline.
+bool isBox(Display* display, Window window, const std::string& title)
+{
+    XWindowAttributes attributes{};
+    return (title == "Korvel" || title == "Share Prices") && XGetWindowAttributes(display, window, &attributes) &&
+           attributes.width < 600;
 }
 
 pid_t startProgram(const ProgramHome& home)
@@ -91,45 +168,69 @@ pid_t startProgram(const ProgramHome& home)
 }
 
 // Process start to the start-up dialog gone; the program is then asked to end.
-double startupMs(Display* display, const ProgramHome& home)
+StartMeasure startOf(Display* display, const ProgramHome& home)
 {
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, True);
     const Clock::time_point start = Clock::now();
     const pid_t program = startProgram(home);
     const Clock::time_point deadline = start + std::chrono::seconds(600);
-    double startup = 0;
+    StartMeasure measure;
+    std::map<Window, Clock::time_point> buildDialogs; // the daily records' progress dialogs in view, since when
     Window startupDialog = 0;
     XEvent event;
-    while (startup == 0 && nextEvent(display, event, deadline)) {
-        if (event.type == MapNotify && titleOf(display, event.xmap.window) == "Korvel startup")
-            startupDialog = event.xmap.window;
-        else if ((event.type == UnmapNotify && event.xunmap.window == startupDialog) ||
-                 (event.type == DestroyNotify && event.xdestroywindow.window == startupDialog))
-            if (startupDialog) startup = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    while (measure.ms == 0 && nextEvent(display, event, deadline)) {
+        if (event.type == MapNotify) {
+            const std::string title = titleOf(display, event.xmap.window);
+            if (title == "Korvel startup") startupDialog = event.xmap.window;
+            if (title.rfind("Updating daily capital records", 0) == 0) buildDialogs[event.xmap.window] = Clock::now();
+            if (isBox(display, event.xmap.window, title)) {
+                Test::sendCloseRequest(display, event.xmap.window);
+                ++measure.boxes;
+            }
+        } else if (event.type == UnmapNotify || event.type == DestroyNotify) {
+            const Window gone = event.type == UnmapNotify ? event.xunmap.window : event.xdestroywindow.window;
+            if (gone == startupDialog)
+                measure.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            const auto build = buildDialogs.find(gone);
+            if (build != buildDialogs.end()) {
+                measure.dailyRecordsMs +=
+                    std::chrono::duration<double, std::milli>(Clock::now() - build->second).count() - finishPauseMs;
+                buildDialogs.erase(build);
+            }
+        }
     }
     XSelectInput(display, DefaultRootWindow(display), NoEventMask);
+    measure.peakBytes = peakBytesOf(program);
+    measure.faults = pageFaultsOf(program);
     ::kill(program, SIGTERM);
     ::waitpid(program, nullptr, 0);
-    if (startup == 0) throw std::runtime_error("the program's start-up was not seen to end");
-    return startup;
+    if (measure.ms == 0) throw std::runtime_error("the program's start-up was not seen to end");
+    return measure;
+}
+
+Display* benchDisplay(benchmark::State& state)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) state.SkipWithError("no X display: run under xvfb-run");
+    return display;
 }
 
 void BM_WarmStartAgainstBareParse(benchmark::State& state)
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) {
-        state.SkipWithError("no X display: run under xvfb-run");
-        return;
-    }
+    Display* display = benchDisplay(state);
+    if (!display) return;
     const ProgramHome& home = homeFor(int(state.range(0)));
     BareSAX2Reader reader;
-    double bare = 0, startup = 0;
+    double bare = 0, startup = 0, peak = 0, faults = 0;
     for (auto _ : state) {
         bare += 1000 * secondsOf([&] {
             for (const String& file : BookkeepingHistory::filesRead()) reader.parse(file);
         });
-        startup += startupMs(display, home);
+        const StartMeasure measure = startOf(display, home);
+        startup += measure.ms;
+        peak = std::max(peak, measure.peakBytes);
+        faults += measure.faults;
     }
     XCloseDisplay(display);
     const double n = double(state.iterations());
@@ -138,8 +239,59 @@ void BM_WarmStartAgainstBareParse(benchmark::State& state)
     state.counters["startup_ms"] = startup / n;
     state.counters["startup_work_ms"] = work / n;
     state.counters["work_over_bare"] = work / bare;
+    state.counters["peak_MB"] = peak / (1024.0 * 1024.0);
+    state.counters["files_MB"] = filesReadBytes() / (1024.0 * 1024.0);
+    state.counters["peak_over_files"] = peak / filesReadBytes();
+    state.counters["page_faults"] = faults / n;
 }
 BENCHMARK(BM_WarmStartAgainstBareParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Iterations(2);
+
+// The daily records built without a window, as the engine builds them with
+// nobody to show progress to or to ask: the quote sites out of reach as for
+// the program (every request goes to a proxy on this machine that is not
+// there), every price from the portfolio's own trades.
+double noWindowBuildMs()
+{
+    for (const char* proxy : {"http_proxy", "https_proxy", "all_proxy"}) ::setenv(proxy, "http://127.0.0.1:9", 1);
+    ::unsetenv("no_proxy");
+    ::unsetenv("NO_PROXY");
+    MainMutex::Lock lock(mainMutex());
+    KorvelInternet::reset();
+    XMLPortfolios root;
+    root.decodeFile(BookkeepingHistory::recordsPath());
+    SharePortfolioUser user(root.portfolio(0));
+    const double ms = 1000 * secondsOf([&] { user.capitalRecord().updateDayCaps(&user); });
+    if (!user.capitalRecord().hasDayCapFor(Date())) std::abort();
+    // Nothing is written back: the next iteration starts from the same files.
+    user.capitalRecord().load();
+    KorvelInternet::reset();
+    return ms;
+}
+
+void BM_FirstStartWithoutCacheAgainstNoWindow(benchmark::State& state)
+{
+    Display* display = benchDisplay(state);
+    if (!display) return;
+    const int events = int(state.range(0));
+    double start = 0, window = 0, noWindow = 0, boxes = 0;
+    for (auto _ : state) {
+        const StartMeasure measure = startOf(display, homeFor(events, false));
+        start += measure.ms;
+        window += measure.dailyRecordsMs;
+        boxes += measure.boxes;
+        homeFor(events, false);
+        noWindow += noWindowBuildMs();
+    }
+    XCloseDisplay(display);
+    const double n = double(state.iterations());
+    state.counters["startup_ms"] = start / n;
+    state.counters["window_build_ms"] = window / n;
+    state.counters["no_window_build_ms"] = noWindow / n;
+    state.counters["window_over_no_window"] = window / noWindow;
+    state.counters["boxes"] = boxes / n;
+}
+BENCHMARK(BM_FirstStartWithoutCacheAgainstNoWindow)->Arg(1000)->Arg(10000)->Arg(100000)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace

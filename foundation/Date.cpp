@@ -98,6 +98,12 @@ long fieldNumber(const String& text, size_t begin, size_t end)
 // that does not exist.
 void Date::readSeparatedFields(const String& text, int format)
 {
+    const Fields fields = separatedFields(text, format);
+    setDate(fields.year, fields.month, fields.day);
+}
+
+Date::Fields Date::separatedFields(const String& text, int format)
+{
     const char16_t separator = format == middleDateFormat ? u'-' : u'/';
     const size_t first = text.find(separator);
     if (first == String::npos) throw Exception(u"Date::fromString - no separator: " + text);
@@ -106,18 +112,29 @@ void Date::readSeparatedFields(const String& text, int format)
     const int number1 = int(fieldNumber(text, 0, first));
     const int number3 = int(fieldNumber(text, second + 1, text.size()));
 
-    if (format == 0 || format == 1) {
-        setDate(number3, int(fieldNumber(text, first + 1, second)), number1);
-    } else if (format == 2) {
-        setDate(number3, number1, int(fieldNumber(text, first + 1, second)));
-    } else if (format == 3) {
-        setDate(number1, int(fieldNumber(text, first + 1, second)), number3);
-    } else if (format == middleDateFormat) {
+    if (format == 0 || format == 1) return {number3, int(fieldNumber(text, first + 1, second)), number1};
+    if (format == 2) return {number3, number1, int(fieldNumber(text, first + 1, second))};
+    if (format == 3) return {number1, int(fieldNumber(text, first + 1, second)), number3};
+    if (format == middleDateFormat) {
         const int month = monthFromShortName(text.substr(first + 1, second - first - 1).toNarrow());
         if (month == -1) throw Exception(u"Date::fromString - DATE_DISPLAY_MIDDATE1 unknown month: " + text);
-        setDate(ShortYearToFullYear(number3), month, number1);
-    } else {
-        throw Exception(u"Date::fromString - bad format: " + text);
+        return {ShortYearToFullYear(number3), month, number1};
+    }
+    throw Exception(u"Date::fromString - bad format: " + text);
+}
+
+bool Date::namesCalendarDay(const String& text, int format)
+{
+    if (format == localShortDateFormat) {
+        Date read;
+        return Platform::Instance()->parseShortDate(text, read);
+    }
+    try {
+        const Fields fields = separatedFields(text, format);
+        return fields.year >= 1 && fields.year <= 9999 && fields.month >= 1 && fields.month <= 12 &&
+               fields.day >= 1 && fields.day <= daysInMonth(fields.year, fields.month);
+    } catch (const Exception&) {
+        return false;
     }
 }
 

@@ -37,6 +37,9 @@ public:
     // After a failure the value of this date is unspecified.
     void fromString(const String& text, int format);
     static String todayString(int format);
+    // Whether fromString reads the text as the very day it names: no field out
+    // of its range, to be carried into the next, and a year from 1 to 9999.
+    static bool namesCalendarDay(const String& text, int format);
 
     bool operator==(const Date& other) const { return julianDay() == other.julianDay(); }
     bool operator!=(const Date& other) const { return julianDay() != other.julianDay(); }
@@ -61,7 +64,16 @@ public:
     static Date lastFriday();
 
 private:
+    struct Fields
+    {
+        int year;
+        int month;
+        int day;
+    };
     void readSeparatedFields(const String& text, int format);
+    // The fields of a text in a format of separated numbers, unchecked; throws
+    // as fromString does.
+    static Fields separatedFields(const String& text, int format);
 
     // The view date is process-wide. Its day and its flag change together under
     // s_viewDateLock, so no thread ever sees the day of one view date with the flag

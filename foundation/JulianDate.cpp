@@ -1,5 +1,6 @@
 #include "foundation/JulianDate.h"
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 
@@ -42,6 +43,8 @@ bool isLeapYear(std::int64_t year)
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
+std::atomic<JulianDate::Clock> clockInUse{nullptr};
+
 char upperAscii(char c)
 {
     return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
@@ -54,7 +57,8 @@ char upperAscii(char c)
 // call: a rebuild of the daily records asks for today many thousand times.
 JulianDate::JulianDate() : FX::FXDate(FX::FXuint(0))
 {
-    const std::time_t now = std::time(nullptr);
+    const Clock clock = clockInUse.load(std::memory_order_relaxed);
+    const std::time_t now = clock ? clock() : std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     setDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
@@ -195,6 +199,11 @@ int JulianDate::ShortYearToFullYear(int year, int currentYear)
     const int startDigits = int(((windowStart % 100) + 100) % 100);
     const int offset = ((year - startDigits) % 100 + 100) % 100;
     return windowStart + offset;
+}
+
+void JulianDate::setClock(Clock clock)
+{
+    clockInUse.store(clock, std::memory_order_relaxed);
 }
 
 } // namespace Korvel

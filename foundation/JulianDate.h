@@ -6,6 +6,7 @@
 #include <fxdefs.h>
 #include <FXDate.h>
 
+#include <ctime>
 #include <string>
 
 namespace Korvel {
@@ -22,7 +23,7 @@ namespace Korvel {
 class JulianDate : public FX::FXDate
 {
 public:
-    // Today's local date from the system clock.
+    // Today's local date from the clock.
     JulianDate();
     explicit JulianDate(FX::FXuint julianDay) : FX::FXDate(julianDay) {}
     JulianDate(int year, int month, int day);
@@ -68,6 +69,12 @@ public:
     // as already written in full.
     static int ShortYearToFullYear(int year);
     static int ShortYearToFullYear(int year, int currentYear);
+
+    // The clock today is read from: the system's, unless a clock of its own
+    // stands in for it (a test's clock set wrong, as a user's may be); null
+    // puts the system's back.
+    using Clock = std::time_t (*)();
+    static void setClock(Clock clock);
 };
 
 } // namespace Korvel

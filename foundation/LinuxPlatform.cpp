@@ -60,12 +60,13 @@ bool makeFolder(const std::string& path)
     return isFolder(path);
 }
 
-// The base of the user's data: $XDG_DATA_HOME when it is an absolute path (a
-// relative one is invalid and ignored), otherwise ~/.local/share.
-std::string userDataFolder()
+// A base folder of the user's: the variable's value when it is an absolute
+// path (a relative one is invalid and ignored), otherwise the folder below
+// the home folder that the base specification names in its place.
+std::string userBaseFolder(const char* variable, const char* belowHome)
 {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && dataHome[0] == '/') return dataHome;
+    const char* value = std::getenv(variable);
+    if (value && value[0] == '/') return value;
     std::string home;
     if (const char* homeVariable = std::getenv("HOME"); homeVariable && homeVariable[0] == '/') {
         home = homeVariable;
@@ -77,7 +78,12 @@ std::string userDataFolder()
             home = found->pw_dir;
     }
     if (home.empty()) throw Exception(String(u"LinuxPlatform::userHomeDirectory - no home folder!"));
-    return home + "/.local/share";
+    return home + "/" + belowHome;
+}
+
+std::string userDataFolder()
+{
+    return userBaseFolder("XDG_DATA_HOME", ".local/share");
 }
 
 String upperCase(const String& text)
@@ -169,6 +175,17 @@ String LinuxPlatform::userHomeDirectory(const String& productName) const
             throw Exception(String(u"LinuxPlatform::userHomeDirectory - CreateDirectory(productFolder) failed!"));
     }
     return String(productFolder);
+}
+
+String LinuxPlatform::recoveryDirectory(const String& productName) const
+{
+    const fs::path folder = fs::path(userBaseFolder("XDG_STATE_HOME", ".local/state")) / makerName.toUTF8() /
+                            productName.toUTF8() / "Recovery";
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (!isFolder(folder.string()))
+        throw Exception(String("LinuxPlatform::recoveryDirectory - cannot create folder: " + folder.string()));
+    return String(folder.string() + "/");
 }
 
 const String& LinuxPlatform::shortDatePicture() const

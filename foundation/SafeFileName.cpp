@@ -2,6 +2,9 @@
 
 #include "foundation/ShortenedName.h"
 
+#include <ctime>
+#include <filesystem>
+
 namespace Korvel {
 
 namespace {
@@ -36,6 +39,21 @@ String safeFileName(const String& name, const String& suffix)
     const std::string bytes = out.toUTF8();
     if (bytes.size() + suffixBytes <= maxFileNameBytes) return out + suffix;
     return String(shortenedName(bytes, maxFileNameBytes - suffixBytes)) + suffix;
+}
+
+String datedFreePath(const String& folder, const String& stem, const String& extension)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H.%M.%S", &local);
+    const String base = folder + stem + u" " + String(std::string(stamp));
+    String path = base + extension;
+    std::error_code error;
+    for (long n = 2; std::filesystem::exists(path.toUTF8(), error); ++n)
+        path = base + u" (" + String::fromLong(n) + u")" + extension;
+    return path;
 }
 
 } // namespace Korvel

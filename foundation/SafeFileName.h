@@ -23,4 +23,11 @@ constexpr size_t maxFileNameBytes = 255;
 // alike still have two.
 String safeFileName(const String& name, const String& suffix = String());
 
+// A path for a new file in the folder (given with its trailing separator):
+// the stem, a blank, the local date and time ("2024-03-31 17.05.09") and the
+// extension, with " (2)", " (3)" and so on before the extension while a file
+// of that name exists. For files the program keeps aside for the user, whose
+// names say when they were made and sort in that order.
+String datedFreePath(const String& folder, const String& stem, const String& extension);
+
 } // namespace Korvel

@@ -86,9 +86,11 @@ inline bool isWideSpace(char16_t unit)
 
 // Reads the longest decimal number at the start of the text (after white space),
 // in the "C" locale's manner: sign, digits with at most one ".", and an exponent
-// only when digits follow it. No hexadecimal, no "inf", no "nan".
-double readDecimalPrefix(const char16_t* text, size_t length)
+// only when digits follow it. No hexadecimal, no "inf", no "nan". The end,
+// when asked for, is where the number stops; 0 when the text holds none.
+double readDecimalPrefix(const char16_t* text, size_t length, size_t* end = nullptr)
 {
+    if (end) *end = 0;
     size_t i = 0;
     while (i < length && isWideSpace(text[i])) ++i;
     bool negative = false;
@@ -120,6 +122,7 @@ double readDecimalPrefix(const char16_t* text, size_t length)
             i = j;
         }
     }
+    if (end) *end = i;
     // The texts of the files ("12.3400"): up to 2^53 the digits and a power of
     // ten up to 10^22 are exact doubles, so one division rounds correctly, to
     // the very value from_chars gives, at a fraction of its cost.
@@ -317,6 +320,17 @@ double String::toDouble() const
     String text(*this);
     text.removeCommas();
     return readDecimalPrefix(text.data(), text.size());
+}
+
+bool String::isWholeDouble() const
+{
+    String text(*this);
+    text.removeCommas();
+    size_t end = 0;
+    readDecimalPrefix(text.data(), text.size(), &end);
+    if (end == 0) return false;
+    while (end < text.size() && isWideSpace(text[end])) ++end;
+    return end == text.size();
 }
 
 double String::toPercent() const

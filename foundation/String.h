@@ -43,6 +43,9 @@ public:
 
     long toLong() const;
     double toDouble() const;
+    // Whether toDouble takes the whole text as its number: white space around
+    // it at most, commas counting for nothing.
+    bool isWholeDouble() const;
     double toPercent() const;
     double toNumberLenient() const;
     void removeCommas();

@@ -44,6 +44,9 @@ public:
     // one begin its next pass without finishing the pause. A wake-up that arrives
     // during a pass cuts the pause after it.
     void wakeUp();
+    // wakeUp because the user asked for the next pass; a worker whose pass
+    // answers the user differently then marks it first.
+    virtual void wakeUpForUser() { wakeUp(); }
     // Waits until the worker has ended; at once when there is none. The owner
     // must not hold a lock that the pass waits for.
     void join();

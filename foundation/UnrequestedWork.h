@@ -14,6 +14,10 @@ namespace Korvel {
 //
 // Each thread has its own, as with quietMode. Only UnrequestedWorkGuard sets it.
 extern thread_local bool unrequestedWork;
+// Counts the stretches of unrequested work on the thread: a guard that sets
+// unrequestedWork where it was clear starts the next one. What one stretch
+// gave up on, the next tries again.
+extern thread_local unsigned unrequestedStretch;
 
 // Sets unrequestedWork to the given value for its lifetime and restores the
 // value it found: false marks a stretch of the user's own work (the wizard)
@@ -21,7 +25,14 @@ extern thread_local bool unrequestedWork;
 class UnrequestedWorkGuard : private RestoringFlag
 {
 public:
-    explicit UnrequestedWorkGuard(bool unrequested = true) : RestoringFlag(unrequestedWork, unrequested) {}
+    explicit UnrequestedWorkGuard(bool unrequested = true) : RestoringFlag(unrequestedWork, begins(unrequested)) {}
+
+private:
+    static bool begins(bool unrequested)
+    {
+        if (unrequested && !unrequestedWork) ++unrequestedStretch;
+        return unrequested;
+    }
 };
 
 } // namespace Korvel

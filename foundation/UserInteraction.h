@@ -73,6 +73,10 @@ public:
 
     // Shown in the status line until the next call; any thread.
     virtual void setStatusText(const String& text) = 0;
+    // Shown in the status line until the user has seen it (the next key or
+    // button the user presses in the program): a failure of work nobody is
+    // watching. Any thread.
+    virtual void setLastingStatusText(const String& text) { setStatusText(text); }
     // One level of busy cursor each; end pairs with begin.
     virtual void beginWaitCursor() = 0;
     virtual void endWaitCursor() = 0;

@@ -5,6 +5,9 @@
 
 #include <fxkeys.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace Korvel {
 
 FXDEFMAP(Dialog) DialogMap[] = {
@@ -77,10 +80,41 @@ bool Dialog::validate()
     return true;
 }
 
+namespace {
+
+// The largest coordinate X draws at, and the share of the screen one text may take.
+const int largestCoordinate = 32767;
+const int screenShareDivisor = 2;
+
+// A piece this long is far narrower than the toolkit's measure can hold.
+const int measuredPieceBytes = 256;
+
+bool isContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Measures the text piece by piece until it is wider than limit; gives the
+// width reached and the length measured, which ends at a character.
+int measureInPieces(const FX::FXFont* font, const FX::FXString& utf8, int limit, int& measured)
+{
+    int width = 0;
+    measured = 0;
+    while (measured < utf8.length() && width <= limit) {
+        int end = std::min(measured + measuredPieceBytes, utf8.length());
+        while (end < utf8.length() && isContinuationByte(utf8[end])) ++end;
+        width += font->getTextWidth(utf8.text() + measured, FX::FXuint(end - measured));
+        measured = end;
+    }
+    return width;
+}
+
+} // namespace
+
 FX::FXString literalLabelText(const String& text)
 {
     std::string shown;
-    for (char c : text.toUTF8()) {
+    for (char c : shownPart(text).toUTF8()) {
         if (c == '&') shown += "&&";
         else if (c == '\t') shown += ' ';
         else shown += c;
@@ -93,8 +127,56 @@ FX::FXString cutForDisplay(const FX::FXString& utf8)
     if (utf8.length() <= maxShownBytes) return utf8;
     int length = maxShownBytes;
     // Continuation bytes belong to the character before them.
-    while (length > 0 && (static_cast<unsigned char>(utf8[length]) & 0xC0) == 0x80) --length;
+    while (length > 0 && isContinuationByte(utf8[length])) --length;
     return utf8.left(length);
+}
+
+// Each unit is at least one byte of UTF-8: the first maxShownBytes units
+// hold every character a display shows. A pair cut in two is left out whole.
+String shownPart(const String& text)
+{
+    if (text.size() <= size_t(maxShownBytes)) return text;
+    size_t length = size_t(maxShownBytes);
+    if (isHighSurrogate(text[length - 1])) --length;
+    return text.substr(0, length);
+}
+
+int widestShownText(const FX::FXApp* app)
+{
+    return std::min(largestCoordinate, app->getRootWindow()->getWidth() / screenShareDivisor);
+}
+
+int textWidth(const FX::FXFont* font, const FX::FXString& utf8)
+{
+    int measured = 0;
+    return measureInPieces(font, utf8, std::numeric_limits<int>::max(), measured);
+}
+
+FX::FXString startReaching(const FX::FXFont* font, const FX::FXString& utf8, int width)
+{
+    int measured = 0;
+    measureInPieces(font, utf8, width, measured);
+    return measured < utf8.length() ? utf8.left(measured) : utf8;
+}
+
+FX::FXString inLines(const FX::FXString& utf8, int lineBytes)
+{
+    FX::FXString lines;
+    int start = 0;
+    while (start < utf8.length()) {
+        int end = std::min(start + lineBytes, utf8.length());
+        while (end > start + 1 && end < utf8.length() && isContinuationByte(utf8[end])) --end;
+        if (!lines.empty()) lines.append('\n');
+        lines.append(utf8.text() + start, end - start);
+        start = end;
+    }
+    return lines;
+}
+
+FX::FXString cutForDisplay(const String& text)
+{
+    const std::string utf8 = shownPart(text).toUTF8();
+    return cutForDisplay(FX::FXString(utf8.c_str(), static_cast<FX::FXint>(utf8.size())));
 }
 
 } // namespace Korvel

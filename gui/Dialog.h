@@ -67,5 +67,26 @@ FX::FXString literalLabelText(const String& text);
 constexpr int maxShownBytes = 10000;
 // The UTF-8 text cut to maxShownBytes, at the start of a character.
 FX::FXString cutForDisplay(const FX::FXString& utf8);
+// The widest a text is laid out, in pixels: X draws within 16-bit
+// coordinates, and a text wider than a share of the screen pushes whatever
+// stands beside it off the screen.
+int widestShownText(const FX::FXApp* app);
+// The width of a UTF-8 text in the font, however long: the toolkit's own
+// measure of a text wraps round past 16 bits, so a long one is measured in
+// pieces.
+int textWidth(const FX::FXFont* font, const FX::FXString& utf8);
+// The shortest start of the text, cut at a character, that reaches the width
+// in the font (the whole text when it is narrower).
+FX::FXString startReaching(const FX::FXFont* font, const FX::FXString& utf8, int width);
+// The UTF-8 text in lines of at most lineBytes, each cut at the start of a
+// character: a long text as a tip shows it on the screen.
+FX::FXString inLines(const FX::FXString& utf8, int lineBytes);
+// The same of a text held whole elsewhere (a name in the records), converted
+// no further than the part shown.
+FX::FXString cutForDisplay(const String& text);
+// The start of a text from data that a text built from it (a label, a
+// heading, a line of a log) needs: no more than a display shows, so that a
+// name of millions of characters is never copied whole into what shows it.
+String shownPart(const String& text);
 
 } // namespace Korvel

@@ -2,6 +2,7 @@
 
 #include "gui/GuiTaskQueue.h"
 #include "gui/Handler.h"
+#include "gui/StatusLine.h"
 #include "gui/WindowInteraction.h"
 #include "foundation/Exception.h"
 
@@ -83,6 +84,7 @@ void MainWindow::buildFrame()
     const int statusHeight = normalFont->getTextHeight("H") + 10;
     statusBar = new FX::FXStatusBar(bottomFrame, FX::LAYOUT_SIDE_BOTTOM | FX::LAYOUT_FILL_X | FX::LAYOUT_FIX_HEIGHT,
                                     0, 0, 0, statusHeight, 3, 3, 2, 2, 4, 0);
+    m_statusLine = new StatusLine(statusBar->getStatusLine());
     m_previousNormalFont = getApp()->getNormalFont();
     getApp()->setNormalFont(normalFont);
 }
@@ -101,6 +103,8 @@ MainWindow::~MainWindow()
         m_interaction = nullptr;
         delete m_guiTasks;
         m_guiTasks = nullptr;
+        delete m_statusLine;
+        m_statusLine = nullptr;
         if (getApp()->getNormalFont() == normalFont) getApp()->setNormalFont(m_previousNormalFont);
         delete normalFont;
         delete boldFont;
@@ -152,25 +156,38 @@ FX::FXbool MainWindow::minimize(FX::FXbool notify)
 
 void MainWindow::setStatusText(const String& text)
 {
-    showStatus(text, false);
+    showStatus(text, StatusKind::Passing);
 }
 
 void MainWindow::setNormalStatusText(const String& text)
 {
-    showStatus(text, true);
+    showStatus(text, StatusKind::Normal);
 }
 
-void MainWindow::showStatus(const String& text, bool normal)
+void MainWindow::setLastingStatusText(const String& text)
+{
+    showStatus(text, StatusKind::Lasting);
+}
+
+void MainWindow::showStatus(const String& text, StatusKind kind)
 {
     if (shuttingDown) return;
     if (!isGuiThread()) {
-        postToGuiThread([this, text, normal] { showStatus(text, normal); });
+        postToGuiThread([this, text, kind] { showStatus(text, kind); });
         return;
     }
-    FX::FXStatusLine* line = statusBar->getStatusLine();
-    const FX::FXString shown = text.toUTF8().c_str();
-    if (normal) line->setNormalText(shown);
-    else line->setText(shown);
+    switch (kind) {
+    case StatusKind::Passing: m_statusLine->showPassing(text); break;
+    case StatusKind::Normal: m_statusLine->setNormal(text); break;
+    case StatusKind::Lasting: m_statusLine->showLasting(text); break;
+    }
+}
+
+void MainWindow::noteEvent(const FX::FXRawEvent& event)
+{
+    if (!StatusLine::isUserAction(event)) return;
+    std::lock_guard<std::mutex> guard(instanceMutex);
+    if (instance && instance->m_statusLine) instance->m_statusLine->userActed();
 }
 
 void MainWindow::postToGuiThread(std::function<void()> task)
@@ -249,7 +266,8 @@ void MainWindow::showException(const String& context, const Exception& e, FX::FX
 long MainWindow::onShutdown(FX::FXObject*, FX::FXSelector sel, void*)
 {
     return runHandler("MainWindow", "onShutdown", this, [this, sel] {
-        if (FXSELTYPE(sel) == FX::SEL_SIGNAL || insideModalLoop()) {
+        if (FXSELTYPE(sel) == FX::SEL_SIGNAL) m_endWithoutUser = true;
+        if (m_endWithoutUser || insideModalLoop()) {
             serveEndRequest();
             return;
         }
@@ -265,6 +283,10 @@ bool MainWindow::insideModalLoop() const
     return getApp()->getModality() != FX::MODAL_FOR_NONE;
 }
 
+// The close box behind a box or dialog comes from a user who is there: once
+// every modal loop has been cancelled, the shutdown runs as Exit's does and
+// asks what it must (whether to end with changes unsaved). Only a request
+// from outside the program is served to the end without anyone.
 void MainWindow::serveEndRequest()
 {
     m_endRequested = true;
@@ -273,6 +295,7 @@ void MainWindow::serveEndRequest()
         getApp()->addTimeout(this, ID_SHUTDOWN, endRequestTickMs);
         return;
     }
+    if (!m_endWithoutUser) m_endRequested = false;
     shuttingDown = true;
     shutdown();
 }

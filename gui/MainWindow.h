@@ -14,6 +14,7 @@ namespace Korvel {
 
 class Exception;
 class GuiTaskQueue;
+class StatusLine;
 class WindowInteraction;
 class UserInteraction;
 
@@ -61,10 +62,17 @@ public:
     void create() override;
     FX::FXbool minimize(FX::FXbool notify = false) override;
 
-    // Shown in the status line until the next call. A worker thread's text is
-    // handed to the GUI thread; once shutdown has begun nothing happens.
+    // Shown in the status line until the next GUI update (see StatusLine). A
+    // worker thread's text is handed to the GUI thread; once shutdown has
+    // begun nothing happens.
     void setStatusText(const String& text);
     void setNormalStatusText(const String& text);
+    // Shown in the status line until the user next presses a key or a mouse
+    // button in the program.
+    void setLastingStatusText(const String& text);
+    // Every raw event the application dispatches passes here first: a key or
+    // button press is the user's action that the lasting status waits for.
+    static void noteEvent(const FX::FXRawEvent& event);
 
     // Modal boxes captioned with windowTitle(). The owner defaults to the
     // active top-level window, or the main window when none is active.
@@ -85,11 +93,12 @@ public:
     void postToGuiThread(std::function<void()> task);
     bool isGuiThread() const { return std::this_thread::get_id() == m_guiThread; }
     bool isShuttingDown() const { return shuttingDown; }
-    // A request to end has come that is served without the user: from outside
-    // the program (a signal), or while a modal loop ran. From then on no box
-    // is shown (questions answer No), every modal loop is cancelled as its
-    // Cancel would, and the shutdown runs once the program is back in its
-    // main loop.
+    // A request to end is being served without the user: one from outside the
+    // program (a signal), or the close box while a modal loop runs, until
+    // every modal loop has been cancelled. Meanwhile no box is shown
+    // (questions answer No), every modal loop is cancelled as its Cancel
+    // would, and the shutdown runs once the program is back in its main
+    // loop: without anyone after a signal, as Exit's after the close box.
     bool isEndRequested() const { return m_endRequested; }
 
     // SEL_COMMAND and SEL_CLOSE: Exit, Alt+F4 and the close box; SEL_SIGNAL:
@@ -119,19 +128,23 @@ private:
     MainWindow& operator=(const MainWindow&) = delete;
 
     void buildFrame();
-    void showStatus(const String& text, bool normal);
+    enum class StatusKind { Passing, Normal, Lasting };
+    void showStatus(const String& text, StatusKind kind);
     bool insideModalLoop() const;
     void serveEndRequest();
     void cancelInnermostModalLoop();
     static void showBox(MessageBoxSink::Kind kind, const String& text, FX::FXWindow* owner, bool& answer);
 
     std::atomic<bool> m_endRequested{false};
+    // A request from outside the program has come: nobody is asked to the end.
+    bool m_endWithoutUser = false;
     // The modal window the last cancel went to, only compared, and how many
     // cancels it has ignored (a dialog whose Cancel asks first).
     const FX::FXWindow* m_cancelledModal = nullptr;
     int m_ignoredCancels = 0;
     std::thread::id m_guiThread;
     GuiTaskQueue* m_guiTasks = nullptr;
+    StatusLine* m_statusLine = nullptr;
     // Whether the last configure notice found the window minimised.
     bool m_minimisedSeen = false;
     // How the engine reaches this window; installed while the window exists.

@@ -27,7 +27,7 @@ const int finishPauseMs = 300;
 
 ProgressDialog::ProgressDialog(FX::FXWindow* owner, const String& caption, const String& labelText, unsigned total,
                                bool horizontalBar, FX::FXImage* image)
-    : FX::FXProgressDialog(owner, caption.toUTF8().c_str(), labelText.toUTF8().c_str(),
+    : FX::FXProgressDialog(owner, cutForDisplay(caption), cutForDisplay(labelText),
                            FX::DECOR_TITLE | FX::DECOR_BORDER, 0, 0, 0, 0)
 {
     removeToolkitDisplay();
@@ -95,24 +95,56 @@ void ProgressDialog::runLengthyFunction(HasLengthyFunctions* owner, LengthyFunct
     show(placement);
     getApp()->flush(true);
     showPendingEvents();
-    fn(owner, argument, this);
+    m_lastDisplay = std::chrono::steady_clock::now();
+    m_running = true;
+    try {
+        fn(owner, argument, this);
+    } catch (...) {
+        m_running = false;
+        addHeldLines();
+        throw;
+    }
+    m_running = false;
+    addHeldLines();
 }
 
 void ProgressDialog::increment(unsigned n, const String& text)
 {
     FX::FXProgressDialog::increment(n);
     if (!text.empty()) {
-        log->appendText(FX::FXString((text + u"\n").toUTF8().c_str()), FALSE);
-        log->makePositionVisible(log->getLength());
+        text.appendUTF8(m_heldLines);
+        m_heldLines += '\n';
     }
-    showPendingEvents();
+    if (displayIsDue()) refreshDisplay();
 }
 
 void ProgressDialog::finish()
 {
     setProgress(getTotal());
-    showPendingEvents();
+    refreshDisplay();
     Thread::sleep(finishPauseMs);
+}
+
+bool ProgressDialog::displayIsDue() const
+{
+    return !m_running || std::chrono::steady_clock::now() - m_lastDisplay >= displayInterval;
+}
+
+// The lines held since the last refresh go into the log together, which
+// scrolls once to show the newest.
+void ProgressDialog::addHeldLines()
+{
+    if (m_heldLines.empty()) return;
+    log->appendText(m_heldLines.data(), FX::FXint(m_heldLines.size()), FALSE);
+    log->makePositionVisible(log->getLength());
+    m_heldLines.clear();
+}
+
+void ProgressDialog::refreshDisplay()
+{
+    addHeldLines();
+    showPendingEvents();
+    m_lastDisplay = std::chrono::steady_clock::now();
 }
 
 // Modal for this dialog: repaints it, but input to every other window is

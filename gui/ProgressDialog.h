@@ -4,12 +4,21 @@
 
 #include <fx.h>
 
+#include <chrono>
+#include <string>
+
 namespace Korvel {
 
 // Runs a lengthy function on the GUI thread while showing a caption, a label,
 // a log of the steps done and a progress bar. The work runs where it must:
-// it builds widgets and touches the model under the main mutex. The display
-// is refreshed at each increment() and at finish(); in between nothing else
+// it builds widgets and touches the model under the main mutex. While the
+// function runs, the display is refreshed at an increment() once
+// displayInterval has passed since it last was, and at finish(); the log's
+// lines of the increments in between are held and added together then, and
+// whatever is still held when the function ends or throws is added too. A
+// work of many thousand short steps so spends its time on the steps rather
+// than on scrolling and painting the log. Outside a lengthy function every
+// increment() is shown at once. While the display is refreshed nothing else
 // runs, and the events handled there are modal for this dialog, so no command
 // of the main window can re-enter the records while the work is half done.
 // The user cannot cancel.
@@ -48,7 +57,7 @@ public:
     void runLengthyFunction(HasLengthyFunctions* owner, LengthyFunction fn, void* argument, FX::FXuint placement);
 
     // Advances the bar by n; a non-empty text becomes a new last line of the
-    // log, which scrolls to show it.
+    // log, which scrolls to show it when the display is next refreshed.
     void increment(unsigned n, const String& text);
     // Fills the bar and leaves it in view for a moment.
     void finish();
@@ -70,6 +79,14 @@ private:
     void removeToolkitDisplay();
     void buildDisplay(const String& labelText, bool horizontalBar, FX::FXImage* image);
     void showPendingEvents();
+    bool displayIsDue() const;
+    void addHeldLines();
+    void refreshDisplay();
+
+    static constexpr std::chrono::milliseconds displayInterval{50};
+    std::string m_heldLines; // UTF-8, each ending in a newline
+    bool m_running = false;
+    std::chrono::steady_clock::time_point m_lastDisplay;
 };
 
 } // namespace Korvel

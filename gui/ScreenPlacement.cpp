@@ -70,17 +70,17 @@ ScreenPlacement::ScreenPlacement(FX::FXTopWindow* window)
     m_frameBottom = int(frame[3]);
 }
 
-FX::FXRectangle ScreenPlacement::fit(const FX::FXRectangle& wanted) const
+FX::FXRectangle ScreenPlacement::fit(int x, int y, int width, int height) const
 {
     const int left = m_area.x + m_frameLeft;
     const int top = m_area.y + m_frameTop;
-    const int width = std::max(1, std::min<int>(wanted.w, m_area.w - m_frameLeft - m_frameRight));
-    const int height = std::max(1, std::min<int>(wanted.h, m_area.h - m_frameTop - m_frameBottom));
-    const int right = m_area.x + m_area.w - m_frameRight - width;
-    const int bottom = m_area.y + m_area.h - m_frameBottom - height;
-    return FX::FXRectangle(FX::FXshort(std::clamp<int>(wanted.x, left, std::max(left, right))),
-                           FX::FXshort(std::clamp<int>(wanted.y, top, std::max(top, bottom))), FX::FXshort(width),
-                           FX::FXshort(height));
+    const int fittedWidth = std::max(1, std::min(width, m_area.w - m_frameLeft - m_frameRight));
+    const int fittedHeight = std::max(1, std::min(height, m_area.h - m_frameTop - m_frameBottom));
+    const int right = m_area.x + m_area.w - m_frameRight - fittedWidth;
+    const int bottom = m_area.y + m_area.h - m_frameBottom - fittedHeight;
+    return FX::FXRectangle(FX::FXshort(std::clamp(x, left, std::max(left, right))),
+                           FX::FXshort(std::clamp(y, top, std::max(top, bottom))), FX::FXshort(fittedWidth),
+                           FX::FXshort(fittedHeight));
 }
 
 } // namespace Korvel

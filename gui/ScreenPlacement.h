@@ -15,8 +15,10 @@ public:
     explicit ScreenPlacement(FX::FXTopWindow* window);
 
     // The window's rectangle moved, and made smaller where it must be, so
-    // that it lies wholly within the work area with its frame.
-    FX::FXRectangle fit(const FX::FXRectangle& wanted) const;
+    // that it lies wholly within the work area with its frame. The wanted
+    // place and size may be anything stored settings hold, far beyond what a
+    // screen coordinate can.
+    FX::FXRectangle fit(int x, int y, int width, int height) const;
 
 private:
     FX::FXRectangle m_area;

@@ -7,10 +7,17 @@
 #include "gui/ProgressDialog.h"
 #include "foundation/Date.h"
 #include "foundation/Exception.h"
+#include "foundation/UnrequestedWork.h"
+
+#include <algorithm>
 
 namespace Korvel {
 
 namespace {
+
+// Enough for every cause one stretch of unrequested work can meet: each
+// portfolio's records and each code's prices.
+constexpr size_t shownErrorsKept = 64;
 
 // Carries the work into the progress dialog's lengthy-function form and
 // reports its steps on the dialog.
@@ -59,20 +66,24 @@ void WindowInteraction::warning(const String& text)
 
 void WindowInteraction::error(const String& text)
 {
-    if (firstShowing(text)) MainWindow::error(text);
-    else m_window.setStatusText(text);
+    if (showsInBox(text)) MainWindow::error(text);
+    else m_window.setLastingStatusText(text);
 }
 
 void WindowInteraction::showException(const String& context, const Exception& e)
 {
     const String text = context + u" " + e.describe();
-    if (firstShowing(text)) MainWindow::showException(context, e);
-    else m_window.setStatusText(text);
+    if (showsInBox(text)) MainWindow::showException(context, e);
+    else m_window.setLastingStatusText(text);
 }
 
-bool WindowInteraction::firstShowing(const String& text)
+bool WindowInteraction::showsInBox(const String& text)
 {
-    return m_shownErrors.insert(text).second;
+    if (!unrequestedWork) return true;
+    if (std::find(m_shownErrors.begin(), m_shownErrors.end(), text) != m_shownErrors.end()) return false;
+    if (m_shownErrors.size() == shownErrorsKept) m_shownErrors.pop_front();
+    m_shownErrors.push_back(text);
+    return true;
 }
 
 void WindowInteraction::showNoticeOnce(const String& text, const String& title, const String& key, NoticeKind kind)
@@ -83,6 +94,11 @@ void WindowInteraction::showNoticeOnce(const String& text, const String& title, 
 void WindowInteraction::setStatusText(const String& text)
 {
     m_window.setStatusText(text);
+}
+
+void WindowInteraction::setLastingStatusText(const String& text)
+{
+    m_window.setLastingStatusText(text);
 }
 
 void WindowInteraction::beginWaitCursor()

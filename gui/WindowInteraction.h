@@ -2,7 +2,7 @@
 
 #include "foundation/UserInteraction.h"
 
-#include <set>
+#include <deque>
 
 namespace Korvel {
 
@@ -14,9 +14,12 @@ class MainWindow;
 // ListChoiceDialog and dates to a CalendarDialog, all owned by the window.
 // The window installs one for as long as it exists.
 //
-// One cause fails every view that reads the same records, again and again: an
-// error is shown in a box the first time its text comes in a run, and in the
-// status line after that.
+// In work nobody asked for (unrequestedWork) one cause fails every view that
+// reads the same records, again and again: an error is shown in a box the
+// first time its text comes, and in the status line after that, where it
+// stays until the user has seen it. The user's
+// own work shows every error it meets. The texts kept are the latest few:
+// a run that meets ever new failures keeps no ever longer list.
 class WindowInteraction : public UserInteraction
 {
 public:
@@ -30,6 +33,7 @@ public:
     void showException(const String& context, const Exception& e) override;
     void showNoticeOnce(const String& text, const String& title, const String& key, NoticeKind kind) override;
     void setStatusText(const String& text) override;
+    void setLastingStatusText(const String& text) override;
     void beginWaitCursor() override;
     void endWaitCursor() override;
     void runWithProgress(const String& caption, const String& label, unsigned total,
@@ -41,11 +45,13 @@ public:
     void requestSave() override;
 
 private:
-    // True the first time the text comes.
-    bool firstShowing(const String& text);
+    // Whether the text goes into a box: always in the user's own work, in
+    // unrequested work unless it is among the texts shown lately.
+    bool showsInBox(const String& text);
 
     MainWindow& m_window;
-    std::set<String> m_shownErrors;
+    // The texts unrequested work showed in boxes, the oldest first.
+    std::deque<String> m_shownErrors;
 };
 
 } // namespace Korvel

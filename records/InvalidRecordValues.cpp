@@ -1,7 +1,7 @@
 #include "records/InvalidRecordValues.h"
 
+#include "foundation/Date.h"
 #include "foundation/Exception.h"
-#include "foundation/JulianDate.h"
 #include "records/SharePortfolioUserRules.h"
 #include "records/elements/XMLBuyEvent.h"
 #include "records/elements/XMLCashEvent.h"
@@ -31,63 +31,6 @@ const int wholeNumber = 0;
 const ElementName withholdingTaxRef(u"WithholdingTax");
 const ElementName cashValueRef(u"Value");
 const ElementName cashTypeRef(u"Type");
-
-bool isDigit(char16_t unit)
-{
-    return unit >= u'0' && unit <= u'9';
-}
-
-// The digits from position at on, as a number; -1 when there are none or too many.
-long readDigits(const String& text, size_t& at)
-{
-    const size_t start = at;
-    long value = 0;
-    for (; at < text.size() && isDigit(text[at]); ++at) value = value * 10 + (text[at] - u'0');
-    return (at == start || at - start > 9) ? -1 : value;
-}
-
-// Day/month/year, as the records write dates ("3/7/2006"; "03/07/2006" reads
-// the same), and a day the month has.
-bool isCalendarDate(const String& text)
-{
-    size_t at = 0;
-    const long day = readDigits(text, at);
-    if (at >= text.size() || text[at++] != u'/') return false;
-    const long month = readDigits(text, at);
-    if (at >= text.size() || text[at++] != u'/') return false;
-    const long year = readDigits(text, at);
-    if (at != text.size() || year < 1 || year > 9999 || month < 1 || month > 12) return false;
-    return day >= 1 && day <= JulianDate::daysInMonth(int(year), int(month));
-}
-
-// A sign, digits with at most one point, and an exponent; commas count for
-// nothing wherever they stand and spaces around it are allowed, as the reader
-// takes them.
-bool isNumberText(const String& text)
-{
-    size_t at = 0;
-    size_t end = text.size();
-    auto next = [&]() {
-        ++at;
-        while (at < end && text[at] == u',') ++at;
-    };
-    while (at < end && (text[at] == u' ' || text[at] == u',')) ++at;
-    while (end > at && (text[end - 1] == u' ' || text[end - 1] == u',')) --end;
-    if (at < end && (text[at] == u'+' || text[at] == u'-')) next();
-    size_t digits = 0;
-    for (; at < end && isDigit(text[at]); next()) ++digits;
-    if (at < end && text[at] == u'.')
-        for (next(); at < end && isDigit(text[at]); next()) ++digits;
-    if (digits == 0) return false;
-    if (at < end && (text[at] == u'e' || text[at] == u'E')) {
-        next();
-        if (at < end && (text[at] == u'+' || text[at] == u'-')) next();
-        size_t exponentDigits = 0;
-        for (; at < end && isDigit(text[at]); next()) ++exponentDigits;
-        if (exponentDigits == 0) return false;
-    }
-    return at == end;
-}
 
 // The bookkeeping reads every number at its decimals; a value it cannot hold
 // there (infinite, or beyond the 64-bit count of its units) stops it. Values
@@ -223,28 +166,38 @@ void InvalidRecordValues::checkCash(const XMLSharePortfolio& portfolio)
         const Record record{portfolio.name()->value(), u"cash entry", entry->description()->value(),
                             &entry->date()->value(), true};
         checkDate(record, u"date", entry->date());
-        checkNumber(record, u"amount", entry->subElement(cashValueRef, 0), MoneyDecimals);
+        // Money going out is written as the amount that leaves the reserve,
+        // the kind giving the direction; money coming in may be negative.
+        const XMLElement* amount = entry->subElement(cashValueRef, 0);
+        if (entry->isCredit()) checkNumber(record, u"amount", amount, MoneyDecimals);
+        else checkNotNegative(record, u"amount", amount, MoneyDecimals);
         checkNumber(record, u"type", entry->subElement(cashTypeRef, 0), wholeNumber);
     }
 }
 
 void InvalidRecordValues::checkDate(const Record& record, const char16_t* field, const XMLElement* date)
 {
-    if (!isCalendarDate(date->value())) add(record, field, date, u"is no day of the calendar");
+    if (!Date::namesCalendarDay(date->value(), 0)) add(record, field, date, u"is no day of the calendar");
 }
 
 void InvalidRecordValues::checkNumber(const Record& record, const char16_t* field, const XMLElement* number,
                                       int decimals)
 {
     if (number->value().empty()) return;
-    if (!isNumberText(number->value())) add(record, field, number, u"is no number");
+    if (!number->value().isWholeDouble()) add(record, field, number, u"is no number");
     else if (!canBeHeld(number, decimals)) add(record, field, number, u"is too large");
 }
 
 void InvalidRecordValues::checkShares(const Record& record, const char16_t* field, const XMLElement* number)
 {
+    checkNotNegative(record, field, number, NumberDecimals);
+}
+
+void InvalidRecordValues::checkNotNegative(const Record& record, const char16_t* field, const XMLElement* number,
+                                           int decimals)
+{
     const size_t before = m_lines.size();
-    checkNumber(record, field, number, NumberDecimals);
+    checkNumber(record, field, number, decimals);
     if (m_lines.size() == before && number->doubleValue() < 0) add(record, field, number, u"is negative");
 }
 

@@ -15,8 +15,10 @@ class XMLSplitAdjustment;
 
 // The values of the portfolio records the bookkeeping cannot take as they
 // stand: a date that is no day of the calendar, a number that is no number or
-// too large to be held at its decimals, a negative number of shares, and a
-// name that two portfolios share. The records keep each value as its text
+// too large to be held at its decimals, a negative number of shares or of
+// money going out of the cash reserve, and a name that two portfolios share.
+// Dates and numbers are judged by the readers the records load with (Date,
+// String::toDouble), so that no text loads otherwise than the check says. The records keep each value as its text
 // (a leaf holds what was read), so a file that holds one holds it again after
 // a save; the list only says which records hold which, for the user to put
 // right. An empty text counts as 0 for a number, as the bookkeeping reads it,
@@ -54,6 +56,7 @@ private:
     void checkDate(const Record& record, const char16_t* field, const XMLElement* date);
     void checkNumber(const Record& record, const char16_t* field, const XMLElement* number, int decimals);
     void checkShares(const Record& record, const char16_t* field, const XMLElement* number);
+    void checkNotNegative(const Record& record, const char16_t* field, const XMLElement* number, int decimals);
     void add(const Record& record, const char16_t* field, const XMLElement* value, const char16_t* fault);
 
     std::vector<String> m_lines;

@@ -3,7 +3,9 @@
 #include "foundation/Constants.h"
 #include "foundation/Exception.h"
 #include "foundation/Platform.h"
+#include "foundation/SafeFileName.h"
 #include "foundation/SafeFileWriter.h"
+#include "foundation/UserInteraction.h"
 #include "records/elements/XMLPortfolios.h"
 
 #include <fstream>
@@ -19,7 +21,7 @@ const char16_t* const backupExtension = u".bak";
 
 } // namespace
 
-RecordsFile::RecordsFile(const String& path) : m_path(path) {}
+RecordsFile::RecordsFile(const String& path) : m_path(path), m_known(diskState(path)) {}
 
 String RecordsFile::standardPath(const String& productName)
 {
@@ -41,6 +43,20 @@ bool isRegularFile(const String& path)
 
 } // namespace
 
+namespace {
+
+std::string bytesOf(const String& path, const char16_t* purpose)
+{
+    std::ifstream in(path.toUTF8(), std::ios::binary);
+    std::ostringstream bytes;
+    if (in.is_open()) bytes << in.rdbuf();
+    if (!in.is_open() || in.bad())
+        throw Exception(String(u"RecordsFile::save - cannot read ") + path + u" to " + purpose);
+    return bytes.str();
+}
+
+} // namespace
+
 bool RecordsFile::exists() const
 {
     return isRegularFile(m_path);
@@ -51,10 +67,33 @@ bool RecordsFile::backupExists() const
     return isRegularFile(backupPath());
 }
 
+bool RecordsFile::DiskState::operator==(const DiskState& other) const
+{
+    return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+           modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds;
+}
+
+RecordsFile::DiskState RecordsFile::diskState(const String& path)
+{
+    DiskState state;
+    struct stat file;
+    if (::stat(path.toUTF8().c_str(), &file) != 0) return state;
+    state.exists = true;
+    state.device = file.st_dev;
+    state.inode = file.st_ino;
+    state.size = file.st_size;
+    state.modifiedSeconds = file.st_mtim.tv_sec;
+    state.modifiedNanoseconds = file.st_mtim.tv_nsec;
+    return state;
+}
+
 void RecordsFile::load(XMLPortfolios& root)
 {
     m_good = false;
     m_recordsWhole = true;
+    m_backupSettled = false;
+    // Taken before the read: a change made while it reads shows at the save.
+    m_known = diskState(m_path);
     SafeFileWriter::removeAbandonedTemporaries(m_path);
     SafeFileWriter::removeAbandonedTemporaries(backupPath());
     root.decodeFile(m_path);
@@ -64,10 +103,40 @@ void RecordsFile::load(XMLPortfolios& root)
 
 void RecordsFile::save(XMLPortfolios& root)
 {
-    if (mayBecomeBackup()) backUp();
+    keepFileChangedElsewhere();
+    if (!m_backupSettled) {
+        if (mayBecomeBackup()) backUp();
+        m_backupSettled = true;
+    }
     SafeFileWriter::write(m_path, [&root](std::ostream& out) { root.encode(recordsDtdName, out); });
+    m_known = diskState(m_path);
     m_good = m_recordsWhole;
     m_holdsPortfolios = root.portfolioCount() > 0;
+}
+
+// The other file is copied, not moved: should the write that follows fail,
+// the records file is still there, and the copy already kept.
+void RecordsFile::keepFileChangedElsewhere()
+{
+    const DiskState now = diskState(m_path);
+    if (!now.exists || now == m_known) return;
+    const String kept =
+        datedFreePath(m_path.substr(0, m_path.rfind(u'/') + 1), u"Portfolios changed elsewhere", u".xml");
+    SafeFileWriter::write(kept, bytesOf(m_path, u"keep it"));
+    m_known = now;
+    // Not the file the run found: it never becomes the backup.
+    m_good = false;
+    m_backupSettled = true;
+    tellOfKeptFile(kept);
+}
+
+void RecordsFile::tellOfKeptFile(const String& kept) const
+{
+    UserInteraction::current().warning(
+        String(u"Your portfolio records file was changed by another program after Korvel read it:\n") + m_path +
+        u"\n\nKorvel has kept that file as\n" + kept +
+        u"\nand saves your own records in its place.\n"
+        u"To use the records of the other file, choose File > Import... and open it.");
 }
 
 void RecordsFile::markNotWhole()
@@ -83,12 +152,7 @@ bool RecordsFile::mayBecomeBackup() const
 
 void RecordsFile::backUp() const
 {
-    std::ifstream in(m_path.toUTF8(), std::ios::binary);
-    std::ostringstream bytes;
-    if (in.is_open()) bytes << in.rdbuf();
-    if (!in.is_open() || in.bad())
-        throw Exception(String(u"RecordsFile::save - cannot read ") + m_path + u" to back it up");
-    SafeFileWriter::write(backupPath(), bytes.str());
+    SafeFileWriter::write(backupPath(), bytesOf(m_path, u"back it up"));
 }
 
 } // namespace Korvel

@@ -1,13 +1,14 @@
 #include "tree/TreeViewItem.h"
 
 #include "foundation/Exception.h"
+#include "gui/Dialog.h"
 #include "tree/TreeView.h"
 
 namespace Korvel {
 
 TreeViewItem::TreeViewItem(TreeView* tree, TreeViewItem* parent, const String& label, FX::FXIcon* openIcon,
                            FX::FXIcon* closedIcon)
-    : FX::FXTreeItem(label.toUTF8().c_str(), openIcon, closedIcon, nullptr), m_tree(tree), m_parentItem(parent)
+    : FX::FXTreeItem(cutForDisplay(label), openIcon, closedIcon, nullptr), m_tree(tree), m_parentItem(parent)
 {
     tree->appendItem(parent, this, false);
 }

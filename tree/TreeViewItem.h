@@ -13,7 +13,8 @@ class TreeView;
 // The base of every item of an investment tree. An item puts itself into its
 // tree when it is made, as the last child of its parent or as the last
 // top-level item, and from then on belongs to the tree list, which deletes it
-// when it is removed.
+// when it is removed. Its label is cut to what a display shows, whatever the
+// length of the name it comes from.
 //
 // An item is "ok" when it was built completely. An item whose construction
 // failed stays in the tree, broken: it shows no panel, refuses its commands

@@ -19,14 +19,27 @@ namespace {
 // The one request the destructor sends the listener to make it stop.
 const int stopRequest = SIGHUP;
 
+sigset_t requestSignals()
+{
+    sigset_t requests;
+    sigemptyset(&requests);
+    for (int request : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&requests, request);
+    return requests;
+}
+
 } // namespace
 
-EndRequests::EndRequests(FX::FXApp* app, FX::FXSelector message)
-    : m_wake(new FX::FXGUISignal(app, this, ID_REQUEST)), m_message(message)
+void EndRequests::hold()
 {
-    sigemptyset(&m_requests);
-    for (int request : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&m_requests, request);
-    pthread_sigmask(SIG_BLOCK, &m_requests, nullptr);
+    const sigset_t requests = requestSignals();
+    pthread_sigmask(SIG_BLOCK, &requests, nullptr);
+}
+
+EndRequests::EndRequests(FX::FXApp* app, FX::FXSelector message)
+    : m_app(app), m_wake(new FX::FXGUISignal(app, this, ID_REQUEST)), m_message(message),
+      m_requests(requestSignals())
+{
+    hold();
     m_listener = std::thread(&EndRequests::listen, this);
 }
 
@@ -67,6 +80,7 @@ long EndRequests::onRequest(FX::FXObject*, FX::FXSelector, void*)
 {
     m_requestWaiting = !m_target;
     if (m_target) m_target->handle(this, FXSEL(FX::SEL_SIGNAL, m_message), nullptr);
+    else if (FX::FXWindow* box = m_app->getModalWindow()) m_app->stopModal(box, 0);
     return 1;
 }
 

@@ -16,6 +16,10 @@ namespace Korvel {
 //
 // Made on the GUI thread before any other thread, so that every thread
 // started afterwards inherits the blocked requests.
+//
+// The requests are held first thing in main: one that comes while the
+// program starts waits for the listener, where the default action would end
+// the program on the spot.
 class EndRequests : public FX::FXObject
 {
     FXDECLARE(EndRequests)
@@ -30,8 +34,14 @@ public:
     EndRequests(const EndRequests&) = delete;
     EndRequests& operator=(const EndRequests&) = delete;
 
+    // Blocks the requests in the calling thread: one that comes meanwhile
+    // waits for the listener. Called by the GUI thread before any other
+    // thread runs.
+    static void hold();
+
     // A request that came before there was a target reaches it from the
-    // event loop.
+    // event loop. A box that runs its own event loop before then (one about
+    // the start itself) is closed by the request, as its Cancel would.
     void setTarget(FX::FXObject* target);
 
     // A request to end from any thread: every page request under way or to
@@ -46,6 +56,7 @@ private:
     EndRequests() = default;
     void listen();
 
+    FX::FXApp* m_app = nullptr;
     FX::FXGUISignal* m_wake = nullptr;
     FX::FXObject* m_target = nullptr;
     FX::FXSelector m_message = 0;

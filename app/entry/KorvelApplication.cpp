@@ -12,6 +12,7 @@ KorvelApplication::KorvelApplication(const FX::FXString& name, const FX::FXStrin
 
 bool KorvelApplication::dispatchEvent(FX::FXRawEvent& event)
 {
+    MainWindow::noteEvent(event);
     if (getModality() != FX::MODAL_FOR_NONE && isCloseRequestToMainWindow(event)) {
         MainWindow::Instance()->handle(this, FXSEL(FX::SEL_CLOSE, 0), nullptr);
         return true;

@@ -7,7 +7,9 @@ namespace Korvel {
 // The program's toolkit application. While a modal loop runs, the toolkit
 // drops the window manager's request to close any window outside that loop;
 // the main window's close box is a request to end the program wherever it
-// stands, so it reaches the main window all the same, which serves it.
+// stands, so it reaches the main window all the same, which serves it. Every
+// event is shown to the main window first, which watches for the user's key
+// and button presses (MainWindow::noteEvent).
 class KorvelApplication : public FX::FXApp
 {
 public:

@@ -15,11 +15,15 @@ XIOErrorHandler previousHandler = nullptr;
 
 } // namespace
 
-void LostDisplay::install(std::function<void()> saveFromMemory)
+void LostDisplay::install()
 {
-    savingFromMemory = std::move(saveFromMemory);
     XIOErrorHandler previous = XSetIOErrorHandler(&LostDisplay::onLost);
     if (previous != &LostDisplay::onLost) previousHandler = previous;
+}
+
+void LostDisplay::saveWith(std::function<void()> saveFromMemory)
+{
+    savingFromMemory = std::move(saveFromMemory);
 }
 
 void LostDisplay::uninstall()

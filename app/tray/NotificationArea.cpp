@@ -52,7 +52,7 @@ void NotificationArea::showNoticeOnce(const String& text, const String& title, c
 
 void NotificationArea::showNotice(const String& text, const String& title, int kind)
 {
-    if (!m_tray->showBalloon(text, title, kind)) m_window->setStatusText(text);
+    if (!m_tray->showBalloon(text, title, kind)) m_window->setLastingStatusText(text);
 }
 
 void NotificationArea::minimiseWindow()

@@ -21,7 +21,8 @@ class MainWindow;
 // Where the desktop has no notification area, or loses it, the window is
 // never hidden: a minimised window stays minimised as any other, and a window
 // hidden in the icon comes back when the icon goes. Notices that no desktop
-// service shows go to the window's status line instead.
+// service shows go to the window's status line instead, where they stay
+// until the user has seen them (a lasting status text).
 //
 // Icon, tool tip, notices and the window are touched only on the GUI thread:
 // what a worker asks for is handed there through the window's task queue.

@@ -24,6 +24,7 @@ FXDEFMAP(Table) TableMap[] = {
     FXMAPFUNC(FX::SEL_COMMAND, Table::ID_SELECT_COLUMNS, Table::onSelectColumns),
     FXMAPFUNC(FX::SEL_COMMAND, Table::ID_REMOVE_COLUMN, Table::onRemoveColumn),
     FXMAPFUNC(FX::SEL_COMMAND, Table::ID_RESET_COLUMNS, Table::onResetColumns),
+    FXMAPFUNC(FX::SEL_QUERY_TIP, 0, Table::onQueryTip),
 };
 
 FXIMPLEMENT_ABSTRACT(Table, FX::FXTable, TableMap, ARRAYNUMBER(TableMap))

@@ -125,6 +125,8 @@ public:
     long onSelectColumns(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onRemoveColumn(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onResetColumns(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    // A cell whose column is too narrow for its text shows the text in the tip.
+    long onQueryTip(FX::FXObject* sender, FX::FXSelector sel, void* data);
 
     bool fill = false;
     Watcher* watcher = nullptr;
@@ -155,6 +157,9 @@ private:
     };
     // The widest text of each shown column, measured as the cells are written.
     class CellWidths;
+    // The tip of the cell: its text, cut for display and in lines a screen
+    // holds, when its column shows less; otherwise none.
+    FX::FXString cutCellTip(int position, int column) const;
     void fillRowCells(Row* row, const MadeText& made, CellWidths* widths);
     // Cells within the widget, display positions inclusive.
     void recolourCells(int firstRow, int lastRow, int firstColumn, int lastColumn, BackColorChange change,

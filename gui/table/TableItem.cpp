@@ -38,22 +38,36 @@ void TableItem::drawBackground(const FX::FXTable* table, FX::FXDC& dc, FX::FXint
     dc.fillRectangle(x + verticalGrid, y + horizontalGrid, w - verticalGrid, h - horizontalGrid);
 }
 
+namespace {
+
+// Texts of at most this many bytes are drawn as they stand: however wide
+// their characters, they end well within X's 16-bit coordinates.
+const int plainlyDrawnBytes = 256;
+
+} // namespace
+
 template <typename Work>
-auto TableItem::withShownText(Work work) const
+auto TableItem::withLabel(const FX::FXString& shown, Work work) const
 {
-    if (label.length() <= maxShownBytes) return work();
     auto* self = const_cast<TableItem*>(this);
-    const FX::FXString whole = label;
-    self->label = cutForDisplay(whole);
+    FX::FXString whole;
+    whole.adopt(self->label);
+    self->label = shown;
     const auto result = work();
-    self->label = whole;
+    self->label.adopt(whole);
     return result;
 }
 
 void TableItem::drawContent(const FX::FXTable* table, FX::FXDC& dc, FX::FXint x, FX::FXint y, FX::FXint w,
                             FX::FXint h) const
 {
-    withShownText([&] {
+    if (label.length() <= plainlyDrawnBytes) {
+        FX::FXTableItem::drawContent(table, dc, x, y, w, h);
+        return;
+    }
+    // Drawn on past the cell, the text would run beyond X's coordinates and
+    // wrap round over the cell.
+    withLabel(startReaching(table->getFont(), cutForDisplay(label), w), [&] {
         FX::FXTableItem::drawContent(table, dc, x, y, w, h);
         return 0;
     });
@@ -61,7 +75,8 @@ void TableItem::drawContent(const FX::FXTable* table, FX::FXDC& dc, FX::FXint x,
 
 FX::FXint TableItem::getWidth(const FX::FXTable* table) const
 {
-    return withShownText([&] { return FX::FXTableItem::getWidth(table); });
+    if (label.length() <= maxShownBytes) return FX::FXTableItem::getWidth(table);
+    return withLabel(cutForDisplay(label), [&] { return FX::FXTableItem::getWidth(table); });
 }
 
 } // namespace Korvel

@@ -40,15 +40,16 @@ protected:
     TableItem() = default;
     void drawBackground(const FX::FXTable* table, FX::FXDC& dc, FX::FXint x, FX::FXint y, FX::FXint w,
                         FX::FXint h) const override;
-    // A text too long to draw is drawn and measured cut; the cell keeps it whole.
+    // A text too long to draw is drawn and measured cut, drawn no further than
+    // the cell shows; the cell keeps it whole.
     void drawContent(const FX::FXTable* table, FX::FXDC& dc, FX::FXint x, FX::FXint y, FX::FXint w,
                      FX::FXint h) const override;
     FX::FXint getWidth(const FX::FXTable* table) const override;
 
 private:
-    // Runs work with the cell's text cut for display, then puts the whole text back.
+    // Runs work with the cell showing the text given, then puts its whole text back.
     template <typename Work>
-    auto withShownText(Work work) const;
+    auto withLabel(const FX::FXString& shown, Work work) const;
 };
 
 } // namespace Korvel

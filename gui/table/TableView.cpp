@@ -3,6 +3,7 @@
 #include "gui/table/Table.h"
 
 #include "foundation/RestoringFlag.h"
+#include "gui/Dialog.h"
 #include "gui/MainWindow.h"
 #include "gui/table/TableItem.h"
 
@@ -26,7 +27,7 @@ public:
         int width = 0;
         for (const char c : text) {
             const unsigned char unit = static_cast<unsigned char>(c);
-            if (unit >= 0x80) return m_font->getTextWidth(text.data(), FX::FXuint(text.size()));
+            if (unit >= 0x80) return textWidth(m_font, FX::FXString(text.data(), FX::FXint(text.size())));
             int& advance = m_ascii[unit];
             if (advance < 0) advance = m_font->getTextWidth(&c, 1);
             width += advance;
@@ -59,6 +60,9 @@ private:
 };
 
 namespace {
+
+// A tip shows a long text in lines of this many bytes at most.
+const int tipLineBytes = 120;
 
 const int rowHeightExtra = 6;
 const int rowHeaderExtra = 20;
@@ -174,13 +178,15 @@ void Table::sizeRows(int widestKey)
     setRowHeaderWidth(widestKey + rowHeaderExtra);
 }
 
-// Each column as wide as its widest text, header included; headers centred.
+// Each column as wide as its widest text, header included, but no wider than
+// one text is shown (a cell cut there shows the rest in its tip); headers centred.
 void Table::sizeColumns(const std::vector<int>& widest)
 {
     FX::FXFont* font = getFont();
+    const int widestColumn = widestShownText(getApp());
     for (int column = 0; column < ncols; ++column) {
         const int header = font->getTextWidth(getColumnText(column));
-        setColumnWidth(column, std::max(header, widest[size_t(column)]) + columnExtra);
+        setColumnWidth(column, std::min(std::max(header, widest[size_t(column)]) + columnExtra, widestColumn));
         colHeader->setItemJustify(column, 0);
     }
 }
@@ -194,6 +200,28 @@ void Table::sizeToContent()
     for (int row = 0; row < nrows; ++row) height += getRowHeight(row) + 2;
     setWidth(width);
     setHeight(height);
+}
+
+FX::FXString Table::cutCellTip(int position, int column) const
+{
+    if (position < 0 || position >= nrows || column < 0 || column >= ncols) return FX::FXString();
+    const FX::FXString shown = cutForDisplay(getItemText(position, column));
+    const int room = getColumnWidth(column) - getMarginLeft() - getMarginRight();
+    if (textWidth(getFont(), shown) <= room) return FX::FXString();
+    return inLines(shown, tipLineBytes);
+}
+
+long Table::onQueryTip(FX::FXObject* sender, FX::FXSelector sel, void* data)
+{
+    if (FX::FXTable::onQueryTip(sender, sel, data)) return 1;
+    if (!(flags & FX::FXWindow::FLAG_TIP)) return 0;
+    FX::FXint x = 0, y = 0;
+    FX::FXuint buttons = 0;
+    getCursorPosition(x, y, buttons);
+    FX::FXString tip = cutCellTip(rowAtY(y), colAtX(x));
+    if (tip.empty()) return 0;
+    sender->handle(this, FXSEL(FX::SEL_COMMAND, FX::FXWindow::ID_SETSTRINGVALUE), &tip);
+    return 1;
 }
 
 } // namespace Korvel

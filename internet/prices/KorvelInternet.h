@@ -6,12 +6,12 @@
 #include "internet/locators/XMLCurrentPriceLocators.h"
 #include "internet/locators/XMLHistoricalPricesLocators.h"
 #include "internet/prices/CacheEntry.h"
+#include "internet/prices/FailureCauses.h"
 #include "internet/prices/PriceUpdater.h"
 #include "internet/prices/StockSearchResult.h"
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -36,9 +36,9 @@ class XMLURLLocator;
 //
 // One instance, made by the first Instance() and destroyed by shutdown() for
 // good, or by reset() to read the locator files again. On a failure it asks the
-// user whether to retry and whether to go offline, unless told to be quiet; in
-// work the user did not ask for (unrequestedWork) only whether to retry, once
-// per cause and run, with the rest told in a notice.
+// user whether to retry and whether to go offline, unless told to be quiet;
+// FailureCauses holds what is asked once per cause and run, and what work the
+// user did not ask for (unrequestedWork) asks, tells and gives up on.
 //
 // Locking: no lock of its own; callers hold the main mutex, also around
 // Instance(), shutdown() and reset(). The one exception
@@ -81,6 +81,12 @@ public:
     // ("$12.50" gives 12.5); any other text ("N/A", "1e308") gives 0, no price. Throws HTMLException when the locator's format is
     // not "Float", checked once the tag has been found.
     static double CurrentPrice(const String& code, const XMLCurrentPrice* locator, HTTPClient* client);
+
+    // After the user's own refresh of prices (PriceUpdater::wakeUpForUser)
+    // could not reach the site for the code: asks, as for any request of the
+    // user's own, whether to retry and then whether to go offline. True when
+    // the user wants to retry. GUI thread, main mutex held.
+    bool retriesRequestedRefresh(const String& code);
 
     // Reconnects: goes offline, makes a new client and proves it with a test
     // search for "test" (shares, all markets). The updater runs again afterwards
@@ -126,8 +132,10 @@ public:
     // "13-Dec-06"), stored under its day in out. Only the rows of the days from
     // start to end are kept, and of those only the rows older than every row
     // listed before them (the page lists the newest first); a close that is
-    // not a plain decimal number leaves its day out. Throws HTTPException,
-    // HTMLException, and Exception for a date that does not read.
+    // not a plain decimal number leaves its day out. A page whose rows are not
+    // newest first throws HTMLException, as one of another layout does: read
+    // as the site's, it would give one close for the whole window. Throws
+    // HTTPException, and Exception for a date that does not read.
     static void fetchHistoricalPrices(const String& code, const Date& start, const Date& end,
                                       const XMLHistoricalPrices* locator, HTTPClient* client, PriceRecords& out);
     // The hits of every page of the code search, appended to out in page and
@@ -213,15 +221,14 @@ private:
     // Remembers for the day, in memory only, a window whose request failed.
     void noteFailedWindow(const String& code, const HistoryWindow& window);
     // Whether to retry a failed request for the code: true after Yes to the
-    // retry question; after No the follow-up question is put. Nothing is asked
-    // when quiet, nor after the user's first No for the code: every view that
-    // needs its price fails the same way, and one answer stands for the
-    // service's run. In unrequested work see unrequestedRetries.
+    // retry question. Nothing is asked when quiet; otherwise the failure's
+    // causes (see FailureCauses) tell whether the question is put and what
+    // follows a request that is not retried.
     bool userRetries(const String& code, bool quiet, const String& retryQuestion, FailureFollowUp followUp);
-    // Work nobody asked for puts only the retry question, once per cause and
-    // run whatever the answer; when the request is not retried, the follow-up
-    // is told once in a notice instead of asked.
-    bool unrequestedRetries(const String& code, const String& retryQuestion, FailureFollowUp followUp);
+    static FailureCause causeOf(const String& code, FailureFollowUp followUp);
+    // Throws, without a request, when work nobody asked for has given up on
+    // the site, or on the code's page, in the stretch it is in now.
+    void throwIfGivenUp(const String& code, const char* operation) const;
     void askFollowUp(const String& code, FailureFollowUp followUp);
     void tellFollowUp(const String& code, FailureFollowUp followUp);
 
@@ -253,12 +260,8 @@ private:
     const XMLCodeSearch* m_activeCodeSearch = nullptr;
     const XMLHistoricalPrices* m_activeHistoricalPrices = nullptr;
     std::unique_ptr<HTTPClient> m_client;
-    // The codes whose failed requests the user chose not to retry.
-    std::set<String> m_declinedCodes;
-    // The causes of failures in unrequested work that were asked about, and
-    // those whose follow-up was told: a code, or the empty text for the site.
-    std::set<String> m_unrequestedAsked;
-    std::set<String> m_unrequestedTold;
+    // What the user was asked and told about each cause of failure in this run.
+    FailureCauses m_failureCauses;
 
 public:
     // The watched codes and their latest prices; its observers hear of each

@@ -34,12 +34,18 @@ double KorvelInternet::currentPrice(const String& code, bool useUpdater, bool qu
     for (;;) {
         double price = 0;
         if (knownCurrentPrice(code, useUpdater, price)) return price;
+        throwIfGivenUp(code, "KorvelInternet::currentPrice");
         try {
             return CurrentPrice(code, m_activeCurrentPrice, m_client.get());
         } catch (const HTTPException&) {
             if (!userRetries(code, quiet, currentPriceRetryQuestion(code), FailureFollowUp::GoOffline)) throw;
         }
     }
+}
+
+bool KorvelInternet::retriesRequestedRefresh(const String& code)
+{
+    return userRetries(code, false, currentPriceRetryQuestion(code), FailureFollowUp::GoOffline);
 }
 
 // Under the main mutex: the updater calls currentPrice without it.

@@ -23,6 +23,9 @@ namespace {
 constexpr int shortestRecentWindowDays = 14;
 // An "up to" window for a date fewer days back than this ends today.
 constexpr int recentDays = 5;
+// A row this much newer than the one before it is an older row whose
+// two-digit year was read a century late, not a page in another order.
+constexpr long wrappedCenturyDays = 50 * 365;
 // Bounds of the locator's maxEntries: one row at least, and never so many that
 // the window's arithmetic could leave the calendar.
 constexpr long fewestEntries = 1;
@@ -86,6 +89,7 @@ double KorvelInternet::historicalPrice(const String& code, const Date& date, boo
         const bool quiet = quietMode;
         const HistoryWindow window = historyWindow(date, upTo);
         if (askedToday(code, window)) throw noCachedPrice(code, date);
+        throwIfGivenUp(code, "KorvelInternet::historicalPrice");
         PriceRecords fetched;
         std::optional<BusyCursor> busy;
         if (!quiet) {
@@ -202,11 +206,11 @@ void KorvelInternet::fetchHistoricalPrices(const String& code, const Date& start
     const unsigned lowColumn = table.columnByType(ColumnLow);
     const unsigned volumeColumn = table.columnByType(ColumnVolume);
     const unsigned closeColumn = table.columnByType(ColumnClose);
-    // The page lists its days newest first. A row that is not older than every
-    // row before it is a day listed twice, or one whose two-digit year wrapped
-    // a century forward ("15-Dec-26" of 1926 read as this year's): the first
-    // row of a day stands. Only the days of the window asked for are kept, so
-    // once the rows pass its start nothing more can be.
+    // The page lists its days newest first. A row not older than the row
+    // before it is a day listed twice, or one whose two-digit year wrapped a
+    // century forward ("15-Dec-26" of 1926 read as this year's): the first
+    // row of a day stands. A row newer than the one before it by less than
+    // that is a page in another order, which cannot be read as the site's.
     std::optional<Date> oldestRead;
     for (unsigned row = 0; row < table.numRows(); ++row) {
         const String dateText = table.cellValue(row, dateColumn);
@@ -214,11 +218,13 @@ void KorvelInternet::fetchHistoricalPrices(const String& code, const Date& start
         // Dividend rows and the header and footer rows have no close.
         if (dateText.empty() || closeText.empty()) continue;
         const Date day(dateText, 5);
+        if (oldestRead && day > *oldestRead && day.daysSince(*oldestRead) < wrappedCenturyDays)
+            throw HTMLException(String(u"KorvelInternet::fetchHistoricalPrices - rows not newest first for ") + code);
         if (oldestRead && day >= *oldestRead) continue;
         oldestRead = day;
-        if (day < start) break;
         const std::optional<double> close = PriceText::read(closeText);
-        if (day > end || !close) continue;
+        // Only the days of the window asked for are kept.
+        if (day < start || day > end || !close) continue;
         const PriceRecord record(*close, table.cellValue(row, highColumn).toDouble(),
                                  table.cellValue(row, lowColumn).toDouble(),
                                  std::int32_t(table.cellValue(row, volumeColumn).toLong()));

@@ -3,6 +3,7 @@
 // for, the first question only, and a notice for the rest.
 #include "internet/prices/KorvelInternet.h"
 
+#include "foundation/Exception.h"
 #include "foundation/UnrequestedWork.h"
 #include "foundation/UserInteraction.h"
 #include "internet/http/RequestCancellation.h"
@@ -33,24 +34,34 @@ String delistedQuestion(const String& code)
 
 bool KorvelInternet::userRetries(const String& code, bool quiet, const String& retryQuestion, FailureFollowUp followUp)
 {
-    if (quiet || m_declinedCodes.count(code)) return false;
-    if (unrequestedWork) return unrequestedRetries(code, retryQuestion, followUp);
-    if (UserInteraction::current().question(retryQuestion)) return true;
-    m_declinedCodes.insert(code);
-    askFollowUp(code, followUp);
+    if (quiet) return false;
+    const FailureCause cause = causeOf(code, followUp);
+    const bool requested = !unrequestedWork;
+    const bool asked = m_failureCauses.asksRetry(cause, requested);
+    if (asked && UserInteraction::current().question(retryQuestion)) return true;
+    // A request ended by the program's end says nothing about the site.
+    if (RequestCancellation::allCancelled()) return false;
+    switch (m_failureCauses.notRetried(cause, requested, asked)) {
+    case FailureCauses::FollowUp::Ask: askFollowUp(code, followUp); break;
+    case FailureCauses::FollowUp::Tell: tellFollowUp(code, followUp); break;
+    case FailureCauses::FollowUp::None: break;
+    }
     return false;
 }
 
 // A site that cannot be reached fails every code alike: one cause. A page
 // that cannot be read is the code's own.
-bool KorvelInternet::unrequestedRetries(const String& code, const String& retryQuestion, FailureFollowUp followUp)
+FailureCause KorvelInternet::causeOf(const String& code, FailureFollowUp followUp)
 {
-    const String cause = followUp == FailureFollowUp::GoOffline ? String() : code;
-    if (m_unrequestedAsked.insert(cause).second && UserInteraction::current().question(retryQuestion)) return true;
-    // A request ended by the program's end says nothing about the site.
-    if (RequestCancellation::allCancelled()) return false;
-    if (m_unrequestedTold.insert(cause).second) tellFollowUp(code, followUp);
-    return false;
+    return followUp == FailureFollowUp::GoOffline ? FailureCause::site() : FailureCause::unreadablePage(code);
+}
+
+void KorvelInternet::throwIfGivenUp(const String& code, const char* operation) const
+{
+    if (m_failureCauses.givenUpNow(FailureCause::site()))
+        throw HTTPException(String(operation) + u" - the quote site failed earlier in this work.", 0);
+    if (m_failureCauses.givenUpNow(FailureCause::unreadablePage(code)))
+        throw HTMLException(String(operation) + u" - the page of " + code + u" could not be read earlier in this work.");
 }
 
 void KorvelInternet::askFollowUp(const String& code, FailureFollowUp followUp)

@@ -9,12 +9,14 @@
 #include "internet/prices/KorvelInternet.h"
 
 #include <exception>
+#include <utility>
 
 namespace Korvel {
 
 void PriceUpdater::PricesObserver::currentPriceChanged(const String&, double) {}
 void PriceUpdater::PricesObserver::pricesUpdated() {}
 void PriceUpdater::PricesObserver::historicalPriceChanged(const String&, const Date&, double) {}
+void PriceUpdater::PricesObserver::requestedRefreshFailed(const String&, const String&) {}
 
 namespace {
 
@@ -108,20 +110,56 @@ bool PriceUpdater::hasObserver(const PricesObserver* observer) const
 
 void PriceUpdater::threadFunction()
 {
+    const bool requested = takeRefreshRequest();
     try {
         // A stop request also abandons a page request under way, so that going
         // offline or shutting down never waits out a slow site.
         const RequestCancellation cancellation([this] { return isStopRequested(); });
         if (!runCycle()) return;
+    } catch (const HTTPException& e) {
+        if (isStopRequested()) return;
+        reportFailure(failureText + e.describe(), true, requested);
     } catch (const Exception& e) {
         if (isStopRequested()) return;
-        showStatus(failureText + e.describe());
+        reportFailure(failureText + e.describe(), false, requested);
     } catch (const std::exception& e) {
         // An observer's slip must not end the program from this thread.
         if (isStopRequested()) return;
-        showStatus(failureText + String(e.what()));
+        reportFailure(failureText + String(e.what()), false, requested);
     }
     intervalMs = OperationOptions::currentPriceUpdatePeriodMs();
+}
+
+// Nobody watches a cycle of the updater's own: its failure stays in the
+// status line until seen, or prices would go stale without a sign. The user
+// who asked for a cycle is asked what to do about a site that cannot be
+// reached, as for any request of the user's own.
+void PriceUpdater::reportFailure(const String& failure, bool siteFailed, bool requested)
+{
+    if (requested && siteFailed) {
+        Observers observers;
+        {
+            MainMutex::Lock lock(mainMutex());
+            observers = m_observers;
+        }
+        const String code = m_codeInWork;
+        notify(observers, [&](PricesObserver& observer) { observer.requestedRefreshFailed(code, failure); });
+        return;
+    }
+    MainMutex::Lock lock(mainMutex());
+    UserInteraction::current().setLastingStatusText(failure);
+}
+
+bool PriceUpdater::takeRefreshRequest()
+{
+    MainMutex::Lock lock(mainMutex());
+    return std::exchange(m_refreshRequested, false);
+}
+
+void PriceUpdater::wakeUpForUser()
+{
+    m_refreshRequested = true;
+    wakeUp();
 }
 
 bool PriceUpdater::runCycle()
@@ -144,6 +182,7 @@ bool PriceUpdater::runCycle()
 bool PriceUpdater::updateCode(const String& code, const Observers& observers, bool historyDue)
 {
     if (isStopRequested()) return false;
+    m_codeInWork = code;
     showStatus(String(u"updating current price for ") + code);
     const double price = m_service->currentPrice(code, false, true);
     if (isStopRequested()) return false;

@@ -42,6 +42,9 @@ public:
         virtual void pricesUpdated();
         // The cached close of the code on that day changed in a refresh of recent history.
         virtual void historicalPriceChanged(const String& code, const Date& date, double price);
+        // A cycle the user asked for (wakeUpForUser) could not reach the quote
+        // site for the code; failure is the text the status line shows.
+        virtual void requestedRefreshFailed(const String& code, const String& failure);
 
     protected:
         PricesObserver() = default;
@@ -83,6 +86,10 @@ public:
     // Makes the next cycle refresh recent history, whatever time is left
     // until the refresh falls due.
     void makeHistoryDue();
+    // Runs the next cycle now, as the user's request: when it cannot reach
+    // the quote site, its observers hear of it (requestedRefreshFailed), so
+    // that the user is asked, on the GUI thread, what to do. Main mutex held.
+    void wakeUpForUser() override;
 
     // Stops the thread and waits for it to end. The main mutex is released
     // completely while waiting, since the cycle takes it, and taken back at the
@@ -97,7 +104,9 @@ protected:
     // without the main mutex and stored and announced under it; every
     // HistoricalPriceUpdateHours also the recent history of each code, fetched
     // the same way; then pricesUpdated. A stop request ends the cycle at the
-    // next step, and cancels a page request under way.
+    // next step, and cancels a page request under way. A failure ends the
+    // cycle and stays in the status line until the user has seen it; in a
+    // cycle the user asked for, the site's failure goes to the observers.
     void threadFunction() override;
 
 private:
@@ -122,6 +131,9 @@ private:
     void storePrice(const String& code, double price);
     RecentCloses recentCloses(const String& code, const Date& today) const;
     void showStatus(const String& text) const;
+    // The cycle ended in the failure; requested is whether the user asked for it.
+    void reportFailure(const String& failure, bool siteFailed, bool requested);
+    bool takeRefreshRequest();
 
     KorvelInternet* const m_service;
     Prices m_prices;
@@ -130,6 +142,10 @@ private:
     // steady 64-bit clock: no wrap ever makes the refresh run every cycle or
     // stall for weeks. Guarded by the main mutex.
     std::chrono::steady_clock::time_point m_nextHistoricalTick;
+    // Whether the user asked for the next cycle. Guarded by the main mutex.
+    bool m_refreshRequested = false;
+    // The code the cycle works on; the thread's own.
+    String m_codeInWork;
 };
 
 } // namespace Korvel

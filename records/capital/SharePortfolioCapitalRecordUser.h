@@ -74,6 +74,8 @@ public:
     // ---- Building the days
     // Builds every missing day from the one after the last record up to the
     // current date; a portfolio without records starts at its earliest event.
+    // Days after the system's today, left by a run under a clock set ahead,
+    // are removed first.
     // More than 14 days are built behind a progress display. A day that fails
     // is removed and the failure passed on; the days before it stay. A call
     // made while the days are being built, or by a worker (quietMode), does
@@ -98,6 +100,7 @@ public:
     static String fileNameFor(const String& portfolioName);
 
 private:
+    void removeDaysAfterToday();
     void buildDayCaps(SharePortfolioUser* portfolio, ProgressReporter* progress);
     void buildDayCap(const Date& date, CapitalDaySources& sources, ProgressReporter* progress);
     static void appendShareVal(XMLDayCap* dayCap, const String& code, const Decimal& number, double price);

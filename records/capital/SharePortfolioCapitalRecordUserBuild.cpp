@@ -57,6 +57,7 @@ void SharePortfolioCapitalRecordUser::updateDayCaps(SharePortfolioUser* portfoli
     // Marks a run of updateDayCaps for its lifetime.
     const ScopedFlag mark(m_updating);
     watchPrices();
+    removeDaysAfterToday();
     const Date today;
     if (hasDayCapFor(today)) return;
     const Date start = nextDayNeeded(portfolio);
@@ -72,6 +73,15 @@ void SharePortfolioCapitalRecordUser::updateDayCaps(SharePortfolioUser* portfoli
     }
     m_dirty = true;
     watchPrices(); // the valuation may have made the price service
+}
+
+// A run under a clock set ahead (a wrong system clock, another system of a
+// dual-boot machine) built days that have not come yet; they would stand in
+// every figure read from the days. They go, and are built when they come.
+void SharePortfolioCapitalRecordUser::removeDaysAfterToday()
+{
+    const Date tomorrow = nextDay(Date::systemToday());
+    if (!m_dayCaps.empty() && m_dayCaps.rbegin()->first >= tomorrow) removeDayCapsFrom(tomorrow);
 }
 
 Date SharePortfolioCapitalRecordUser::nextDayNeeded(const SharePortfolioUser* portfolio) const

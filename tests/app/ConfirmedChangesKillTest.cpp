@@ -316,6 +316,19 @@ ModalDriver::Step pressOk(const std::function<void(FX::FXTopWindow&)>& change)
     };
 }
 
+void typeManualPrice(KillTrialWindow& w)
+{
+    w.editCell(w.portfolioTable({"Shares Held"}), SharesHeldTable::cellPriceNow,
+               String::fromDouble(manualPrice(), 4).toUTF8().c_str());
+}
+
+void holdsManualPrice(const NextStart& next)
+{
+    const std::optional<double> close = next.cachedClose(u"BHP.AX", Date::systemToday());
+    ASSERT_TRUE(close);
+    EXPECT_NEAR(*close, manualPrice(), 1e-9);
+}
+
 // The wizard from its welcome to a first held parcel: the entry is made, and
 // the program killed, on the first loop's purchase page.
 void enterHeldSharesAndDie(FX::FXTopWindow& modal)
@@ -404,14 +417,9 @@ const KillCase cases[] = {
     {"ManualPrice",
      [](KillTrialWindow& w) {
          w.boxes.answer(true); // the price of today, as typed
-         w.editCell(w.portfolioTable({"Shares Held"}), SharesHeldTable::cellPriceNow,
-                    String::fromDouble(manualPrice(), 4).toUTF8().c_str());
+         typeManualPrice(w);
      },
-     [](const NextStart& next) {
-         const std::optional<double> close = next.cachedClose(u"BHP.AX", Date::systemToday());
-         ASSERT_TRUE(close);
-         EXPECT_NEAR(*close, manualPrice(), 1e-9);
-     }},
+     holdsManualPrice},
     {"PurchaseComment",
      [](KillTrialWindow& w) {
          w.window->dieAfterSave = true;
@@ -547,15 +555,15 @@ class ConfirmedChange : public ::testing::TestWithParam<KillCase>
 {
 };
 
-} // namespace
-
-TEST_P(ConfirmedChange, IsInTheFilesAtTheNextStartAfterAKill)
+// The trial of one case, in the home the preparation makes: in the started
+// program the change and the kill, here the start of that program and the
+// check of what it left.
+void killTrial(const KillCase& c, void (*prepare)(const std::string& home))
 {
-    const KillCase& c = GetParam();
     if (const char* home = std::getenv(homeVariable)) changeThenDie(c, home);
 
     TemporaryFolder home;
-    prepareHome(home.path());
+    prepare(home.path());
     const std::string errors = home.file("window-stderr.txt");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -575,7 +583,41 @@ TEST_P(ConfirmedChange, IsInTheFilesAtTheNextStartAfterAKill)
 
     const NextStart next(home.path());
     c.check(next);
-    if (HasFailure()) std::cout << "the window's output:\n" << readFile(errors);
+    if (::testing::Test::HasFailure()) std::cout << "the window's output:\n" << readFile(errors);
+}
+
+// The home with a date no calendar has in the records, which loads with a
+// warning: a problem at the load.
+void prepareHomeWithALoadProblem(const std::string& home)
+{
+    prepareHome(home);
+    const std::string path = dataFolderOf(home) + "Portfolios.xml";
+    std::string records = readFile(path);
+    const std::string dated = "<Date>" + daysAgo(40).toString(0).toUTF8() + "</Date>";
+    records.replace(records.find(dated), dated.size(), "<Date>31/2/2026</Date>");
+    writeFile(path, records);
+}
+
+} // namespace
+
+TEST_P(ConfirmedChange, IsInTheFilesAtTheNextStartAfterAKill)
+{
+    killTrial(GetParam(), prepareHome);
+}
+
+// A problem at the load holds the records back until the user agrees, never
+// the prices: a price typed and confirmed is saved at once, whatever the
+// answer about the records.
+TEST(ConfirmedChangeAfterALoadProblem, ManualPriceIsInTheCacheAtTheNextStartAfterAKill)
+{
+    const KillCase manualPrice{"ManualPriceAfterALoadProblem",
+                               [](KillTrialWindow& w) {
+                                   w.boxes.answer(true);  // the price of today, as typed
+                                   w.boxes.answer(false); // the records not saved over the file
+                                   typeManualPrice(w);
+                               },
+                               holdsManualPrice};
+    killTrial(manualPrice, prepareHomeWithALoadProblem);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, ConfirmedChange, ::testing::ValuesIn(cases),

@@ -142,12 +142,12 @@ TEST_F(WindowStartup, EachPortfolioIsLoadedOncePerNameAndSavingKeepsThemAll)
     EXPECT_EQ(boxes.last().text, overwriteQuestion);
     EXPECT_EQ(readFile(recordsPath()), original);
     EXPECT_FALSE(fs::exists(backupPath()));
-    boxes.answer(false); // asked again at the end
 }
 
 // The damaged file and the last good backup both stay as they are until the
 // user agrees to save over the damaged file; even then the backup keeps the
-// last good version.
+// last good version. A No holds every later change back, as the title says,
+// and the Exit asks once more.
 TEST_F(WindowStartup, ADamagedRecordsFileIsReportedOpensNoWizardAndSavingAsksFirst)
 {
     const std::string damaged = recordsText({"Growth"}).substr(0, 150);
@@ -170,6 +170,7 @@ TEST_F(WindowStartup, ADamagedRecordsFileIsReportedOpensNoWizardAndSavingAsksFir
     EXPECT_TRUE(window->m_portfolioUsers.empty());
 
     boxes.clear();
+    EXPECT_EQ(std::string(window->getTitle().text()), "Korvel");
     boxes.answer(false);
     window->onSave(nullptr, 0, nullptr);
     ASSERT_EQ(boxes.shown().size(), 1u);
@@ -177,16 +178,54 @@ TEST_F(WindowStartup, ADamagedRecordsFileIsReportedOpensNoWizardAndSavingAsksFir
     EXPECT_EQ(readFile(recordsPath()), damaged);
     EXPECT_EQ(readFile(backupPath()), lastGood);
     EXPECT_TRUE(capitalRecordFiles().empty());
+    EXPECT_EQ(std::string(window->getTitle().text()), "Korvel - changes are not being saved");
 
     addPortfolio(u"Fresh start");
-    boxes.answer(true);
     window->onSave(nullptr, 0, nullptr);
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(readFile(recordsPath()), damaged);
+    EXPECT_EQ(std::string(window->getTitle().text()), "Korvel - changes are not being saved");
+
+    boxes.answer(true);
+    exitCommand();
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.last().text, u"The changes you made to your portfolios since Korvel had a\n"
+                                 u"problem opening your portfolio file have not been saved.\n"
+                                 u"Do you want to save the current portfolios now and overwrite\n"
+                                 u"the existing ones Korvel had a problem opening?");
     EXPECT_EQ(readFile(recordsPath()), recordsText({}).substr(0, recordsText({}).size() - 13) +
                                            "<SharePortfolio><String>Fresh start</String><HeldShares></HeldShares>"
                                            "<SoldShares></SoldShares><Dividends></Dividends><CashReserve>"
                                            "</CashReserve></SharePortfolio></Portfolios>");
     EXPECT_EQ(readFile(backupPath()), lastGood);
-    boxes.answer(false); // asked again at the end
+    EXPECT_TRUE(window->isShutdownDone());
+}
+
+// After a load problem the question whether to save over the file comes once
+// in a run: a Yes lets every later change be saved at once, the Exit's too,
+// and the backup still keeps the last good version.
+TEST_F(WindowStartup, AfterALoadProblemTwoChangesAskOneQuestion)
+{
+    const std::string lastGood = recordsText({"Growth", "Income"});
+    writeFile(recordsPath(), replaced(recordsText({"Growth"}), "1/7/2006", "31/2/2026"));
+    writeFile(backupPath(), lastGood);
+    start();
+    ASSERT_TRUE(window->m_loadProblem);
+    boxes.clear();
+
+    boxes.answer(true);
+    addPortfolio(u"Income");
+    window->onSave(nullptr, 0, nullptr);
+    addPortfolio(u"Savings");
+    window->onSave(nullptr, 0, nullptr);
+    EXPECT_EQ(boxes.lines(), std::vector<std::string>{"question: " + overwriteQuestion.toUTF8()});
+    EXPECT_NE(readFile(recordsPath()).find("<String>Savings</String>"), std::string::npos);
+    EXPECT_EQ(std::string(window->getTitle().text()), "Korvel");
+
+    exitCommand();
+    EXPECT_TRUE(window->isShutdownDone());
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(readFile(backupPath()), lastGood);
 }
 
 // A damaged records file, answered Yes or No when the exit asks whether to
@@ -323,29 +362,33 @@ TEST_F(WindowStartup, RecordsWhoseItemsFailedNeverBecomeTheBackup)
     EXPECT_TRUE(window->m_loadProblem);
     boxes.answer(true);
     window->onSave(nullptr, 0, nullptr);
-    boxes.answer(true);
     window->onSave(nullptr, 0, nullptr);
     EXPECT_EQ(readFile(recordsPath()), recordsText({"Growth"}));
     EXPECT_EQ(readFile(backupPath()), good);
-    boxes.answer(false); // asked again at the end
 }
 
-// The backup is the file as it was before the second save: the first version.
-TEST_F(WindowStartup, TwoSavesLeaveTheBackupEqualToTheFirstVersion)
+// Every change is saved at once, and the backup stays the file as the run
+// found it through all of the run's saves; the next run's first save makes it
+// the file that run found.
+TEST_F(WindowStartup, TheBackupIsTheFileAsTheRunFoundItThroughEverySave)
 {
     writeFile(recordsPath(), recordsText({"Growth"}));
     start();
     const std::string first = readFile(recordsPath());
-    addPortfolio(u"Income");
+    for (const char16_t* name : {u"Income", u"Travel"}) {
+        addPortfolio(name);
+        window->onSave(nullptr, 0, nullptr);
+        EXPECT_NE(readFile(recordsPath()), first);
+        EXPECT_EQ(readFile(backupPath()), first);
+    }
+    const std::string last = readFile(recordsPath());
+    delete window;
+    window = nullptr;
+
+    start();
+    addPortfolio(u"Savings");
     window->onSave(nullptr, 0, nullptr);
-    const std::string second = readFile(recordsPath());
-    EXPECT_NE(second, first);
-    addPortfolio(u"Travel");
-    window->onSave(nullptr, 0, nullptr);
-    EXPECT_EQ(readFile(backupPath()), second);
-    window->onSave(nullptr, 0, nullptr);
-    EXPECT_NE(readFile(backupPath()), first);
-    EXPECT_EQ(readFile(backupPath()), readFile(recordsPath()));
+    EXPECT_EQ(readFile(backupPath()), last);
 }
 
 // As on a full disk: the writer fails, the file keeps its bytes, the user is
@@ -525,6 +568,56 @@ TEST_F(WindowStartup, AFailedSaveAtTheEndAsksBeforeTheProgramEnds)
     SafeFileWriter::failWritesAfter(-1);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.last().kind, MessageBoxSink::Kind::Error);
+}
+
+// The disk refuses the records at an end with nobody to ask (a request from
+// outside the program, or the window destroyed without the shutdown): they
+// go to a recovery file outside the Data folder, and the next start tells
+// where it is and how to bring it back.
+TEST_F(WindowStartup, RecordsUnsavedWithNobodyToAskGoToARecoveryFileTheNextStartTellsOf)
+{
+    const WriteBreakage* breakage = nullptr;
+    for (const WriteBreakage& candidate : writeBreakages())
+        if (std::string(candidate.what).find("regular file") != std::string::npos) breakage = &candidate;
+    ASSERT_NE(breakage, nullptr);
+    const std::string data = dataFolder();
+    const std::string aside = data.substr(0, data.size() - 1) + ".aside";
+    const std::string recovery = Platform::Instance()->recoveryDirectory(productName).toUTF8();
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "the window destroyed" : "a request from outside");
+        prepareStartupHome(app);
+        writeFile(recordsPath(), recordsText({"Growth"}));
+        start();
+        addPortfolio(u"Income");
+        ASSERT_TRUE(breakage->breakWriting(data, aside));
+        if (destroyed) {
+            delete window;
+            window = nullptr;
+        } else {
+            window->handle(window, FXSEL(FX::SEL_SIGNAL, MainWindow::ID_SHUTDOWN), nullptr);
+            EXPECT_TRUE(window->isShutdownDone());
+        }
+        breakage->mend(data, aside);
+        delete window;
+        window = nullptr;
+        EXPECT_EQ(readFile(recordsPath()), recordsText({"Growth"}));
+        std::vector<std::string> files;
+        for (const auto& entry : fs::directory_iterator(recovery)) files.push_back(entry.path().string());
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_NE(readFile(files[0]).find("<String>Income</String>"), std::string::npos);
+
+        boxes.clear();
+        start();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        const String told = boxes.last().text;
+        EXPECT_EQ(boxes.last().kind, MessageBoxSink::Kind::Warning);
+        EXPECT_NE(told.find(String(files[0])), String::npos) << told.toUTF8();
+        EXPECT_NE(told.find(u"File > Import..."), String::npos) << told.toUTF8();
+        EXPECT_EQ(window->m_portfolios.portfolioCount(), 1u) << "the file waits for the user's import";
+        delete window;
+        window = nullptr;
+        boxes.clear();
+    }
 }
 
 // The price cache could not be written at the end, with the records (a full

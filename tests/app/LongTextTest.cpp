@@ -2,15 +2,23 @@
 // and the records keep it whole.
 #include "StartupHome.h"
 
+#include "gui/Dialog.h"
 #include "support/GuiApplication.h"
+#include "support/RealInput.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/TestEnvironment.h"
+#include "tables/CashReserveTable.h"
 #include "tree/InvestmentTreeItem.h"
+#include "tree/portfolio/CashReserveTreeItem.h"
 #include "tree/portfolio/SharePortfolioTreeItem.h"
 #include "tree/portfolio/TotalCapTreeItem.h"
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,6 +34,56 @@ std::string readWhole(const std::string& path)
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// The pixels of the table's first row, in its first column, that are as
+// dark as text: the row and column headers are left out.
+int darkPixelsOfFirstCell(FX::FXTable* table)
+{
+    Display* display = static_cast<Display*>(table->getApp()->getDisplay());
+    const int left = table->getRowHeaderWidth();
+    const int top = table->getColumnHeaderHeight();
+    const int width = std::min(table->getColumnWidth(0), table->getWidth() - left);
+    const int height = table->getRowHeight(0);
+    if (width <= 0 || height <= 0) return 0;
+    XImage* image = XGetImage(display, Window(table->id()), left, top, unsigned(width), unsigned(height), AllPlanes,
+                              ZPixmap);
+    if (!image) return 0;
+    int dark = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            if (((pixel >> 16) & 0xFF) < 96 && ((pixel >> 8) & 0xFF) < 96 && (pixel & 0xFF) < 96) ++dark;
+        }
+    XDestroyImage(image);
+    return dark;
+}
+
+// What a window that shows tips (as the application's tip window does) is
+// given by the widget it asks.
+class TipReader : public FX::FXObject
+{
+public:
+    long handle(FX::FXObject*, FX::FXSelector sel, void* data) override
+    {
+        if (FXSELTYPE(sel) != FX::SEL_COMMAND || FXSELID(sel) != FX::FXWindow::ID_SETSTRINGVALUE) return 0;
+        tip = static_cast<FX::FXString*>(data)->text();
+        return 1;
+    }
+    std::string tip;
+};
+
+// The tip of the table's first cell, the pointer moved over it.
+std::string tipOfFirstCell(FX::FXTable* table)
+{
+    FX::FXint rootX = 0, rootY = 0;
+    table->translateCoordinatesTo(rootX, rootY, table->getRoot(), table->getRowHeaderWidth() + 20,
+                                  table->getColumnHeaderHeight() + table->getRowHeight(0) / 2);
+    moveMouseTo(rootX, rootY);
+    processEventsUntil([] { return false; }, 200);
+    TipReader reader;
+    table->handle(&reader, FXSEL(FX::SEL_QUERY_TIP, 0), nullptr);
+    return reader.tip;
 }
 
 } // namespace
@@ -55,10 +113,57 @@ TEST(LongText, AMillionCharacterDescriptionLoadsShowsCutAndSavesBackWhole)
     app->flush(true);
     EXPECT_TRUE(boxes.shown().empty());
 
+    // The description's column stays within the screen, its cell shows the
+    // text's start, and the amounts beside it are on the screen too.
+    CashReserveTable* table = static_cast<CashReserveTreeItem*>(cash)->table();
+    ASSERT_EQ(table->getNumColumns(), 4);
+    const int screenWidth = app->getRootWindow()->getWidth();
+    EXPECT_LE(table->getColumnWidth(0), screenWidth);
+    int balanceEnd = table->getRowHeaderWidth();
+    for (int column = 0; column < 4; ++column) balanceEnd += table->getColumnWidth(column);
+    EXPECT_LE(balanceEnd, screenWidth) << "the balance column lies off the screen";
+    EXPECT_GT(darkPixelsOfFirstCell(table), 0) << "the description's cell is blank";
+    // Its tip shows the text as far as a display shows any, in lines.
+    const std::string tip = tipOfFirstCell(table);
+    EXPECT_EQ(tip.substr(0, 120), std::string(120, 'x'));
+    EXPECT_EQ(tip[120], '\n');
+    EXPECT_EQ(std::count(tip.begin(), tip.end(), 'x'), maxShownBytes);
+
     MainMutex::Lock lock(mainMutex());
     EXPECT_TRUE(window->savePortfolios());
     EXPECT_NE(readWhole(recordsPath()).find("<String>" + description + "</String>"), std::string::npos)
         << "the records keep the whole description";
+    delete window;
+    processPendingEvents();
+}
+
+// A portfolio name of a million characters: each label made from it (the
+// portfolio's item, its held-shares watchlist's item) holds no more than a
+// display shows, and the records keep the name whole.
+TEST(LongText, AMillionCharacterNameIsCutInEveryTreeLabelMadeFromIt)
+{
+    const std::string name(1000000, 'n');
+    FX::FXApp* app = application();
+    RecordingMessageBoxes boxes;
+    prepareStartupHome(app);
+    writeFile(recordsPath(), recordsText({name}));
+    auto* window = new StartupWindow(app);
+    window->ownPortfolioItems = true;
+    window->create();
+    FX::FXTreeItem* portfolio = window->totalCapItem()->getFirst();
+    ASSERT_NE(portfolio, nullptr);
+    EXPECT_EQ(std::string(portfolio->getText().text()), name.substr(0, size_t(maxShownBytes)));
+    bool heldSharesItemSeen = false;
+    for (FX::FXTreeItem* item = window->m_watchlistTree->getFirstItem(); item; item = item->getNext()) {
+        const std::string label = item->getText().text();
+        EXPECT_LE(label.size(), size_t(maxShownBytes)) << label.substr(0, 40);
+        heldSharesItemSeen = heldSharesItemSeen || label.find("for nnn") != std::string::npos;
+    }
+    EXPECT_TRUE(heldSharesItemSeen);
+
+    MainMutex::Lock lock(mainMutex());
+    EXPECT_TRUE(window->savePortfolios());
+    EXPECT_NE(readWhole(recordsPath()).find("<String>" + name + "</String>"), std::string::npos);
     delete window;
     processPendingEvents();
 }

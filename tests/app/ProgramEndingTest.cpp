@@ -12,6 +12,7 @@
 #include "support/FixtureQuoteSite.h"
 #include "support/FixtureWebServer.h"
 #include "support/RecordsBuilders.h"
+#include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,19 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <cstring>
+
+#include <sys/mount.h>
 #include <sys/wait.h>
 
 using namespace Korvel;
@@ -105,8 +112,91 @@ protected:
         EXPECT_EQ(WEXITSTATUS(*status), 0) << program.standardError();
     }
 
+    // A box of the program: a window of the main window's title, not the main window.
+    std::optional<TopLevelWindow> waitForBox(ProgramRun& program, const TopLevelWindow& mainWindow,
+                                             std::chrono::milliseconds timeout) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        do {
+            for (const TopLevelWindow& window : mappedTopLevelWindows(display.name()))
+                if (window.title == "Korvel" && window.id != mainWindow.id) return window;
+            std::this_thread::sleep_for(50ms);
+        } while (std::chrono::steady_clock::now() < deadline && !program.waitForExit(0ms));
+        return std::nullopt;
+    }
+    // A portfolio made through the menu's command and its dialog, the user's
+    // confirmed change, which the command saves at once.
+    void makePortfolio(ProgramRun& program, const TopLevelWindow& mainWindow, const std::string& name)
+    {
+        const std::optional<TopLevelWindow> dialog = openNewPortfolioDialog(program, mainWindow);
+        if (!dialog) return;
+        typeInto(display.name(), dialog->id, name);
+        pressKey(display.name(), dialog->id, XK_Return);
+    }
+    // The portfolio "zed" made while the Data folder refuses writes: the
+    // failure's box is up when this returns.
+    void makeAChangeTheDiskRefuses(ProgramRun& program, const TopLevelWindow& mainWindow)
+    {
+        makePortfolio(program, mainWindow, "zed");
+        ASSERT_TRUE(waitForBox(program, mainWindow, 20s)) << "no box told of the failed save; "
+                                                          << program.standardError();
+    }
+    bool waitWhileShown(unsigned long id, std::chrono::milliseconds timeout) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            bool shown = false;
+            for (const TopLevelWindow& window : mappedTopLevelWindows(display.name())) shown = shown || window.id == id;
+            if (!shown) return true;
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+    std::vector<std::string> recoveryFiles() const
+    {
+        std::vector<std::string> files;
+        const std::string folder = home.path() + "/.local/state/Brindlemoor/Korvel/Recovery";
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error)) files.push_back(entry.path().string());
+        return files;
+    }
+
     PrivateDisplay display;
     TemporaryFolder home;
+};
+
+// The Data folder made read-only under the running program, as a disk that
+// refuses writes: a bind mount of the folder on itself, made read-only,
+// which stops root too. Gone with the object, or when made writable again.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const std::string& folder) : m_folder(folder)
+    {
+        if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            m_failure = std::string("cannot bind-mount the folder: ") + std::strerror(errno);
+            return;
+        }
+        m_mounted = true;
+        if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            m_failure = std::string("cannot make the mount read-only: ") + std::strerror(errno);
+    }
+    ~ReadOnlyFolder() { makeWritable(); }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    // Empty when the folder is read-only.
+    const std::string& failure() const { return m_failure; }
+    void makeWritable()
+    {
+        if (m_mounted) ::umount2(m_folder.c_str(), MNT_DETACH);
+        m_mounted = false;
+    }
+
+private:
+    std::string m_folder;
+    std::string m_failure;
+    bool m_mounted = false;
 };
 
 // A records file of one portfolio holding BHP.AX since 2006.
@@ -243,4 +333,211 @@ TEST_F(ProgramEnding, LosingTheDisplaySavesTheChangesAndThePriceCache)
     EXPECT_NE(readFile(records()).find("BHP.AX"), std::string::npos);
     EXPECT_TRUE(fs::exists(product() + "/Cache/" + priceCacheFilePrefix.toUTF8() + ".BHP.AX.xml"))
         << program.standardError();
+}
+
+// The disk refuses the save of a confirmed change, and the user clicks the
+// main window's close box while the failure's box is up: the user is there,
+// so the program asks before it ends without the change. No keeps it open;
+// once the disk takes writes again, Exit saves the change.
+TEST_F(ProgramEnding, TheCloseBoxBehindAFailedSaveAsksBeforeEndingWithoutTheChange)
+{
+    TestDesktop desktop(false, display.name());
+    ASSERT_TRUE(desktop.ready()) << desktop.failure();
+    ProgramRun program(display.name(), home.path());
+    const TopLevelWindow mainWindow = startedWindow(program);
+    ReadOnlyFolder readOnly(product() + "/Data");
+    if (!readOnly.failure().empty()) GTEST_SKIP() << "no read-only folder here: " << readOnly.failure();
+    ASSERT_NO_FATAL_FAILURE(makeAChangeTheDiskRefuses(program, mainWindow));
+
+    ASSERT_TRUE(clickCloseBox(display.name(), mainWindow.id)) << "the window manager framed no window";
+    // Every box up is answered No (Escape), as a user who keeps the change would.
+    int boxesAnswered = 0;
+    while (const std::optional<TopLevelWindow> box = waitForBox(program, mainWindow, 3s)) {
+        pressKey(display.name(), box->id, XK_Escape);
+        ASSERT_TRUE(waitWhileShown(box->id, 10s));
+        ++boxesAnswered;
+        ASSERT_LT(boxesAnswered, 10) << "the boxes keep coming";
+    }
+    ASSERT_FALSE(program.waitForExit(0ms)) << "the program ended at the close box without asking; "
+                                           << program.standardError();
+    EXPECT_GE(boxesAnswered, 2) << "the failed save's box, then the question";
+
+    readOnly.makeWritable();
+    pressKey(display.name(), mainWindow.id, XK_F4, Mod1Mask);
+    expectEndsWithZero(program);
+    EXPECT_NE(readFile(records()).find("<String>zed</String>"), std::string::npos) << readFile(records());
+    EXPECT_TRUE(recoveryFiles().empty()) << "the user was there to be asked";
+}
+
+// The disk refuses the save of a confirmed change, and the program is asked to
+// end where nobody can be asked (a signal at logout, the display gone): the
+// records go to a recovery file outside the Data folder, and the next start
+// tells of it.
+TEST_F(ProgramEnding, WithNobodyToAskAFailedSaveLeavesARecoveryFileTheNextStartTellsOf)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(ProgramRun& program, PrivateDisplay& display)> end;
+    };
+    const Case cases[] = {
+        {"SIGTERM", [](ProgramRun& program, PrivateDisplay&) { program.signal(SIGTERM); }},
+        {"the display lost", [](ProgramRun&, PrivateDisplay& display) { display.kill(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& file : recoveryFiles()) fs::remove(file);
+        writeFile(records(), recordsAsWritten);
+        {
+            ProgramRun program(display.name(), home.path());
+            const TopLevelWindow mainWindow = startedWindow(program);
+            ReadOnlyFolder readOnly(product() + "/Data");
+            if (!readOnly.failure().empty()) GTEST_SKIP() << "no read-only folder here: " << readOnly.failure();
+            ASSERT_NO_FATAL_FAILURE(makeAChangeTheDiskRefuses(program, mainWindow));
+            c.end(program, display);
+            expectEndsWithZero(program);
+        }
+        EXPECT_EQ(readFile(records()).find("zed"), std::string::npos);
+        const std::vector<std::string> recovered = recoveryFiles();
+        ASSERT_EQ(recovered.size(), 1u);
+        EXPECT_EQ(fs::path(recovered[0]).extension(), ".xml") << "the import dialog offers it";
+        EXPECT_NE(readFile(recovered[0]).find("<String>zed</String>"), std::string::npos);
+        EXPECT_NE(readFile(recovered[0]).find("<String>Growth</String>"), std::string::npos);
+
+        display.restart();
+        ProgramRun next(display.name(), home.path());
+        // The main window shows before the start-up's progress display and its boxes.
+        const std::optional<TopLevelWindow> nextWindow = next.waitForWindow("Korvel", 60s, 500);
+        ASSERT_TRUE(nextWindow) << next.standardError();
+        const std::optional<TopLevelWindow> box = waitForBox(next, *nextWindow, 60s);
+        ASSERT_TRUE(box) << "the next start told of no recovery file; " << next.standardError();
+        pressKey(display.name(), box->id, XK_Escape);
+        EXPECT_TRUE(next.waitWhileWindow("Korvel startup", 60s)) << next.standardError();
+        next.signal(SIGTERM);
+        expectEndsWithZero(next);
+        EXPECT_EQ(recoveryFiles(), recovered) << "the file waits until the user takes it away";
+    }
+}
+
+// Another program puts its own records file in place while the window is up
+// (a sync tool, a restore by hand); the user then confirms a change and
+// exits. The other file is kept beside the records under a name of its own,
+// the user is told, and the backup stays as it was: it is made only from the
+// file the run found, which is no longer there.
+TEST_F(ProgramEnding, ARecordsFileReplacedUnderTheProgramIsKeptAndTheUserTold)
+{
+    writeFile(records(), recordsAsWritten);
+    const std::string backup = recordsText({"Before"});
+    writeFile(records() + ".bak", backup);
+    ProgramRun program(display.name(), home.path());
+    const TopLevelWindow mainWindow = startedWindow(program);
+    const std::string theirs = recordsText({"Elsewhere"});
+    writeFile(records() + ".incoming", theirs);
+    fs::rename(records() + ".incoming", records());
+
+    makePortfolio(program, mainWindow, "zed");
+    const std::optional<TopLevelWindow> told = waitForBox(program, mainWindow, 20s);
+    ASSERT_TRUE(told) << "nobody was told of the file kept aside; " << program.standardError();
+    pressKey(display.name(), told->id, XK_Escape);
+    pressKey(display.name(), mainWindow.id, XK_F4, Mod1Mask);
+    expectEndsWithZero(program);
+
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(product() + "/Data"))
+        if (entry.path().filename().string().rfind("Portfolios changed elsewhere ", 0) == 0)
+            kept.push_back(entry.path().string());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFile(kept[0]), theirs);
+    const std::string saved = readFile(records());
+    EXPECT_NE(saved.find("<String>zed</String>"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("Elsewhere"), std::string::npos) << saved;
+    EXPECT_EQ(readFile(records() + ".bak"), backup);
+}
+
+namespace {
+
+// Whether the process holds a socket: the first it opens is its display's.
+bool holdsSocket(pid_t pid)
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        const fs::path target = fs::read_symlink(entry.path(), error);
+        if (!error && target.string().rfind("socket:", 0) == 0) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A request to end that comes while the program is still starting (its
+// toolkit just connected to the display, its window not yet there) waits for
+// the program to serve it: the program ends with status 0, the records as
+// they were.
+TEST_F(ProgramEnding, ASignalWhileTheProgramStartsEndsItWithZero)
+{
+    writeFile(records(), recordsAsWritten);
+    for (const int signal : {SIGINT, SIGHUP})
+        for (const auto delay : {0ms, 20ms, 50ms, 100ms, 200ms}) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + " " + std::to_string(delay.count()) +
+                         " ms after the display connection");
+            ProgramRun program(display.name(), home.path());
+            const auto deadline = std::chrono::steady_clock::now() + 30s;
+            while (!holdsSocket(program.pid()) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(1ms);
+            std::this_thread::sleep_for(delay);
+            program.signal(signal);
+            expectEndsWithZero(program);
+            EXPECT_NE(readFile(records()).find("<String>Growth</String>"), std::string::npos);
+        }
+}
+
+// The display goes while the program ends after its close box (saving,
+// destroying its window, closing the display): it ends with status 0 all the
+// same, its records saved.
+TEST_F(ProgramEnding, LosingTheDisplayWhileTheProgramEndsEndsItWithZero)
+{
+    for (const auto delay : {0ms, 100ms, 200ms}) {
+        SCOPED_TRACE("display killed " + std::to_string(delay.count()) + " ms after the close box");
+        PrivateDisplay ownDisplay;
+        ASSERT_FALSE(ownDisplay.name().empty()) << "Xvfb did not start";
+        writeFile(records(), recordsAsWritten);
+        ProgramRun program(ownDisplay.name(), home.path());
+        const std::optional<TopLevelWindow> window = program.waitForWindow("Korvel", 60s, 500);
+        ASSERT_TRUE(window) << program.standardError();
+        ASSERT_TRUE(program.waitForStartupEnd(60s)) << program.standardError();
+        closeWindow(ownDisplay.name(), window->id);
+        std::this_thread::sleep_for(delay);
+        ownDisplay.kill();
+        expectEndsWithZero(program);
+        EXPECT_NE(readFile(records()).find("<String>Growth</String>"), std::string::npos);
+    }
+}
+
+// A portfolio named with 100 MB of characters (valid, if absurd): the start-up
+// holds the records and no whole copy of the name in what shows it, and a
+// request to end while it loads ends the program within seconds, the records
+// file as it was.
+TEST_F(ProgramEnding, AHundredMegabyteNameEndsOnRequestWithinBoundedMemory)
+{
+    const size_t nameBytes = 100'000'000;
+    writeFile(records(), recordsText({std::string(nameBytes, 'n')}));
+    const auto fileBytes = fs::file_size(records());
+    ProgramRun program(display.name(), home.path());
+    ASSERT_TRUE(program.waitForWindow("Korvel startup", 60s)) << program.standardError();
+    program.signal(SIGTERM);
+    long peakKB = 0;
+    std::optional<int> status;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!status && std::chrono::steady_clock::now() < deadline) {
+        peakKB = std::max(peakKB, program.peakMemoryKB().value_or(0));
+        status = program.waitForExit(50ms);
+    }
+    ASSERT_TRUE(status) << "still running 10 s after SIGTERM; " << program.standardError();
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << program.standardError();
+    // The records' own tree and the load's buffers take about 8 times the
+    // file under the sanitizers; copies of the name in labels, the log and
+    // the tree would add a few times more.
+    EXPECT_LT(peakKB * 1024, 12 * long(fileBytes)) << "peak " << peakKB / 1024 << " MB";
+    EXPECT_EQ(fs::file_size(records()), fileBytes);
 }

@@ -2,7 +2,6 @@
 // a home of its own: the single-instance rule, the hand-over to the update
 // installer with its exit codes, and the requests to end the program.
 #include "ProgramRun.h"
-#include "app/entry/LargeHeapPages.h"
 
 #include "support/TestEnvironment.h"
 
@@ -131,6 +130,21 @@ TEST_F(ProgramEntry, AnotherRunningInstanceGivesTheBoxAndZeroAndTouchesNothing)
     EXPECT_EQ(filesOf(home.path()), before);
 }
 
+// A request to end while that box is up answers it: the program ends with
+// status 0 as the box's own close does.
+TEST_F(ProgramEntry, ARequestToEndClosesTheAnotherInstanceBoxWithZero)
+{
+    LockHolder other(productFolder(home.path()) + "/Korvel.lock");
+    ASSERT_TRUE(other.holds());
+    for (const int request : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(request));
+        ProgramRun program(display.name(), home.path());
+        ASSERT_TRUE(program.waitForWindow("Korvel", 60s)) << program.standardError();
+        program.signal(request);
+        expectExitCode(program.waitForExit(10s), 0);
+    }
+}
+
 TEST_F(ProgramEntry, PendingUpdatesWithoutAnInstallerGiveTheBoxTheMarkerAndOne)
 {
     fs::create_directories(updates());
@@ -251,81 +265,49 @@ std::vector<std::string> startingEnvironment(pid_t pid)
     return variables;
 }
 
+// The variables that tune the C library, or that carry such tunables.
 std::vector<std::string> tunableVariables(const std::vector<std::string>& environment)
 {
     std::vector<std::string> found;
     for (const std::string& variable : environment)
-        if (variable.rfind("GLIBC_TUNABLES=", 0) == 0 || variable.rfind("KORVEL_USERS_GLIBC_TUNABLES=", 0) == 0)
-            found.push_back(variable);
-    std::sort(found.begin(), found.end());
+        if (variable.find("GLIBC_TUNABLES") != std::string::npos) found.push_back(variable);
     return found;
 }
 
-// The user's tunables carried over the start again, as the started program got them.
-std::vector<std::string> carriedTunables(pid_t pid)
+std::vector<std::string> ownEnvironment()
 {
-    std::vector<std::string> carried;
-    for (const std::string& variable : tunableVariables(startingEnvironment(pid)))
-        if (variable.rfind("KORVEL_", 0) == 0) carried.push_back(variable);
-    return carried;
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable) variables.push_back(*variable);
+    return variables;
 }
 
 } // namespace
 
-// A long history's heap is quicker to fill in 2 MB pages: the program starts
-// itself again once with the C library told to use them, unless the user's own
-// GLIBC_TUNABLES chose for the heap, and the programs it starts in turn (here
-// the update installer) see the user's own environment.
-TEST_F(ProgramEntry, TheProgramRunsWithLargeHeapPagesAndWhatItStartsSeesTheUsersOwnEnvironment)
+// The program runs as the process it was started as, with the environment it
+// was given: process lists, signals by name and crash reports find it as
+// "Korvel", and a launcher that starts it through the dynamic loader gets a
+// running program.
+TEST_F(ProgramEntry, TheProgramRunsAsTheProcessStartedWithTheEnvironmentGiven)
 {
-    std::ifstream modeFile("/sys/kernel/mm/transparent_hugepage/enabled");
-    std::string mode;
-    std::getline(modeFile, mode);
-    const bool offered = Korvel::LargeHeapPages::kernelOffers(mode);
-    // The user's tunables, and whether the program starts itself again.
     const struct
     {
-        const char* users;
-        bool startsAgain;
+        const char* how;
+        std::vector<std::string> launcher;
+        const char* processName; // none: the loader's
     } cases[] = {
-        {nullptr, true},
-        {"glibc.malloc.mxfast=0", true},
-        {"glibc.malloc.hugetlb=0", false},
+        {"directly", {}, "Korvel\n"},
+        {"through the dynamic loader", {"/lib64/ld-linux-x86-64.so.2"}, nullptr},
     };
-    TemporaryFolder installed;
-    const std::string program = installed.file("Korvel");
-    fs::copy_file(ProgramRun::defaultProgram(), program);
-    const std::string ran = installed.file("installer-environment");
-    writeFile(installed.file("UpdateInstaller"), "#!/bin/sh\nenv > '" + ran + ".part' && mv '" + ran + ".part' '" +
-                                                     ran + "'\n");
-    fs::permissions(installed.file("UpdateInstaller"), fs::perms::owner_all);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.users ? c.users : "no GLIBC_TUNABLES");
-        const std::vector<std::string> users =
-            c.users ? std::vector<std::string>{std::string("GLIBC_TUNABLES=") + c.users} : std::vector<std::string>{};
-        // The C library shortens GLIBC_TUNABLES in place as it reads it: the
-        // variable that carries the user's own tunables shows the start again.
-        std::vector<std::string> carried;
-        if (offered && c.startsAgain)
-            carried = {"KORVEL_USERS_GLIBC_TUNABLES=" + (c.users ? "=" + std::string(c.users) : "-")};
-        {
-            ProgramRun running(display.name(), home.path(), program, users);
-            ASSERT_TRUE(running.waitForWindow("Korvel", 60s, 500)) << running.standardError();
-            EXPECT_EQ(carriedTunables(running.pid()), carried);
-            EXPECT_TRUE(running.waitWhileWindow("Korvel startup", 60s));
-            running.signal(SIGTERM);
-            expectExitCode(running.waitForExit(60s), 0);
+        SCOPED_TRACE(c.how);
+        ProgramRun running(display.name(), home.path(), ProgramRun::defaultProgram(), {}, c.launcher);
+        ASSERT_TRUE(running.waitForWindow("Korvel", 60s, 500)) << running.standardError();
+        if (c.processName) {
+            EXPECT_EQ(readFile("/proc/" + std::to_string(running.pid()) + "/comm"), c.processName);
         }
-        fs::create_directories(updates());
-        writeFile(updates() + "/Korvel-1.4.0.bin", "waiting");
-        fs::remove(ran);
-        ProgramRun updating(display.name(), home.path(), program, users);
-        expectExitCode(updating.waitForExit(60s), 1);
-        ASSERT_TRUE(waitFor([&] { return fs::exists(ran); }));
-        std::vector<std::string> seen;
-        std::istringstream lines(readFile(ran));
-        for (std::string line; std::getline(lines, line);) seen.push_back(line);
-        EXPECT_EQ(tunableVariables(seen), users);
-        fs::remove_all(updates());
+        EXPECT_EQ(tunableVariables(startingEnvironment(running.pid())), tunableVariables(ownEnvironment()));
+        EXPECT_TRUE(running.waitWhileWindow("Korvel startup", 60s));
+        running.signal(SIGTERM);
+        expectExitCode(running.waitForExit(60s), 0);
     }
 }

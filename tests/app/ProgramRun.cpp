@@ -2,6 +2,8 @@
 
 #include "StartupHome.h"
 
+#include "support/CloseRequest.h"
+#include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
 #include <csignal>
@@ -21,6 +23,18 @@
 namespace Korvel::Test {
 
 PrivateDisplay::PrivateDisplay()
+{
+    start();
+}
+
+void PrivateDisplay::restart()
+{
+    kill();
+    m_name.clear();
+    start();
+}
+
+void PrivateDisplay::start()
 {
     int fds[2];
     if (pipe(fds) != 0) return;
@@ -65,12 +79,36 @@ int ignoreError(Display*, XErrorEvent*)
 
 } // namespace
 
+namespace {
+
+// The program's own window: the root's child itself, or under a window
+// manager the window inside the frame that carries the manager's WM_STATE.
+Window clientOf(Display* connection, Window window, Atom wmState, int depth = 0)
+{
+    if (hasWindowProperty(connection, window, wmState) || depth == 3) return window;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    Window client = 0;
+    if (XQueryTree(connection, window, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !client; ++i) {
+            const Window inner = clientOf(connection, children[i], wmState, depth + 1);
+            if (hasWindowProperty(connection, inner, wmState)) client = inner;
+        }
+        if (children) XFree(children);
+    }
+    return client ? client : window;
+}
+
+} // namespace
+
 std::vector<TopLevelWindow> mappedTopLevelWindows(const std::string& display)
 {
     std::vector<TopLevelWindow> found;
     Display* connection = XOpenDisplay(display.c_str());
     if (!connection) return found;
     const auto previousHandler = XSetErrorHandler(ignoreError);
+    const Atom wmState = XInternAtom(connection, "WM_STATE", False);
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
@@ -80,11 +118,12 @@ std::vector<TopLevelWindow> mappedTopLevelWindows(const std::string& display)
             if (!XGetWindowAttributes(connection, children[i], &attributes) || attributes.map_state != IsViewable)
                 continue;
             TopLevelWindow window;
-            window.id = children[i];
+            window.id = clientOf(connection, children[i], wmState);
+            if (window.id != children[i]) XGetWindowAttributes(connection, window.id, &attributes);
             window.width = attributes.width;
             window.height = attributes.height;
             char* name = nullptr;
-            if (XFetchName(connection, children[i], &name) && name) {
+            if (XFetchName(connection, Window(window.id), &name) && name) {
                 window.title = name;
                 XFree(name);
             }
@@ -102,17 +141,57 @@ void closeWindow(const std::string& display, unsigned long id)
     Display* connection = XOpenDisplay(display.c_str());
     if (!connection) return;
     const auto previousHandler = XSetErrorHandler(ignoreError);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = id;
-    event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(connection, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(connection, id, False, NoEventMask, &event);
-    XFlush(connection);
+    sendCloseRequest(connection, id);
     XCloseDisplay(connection);
     XSetErrorHandler(previousHandler);
+}
+
+namespace {
+
+// The sizes of the frame a window manager put around the window (left,
+// right, top, bottom), as it says on the window; none without a frame.
+std::vector<long> frameExtents(Display* connection, Window window)
+{
+    std::vector<long> sides;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom extents = XInternAtom(connection, "_NET_FRAME_EXTENTS", False);
+    if (XGetWindowProperty(connection, window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &items, &after,
+                           &data) == Success &&
+        items == 4)
+        sides.assign(reinterpret_cast<const long*>(data), reinterpret_cast<const long*>(data) + 4);
+    if (data) XFree(data);
+    return sides;
+}
+
+} // namespace
+
+bool clickCloseBox(const std::string& display, unsigned long id)
+{
+    Display* connection = XOpenDisplay(display.c_str());
+    if (!connection) return false;
+    const auto previousHandler = XSetErrorHandler(ignoreError);
+    const std::vector<long> sides = frameExtents(connection, Window(id));
+    XWindowAttributes attributes{};
+    Window child = 0;
+    int x = 0, y = 0;
+    const bool framed = sides.size() == 4 && XGetWindowAttributes(connection, Window(id), &attributes) &&
+                        XTranslateCoordinates(connection, Window(id), DefaultRootWindow(connection), 0, 0, &x, &y,
+                                              &child);
+    if (framed) {
+        // The close button ends the title bar on the right, a square about as high as the bar.
+        const int bar = int(sides[2]);
+        const int right = x + attributes.width + int(sides[1]);
+        XTestFakeMotionEvent(connection, DefaultScreen(connection), right - bar / 2 - 2, y - bar / 2, CurrentTime);
+        XTestFakeButtonEvent(connection, 1, True, CurrentTime);
+        XTestFakeButtonEvent(connection, 1, False, CurrentTime);
+        XSync(connection, False);
+    }
+    XCloseDisplay(connection);
+    XSetErrorHandler(previousHandler);
+    return framed;
 }
 
 void pressKey(const std::string& display, unsigned long id, unsigned long keysym, unsigned modifiers)
@@ -152,7 +231,7 @@ void prepareProgramHome(const std::string& home)
 }
 
 ProgramRun::ProgramRun(const std::string& display, const std::string& home, const std::string& program,
-                       const std::vector<std::string>& environment)
+                       const std::vector<std::string>& environment, const std::vector<std::string>& launcher)
     : m_display(display), m_errorFile(home + "/program-stderr.txt")
 {
     posix_spawn_file_actions_t actions;
@@ -162,7 +241,9 @@ ProgramRun::ProgramRun(const std::string& display, const std::string& home, cons
     std::vector<std::string> variables = {"DISPLAY=" + display, "HOME=" + home,
                                           "XDG_DATA_HOME=" + home + "/.local/share"};
     variables.insert(variables.end(), environment.begin(), environment.end());
-    m_pid = spawn({program}, environmentWith(variables), &actions);
+    std::vector<std::string> command = launcher;
+    command.push_back(program);
+    m_pid = spawn(command, environmentWith(variables), &actions);
     posix_spawn_file_actions_destroy(&actions);
 }
 
@@ -190,11 +271,13 @@ void ProgramRun::signal(int number) const
 
 std::optional<int> ProgramRun::waitForExit(std::chrono::milliseconds timeout)
 {
+    if (m_ended) return m_status;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (m_pid > 0 && !m_ended) {
+    while (m_pid > 0) {
         int status = 0;
         if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
             m_ended = true;
+            m_status = status;
             return status;
         }
         if (std::chrono::steady_clock::now() >= deadline) break;

@@ -23,14 +23,18 @@ public:
     const std::string& name() const { return m_name; }
     // Kills the server, as a desktop that ends before its programs does.
     void kill();
+    // Kills the server and starts another, which has a name of its own.
+    void restart();
 
 private:
+    void start();
+
     pid_t m_server = 0;
     std::string m_name;
 };
 
-// A top-level window of a display (there is no window manager on a private
-// display: the program's windows are the root's children).
+// A top-level window of a display: a child of the root, or under a window
+// manager the window it framed.
 struct TopLevelWindow
 {
     unsigned long id = 0;
@@ -41,6 +45,10 @@ struct TopLevelWindow
 std::vector<TopLevelWindow> mappedTopLevelWindows(const std::string& display);
 // Asks the window to close as a window manager's close button does.
 void closeWindow(const std::string& display, unsigned long id);
+// Clicks, through the X server's test extension, the close button of the
+// title bar a window manager put on the window; false when the window has no
+// frame.
+bool clickCloseBox(const std::string& display, unsigned long id);
 // A key pressed and released in the top-level window, which gets the input
 // focus first; keysym an X key symbol, modifiers an X state mask.
 void pressKey(const std::string& display, unsigned long id, unsigned long keysym, unsigned modifiers = 0);
@@ -57,9 +65,11 @@ void prepareProgramHome(const std::string& home);
 class ProgramRun
 {
 public:
-    // The home's XDG data folder is home + "/.local/share".
+    // The home's XDG data folder is home + "/.local/share". A launcher, when
+    // given, is the command that starts the program (its arguments before the
+    // program's path), as a launcher that runs it through the dynamic loader.
     ProgramRun(const std::string& display, const std::string& home, const std::string& program = defaultProgram(),
-               const std::vector<std::string>& environment = {});
+               const std::vector<std::string>& environment = {}, const std::vector<std::string>& launcher = {});
     ~ProgramRun(); // kills a program still running
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
@@ -69,7 +79,7 @@ public:
     bool started() const { return m_pid > 0; }
     pid_t pid() const { return m_pid; }
     void signal(int number) const;
-    // The status waitpid gives, once the program has ended; none after the time.
+    // The status waitpid gave, once the program has ended; none after the time.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout);
     // A mapped top-level window with the title, waited for; none after the time.
     std::optional<TopLevelWindow> waitForWindow(const std::string& title, std::chrono::milliseconds timeout,
@@ -90,6 +100,7 @@ private:
     std::string m_errorFile;
     pid_t m_pid = 0;
     bool m_ended = false;
+    int m_status = 0;
 };
 
 } // namespace Korvel::Test

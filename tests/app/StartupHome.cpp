@@ -19,6 +19,8 @@ void prepareStartupHome(FX::FXApp* app)
     ShippedConfiguration::installMissingFiles();
     Settings(app->reg()).write(Settings::country, String(u"Australia"));
     for (const auto& entry : fs::directory_iterator(dataFolder())) fs::remove_all(entry.path());
+    // A recovery file an earlier test's failed end left would be told of at the start.
+    fs::remove_all(Platform::Instance()->recoveryDirectory(productName).toUTF8());
 }
 
 void prepareStartupHome(FX::FXApp* app, const FixtureQuoteSite& site)

@@ -16,7 +16,8 @@ class FixtureQuoteSite;
 
 // The test's home made ready for a real start-up of the window: the shipped
 // configuration files in Config, a country of residence chosen (so nobody is
-// asked), and a Data folder without records, backups or capital records.
+// asked), a Data folder without records, backups or capital records, and no
+// recovery files.
 void prepareStartupHome(FX::FXApp* app);
 // The same with the locator files pointed at the fixture site, and no price
 // service left from an earlier window, so the next window's start-up makes

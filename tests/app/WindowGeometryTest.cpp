@@ -31,7 +31,8 @@ struct GeometryCase : NamedCase
     Placement stored;
     bool storedMaximised;
     bool opensMaximised;
-    // The size it opens at when it opens normal; 0: whatever fits.
+    // The size it opens at when it opens normal; 0: whatever fits, and
+    // never less than a usable window.
     int width, height;
 };
 
@@ -141,6 +142,8 @@ TEST_P(WindowGeometryCases, OpensWhollyOnTheScreenAndMaximisedWhenLeftSo)
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_TRUE(processEventsUntil([&] { return bool(window->isMaximized()) == row.opensMaximised; }));
     expectWhollyOnScreen();
+    EXPECT_GE(window->getWidth(), 600);
+    EXPECT_GE(window->getHeight(), 400);
     if (row.width) {
         EXPECT_EQ(window->getWidth(), row.width);
         EXPECT_EQ(window->getHeight(), row.height);
@@ -154,7 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
                       GeometryCase{{"LeftMaximisedAtTheOldPlace"}, {100, 100, 1280, 1000}, false, false, 0, 0},
                       GeometryCase{{"PlaceOffThisScreen"}, {3000, 2000, 1000, 700}, false, false, 1000, 700},
                       GeometryCase{{"ScreenSmallerThanTheSize"}, {100, 100, 2600, 1900}, false, false, 0, 0},
-                      GeometryCase{{"MaximisedOnALargerScreen"}, {2000, 1500, 2600, 1900}, true, true, 0, 0}),
+                      GeometryCase{{"MaximisedOnALargerScreen"}, {2000, 1500, 2600, 1900}, true, true, 0, 0},
+                      GeometryCase{{"BeyondAnyScreenCoordinate"}, {-100000, 99999999, 999999999, -5}, false, false,
+                                   0, 0}),
     CaseName());
 
 TEST_F(WindowGeometry, AMaximisedWindowIsRememberedSoWithItsNormalPlaceKept)

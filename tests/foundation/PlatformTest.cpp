@@ -104,6 +104,31 @@ TEST_F(PlatformFolders, FallsBackToLocalShareBelowHome)
     EXPECT_TRUE(fs::is_directory(expected + "/Data"));
 }
 
+// The recovery folder stands apart from the data folder: under the user's
+// state folder, made when asked for.
+TEST_F(PlatformFolders, TheRecoveryFolderIsUnderTheStateFolder)
+{
+    TemporaryFolder home;
+    ScopedVariable homeVariable("HOME", home.path().c_str());
+    TemporaryFolder stateHome;
+    const struct
+    {
+        const char* value;
+        std::string expected;
+    } cases[] = {
+        {stateHome.path().c_str(), stateHome.path() + "/Brindlemoor/Korvel/Recovery/"},
+        {nullptr, home.path() + "/.local/state/Brindlemoor/Korvel/Recovery/"},
+        {"relative/path", home.path() + "/.local/state/Brindlemoor/Korvel/Recovery/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        ScopedVariable state("XDG_STATE_HOME", c.value);
+        EXPECT_EQ(platform.recoveryDirectory(str("Korvel")), String(c.expected));
+        EXPECT_TRUE(fs::is_directory(c.expected));
+    }
+    EXPECT_FALSE(fs::exists(productFolder() + "/Recovery"));
+}
+
 TEST_F(PlatformFolders, ReportsFoldersThatCannotBeMade)
 {
     Korvel::Test::writeFile(makerFolder(), "a file where the maker folder belongs");

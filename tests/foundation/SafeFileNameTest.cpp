@@ -1,10 +1,12 @@
 // Names from outside made fit to be part of a file name.
 #include "foundation/SafeFileName.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <vector>
 
 using namespace Korvel;
 
@@ -78,4 +80,27 @@ TEST(SafeFileNameTest, EveryNameHasAFileNameWithinTheLimit)
     EXPECT_EQ(fileNames.size(), std::size(cases));
     // Long names that differ only at their ends still have files of their own.
     EXPECT_NE(safeFileName(String(300, u'a') + u"x", suffix), safeFileName(String(300, u'a') + u"y", suffix));
+}
+
+// A file kept aside for the user is named for when it was made; a second one
+// within the same second takes the next free number instead of the first's place.
+TEST(DatedFreePath, NamesTheFileForTheMomentAndNeverTakesAnExistingName)
+{
+    Korvel::Test::TemporaryFolder folder;
+    const String inFolder(folder.path() + "/");
+    std::vector<std::string> names;
+    for (int i = 0; i < 3; ++i) {
+        const String path = datedFreePath(inFolder, u"Portfolios", u".xml");
+        const std::string name = path.toUTF8().substr(folder.path().size() + 1);
+        // "Portfolios 2024-03-31 17.05.09.xml", or the same with " (2)" before ".xml".
+        EXPECT_EQ(name.rfind("Portfolios 2", 0), 0u) << name;
+        EXPECT_EQ(name.substr(name.size() - 4), ".xml") << name;
+        Korvel::Test::writeFile(path.toUTF8(), "kept");
+        names.push_back(name);
+    }
+    EXPECT_NE(names[0], names[1]);
+    EXPECT_NE(names[1], names[2]);
+    if (names[0].substr(0, 30) == names[1].substr(0, 30)) {
+        EXPECT_EQ(names[1], names[0].substr(0, names[0].size() - 4) + " (2).xml");
+    }
 }

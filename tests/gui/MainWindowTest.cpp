@@ -3,6 +3,7 @@
 #include "gui/WaitCursor.h"
 #include "foundation/Exception.h"
 #include "support/GuiApplication.h"
+#include "support/ModalDriver.h"
 #include "support/TestMainWindow.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,44 @@ TEST_F(GuiTest, ShutdownCommandSetsTheFlagOnceThenRunsTheWorkAndReportsFailures)
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.last().text, String(u"MainWindow::onShutdown failed. XMLException : cannot write"));
     EXPECT_EQ(boxes.last().owner, window);
+}
+
+// The close box clicked while a dialog is up comes from a user who is there:
+// the dialog is cancelled, and the shutdown then runs as Exit's, able to ask
+// (whether to end with changes unsaved). A request from outside the program
+// is served to the end without anyone: the shutdown's question answers No.
+TEST_F(GuiTest, TheCloseBoxBehindADialogLetsTheShutdownAskARequestFromOutsideDoesNot)
+{
+    struct Case
+    {
+        const char* what;
+        FX::FXSelector message;
+        bool userAsked;
+    };
+    const Case cases[] = {
+        {"the close box", FXSEL(FX::SEL_COMMAND, MainWindow::ID_SHUTDOWN), true},
+        {"a signal", FXSEL(FX::SEL_SIGNAL, MainWindow::ID_SHUTDOWN), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete window;
+        window = new TestMainWindow(app);
+        window->create();
+        boxes.clear();
+        if (c.userAsked) boxes.answer(true);
+        bool endRequestedAtShutdown = false;
+        window->onShutdownWork = [&] {
+            endRequestedAtShutdown = window->isEndRequested();
+            MainWindow::question(u"End Korvel anyway?");
+        };
+        ModalDriver driver(app);
+        driver.then([&](FX::FXTopWindow&) { window->handle(window, c.message, nullptr); });
+        FX::FXDialogBox dialog(window, "Dialog");
+        EXPECT_EQ(dialog.execute(), 0u) << "the dialog is cancelled";
+        ASSERT_TRUE(processEventsUntil([&] { return window->shutdownCalls == 1; }));
+        EXPECT_EQ(endRequestedAtShutdown, !c.userAsked);
+        EXPECT_EQ(boxes.shown().size(), c.userAsked ? 1u : 0u);
+    }
 }
 
 TEST_F(GuiTest, HandlerPatternHoldsTheMutexAndShowsTheFailureText)

@@ -113,16 +113,45 @@ TEST_F(Progress, TheNewestOfManyLogLinesStaysInView)
 {
     ProgressDialog dialog(window, String(u"C"), String(u"L"), 20, true, nullptr);
     Worker worker;
-    bool lastLineVisible = false;
     worker.steps = [&](ProgressDialog& progress) {
         for (int i = 1; i <= 20; ++i) progress.increment(1, String("step " + std::to_string(i)));
-        const FX::FXint lastLine = progress.log->lineStart(progress.log->getLength() - 1);
-        lastLineVisible = progress.log->isPosVisible(lastLine);
     };
     dialog.runLengthyFunction(&worker, &Worker::run, nullptr, FX::PLACEMENT_OWNER);
     EXPECT_EQ(logLineCount(dialog.log), 20);
-    EXPECT_TRUE(lastLineVisible);
+    EXPECT_TRUE(dialog.log->isPosVisible(dialog.log->lineStart(dialog.log->getLength() - 1)));
     EXPECT_FALSE(dialog.log->isPosVisible(0)) << "the first lines have scrolled away";
+}
+
+// A work of many short steps, such as the daily records built for a long
+// history whose prices are not cached, logs a line a step: the display is
+// refreshed only now and then, but every line reaches the log, in order,
+// however the work ends.
+TEST_F(Progress, EveryLineOfManyQuickStepsReachesTheLogInOrderHoweverTheWorkEnds)
+{
+    enum class End { Finish, Return, Throw };
+    for (const End end : {End::Finish, End::Return, End::Throw}) {
+        SCOPED_TRACE(int(end));
+        ProgressDialog dialog(window, String(u"C"), String(u"L"), 10, true, nullptr);
+        std::string expected;
+        Worker worker;
+        worker.steps = [&](ProgressDialog& progress) {
+            for (int i = 1; i <= 3000; ++i) {
+                const std::string line = "Retrieving historical prices for C" + std::to_string(i) + ".AX";
+                progress.increment(i % 300 == 0 ? 1 : 0, String(line));
+                expected += line + "\n";
+            }
+            if (end == End::Finish) progress.finish();
+            if (end == End::Throw) throw XMLException(String(u"failed"));
+        };
+        try {
+            dialog.runLengthyFunction(&worker, &Worker::run, nullptr, FX::PLACEMENT_OWNER);
+        } catch (const XMLException&) {
+            EXPECT_EQ(end, End::Throw);
+        }
+        EXPECT_EQ(std::string(dialog.log->getText().text()), expected);
+        EXPECT_EQ(dialog.getProgress(), 10u);
+        EXPECT_TRUE(dialog.log->isPosVisible(dialog.log->lineStart(dialog.log->getLength() - 1)));
+    }
 }
 
 TEST_F(Progress, RaisingTheTotalWhileRunningKeepsTheValue)
@@ -162,7 +191,7 @@ TEST_F(Progress, EventsHandledBetweenStepsAreModalForTheDialog)
     Worker worker;
     worker.steps = [&](ProgressDialog& progress) {
         progress.getApp()->addTimeout(&probe, ModalityProbe::ID_TIMER, 0);
-        FX::FXThread::sleep(5000000); // 5 ms: the timer is due before the next step
+        FX::FXThread::sleep(60000000); // 60 ms: the timer is due, and so is the display, at the next step
         progress.increment(1, String(u"step"));
     };
     dialog.runLengthyFunction(&worker, &Worker::run, nullptr, FX::PLACEMENT_OWNER);

@@ -5,6 +5,7 @@
 #include "gui/ListChoiceDialog.h"
 #include "foundation/Date.h"
 #include "foundation/Exception.h"
+#include "foundation/UnrequestedWork.h"
 #include "foundation/UserInteraction.h"
 #include "support/ModalDriver.h"
 #include "support/TestMainWindow.h"
@@ -41,6 +42,45 @@ TEST_F(GuiTest, TheWindowIsTheEnginesUserInteractionWhileItExists)
         progress.finish();
     });
     EXPECT_EQ(stepsSeen, 3u);
+}
+
+// Work nobody asked for meets one cause again and again: its error is boxed
+// once, and after that shown in the status line. Each of the user's own
+// requests shows its error, however often the text came before. The texts
+// kept are bounded: one that many newer texts came after is boxed again.
+TEST_F(GuiTest, AnErrorTextIsBoxedOnlyOnceInUnrequestedWorkAndAlwaysInTheUsersOwn)
+{
+    UserInteraction& ui = UserInteraction::current();
+    const String text(u"Refresh failed: no price for NOPE.AX");
+    auto statusText = [&] { return String(window->statusBar->getStatusLine()->getText().text()); };
+    struct Step
+    {
+        const char* what;
+        bool unrequested;
+        bool boxed;
+    };
+    const Step steps[] = {
+        {"the user's own", false, true},   {"the user's own again", false, true},
+        {"unrequested, first", true, true}, {"unrequested, again", true, false},
+        {"the user's own after it", false, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        window->setStatusText(String(u"idle"));
+        const size_t before = boxes.shown().size();
+        {
+            const UnrequestedWorkGuard unrequested(step.unrequested);
+            ui.error(text);
+        }
+        EXPECT_EQ(boxes.shown().size() - before, step.boxed ? 1u : 0u);
+        EXPECT_EQ(statusText(), step.boxed ? String(u"idle") : text);
+    }
+
+    const UnrequestedWorkGuard unrequested;
+    for (int i = 0; i < 1000; ++i) ui.error(String(u"failure ") + String::fromLong(i));
+    const size_t before = boxes.shown().size();
+    ui.error(text);
+    EXPECT_EQ(boxes.shown().size() - before, 1u) << "a text that many newer ones came after";
 }
 
 TEST_F(GuiTest, TheWholeNumberQuestionAnswersTheSpinnersValueOrCancel)

@@ -32,6 +32,13 @@ std::unique_ptr<HTTPClient> onlineClient()
     return client;
 }
 
+std::unique_ptr<HTTPClient> onlineClient(const CurlHTTPClient::Limits& limits)
+{
+    auto client = std::make_unique<CurlHTTPClient>(limits);
+    client->goOnline();
+    return client;
+}
+
 std::vector<unsigned char> bytesOf(const std::string& text)
 {
     return std::vector<unsigned char>(text.begin(), text.end());
@@ -239,12 +246,15 @@ TEST_F(HTTPClientTest, AbandonsTheRequestsOfAThreadThatCancelsThem)
 
 TEST_F(HTTPClientTest, WaitsForAServerThatTricklesSteadily)
 {
-    // Longer in total than the receive time-out, which counts only silence.
+    // Twice as long in total as the receive time-out, which counts only silence.
+    CurlHTTPClient::Limits limits;
+    limits.receiveTimeoutMs = 1500;
+    std::unique_ptr<HTTPClient> bounded = onlineClient(limits);
     const std::string body = "<html>12</html>";
-    server.trickle("/trickle", body, std::chrono::milliseconds(800));
+    server.trickle("/trickle", body, std::chrono::milliseconds(250));
     Clock::time_point start = Clock::now();
-    EXPECT_EQ(client->getPage(url("/trickle")), String(body));
-    EXPECT_GT(secondsSince(start), 10.5);
+    EXPECT_EQ(bounded->getPage(url("/trickle")), String(body));
+    EXPECT_GT(secondsSince(start), 3.0);
 }
 
 TEST_F(HTTPClientTest, FailsWhenTheConnectionClosesEarly)
@@ -327,17 +337,6 @@ TEST(HTTPClient, ReportsARefusedConnectionWithCodeZero)
     EXPECT_EQ(e.code, 0);
     EXPECT_TRUE(startsWith(e.message, "Win32HTTPClient::sendHTTPRequest - HttpSendRequestEx 7")) << e.message.toUTF8();
 }
-
-namespace {
-
-std::unique_ptr<HTTPClient> onlineClient(const CurlHTTPClient::Limits& limits)
-{
-    auto client = std::make_unique<CurlHTTPClient>(limits);
-    client->goOnline();
-    return client;
-}
-
-} // namespace
 
 // Each bound ends a request that would otherwise run on, with its reason in
 // the failure, long before the site would have finished.

@@ -2,6 +2,7 @@
 // with the record that holds each.
 #include "support/RecordsBuilders.h"
 
+#include "records/CashEventType.h"
 #include "records/InvalidRecordValues.h"
 #include "records/elements/XMLBuyEvent.h"
 #include "records/elements/XMLCashEvent.h"
@@ -59,6 +60,69 @@ TEST(InvalidRecordValues, SoundRecordsHoldNone)
     book.parcel->buyDate()->setValue(u"03/07/2006"); // padded, as a hand-edited file may have it
     book.parcel->brokerage()->setValue(u"1,019.95");
     EXPECT_TRUE(InvalidRecordValues(book.root).empty());
+}
+
+// Money coming in may be negative: the deposit and interest entries take any
+// amount but 0 (a starting cash reserve overdrawn is a negative deposit), and
+// a sale's proceeds fall below 0 when its brokerage exceeds them.
+TEST(InvalidRecordValues, NegativeAmountsOfCashComingInAreSound)
+{
+    for (const long type : {CashEventType::Credit, CashEventType::Interest, CashEventType::Deposit}) {
+        SCOPED_TRACE(type);
+        Book book;
+        book.cash->setType(type);
+        book.cash->subElement(u"Value", 0)->setValue(u"-5000.00");
+        EXPECT_TRUE(InvalidRecordValues(book.root).empty());
+    }
+}
+
+// The amount of money going out is what leaves the reserve, the kind alone
+// giving the direction: a negative one would credit the reserve.
+TEST(InvalidRecordValues, NegativeAmountsOfCashGoingOutAreListed)
+{
+    for (const long type : {CashEventType::Debit, CashEventType::Withdrawal}) {
+        SCOPED_TRACE(type);
+        Book book;
+        book.cash->setType(type);
+        book.cash->subElement(u"Value", 0)->setValue(u"-5000.00");
+        EXPECT_EQ(utf8(InvalidRecordValues(book.root).lines()),
+                  std::vector<std::string>{
+                      "Growth, cash entry \"Deposit\" on 1/7/2006: amount \"-5000.00\" is negative"});
+    }
+}
+
+// A value is sound exactly when the reader the records load with takes the
+// whole of it as it stands: a date by Date, a number by String::toDouble.
+TEST(InvalidRecordValues, AValueIsSoundExactlyWhenItsReaderTakesItWhole)
+{
+    struct Case
+    {
+        const char16_t* date;
+        const char16_t* price;
+        bool sound;
+    };
+    const Case cases[] = {
+        {u"3/7/2006 ", u"12.5\t", true},          // white space after, as the readers skip it
+        {u"\u00A03/7/2006", u"\u00A012.5", true}, // and before
+        {u"3/7/2006", u"1,2,.5", true},             // commas count for nothing
+        {u"3/7/2006", u"+.5e1", true},
+        {u"3/7/2006", u"5.", true},
+        {u"29/2/2008", u"12.5", true},
+        {u"29/2/2007", u"12.5", false},
+        {u"3/7/10000", u"12.5", false},
+        {u"3/7/2006", u"\uFF11\uFF12", false}, // digits the reader does not take
+        {u"3/7/2006", u"1e", false},
+        {u"3/7/2006", u"inf", false},
+        {u"3/7/2006", u"12.5.1", false},
+        {u"3-7-2006", u"12.5", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(String(c.date).toUTF8() + " " + String(c.price).toUTF8());
+        Book book;
+        book.parcel->buyDate()->setValue(c.date);
+        book.parcel->buyPrice()->setValue(c.price);
+        EXPECT_EQ(InvalidRecordValues(book.root).empty(), c.sound) << InvalidRecordValues(book.root).lines().size();
+    }
 }
 
 TEST(InvalidRecordValues, EachInvalidValueIsListedWithItsRecord)

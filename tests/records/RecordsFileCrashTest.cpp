@@ -5,7 +5,7 @@
 //
 // The saving process is this test program itself, started again with
 // KORVEL_SAVE_UNTIL_KILLED naming the folder. KORVEL_CRASH_TRIALS sets the
-// number of kills (50 by default).
+// number of kills (50 by default), made five savers at a time.
 #include "support/RecordsBuilders.h"
 
 #include "foundation/SafeFileWriter.h"
@@ -17,9 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <iostream>
 #include <random>
@@ -100,6 +102,16 @@ std::vector<std::string> hiddenFiles(const std::string& folder)
     return names;
 }
 
+// One saving process of a round: its own folder, its pipe that tells it began
+// to save, and how long after the round's start it is killed.
+struct Trial
+{
+    TemporaryFolder folder;
+    pid_t saver = 0;
+    int ready = -1;
+    int delayMs = 0;
+};
+
 } // namespace
 
 TEST(RecordsFileCrash, EveryKillLeavesTheRecordsAndTheBackupWholeAndTheNextStartTidies)
@@ -108,43 +120,63 @@ TEST(RecordsFileCrash, EveryKillLeavesTheRecordsAndTheBackupWholeAndTheNextStart
 
     const char* trialsText = std::getenv("KORVEL_CRASH_TRIALS");
     const int trials = trialsText ? std::atoi(trialsText) : 50;
+    // The savers wait on their disk writes more than on a processor, so a round
+    // of them runs side by side, each killed at its own random moment.
+    constexpr int sideBySide = 5;
     const std::string versions[] = {versionText(1), versionText(2)};
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<int> delayMs(0, 150);
     int newest[2] = {0, 0};
     int leftBehind = 0;
-    for (int trial = 0; trial < trials; ++trial) {
-        SCOPED_TRACE("trial " + std::to_string(trial));
-        TemporaryFolder folder;
-        writeFile(folder.file("Portfolios.xml"), versions[0]);
-        int ready = -1;
-        const pid_t saver = startSaver(folder.path(), trial % 2 == 1, ready);
-        ASSERT_GT(saver, 0);
-        char signal = 0;
-        const bool started = ::read(ready, &signal, 1) == 1;
-        ::close(ready);
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
-        ::kill(saver, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(saver, &status, 0), saver);
-        ASSERT_TRUE(started) << "the saving process ended before it began to save";
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-
-        const std::string records = readFile(folder.file("Portfolios.xml"));
-        const bool isOld = records == versions[0], isNew = records == versions[1];
-        EXPECT_TRUE(isOld || isNew) << "a records file of " << records.size() << " bytes";
-        ++newest[isNew ? 1 : 0];
-        if (fs::exists(folder.file("Portfolios.xml.bak"))) {
-            const std::string backup = readFile(folder.file("Portfolios.xml.bak"));
-            EXPECT_TRUE(backup == versions[0] || backup == versions[1]) << "a backup of " << backup.size() << " bytes";
+    for (int first = 0; first < trials; first += sideBySide) {
+        std::deque<Trial> round;
+        for (int trial = first; trial < std::min(trials, first + sideBySide); ++trial) {
+            Trial& started = round.emplace_back();
+            writeFile(started.folder.file("Portfolios.xml"), versions[0]);
+            started.saver = startSaver(started.folder.path(), trial % 2 == 1, started.ready);
+            started.delayMs = delayMs(random);
         }
-        if (!hiddenFiles(folder.path()).empty()) ++leftBehind;
+        std::vector<bool> began;
+        for (Trial& trial : round) {
+            char signal = 0;
+            began.push_back(::read(trial.ready, &signal, 1) == 1);
+            ::close(trial.ready);
+        }
+        const auto roundStart = std::chrono::steady_clock::now();
+        std::vector<Trial*> byDelay;
+        for (Trial& trial : round) byDelay.push_back(&trial);
+        std::sort(byDelay.begin(), byDelay.end(),
+                  [](const Trial* a, const Trial* b) { return a->delayMs < b->delayMs; });
+        for (const Trial* trial : byDelay) {
+            std::this_thread::sleep_until(roundStart + std::chrono::milliseconds(trial->delayMs));
+            if (trial->saver > 0) ::kill(trial->saver, SIGKILL);
+        }
+        for (size_t i = 0; i < round.size(); ++i) {
+            SCOPED_TRACE("trial " + std::to_string(first + int(i)));
+            const Trial& trial = round[i];
+            ASSERT_GT(trial.saver, 0);
+            int status = 0;
+            ASSERT_EQ(::waitpid(trial.saver, &status, 0), trial.saver);
+            ASSERT_TRUE(began[i]) << "the saving process ended before it began to save";
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
-        RecordsFile next{String(folder.file("Portfolios.xml"))};
-        XMLPortfolios loaded;
-        next.load(loaded);
-        EXPECT_EQ(loaded.portfolioCount(), 1u);
-        EXPECT_TRUE(hiddenFiles(folder.path()).empty());
+            const std::string records = readFile(trial.folder.file("Portfolios.xml"));
+            const bool isOld = records == versions[0], isNew = records == versions[1];
+            EXPECT_TRUE(isOld || isNew) << "a records file of " << records.size() << " bytes";
+            ++newest[isNew ? 1 : 0];
+            if (fs::exists(trial.folder.file("Portfolios.xml.bak"))) {
+                const std::string backup = readFile(trial.folder.file("Portfolios.xml.bak"));
+                EXPECT_TRUE(backup == versions[0] || backup == versions[1])
+                    << "a backup of " << backup.size() << " bytes";
+            }
+            if (!hiddenFiles(trial.folder.path()).empty()) ++leftBehind;
+
+            RecordsFile next{String(trial.folder.file("Portfolios.xml"))};
+            XMLPortfolios loaded;
+            next.load(loaded);
+            EXPECT_EQ(loaded.portfolioCount(), 1u);
+            EXPECT_TRUE(hiddenFiles(trial.folder.path()).empty());
+        }
     }
     std::cout << "[ NOTE     ] " << trials << " kills: " << newest[0] << " left version 1, " << newest[1]
               << " version 2; " << leftBehind << " left a temporary file, taken away at the next start\n";

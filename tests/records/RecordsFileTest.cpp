@@ -1,5 +1,6 @@
 // The records file "Portfolios.xml" and its backup: what each save leaves on
 // the disk, also when the disk fails or the file was damaged.
+#include "support/RecordingUserInteraction.h"
 #include "support/RecordsBuilders.h"
 
 #include "foundation/Exception.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 using namespace Korvel;
@@ -43,6 +45,16 @@ std::vector<std::string> hiddenFiles(const std::string& folder)
     return names;
 }
 
+// Files kept beside the records because another program changed them.
+std::vector<std::string> keptFiles(const std::string& folder)
+{
+    std::vector<std::string> paths;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind("Portfolios changed elsewhere ", 0) == 0)
+            paths.push_back(entry.path().string());
+    return paths;
+}
+
 class RecordsFileTest : public ::testing::Test
 {
 protected:
@@ -65,37 +77,32 @@ protected:
 
 } // namespace
 
-TEST_F(RecordsFileTest, TheBackupHoldsTheFileAsItWasBeforeEachSave)
+// A run's changes are each saved at once, so the backup is the file as the
+// run found it: a mistake several changes back can still be undone from it.
+// A run that found no file makes no backup.
+TEST_F(RecordsFileTest, TheBackupHoldsTheFileAsTheRunFoundIt)
 {
     EXPECT_EQ(file.backupPath(), String(folder.file("Portfolios.xml.bak")));
     EXPECT_FALSE(file.exists());
     save(1);
-    EXPECT_EQ(records(), versionText(1));
-    EXPECT_FALSE(hasBackup()) << "there was nothing to back up";
-
     save(2);
     EXPECT_EQ(records(), versionText(2));
-    EXPECT_EQ(backup(), versionText(1));
+    EXPECT_FALSE(hasBackup()) << "the run found nothing to back up";
 
-    save(3);
-    EXPECT_EQ(records(), versionText(3));
-    EXPECT_EQ(backup(), versionText(2));
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const int found = run * 2;
+        RecordsFile next{String(folder.file("Portfolios.xml"))};
+        XMLPortfolios read;
+        next.load(read);
+        for (int version = found + 1; version <= found + 2; ++version) {
+            makeVersion(read, version);
+            next.save(read);
+            EXPECT_EQ(records(), versionText(version));
+            EXPECT_EQ(backup(), versionText(found));
+        }
+    }
     EXPECT_TRUE(hiddenFiles(folder.path()).empty());
-}
-
-TEST_F(RecordsFileTest, AFileReadCleanlyIsBackedUpAtTheFirstSave)
-{
-    writeFile(folder.file("Portfolios.xml"), versionText(2));
-    RecordsFile reopened{String(folder.file("Portfolios.xml"))};
-    XMLPortfolios read;
-    reopened.load(read);
-    EXPECT_TRUE(reopened.isGood());
-    EXPECT_EQ(read.portfolioCount(), 2u);
-
-    addPortfolio(read, u"P3");
-    reopened.save(read);
-    EXPECT_EQ(backup(), versionText(2));
-    EXPECT_EQ(records(), versionText(3));
 }
 
 // Full disk: the backup write fails first, or the backup is made and the
@@ -117,26 +124,28 @@ TEST_F(RecordsFileTest, AFailedWriteLeavesTheFileAsItWasAndTheNextSaveSucceeds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(folder.file("Portfolios.xml.bak"));
-        save(1);
-        fs::remove(folder.file("Portfolios.xml.bak"));
+        writeFile(folder.file("Portfolios.xml"), versionText(1));
+        RecordsFile run{String(folder.file("Portfolios.xml"))};
+        XMLPortfolios read;
+        run.load(read);
 
         makeVersion(root, 2);
         SafeFileWriter::failWritesAfter(c.bytesAllowed);
-        EXPECT_THROW(file.save(root), Exception);
+        EXPECT_THROW(run.save(root), Exception);
         SafeFileWriter::failWritesAfter(-1);
         EXPECT_EQ(records(), versionText(1));
         if (c.backupAfterFailure) EXPECT_EQ(backup(), versionText(c.backupAfterFailure));
         else EXPECT_FALSE(hasBackup());
         EXPECT_TRUE(hiddenFiles(folder.path()).empty());
 
-        file.save(root);
+        run.save(root);
         EXPECT_EQ(records(), versionText(2));
         EXPECT_EQ(backup(), versionText(1));
     }
 }
 
 // A damaged file is no backup: the last good one stays the backup when the
-// user saves over the damaged file.
+// user saves over the damaged file, for the rest of the run.
 TEST_F(RecordsFileTest, ADamagedFileIsNeverCopiedOverTheBackup)
 {
     const std::string damaged = versionText(2).substr(0, 90);
@@ -151,7 +160,7 @@ TEST_F(RecordsFileTest, ADamagedFileIsNeverCopiedOverTheBackup)
     EXPECT_EQ(backup(), versionText(1));
     EXPECT_TRUE(file.isGood());
     save(4);
-    EXPECT_EQ(backup(), versionText(3));
+    EXPECT_EQ(backup(), versionText(1));
 }
 
 // Records that did not load whole (their items failed, or they hold invalid
@@ -199,6 +208,11 @@ TEST_F(RecordsFileTest, ARecordsFileWithoutPortfoliosNeverReplacesABackup)
     EXPECT_EQ(records(), versionText(1));
     EXPECT_EQ(backup(), versionText(2));
     file.save(read);
+    EXPECT_EQ(backup(), versionText(2)) << "the backup is made once a run, from the file as the run found it";
+
+    RecordsFile next{String(folder.file("Portfolios.xml"))};
+    next.load(read);
+    next.save(read);
     EXPECT_EQ(backup(), versionText(1)) << "a file that holds portfolios is backed up again";
 }
 
@@ -215,4 +229,89 @@ TEST_F(RecordsFileTest, LoadingTakesAwayTemporaryFilesAKilledWriterLeft)
     file.load(read);
     EXPECT_EQ(hiddenFiles(folder.path()), std::vector<std::string>{".Portfolios.xml.notmine.tmp"});
     EXPECT_EQ(records(), versionText(1));
+}
+
+// Another program (a sync tool, a restore by hand) puts its own records file
+// in place while the program runs: the next save keeps that file under a name
+// of its own beside the records, tells the user where, and writes the
+// program's records; the backup stays the file as the run found it.
+TEST_F(RecordsFileTest, AFileChangedByAnotherProgramIsKeptAndTheUserTold)
+{
+    using Change = std::function<void(const std::string& path, const std::string& other)>;
+    struct Case
+    {
+        const char* what;
+        bool foundAFile;
+        Change change;
+    };
+    const Case cases[] = {
+        {"renamed over the file", true,
+         [](const std::string& path, const std::string& other) {
+             writeFile(path + ".incoming", other);
+             fs::rename(path + ".incoming", path);
+         }},
+        {"written in place, another size", true,
+         [](const std::string& path, const std::string& other) { writeFile(path, other); }},
+        {"written in place, the same size, later", true,
+         [](const std::string& path, const std::string&) {
+             std::string same = readFile(path);
+             same.replace(same.find("P1"), 2, "Q1");
+             const auto time = fs::last_write_time(path);
+             writeFile(path, same);
+             fs::last_write_time(path, time + std::chrono::seconds(5));
+         }},
+        {"made where the run found none", false,
+         [](const std::string& path, const std::string& other) { writeFile(path, other); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& kept : keptFiles(folder.path())) fs::remove(kept);
+        fs::remove(folder.file("Portfolios.xml"));
+        writeFile(folder.file("Portfolios.xml.bak"), versionText(1));
+        if (c.foundAFile) writeFile(folder.file("Portfolios.xml"), versionText(2));
+        RecordsFile run{String(folder.file("Portfolios.xml"))};
+        XMLPortfolios read;
+        if (c.foundAFile) run.load(read);
+        makeVersion(read, 3);
+        run.save(read);
+
+        const std::string other = versionText(5);
+        c.change(folder.file("Portfolios.xml"), other);
+        const std::string theirs = readFile(folder.file("Portfolios.xml"));
+        RecordingUserInteraction ui;
+        makeVersion(read, 4);
+        run.save(read);
+
+        EXPECT_EQ(records(), versionText(4));
+        const std::vector<std::string> kept = keptFiles(folder.path());
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(readFile(kept[0]), theirs);
+        EXPECT_EQ(fs::path(kept[0]).extension(), ".xml") << "the import dialog offers it";
+        EXPECT_EQ(backup(), versionText(c.foundAFile ? 2 : 1));
+        ASSERT_EQ(ui.shown().size(), 1u);
+        EXPECT_EQ(ui.last().kind, RecordingUserInteraction::Kind::Warning);
+        EXPECT_NE(ui.last().text.toUTF8().find(fs::path(kept[0]).filename().string()), std::string::npos)
+            << ui.last().text.toUTF8();
+
+        // The program's own file is no change: the next save keeps nothing.
+        makeVersion(read, 6);
+        run.save(read);
+        EXPECT_EQ(keptFiles(folder.path()).size(), 1u);
+        EXPECT_EQ(ui.shown().size(), 1u);
+    }
+}
+
+// A file taken away meanwhile is no change to keep: the save writes the records.
+TEST_F(RecordsFileTest, AFileTakenAwayIsWrittenAgainWithoutAWord)
+{
+    writeFile(folder.file("Portfolios.xml"), versionText(1));
+    XMLPortfolios read;
+    file.load(read);
+    fs::remove(folder.file("Portfolios.xml"));
+    RecordingUserInteraction ui;
+    makeVersion(read, 2);
+    file.save(read);
+    EXPECT_EQ(records(), versionText(2));
+    EXPECT_TRUE(keptFiles(folder.path()).empty());
+    EXPECT_TRUE(ui.shown().empty());
 }

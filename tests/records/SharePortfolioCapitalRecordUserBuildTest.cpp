@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <memory>
+
 using namespace Korvel;
 using namespace Korvel::Test;
 
@@ -258,4 +261,47 @@ TEST_F(DailyRecords, NothingIsBuiltForAWorkerHoldingTheMutex)
     EXPECT_EQ(dayCount(), 0u);
     user->refreshCapitalRecords();
     EXPECT_EQ(dayCount(), 1u);
+}
+
+namespace {
+
+// The system clock three years ahead, as a wrong clock or another system of
+// a dual-boot machine may leave it, while the object lives.
+class ClockThreeYearsAhead
+{
+public:
+    static constexpr int days = 3 * 365;
+    ClockThreeYearsAhead() { JulianDate::setClock([] { return std::time(nullptr) + std::time_t(days) * 24 * 3600; }); }
+    ~ClockThreeYearsAhead() { JulianDate::setClock(nullptr); }
+    ClockThreeYearsAhead(const ClockThreeYearsAhead&) = delete;
+    ClockThreeYearsAhead& operator=(const ClockThreeYearsAhead&) = delete;
+};
+
+} // namespace
+
+// A run under a clock three years ahead writes the days up to its today; the
+// next start under the right clock keeps none after today, in memory or in
+// the file, and the days up to today stay.
+TEST_F(DailyRecords, DaysAfterTodayLeftByAClockSetAheadAreDroppedAtTheNextBuild)
+{
+    Date::resetViewDate();
+    const Date today = Date::systemToday();
+    deposit(daysAfter(today, -5), 1000);
+    {
+        const ClockThreeYearsAhead ahead;
+        user->refreshCapitalRecords();
+        ASSERT_EQ(dayText(daysAfter(today, ClockThreeYearsAhead::days)),
+                  daysAfter(today, ClockThreeYearsAhead::days).toString(0).toUTF8() + " 1000.00");
+        record().save();
+    }
+
+    user = std::make_unique<SharePortfolioUser>(portfolio); // the next start reads the file
+    user->refreshCapitalRecords();
+    EXPECT_EQ(dayCount(), 6u);
+    EXPECT_EQ(dayText(today), today.toString(0).toUTF8() + " 1000.00");
+    EXPECT_EQ(dayText(daysAfter(today, 1)), "none");
+    record().save();
+
+    user = std::make_unique<SharePortfolioUser>(portfolio);
+    EXPECT_EQ(dayCount(), 6u);
 }

@@ -210,17 +210,18 @@ std::string FixtureQuoteSite::quotePage(const FixtureQuote& quote)
 }
 
 std::string FixtureQuoteSite::historyPage(const FixtureQuote& quote, const Date& first, const Date& last,
-                                          unsigned rowsPerPage)
+                                          unsigned rowsPerPage, const DayOrder& reorder)
 {
-    std::string rows;
-    unsigned listed = 0;
-    for (Date day = last; day >= first && (rowsPerPage == 0 || listed < rowsPerPage); day.addDays(-1)) {
+    std::vector<std::string> days;
+    for (Date day = last; day >= first && (rowsPerPage == 0 || days.size() < rowsPerPage); day.addDays(-1)) {
         if (!isWeekday(day)) continue;
-        if (quote.paysDividends && day.day() == 15) rows += dividendRow(day);
-        rows += priceRow(quote.code, day);
-        ++listed;
+        const bool dividend = quote.paysDividends && day.day() == 15;
+        days.push_back((dividend ? dividendRow(day) : std::string()) + priceRow(quote.code, day));
         if (day.julianDay() == 0) break;
     }
+    if (reorder) reorder(days);
+    std::string rows;
+    for (const std::string& day : days) rows += day;
     return std::string(pageHead) + "<h2>Historical Prices: " + htmlEscaped(quote.code) +
            "</h2>\n<table class=\"prices\">\n<tr><th>Date</th><th>Open</th><th>High</th><th>Low</th>"
            "<th>Close</th><th>Volume</th><th>Adj Close*</th></tr>\n" +

@@ -3,6 +3,7 @@
 #include "foundation/Date.h"
 #include "support/FixtureWebServer.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,8 +67,11 @@ public:
 
     // The pages themselves, for tests and benchmarks that need no server.
     static std::string quotePage(const FixtureQuote& quote);
+    // Changes the order of a history page's days, given newest first: each
+    // entry is one day's rows (its dividend row, then its price row).
+    typedef std::function<void(std::vector<std::string>& days)> DayOrder;
     static std::string historyPage(const FixtureQuote& quote, const Date& first, const Date& last,
-                                   unsigned rowsPerPage);
+                                   unsigned rowsPerPage, const DayOrder& reorder = DayOrder());
     static std::string searchPage(const std::vector<FixtureQuote>& hits);
     static std::string noSuchCodePage(const std::string& code);
 

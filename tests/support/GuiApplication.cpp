@@ -1,6 +1,7 @@
 #include "support/GuiApplication.h"
 
 #include "foundation/Constants.h"
+#include "gui/MainWindow.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -12,6 +13,21 @@
 namespace Korvel::Test {
 
 namespace {
+
+// As the program's own application does, shows the main window every event,
+// so that the user's key and button presses reach its status line.
+class TestApplication : public FX::FXApp
+{
+public:
+    using FX::FXApp::FXApp;
+
+protected:
+    bool dispatchEvent(FX::FXRawEvent& event) override
+    {
+        MainWindow::noteEvent(event);
+        return FX::FXApp::dispatchEvent(event);
+    }
+};
 
 FX::FXApp* theApplication = nullptr;
 
@@ -43,7 +59,7 @@ FX::FXApp* application()
     static int argc = 1;
     static char name[] = "korvel-tests";
     static char* argv[] = {name, nullptr};
-    theApplication = new FX::FXApp(productName.toUTF8().c_str(), makerName.toUTF8().c_str());
+    theApplication = new TestApplication(productName.toUTF8().c_str(), makerName.toUTF8().c_str());
     theApplication->init(argc, argv);
     theApplication->create();
     return theApplication;

@@ -67,6 +67,7 @@ void RecordingUserInteraction::clear()
     m_shown.clear();
     saves = 0;
     statusTexts.clear();
+    lastingStatusTexts.clear();
     progressRuns.clear();
     listsOffered.clear();
     datesOffered.clear();

@@ -59,6 +59,7 @@ public:
 
     int saves = 0;
     std::vector<String> statusTexts;
+    std::vector<String> lastingStatusTexts;
     int waitCursorLevel = 0;
     int maxWaitCursorLevel = 0;
     // One entry per progress run, in order.
@@ -89,6 +90,7 @@ public:
     void showException(const String& context, const Exception& e) override;
     void showNoticeOnce(const String& text, const String& title, const String& key, NoticeKind kind) override;
     void setStatusText(const String& text) override { statusTexts.push_back(text); }
+    void setLastingStatusText(const String& text) override { lastingStatusTexts.push_back(text); }
     void beginWaitCursor() override;
     void endWaitCursor() override { --waitCursorLevel; }
     void runWithProgress(const String& caption, const String& label, unsigned total,

@@ -20,7 +20,10 @@ StubDesktopOpener::StubDesktopOpener() : m_path("PATH", searchPathWith(m_folder.
                                          "here=\"${0%/*}\"\n"
                                          "printf '%s' \"$#\" > \"$here/count\"\n"
                                          "printf '%s' \"$1\" > \"$here/argument\"\n"
-                                         "sed -n 's/^SigBlk:[[:space:]]*//p' /proc/$$/status > \"$here/blocked\"\n"
+                                         // Read by the shell itself: while it starts a
+                                         // command it blocks signals for a moment.
+                                         "while read -r key value; do [ \"$key\" = SigBlk: ] && "
+                                         "printf '%s\\n' \"$value\"; done < /proc/$$/status > \"$here/blocked\"\n"
                                          "[ -f \"$here/status\" ] && exit \"$(cat \"$here/status\")\"\n"
                                          "exit 0\n");
     std::filesystem::permissions(m_folder.file("xdg-open"), std::filesystem::perms::owner_all);

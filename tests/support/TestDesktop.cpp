@@ -20,11 +20,6 @@ namespace Korvel::Test {
 
 namespace {
 
-Display* display()
-{
-    return static_cast<Display*>(application()->getDisplay());
-}
-
 // Polls the server until the condition holds, for at most ten seconds.
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10))
 {
@@ -38,8 +33,10 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 
 } // namespace
 
-TestDesktop::TestDesktop(bool withNotificationArea)
+TestDesktop::TestDesktop(bool withNotificationArea, const std::string& displayName) : m_displayName(displayName)
 {
+    if (!displayName.empty() && !(m_ownConnection = XOpenDisplay(displayName.c_str())))
+        m_failure = "cannot open display " + displayName;
     // The session manager and a user's own settings play no part.
     m_windowManager = start("openbox", {"openbox", "--sm-disable"});
     if (m_windowManager && !waitForRoot("_NET_SUPPORTING_WM_CHECK"))
@@ -59,7 +56,13 @@ TestDesktop::~TestDesktop()
 {
     stop(m_notificationArea);
     stop(m_windowManager);
+    if (m_ownConnection) XCloseDisplay(m_ownConnection);
     processPendingEvents();
+}
+
+Display* TestDesktop::display() const
+{
+    return m_ownConnection ? m_ownConnection : static_cast<Display*>(application()->getDisplay());
 }
 
 pid_t TestDesktop::start(const char* what, std::initializer_list<const char*> arguments)
@@ -70,8 +73,10 @@ pid_t TestDesktop::start(const char* what, std::initializer_list<const char*> ar
     // Their chatter is no part of the test's output.
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> variables;
+    if (!m_displayName.empty()) variables.push_back("DISPLAY=" + m_displayName);
     const pid_t process =
-        spawn(std::vector<std::string>(arguments.begin(), arguments.end()), environmentWith({}), &actions);
+        spawn(std::vector<std::string>(arguments.begin(), arguments.end()), environmentWith(variables), &actions);
     posix_spawn_file_actions_destroy(&actions);
     if (!process) m_failure = std::string(what) + " could not be started";
     return process;
@@ -85,21 +90,24 @@ void TestDesktop::stop(pid_t& process)
     process = 0;
 }
 
+bool hasWindowProperty(Display* display, unsigned long window, unsigned long property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, Window(window), Atom(property), 0, 1, False, AnyPropertyType,
+                                          &type, &format, &items, &after, &data) == Success &&
+                       items > 0;
+    if (data) XFree(data);
+    return found;
+}
+
 bool TestDesktop::waitForRoot(const char* atomName)
 {
     Display* x = display();
     const Atom property = XInternAtom(x, atomName, False);
-    return waitUntil([&] {
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool found = XGetWindowProperty(x, DefaultRootWindow(x), property, 0, 1, False, AnyPropertyType,
-                                              &type, &format, &items, &after, &data) == Success &&
-                           items > 0;
-        if (data) XFree(data);
-        return found;
-    });
+    return waitUntil([&] { return hasWindowProperty(x, DefaultRootWindow(x), property); });
 }
 
 // Openbox names itself on the screen before it is done starting, and a window
@@ -113,15 +121,8 @@ bool TestDesktop::waitForManagedWindow()
     const Atom wmState = XInternAtom(x, "WM_STATE", False);
     const auto framed = [&] {
         XWindowAttributes attributes{};
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool managed = XGetWindowProperty(x, probe, wmState, 0, 2, False, AnyPropertyType, &type, &format,
-                                                &items, &after, &data) == Success &&
-                             items > 0;
-        if (data) XFree(data);
-        return managed && XGetWindowAttributes(x, probe, &attributes) && attributes.map_state == IsViewable;
+        return hasWindowProperty(x, probe, wmState) && XGetWindowAttributes(x, probe, &attributes) &&
+               attributes.map_state == IsViewable;
     };
     bool managed = false;
     for (int attempt = 0; attempt < 20 && !managed; ++attempt) {

@@ -5,17 +5,20 @@
 #include <initializer_list>
 #include <string>
 
+struct _XDisplay;
+
 namespace Korvel::Test {
 
 // A desktop on the test's own display, as a user's has one: a window manager
 // (openbox) and, when asked for, a notification area (trayer) that owns the
 // screen's tray selection. Both have started and taken up their roles when
 // the constructor returns; the destructor ends them. Tests that need one call
-// ready() and skip when it is not.
+// ready() and skip when it is not. The display is the test application's, or
+// the one named (a private display the test runs a program on).
 class TestDesktop
 {
 public:
-    explicit TestDesktop(bool withNotificationArea);
+    explicit TestDesktop(bool withNotificationArea, const std::string& displayName = std::string());
     ~TestDesktop();
     TestDesktop(const TestDesktop&) = delete;
     TestDesktop& operator=(const TestDesktop&) = delete;
@@ -26,14 +29,21 @@ public:
 
 private:
     pid_t start(const char* what, std::initializer_list<const char*> arguments);
+    _XDisplay* display() const;
     void stop(pid_t& process);
     bool waitForRoot(const char* atomName);
     bool waitForManagedWindow();
     bool waitForSelection(const char* selectionName);
 
+    std::string m_displayName;
+    // A connection of its own to the named display; none on the application's.
+    _XDisplay* m_ownConnection = nullptr;
     pid_t m_windowManager = 0;
     pid_t m_notificationArea = 0;
     std::string m_failure;
 };
+
+// Whether the window holds the property (an X atom) with a value.
+bool hasWindowProperty(_XDisplay* display, unsigned long window, unsigned long property);
 
 } // namespace Korvel::Test

@@ -46,7 +46,7 @@ void addSummarySeparator(FX::FXComposite* summary)
 
 int summaryTextWidth(const String& text)
 {
-    return MainWindow::Instance()->normalFont->getTextWidth(FX::FXString(text.toUTF8().c_str()));
+    return textWidth(MainWindow::Instance()->normalFont, cutForDisplay(text));
 }
 
 void setLabelText(FX::FXLabel* label, const String& text)

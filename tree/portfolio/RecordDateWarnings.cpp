@@ -1,5 +1,6 @@
 #include "tree/portfolio/RecordDateWarnings.h"
 
+#include "gui/Dialog.h"
 #include "gui/MainWindow.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLSharePortfolio.h"
@@ -11,7 +12,7 @@ const String inTheFuture(u"in the future");
 void warnOfRecordDate(FX::FXWindow* owner, const SharePortfolioUser& user, const String& record,
                       const String& subject, const String& problem)
 {
-    MainWindow::warning(String(u"Portfolio ") + user.portfolio()->name()->value() + u" has " + record + u"\n" +
+    MainWindow::warning(String(u"Portfolio ") + shownPart(user.portfolio()->name()->value()) + u" has " + record + u"\n" +
                             subject + u"\nthat is " + problem + u", and must be corrected.",
                         owner);
 }

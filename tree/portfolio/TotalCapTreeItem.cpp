@@ -1,6 +1,7 @@
 #include "tree/portfolio/TotalCapTreeItem.h"
 
 #include "gui/Handler.h"
+#include "gui/Dialog.h"
 #include "gui/GetStringDialog.h"
 #include "gui/ProgressDialog.h"
 #include "foundation/Exception.h"
@@ -71,7 +72,10 @@ void TotalCapTreeItem::loadPortfolios(bool createNow, ProgressDialog* progress)
     std::vector<SharePortfolioUser*> users;
     for (auto& entry : *m_portfolios) {
         SharePortfolioUser* user = entry.second.get();
-        if (progress) progress->increment(1, String(u"Loading ") + user->portfolio()->name()->value());
+        if (progress) progress->increment(1, String(u"Loading ") + shownPart(user->portfolio()->name()->value()));
+        // A request to end, served while the progress showed, leaves the
+        // rest unbuilt: the shutdown that follows needs no view.
+        if (progress && MainWindow::Instance()->isEndRequested()) return;
         auto* item = new SharePortfolioTreeItem(investmentTree(), this, user);
         tree()->makeItemVisible(item);
         users.push_back(user);
@@ -149,7 +153,7 @@ void TotalCapTreeItem::buildSummaryPanel()
     double total = 0.0;
     for (SharePortfolioUser* user : users) {
         CapitalRecordsRefresh::run(*user);
-        nameMax = std::max(nameMax, summaryTextWidth(String(u"Capital in ") + user->portfolio()->name()->value()));
+        nameMax = std::max(nameMax, summaryTextWidth(String(u"Capital in ") + shownPart(user->portfolio()->name()->value())));
         const double capital = PortfolioFigures::capital(*user);
         total += capital;
         valueMax = std::max(valueMax, summaryTextWidth(platform->currencyFormat(capital)));
@@ -165,7 +169,7 @@ void TotalCapTreeItem::buildSummaryPanel()
 
     for (SharePortfolioUser* user : users) {
         FX::FXHorizontalFrame* row = addSummaryRow(m_summaryFrame, FX::LAYOUT_FILL_X);
-        addSummaryName(row, String(u"Capital in ") + user->portfolio()->name()->value(), firstName, 0, nameWidth);
+        addSummaryName(row, String(u"Capital in ") + shownPart(user->portfolio()->name()->value()), firstName, 0, nameWidth);
         PortfolioLabels& labels = m_portfolioLabels[user];
         const double capital = PortfolioFigures::capital(*user);
         labels.capitalLabel = addValueBox(row, x1, valueWidth);

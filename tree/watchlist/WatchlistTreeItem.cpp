@@ -3,6 +3,7 @@
 #include "gui/Handler.h"
 #include "gui/ProgramIcons.h"
 #include "dialogs/DialogServices.h"
+#include "gui/Dialog.h"
 #include "gui/GetStringDialog.h"
 #include "foundation/Exception.h"
 #include "foundation/Settings.h"
@@ -43,9 +44,9 @@ WatchlistTreeItem::WatchlistTreeItem(WatchlistRootTreeItem* watchlistRoot, const
 }
 
 WatchlistTreeItem::WatchlistTreeItem(WatchlistRootTreeItem* watchlistRoot, const String& portfolioName, HeldShares)
-    : InvestmentTreeItem(watchlistRoot->tree, nullptr, watchlistLabel(u"for " + portfolioName),
+    : InvestmentTreeItem(watchlistRoot->tree, nullptr, watchlistLabel(u"for " + shownPart(portfolioName)),
                          ProgramIcons::lent(&ProgramIcons::watchlistsTab), ProgramIcons::lent(&ProgramIcons::watchlistsTab)),
-      userList(false), root(watchlistRoot), name(u"for " + portfolioName)
+      userList(false), root(watchlistRoot), name(u"for " + shownPart(portfolioName))
 {
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -550,4 +551,104 @@ TEST_F(HistoricalPrices, TheLatestPriceFallsBackToTodaysClose)
     service().setCachedPrice(bhp, today, 0);
     EXPECT_EQ(messageOf([&] { service().updater.getLatestPrice(bhp); }),
               u"PriceUpdater::getLatestPrice - could not get price for BHP.AX");
+}
+
+// A page whose rows are not newest first would give one close for the
+// whole window: it is refused as a page that cannot be read.
+TEST_F(HistoricalPrices, APageWhoseRowsAreNotNewestFirstIsRefusedAsUnreadable)
+{
+    const Date day(2024, 5, 13);
+    struct Case
+    {
+        const char* what;
+        FixtureQuoteSite::DayOrder reorder;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"newest first", [](std::vector<std::string>&) {}, false},
+        {"oldest first", [](std::vector<std::string>& rows) { std::reverse(rows.begin(), rows.end()); }, true},
+        {"two days swapped", [](std::vector<std::string>& rows) { std::swap(rows[10], rows[11]); }, true},
+        {"a day listed twice", [](std::vector<std::string>& rows) { rows.insert(rows.begin() + 5, rows[4]); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.handle(FixtureQuoteSite::HistoryPath, [&c](const FixtureRequest& request) {
+            const auto range = FixtureQuoteSite::historyRange(request);
+            FixtureResponse response;
+            response.headers = {{"Content-Type", "text/html"}};
+            response.body = FixtureQuoteSite::historyPage({"BHP.AX", "BHP", "Australia", "12.34"}, range.first,
+                                                          range.second, 66, c.reorder);
+            return response;
+        });
+        QuietModeGuard quiet;
+        if (c.refused) {
+            EXPECT_THROW(service().historicalPrice(bhp, day, true), HTMLException);
+            EXPECT_FALSE(service().isCached(bhp, daysBefore(day, 30)));
+        } else {
+            EXPECT_DOUBLE_EQ(service().historicalPrice(bhp, day, true), FixtureQuoteSite::closeOn("BHP.AX", day));
+            EXPECT_DOUBLE_EQ(service().getCachedPrice(bhp, Date(2024, 4, 3), 0),
+                             FixtureQuoteSite::closeOn("BHP.AX", Date(2024, 4, 3)));
+        }
+        restart();
+        fs::remove(cacheFile("BHP.AX"));
+    }
+}
+
+// The user's No to a site that cannot be reached answers for the site, not
+// for the code: once the site answers again, the code's own unreadable page
+// is asked about.
+TEST_F(HistoricalPrices, DecliningARetryOfTheSiteLeavesTheCodesOwnFailureToBeAsked)
+{
+    failHistoryPage(1, true);
+    ui.answer(false); // retry the site: No
+    ui.answer(false); // go offline: No
+    EXPECT_THROW(service().historicalPrice(bhp, Date(2024, 5, 13), true), HTTPException);
+    ui.clear();
+    ui.answer(false); // retry the page: No
+    ui.answer(false); // treat as delisted: No
+    EXPECT_THROW(service().historicalPrice(bhp, Date(2023, 6, 1), true), HTMLException);
+    ASSERT_EQ(ui.shown().size(), 2u);
+    EXPECT_EQ(ui.shown()[0].text.toUTF8().rfind("There was a problem parsing the HTML data for code\nBHP.AX", 0), 0u);
+    EXPECT_EQ(ui.unusedAnswers(), 0u);
+}
+
+// Once a stretch of unrequested work gave up on a cause, it asks the site
+// nothing more that would fail of it; the next stretch tries again.
+TEST_F(HistoricalPrices, UnrequestedWorkAsksTheSiteNoMoreOnceItGaveUpOnTheCause)
+{
+    const String rio(u"RIO.AX");
+    struct Case
+    {
+        const char* what;
+        int httpFailures;
+        bool broken;
+        size_t questions; // in the first stretch: one per cause
+        size_t requests;  // by the three requests of each stretch
+    };
+    // A site that fails answers for every code; an unreadable page only for its code.
+    const Case cases[] = {
+        {"the site fails", 1000, false, 1, 1},
+        {"the pages cannot be read", 0, true, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        failHistoryPage(c.httpFailures, c.broken);
+        for (size_t i = 0; i < c.questions; ++i) ui.answer(false);
+        for (int stretch = 0; stretch < 2; ++stretch) {
+            const size_t before = historyRequests();
+            const UnrequestedWorkGuard unrequested;
+            // Windows of their own: a window that failed is not asked again that day anyway.
+            const int year = 2023 - 3 * stretch;
+            EXPECT_THROW(service().historicalPrice(bhp, Date(year, 6, 1), true), Exception);
+            EXPECT_THROW(service().historicalPrice(bhp, Date(year - 1, 6, 1), true), Exception);
+            EXPECT_THROW(service().historicalPrice(rio, Date(year - 2, 6, 1), true), Exception);
+            EXPECT_EQ(historyRequests() - before, c.requests) << "stretch " << stretch;
+        }
+        EXPECT_EQ(ui.unusedAnswers(), 0u);
+        ui.clear();
+        restart();
+        fs::remove(cacheFile("BHP.AX"));
+        fs::remove(cacheFile("RIO.AX"));
+    }
 }

@@ -47,6 +47,10 @@ struct RecordingObserver : PriceUpdater::PricesObserver
         note("historical " + code.toUTF8() + " " + date.toString(3).toUTF8() + " " +
              String::fromDouble(price, 2).toUTF8());
     }
+    void requestedRefreshFailed(const String& code, const String& failure) override
+    {
+        note("refresh failed " + code.toUTF8() + ": " + failure.toUTF8());
+    }
     bool heardUpdated() const { return !heard.empty() && heard.back() == "updated"; }
 
 private:
@@ -104,9 +108,10 @@ protected:
         return true;
     }
 
-    bool statusShown(const std::string& start) const
+    // The cycle's failure stays in the status line until the user has seen it.
+    bool failureShown(const std::string& start) const
     {
-        for (const String& text : ui.statusTexts)
+        for (const String& text : ui.lastingStatusTexts)
             if (text.toUTF8().rfind(start, 0) == 0) return true;
         return false;
     }
@@ -177,13 +182,13 @@ TEST_F(UpdateCycle, AFailureEndsTheCycleWithTheCodesAfterItUntouched)
     // In code order: BHP.AX, DIV.AX, IBM (failing), TST.AX, TSW.SW.
     failQuoteOf("IBM");
     startUpdater({bhp, tst, u"IBM", u"DIV.AX", u"TSW.SW"}, 1, 1.0);
-    ASSERT_TRUE(waitUntil([&] { return statusShown("PriceUpdater::threadFunction failed: "); }));
+    ASSERT_TRUE(waitUntil([&] { return failureShown("PriceUpdater::threadFunction failed: "); }));
     const std::vector<std::string> expected = {currentHeard("BHP.AX", 12.34), currentHeard("DIV.AX", 3.21)};
     EXPECT_EQ(observers[0].heard, expected) << "no pricesUpdated after a failure";
     const std::pair<const char16_t*, double> prices[] = {
         {u"BHP.AX", 12.34}, {u"DIV.AX", 3.21}, {u"IBM", 1.0}, {u"TST.AX", 1.0}, {u"TSW.SW", 1.0}};
     for (const auto& price : prices) EXPECT_DOUBLE_EQ(updater->getCurrentPrice(price.first), price.second);
-    EXPECT_EQ(ui.statusTexts.back(),
+    EXPECT_EQ(ui.lastingStatusTexts.back(),
               String(u"PriceUpdater::threadFunction failed: HTTPException : Win32HTTPClient::getResponse - HTTP GET "
                      u"failed \nwith code: 500 and status: Internal Server Error"));
     EXPECT_EQ(quoteRequests(), 3u);
@@ -199,8 +204,8 @@ TEST_F(UpdateCycle, AnObserversFailureEndsOnlyThatCycle)
     observers[0].duringCurrentPrice = [&calls](const String&) {
         if (++calls == 1) throw std::out_of_range("no such row");
     };
-    ASSERT_TRUE(waitUntil([&] { return statusShown("PriceUpdater::threadFunction failed: "); }));
-    EXPECT_EQ(ui.statusTexts.back(), u"PriceUpdater::threadFunction failed: no such row");
+    ASSERT_TRUE(waitUntil([&] { return failureShown("PriceUpdater::threadFunction failed: "); }));
+    EXPECT_EQ(ui.lastingStatusTexts.back(), u"PriceUpdater::threadFunction failed: no such row");
     EXPECT_FALSE(observers[0].heardUpdated());
     updater->wakeUp();
     ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); }));
@@ -292,6 +297,7 @@ TEST_F(UpdateCycle, AStopDuringASlowRequestEndsTheCycleAtOnce)
     EXPECT_EQ(quoteRequests(), 1u) << "no code after the stop";
     EXPECT_EQ(ui.statusTexts, std::vector<String>{String(u"updating current price for BHP.AX")})
         << "a stop is no failure";
+    EXPECT_TRUE(ui.lastingStatusTexts.empty());
 }
 
 // The user sets a view date while a cycle runs: the price fetched is today's,
@@ -321,4 +327,23 @@ TEST_F(UpdateCycle, ACurrentPriceIsTodaysCloseWhateverDayIsViewed)
     EXPECT_DOUBLE_EQ(service().getCachedPrice(bhp, yesterday, 0), 44.5);
     ASSERT_TRUE(service().isCached(bhp, today));
     EXPECT_DOUBLE_EQ(service().getCachedPrice(bhp, today, 0), 12.34);
+}
+
+// A cycle the user asked for hands the site's failure to the observers, which
+// ask the user on the GUI thread; nobody watches the updater's own cycles,
+// whose failures stay in the status line.
+TEST_F(UpdateCycle, ACycleTheUserAskedForHandsTheSitesFailureToTheObservers)
+{
+    const std::string failure = "PriceUpdater::threadFunction failed: HTTPException : Win32HTTPClient::getResponse - "
+                                "HTTP GET failed \nwith code: 500 and status: Internal Server Error";
+    failQuoteOf("IBM");
+    startUpdater({u"IBM"});
+    ASSERT_TRUE(waitUntil([&] { return failureShown("PriceUpdater::threadFunction failed: "); }));
+    EXPECT_TRUE(observers[0].heard.empty());
+    updater->wakeUpForUser();
+    ASSERT_TRUE(waitUntil([&] { return !observers[0].heard.empty(); }));
+    EXPECT_EQ(observers[0].heard, std::vector<std::string>{"refresh failed IBM: " + failure});
+    EXPECT_TRUE(observers[0].alwaysHeldAndQuiet);
+    EXPECT_EQ(ui.lastingStatusTexts.size(), 1u) << "the observers tell it";
+    EXPECT_TRUE(ui.shown().empty()) << "nothing asked on the updater's thread";
 }

@@ -223,9 +223,9 @@ protected:
         return cents;
     }
 
-    // The report of the second quarter written into the folder, its page made
-    // by the shipped style sheet, and the page as Chromium's DOM sees it.
-    void writeAndRender()
+    // The report of the second quarter written into the folder, and its page
+    // made by the shipped style sheet.
+    void write()
     {
         PortfolioReport report(ReportPeriod::custom(from, to), to, true);
         report.addPortfolio(*user);
@@ -233,6 +233,12 @@ protected:
         std::filesystem::copy_file(shippedStylesheet, stylesheet);
         reportPath = report.write(String(folder.path() + "/"), String(stylesheet)).toUTF8();
         pagePath = PortfolioReport::writePage(String(reportPath), String(shippedStylesheet)).toUTF8();
+    }
+
+    // Both, and the page as Chromium's DOM sees it.
+    void writeAndRender()
+    {
+        write();
         const std::string dom = run("timeout 120 chromium --headless --no-sandbox --disable-gpu --no-first-run "
                                     "--user-data-dir=" + shellQuoted(folder.file("browser")) +
                                     " --dump-dom " + shellQuoted("file://" + pagePath) + " 2>/dev/null");
@@ -417,7 +423,7 @@ TEST_F(ReportPageTest, TheChartHasAPointForEveryDayFromTheFirstToTheLastCapitalI
 
 TEST_F(ReportPageTest, TheXMLBesideThePageKeepsItsFormAndHoldsTheHoldingsOfThePeriodsEnd)
 {
-    writeAndRender();
+    write();
     const std::string xml = readFile(reportPath);
     EXPECT_TRUE(xmllintAcceptsFile(reportPath));
     EXPECT_EQ(xml.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet type='text/xsl' href='file://", 0),

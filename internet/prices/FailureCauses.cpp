@@ -1,0 +1,38 @@
+#include "internet/prices/FailureCauses.h"
+
+#include "foundation/UnrequestedWork.h"
+
+namespace Korvel {
+
+bool FailureCauses::asksRetry(const FailureCause& cause, bool requested)
+{
+    Record& record = m_records[cause];
+    if (record.declinedByUser) return false;
+    if (requested) return true;
+    if (record.askedUnrequested) return false;
+    record.askedUnrequested = true;
+    return true;
+}
+
+FailureCauses::FollowUp FailureCauses::notRetried(const FailureCause& cause, bool requested, bool asked)
+{
+    Record& record = m_records[cause];
+    if (requested) {
+        if (!asked) return FollowUp::None;
+        record.declinedByUser = true;
+        return FollowUp::Ask;
+    }
+    record.givenUpInStretch = unrequestedStretch;
+    if (record.told) return FollowUp::None;
+    record.told = true;
+    return FollowUp::Tell;
+}
+
+bool FailureCauses::givenUpNow(const FailureCause& cause) const
+{
+    if (!unrequestedWork) return false;
+    const auto found = m_records.find(cause);
+    return found != m_records.end() && found->second.givenUpInStretch == unrequestedStretch;
+}
+
+} // namespace Korvel

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "foundation/String.h"
+
+#include <map>
+#include <tuple>
+
+namespace Korvel {
+
+// What made a request to the quote site fail: the site itself, which cannot
+// be reached and so fails every code alike, or one code's page, which cannot
+// be read.
+struct FailureCause
+{
+    enum class Kind { SiteUnreachable, PageUnreadable };
+
+    Kind kind;
+    String code; // empty for the site
+
+    static FailureCause site() { return {Kind::SiteUnreachable, String()}; }
+    static FailureCause unreadablePage(const String& code) { return {Kind::PageUnreadable, code}; }
+
+    bool operator<(const FailureCause& other) const
+    {
+        return std::tie(kind, code) < std::tie(other.kind, other.code);
+    }
+};
+
+// What the user was asked and told about each cause of failed requests in
+// one run of the price service, and so what comes next. The rules:
+// - A request of the user's own asks whether to retry, unless the user has
+//   already declined to retry that cause in the run; after a No the
+//   follow-up (go offline, treat the code as delisted) is asked too.
+// - Work nobody asked for (unrequestedWork) asks whether to retry only at
+//   the cause's first failure in such work in the run, and never about a
+//   cause the user declined; what would have been asked next is told in a
+//   notice, once per cause and run.
+// - Once work nobody asked for has given up on a cause, the same stretch of
+//   such work (the start-up, one refill of the views) makes no more requests
+//   that would fail of it: nobody is there to wait for them.
+class FailureCauses
+{
+public:
+    // What follows a request that is not retried.
+    enum class FollowUp { None, Ask, Tell };
+
+    // Whether the retry question is put for this failure of the cause.
+    bool asksRetry(const FailureCause& cause, bool requested);
+    // The request failed of the cause and is not retried; asked is whether
+    // the retry question was put.
+    FollowUp notRetried(const FailureCause& cause, bool requested, bool asked);
+    // Whether work nobody asked for gave up on the cause in the stretch it is in now.
+    bool givenUpNow(const FailureCause& cause) const;
+
+private:
+    struct Record
+    {
+        bool declinedByUser = false;
+        bool askedUnrequested = false;
+        bool told = false;
+        // The stretch of unrequested work that gave up on the cause; 0 for none.
+        unsigned givenUpInStretch = 0;
+    };
+
+    std::map<FailureCause, Record> m_records;
+};
+
+} // namespace Korvel

@@ -1,0 +1,47 @@
+# Read by ctest after the test lists: each test whose name matches a pattern
+# below gets about its seconds on a busy two-core machine as its cost, and ctest
+# starts the costliest first, so that a long test never starts late and holds
+# the run at its end while the other cores stand idle. Once a build folder has
+# run its tests, the times ctest measured (Testing/Temporary/CTestCostData.txt)
+# take over from these. A new long test is added here; the first pattern that
+# matches a name gives its cost.
+set(korvel_long_tests
+  # engine
+  "^RecordsFileCrash[.]" 40
+  "^HistoricalPrices[.]OnlyTheWindowsDaysAreKept" 17
+  "^ReportPageTest[.]TheBrowser" 11
+  "^ReportPageTest[.]TheChart" 9
+  "^HTTPClientTest[.]GivesUpOnAServerThatStalls" 10
+  "^HTMLTag[.]DestroysADeepTree" 6
+  "^DailyCapitalOracle[.]" 6
+  "^HTTPClientTest[.]EndsARequestAtEachOfItsBounds" 6
+  "^HTMLParser[.]RefusesHostileNesting" 5
+  # gui: whole program runs
+  "HostileQuoteSite[.]TheRunningProgram.*/(ListsAHundredYears|Drips)" 40
+  "^WindowStartup[.]NoDamagedRecordsFileEverReplacesTheGoodBackup" 40
+  "^ProgramEnding[.]IdleOrWithADialogOpen" 35
+  "^ProgramEntry[.]TheProgramRunsWithLargeHeapPages" 18
+  "^StartupWizardWalk[.]CancelOrEscAnywhere" 16
+  "HostileQuoteSite[.]" 12
+  "^ProgramEnding[.]" 12
+  "^SideFileRepairTest[.]" 12
+  "^ProgramEntry[.]" 10
+  "^TreeSelection[.]" 8
+  "^WindowStartup[.]" 8
+)
+
+list(LENGTH korvel_long_tests korvel_pattern_count)
+math(EXPR korvel_last_pattern "${korvel_pattern_count} - 2")
+foreach(korvel_program IN LISTS korvel_test_programs)
+  foreach(korvel_test IN LISTS ${korvel_program}_TESTS)
+    foreach(korvel_at RANGE 0 ${korvel_last_pattern} 2)
+      list(GET korvel_long_tests ${korvel_at} korvel_pattern)
+      if(korvel_test MATCHES "${korvel_pattern}")
+        math(EXPR korvel_cost_at "${korvel_at} + 1")
+        list(GET korvel_long_tests ${korvel_cost_at} korvel_cost)
+        set_tests_properties("${korvel_test}" PROPERTIES COST ${korvel_cost})
+        break()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
