@@ -13,25 +13,33 @@ InvestmentTreeItem::InvestmentTreeItem(InvestmentTree* tree, TreeViewItem* paren
                                        FX::FXIcon* openIcon, FX::FXIcon* closedIcon)
     : TreeViewItem(tree, parent, label, openIcon, closedIcon), m_investmentTree(tree)
 {
-    if (!build([this, &label] { buildPanel(label); })) {
-        delete m_panel;
-        m_panel = nullptr;
-        m_headerStrip = nullptr;
-    }
+    if (!build([this, &label] { buildPanel(label); })) deletePanel();
 }
 
 InvestmentTreeItem::~InvestmentTreeItem()
 {
+    deletePanel();
+}
+
+// Only the panel's own switcher is touched, never the tree: items also go
+// while the tree itself is being destroyed.
+void InvestmentTreeItem::deletePanel()
+{
+    if (!m_panel) return;
+    auto* switcher = static_cast<FX::FXSwitcher*>(m_panel->getParent());
+    const FX::FXint page = switcher->indexOfChild(m_panel);
+    const FX::FXint shown = switcher->getCurrent();
     delete m_panel;
+    m_panel = nullptr;
+    m_headerStrip = nullptr;
+    if (page < shown) switcher->setCurrent(shown - 1, false);
 }
 
 bool InvestmentTreeItem::buildContent(const std::function<void()>& step)
 {
     if (!m_panel) return false;
     if (build(step)) return true;
-    delete m_panel;
-    m_panel = nullptr;
-    m_headerStrip = nullptr;
+    deletePanel();
     return false;
 }
 

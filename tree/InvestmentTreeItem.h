@@ -102,6 +102,10 @@ protected:
 
 private:
     void buildPanel(const String& label);
+    // Deletes the panel and keeps the switcher on the page it showed: the
+    // switcher knows its page by position, and a page deleted before it would
+    // otherwise leave another item's panel beside the highlight.
+    void deletePanel();
 
     InvestmentTree* m_investmentTree;
     FX::FXVerticalFrame* m_panel = nullptr;

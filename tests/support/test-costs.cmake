@@ -16,11 +16,12 @@ set(korvel_long_tests
   "^DailyCapitalOracle[.]" 6
   "^HTTPClientTest[.]EndsARequestAtEachOfItsBounds" 6
   "^HTMLParser[.]RefusesHostileNesting" 5
+  # gui: the command matrix, a state a process
+  "CommandMatrix[.]" 120
   # gui: whole program runs
   "HostileQuoteSite[.]TheRunningProgram.*/(ListsAHundredYears|Drips)" 40
   "^WindowStartup[.]NoDamagedRecordsFileEverReplacesTheGoodBackup" 40
   "^ProgramEnding[.]IdleOrWithADialogOpen" 35
-  "^ProgramEntry[.]TheProgramRunsWithLargeHeapPages" 18
   "^StartupWizardWalk[.]CancelOrEscAnywhere" 16
   "HostileQuoteSite[.]" 12
   "^ProgramEnding[.]" 12
