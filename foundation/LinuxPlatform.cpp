@@ -62,7 +62,7 @@ bool makeFolder(const std::string& path)
 
 // A base folder of the user's: the variable's value when it is an absolute
 // path (a relative one is invalid and ignored), otherwise the folder below
-// the home folder that the base specification names in its place.
+// the home folder that the XDG base directory rules name in its place.
 std::string userBaseFolder(const char* variable, const char* belowHome)
 {
     const char* value = std::getenv(variable);
