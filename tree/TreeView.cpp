@@ -98,13 +98,7 @@ long TreeView::onKeyPress(FX::FXObject* sender, FX::FXSelector sel, void* data)
     const long handled = FX::FXTreeList::onKeyPress(sender, sel, data);
     FX::FXTreeItem* now = getCurrentItem();
     if (!now || now == before) return handled;
-    MainMutex::Lock lock(MainWindow::mutex());
-    try {
-        treeViewItem(now)->onLeftClick(0, 0);
-    } catch (const Exception& e) {
-        MainWindow::showException(failureText("TreeView", "onKeyPress"), e, this);
-    }
-    return 1;
+    return runHandler("TreeView", "onKeyPress", this, [&] { treeViewItem(now)->onLeftClick(0, 0); });
 }
 
 } // namespace Korvel
