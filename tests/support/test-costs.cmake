@@ -46,3 +46,22 @@ foreach(korvel_program IN LISTS korvel_test_programs)
     endforeach()
   endforeach()
 endforeach()
+
+# Tests that keep a core busy for most of their run (a shard of the command
+# matrix) or that measure how soon the running program ends under a hostile
+# site each count as two of ctest's parallel slots, so that the machine is
+# never loaded far past its cores while a test times the program's answer.
+set(korvel_heavy_tests
+  "CommandMatrix[.]"
+  "HostileQuoteSite[.]TheRunningProgram"
+)
+foreach(korvel_program IN LISTS korvel_test_programs)
+  foreach(korvel_test IN LISTS ${korvel_program}_TESTS)
+    foreach(korvel_pattern IN LISTS korvel_heavy_tests)
+      if(korvel_test MATCHES "${korvel_pattern}")
+        set_tests_properties("${korvel_test}" PROPERTIES PROCESSORS 2)
+        break()
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
