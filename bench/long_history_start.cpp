@@ -24,7 +24,10 @@
 //     the same daily records built by this build's engine without a window,
 //     in the benchmark's process (no_window_build_ms); window_over_no_window, the
 //     ratio (goal: at most 2). The question whether to try the site again is
-//     answered No as it comes; boxes counts such boxes.
+//     answered No as it comes; boxes counts such boxes. The window's side
+//     waits on the X server and the no-window side does not, so read the
+//     ratio on a quiet machine: beside a suite of GUI tests it rises by up to
+//     half, most of it at 1,000 events, where the build itself is shortest.
 #include "BareSAX2Reader.h"
 #include "BookkeepingHistory.h"
 #include "Measures.h"
