@@ -314,23 +314,37 @@ long String::toLong() const
     return long(negative ? -value : value);
 }
 
+namespace {
+
+// Reads the text as the number readers take it, commas counting for nothing:
+// read(units, length). Most texts hold no comma and are read in place.
+template <typename Read>
+auto readWithoutCommas(const String& text, Read read)
+{
+    if (text.find(u',') == String::npos) return read(text.data(), text.size());
+    String stripped(text);
+    stripped.removeCommas();
+    return read(stripped.data(), stripped.size());
+}
+
+} // namespace
+
 double String::toDouble() const
 {
-    if (find(u',') == npos) return readDecimalPrefix(data(), size());
-    String text(*this);
-    text.removeCommas();
-    return readDecimalPrefix(text.data(), text.size());
+    return readWithoutCommas(*this, [](const char16_t* text, size_t length) {
+        return readDecimalPrefix(text, length);
+    });
 }
 
 bool String::isWholeDouble() const
 {
-    String text(*this);
-    text.removeCommas();
-    size_t end = 0;
-    readDecimalPrefix(text.data(), text.size(), &end);
-    if (end == 0) return false;
-    while (end < text.size() && isWideSpace(text[end])) ++end;
-    return end == text.size();
+    return readWithoutCommas(*this, [](const char16_t* text, size_t length) {
+        size_t end = 0;
+        readDecimalPrefix(text, length, &end);
+        if (end == 0) return false;
+        while (end < length && isWideSpace(text[end])) ++end;
+        return end == length;
+    });
 }
 
 double String::toPercent() const
