@@ -41,10 +41,6 @@ bool isRegularFile(const String& path)
     return ::stat(path.toUTF8().c_str(), &file) == 0 && S_ISREG(file.st_mode);
 }
 
-} // namespace
-
-namespace {
-
 std::string bytesOf(const String& path, const char16_t* purpose)
 {
     std::ifstream in(path.toUTF8(), std::ios::binary);
