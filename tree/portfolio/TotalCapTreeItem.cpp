@@ -39,6 +39,12 @@ String percentOfTotal(double capital, double total)
     return String::fromPercent(total > 0.0 ? capital / total * 100.0 : 0.0);
 }
 
+// The name of a portfolio's row in the summary, measured and then shown.
+String capitalRowName(const SharePortfolioUser& user)
+{
+    return String(u"Capital in ") + shownPart(user.portfolio()->name()->value());
+}
+
 } // namespace
 
 TotalCapTreeItem::TotalCapTreeItem(InvestmentTree* tree, PortfolioUsers* portfolios, XMLPortfolios* portfoliosElement,
@@ -153,7 +159,7 @@ void TotalCapTreeItem::buildSummaryPanel()
     double total = 0.0;
     for (SharePortfolioUser* user : users) {
         CapitalRecordsRefresh::run(*user);
-        nameMax = std::max(nameMax, summaryTextWidth(String(u"Capital in ") + shownPart(user->portfolio()->name()->value())));
+        nameMax = std::max(nameMax, summaryTextWidth(capitalRowName(*user)));
         const double capital = PortfolioFigures::capital(*user);
         total += capital;
         valueMax = std::max(valueMax, summaryTextWidth(platform->currencyFormat(capital)));
@@ -169,7 +175,7 @@ void TotalCapTreeItem::buildSummaryPanel()
 
     for (SharePortfolioUser* user : users) {
         FX::FXHorizontalFrame* row = addSummaryRow(m_summaryFrame, FX::LAYOUT_FILL_X);
-        addSummaryName(row, String(u"Capital in ") + shownPart(user->portfolio()->name()->value()), firstName, 0, nameWidth);
+        addSummaryName(row, capitalRowName(*user), firstName, 0, nameWidth);
         PortfolioLabels& labels = m_portfolioLabels[user];
         const double capital = PortfolioFigures::capital(*user);
         labels.capitalLabel = addValueBox(row, x1, valueWidth);
