@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+// After the test library: X's macros (None, Bool) would break its headers.
+#include "support/CloseRequest.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -127,14 +130,7 @@ void sendClick(FX::FXWindow* widget)
 void sendCloseRequest(FX::FXTopWindow* window)
 {
     ASSERT_NE(sender(), nullptr) << "no second connection to the X display";
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.display = sender();
-    event.xclient.window = Window(window->id());
-    event.xclient.message_type = XInternAtom(sender(), "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(sender(), "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
+    XEvent event = closeRequestEvent(sender(), Window(window->id()));
     deliver(window, event);
 }
 
