@@ -3,6 +3,7 @@
 #include "StartupHome.h"
 
 #include "support/CloseRequest.h"
+#include "support/ProcessStatus.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <thread>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -145,28 +145,6 @@ void closeWindow(const std::string& display, unsigned long id)
     XCloseDisplay(connection);
     XSetErrorHandler(previousHandler);
 }
-
-namespace {
-
-// The sizes of the frame a window manager put around the window (left,
-// right, top, bottom), as it says on the window; none without a frame.
-std::vector<long> frameExtents(Display* connection, Window window)
-{
-    std::vector<long> sides;
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    const Atom extents = XInternAtom(connection, "_NET_FRAME_EXTENTS", False);
-    if (XGetWindowProperty(connection, window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &items, &after,
-                           &data) == Success &&
-        items == 4)
-        sides.assign(reinterpret_cast<const long*>(data), reinterpret_cast<const long*>(data) + 4);
-    if (data) XFree(data);
-    return sides;
-}
-
-} // namespace
 
 bool clickCloseBox(const std::string& display, unsigned long id)
 {
@@ -313,15 +291,7 @@ bool ProgramRun::waitWhileWindow(const std::string& title, std::chrono::millisec
 std::optional<long> ProgramRun::peakMemoryKB() const
 {
     if (m_pid <= 0 || m_ended) return std::nullopt;
-    std::string status;
-    try {
-        status = readFile("/proc/" + std::to_string(m_pid) + "/status");
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    const size_t line = status.find("VmHWM:");
-    if (line == std::string::npos) return std::nullopt;
-    return std::strtol(status.c_str() + line + 6, nullptr, 10);
+    return Test::peakMemoryKB(m_pid);
 }
 
 std::string ProgramRun::standardError() const

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <memory>
@@ -82,20 +81,7 @@ protected:
                attributes.map_state == IsViewable;
     }
 
-    std::vector<long> frameExtents()
-    {
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0, after = 0;
-        unsigned char* data = nullptr;
-        std::vector<long> extents;
-        if (XGetWindowProperty(display(), Window(window->id()), XInternAtom(display(), "_NET_FRAME_EXTENTS", False),
-                               0, 4, False, XA_CARDINAL, &type, &format, &items, &after, &data) == Success &&
-            items == 4)
-            extents.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + 4);
-        if (data) XFree(data);
-        return extents;
-    }
+    std::vector<long> frameExtents() { return Korvel::Test::frameExtents(display(), window->id()); }
 
     // The window with the frame the window manager draws round it, on the screen.
     Placement framedOnScreen()

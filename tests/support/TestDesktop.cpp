@@ -103,6 +103,22 @@ bool hasWindowProperty(Display* display, unsigned long window, unsigned long pro
     return found;
 }
 
+std::vector<long> frameExtents(Display* display, unsigned long window)
+{
+    std::vector<long> sides;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    if (XGetWindowProperty(display, Window(window), extents, 0, 4, False, XA_CARDINAL, &type, &format, &items, &after,
+                           &data) == Success &&
+        items == 4)
+        sides.assign(reinterpret_cast<const long*>(data), reinterpret_cast<const long*>(data) + 4);
+    if (data) XFree(data);
+    return sides;
+}
+
 bool TestDesktop::waitForRoot(const char* atomName)
 {
     Display* x = display();

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 struct _XDisplay;
 
@@ -45,5 +46,8 @@ private:
 
 // Whether the window holds the property (an X atom) with a value.
 bool hasWindowProperty(_XDisplay* display, unsigned long window, unsigned long property);
+// The sizes of the frame a window manager put around the window (left,
+// right, top, bottom), as it says on the window; none without a frame.
+std::vector<long> frameExtents(_XDisplay* display, unsigned long window);
 
 } // namespace Korvel::Test
