@@ -37,6 +37,7 @@
 #include "records/capital/SharePortfolioCapitalRecordUser.h"
 #include "records/elements/XMLPortfolios.h"
 #include "support/CloseRequest.h"
+#include "support/ProcessStatus.h"
 
 #include <benchmark/benchmark.h>
 
@@ -125,15 +126,6 @@ double filesReadBytes()
     return bytes;
 }
 
-// The most memory the process has held at once (VmHWM), in bytes.
-double peakBytesOf(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return 1024.0 * std::stod(line.substr(6));
-    return 0;
-}
-
 // The page faults the process has taken, minor and major, from /proc/PID/stat.
 double pageFaultsOf(pid_t pid)
 {
@@ -204,7 +196,7 @@ StartMeasure startOf(Display* display, const ProgramHome& home)
         }
     }
     XSelectInput(display, DefaultRootWindow(display), NoEventMask);
-    measure.peakBytes = peakBytesOf(program);
+    measure.peakBytes = 1024.0 * double(Test::peakMemoryKB(program).value_or(0));
     measure.faults = pageFaultsOf(program);
     ::kill(program, SIGTERM);
     ::waitpid(program, nullptr, 0);
