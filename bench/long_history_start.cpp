@@ -204,21 +204,41 @@ StartMeasure startOf(Display* display, const ProgramHome& home)
     return measure;
 }
 
-Display* benchDisplay(benchmark::State& state)
+// Runs a start benchmark's iterations, each given the display to watch the
+// program's windows on. A repetition that cannot measure (no display, a start
+// not seen to end) is reported as an error that says why, and the others keep
+// their figures: the error is raised where Benchmark counts the repetition at
+// the iterations asked for, as it counts the others. Left before its
+// iterations, it would count none, and the statistics over the repetitions
+// abort on the difference, losing every figure of the run.
+template <class Iteration>
+bool measureStarts(benchmark::State& state, Iteration iteration)
 {
     Display* display = XOpenDisplay(nullptr);
-    if (!display) state.SkipWithError("no X display: run under xvfb-run");
-    return display;
+    if (!display) {
+        const char* name = std::getenv("DISPLAY");
+        state.SkipWithError(("cannot open the X display \"" + std::string(name ? name : "") +
+                             "\": run under xvfb-run")
+                                .c_str());
+    }
+    for (auto _ : state) {
+        try {
+            iteration(display);
+        } catch (const std::exception& failure) {
+            state.SkipWithError(failure.what());
+            break;
+        }
+    }
+    if (display) XCloseDisplay(display);
+    return !state.error_occurred();
 }
 
 void BM_WarmStartAgainstBareParse(benchmark::State& state)
 {
-    Display* display = benchDisplay(state);
-    if (!display) return;
     const ProgramHome& home = homeFor(int(state.range(0)));
     BareSAX2Reader reader;
     double bare = 0, startup = 0, peak = 0, faults = 0;
-    for (auto _ : state) {
+    const bool measured = measureStarts(state, [&](Display* display) {
         bare += 1000 * secondsOf([&] {
             for (const String& file : BookkeepingHistory::filesRead()) reader.parse(file);
         });
@@ -226,8 +246,8 @@ void BM_WarmStartAgainstBareParse(benchmark::State& state)
         startup += measure.ms;
         peak = std::max(peak, measure.peakBytes);
         faults += measure.faults;
-    }
-    XCloseDisplay(display);
+    });
+    if (!measured) return;
     const double n = double(state.iterations());
     const double work = startup - n * finishPauseMs;
     state.counters["bare_ms"] = bare / n;
@@ -266,19 +286,17 @@ double noWindowBuildMs()
 
 void BM_FirstStartWithoutCacheAgainstNoWindow(benchmark::State& state)
 {
-    Display* display = benchDisplay(state);
-    if (!display) return;
     const int events = int(state.range(0));
     double start = 0, window = 0, noWindow = 0, boxes = 0;
-    for (auto _ : state) {
+    const bool measured = measureStarts(state, [&](Display* display) {
         const StartMeasure measure = startOf(display, homeFor(events, false));
         start += measure.ms;
         window += measure.dailyRecordsMs;
         boxes += measure.boxes;
         homeFor(events, false);
         noWindow += noWindowBuildMs();
-    }
-    XCloseDisplay(display);
+    });
+    if (!measured) return;
     const double n = double(state.iterations());
     state.counters["startup_ms"] = start / n;
     state.counters["window_build_ms"] = window / n;
