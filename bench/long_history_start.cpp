@@ -53,6 +53,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -204,6 +205,19 @@ StartMeasure startOf(Display* display, const ProgramHome& home)
     return measure;
 }
 
+// The display, waited for a while: a connection to the server that served the
+// repetition before can fail for a moment on a busy machine, and a repetition
+// that gave up at once would lose its figures.
+Display* openDisplay()
+{
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        if (Display* display = XOpenDisplay(nullptr)) return display;
+        if (Clock::now() >= deadline) return nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+}
+
 // Runs a start benchmark's iterations, each given the display to watch the
 // program's windows on. A repetition that cannot measure (no display, a start
 // not seen to end) is reported as an error that says why, and the others keep
@@ -214,11 +228,11 @@ StartMeasure startOf(Display* display, const ProgramHome& home)
 template <class Iteration>
 bool measureStarts(benchmark::State& state, Iteration iteration)
 {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = openDisplay();
     if (!display) {
         const char* name = std::getenv("DISPLAY");
         state.SkipWithError(("cannot open the X display \"" + std::string(name ? name : "") +
-                             "\": run under xvfb-run")
+                             "\" (waited 10 s): run under xvfb-run")
                                 .c_str());
     }
     for (auto _ : state) {
