@@ -53,6 +53,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -204,21 +205,54 @@ StartMeasure startOf(Display* display, const ProgramHome& home)
     return measure;
 }
 
-Display* benchDisplay(benchmark::State& state)
+// The display, waited for a while: a connection to the server that served the
+// repetition before can fail for a moment on a busy machine, and a repetition
+// that gave up at once would lose its figures.
+Display* openDisplay()
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) state.SkipWithError("no X display: run under xvfb-run");
-    return display;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        if (Display* display = XOpenDisplay(nullptr)) return display;
+        if (Clock::now() >= deadline) return nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+}
+
+// Runs a start benchmark's iterations, each given the display to watch the
+// program's windows on. A repetition that cannot measure (no display, a start
+// not seen to end) is reported as an error that says why, and the others keep
+// their figures: the error is raised where Benchmark counts the repetition at
+// the iterations asked for, as it counts the others. Left before its
+// iterations, it would count none, and the statistics over the repetitions
+// abort on the difference, losing every figure of the run.
+template <class Iteration>
+bool measureStarts(benchmark::State& state, Iteration iteration)
+{
+    Display* display = openDisplay();
+    if (!display) {
+        const char* name = std::getenv("DISPLAY");
+        state.SkipWithError(("cannot open the X display \"" + std::string(name ? name : "") +
+                             "\" (waited 10 s): run under xvfb-run")
+                                .c_str());
+    }
+    for (auto _ : state) {
+        try {
+            iteration(display);
+        } catch (const std::exception& failure) {
+            state.SkipWithError(failure.what());
+            break;
+        }
+    }
+    if (display) XCloseDisplay(display);
+    return !state.error_occurred();
 }
 
 void BM_WarmStartAgainstBareParse(benchmark::State& state)
 {
-    Display* display = benchDisplay(state);
-    if (!display) return;
     const ProgramHome& home = homeFor(int(state.range(0)));
     BareSAX2Reader reader;
     double bare = 0, startup = 0, peak = 0, faults = 0;
-    for (auto _ : state) {
+    const bool measured = measureStarts(state, [&](Display* display) {
         bare += 1000 * secondsOf([&] {
             for (const String& file : BookkeepingHistory::filesRead()) reader.parse(file);
         });
@@ -226,8 +260,8 @@ void BM_WarmStartAgainstBareParse(benchmark::State& state)
         startup += measure.ms;
         peak = std::max(peak, measure.peakBytes);
         faults += measure.faults;
-    }
-    XCloseDisplay(display);
+    });
+    if (!measured) return;
     const double n = double(state.iterations());
     const double work = startup - n * finishPauseMs;
     state.counters["bare_ms"] = bare / n;
@@ -266,19 +300,17 @@ double noWindowBuildMs()
 
 void BM_FirstStartWithoutCacheAgainstNoWindow(benchmark::State& state)
 {
-    Display* display = benchDisplay(state);
-    if (!display) return;
     const int events = int(state.range(0));
     double start = 0, window = 0, noWindow = 0, boxes = 0;
-    for (auto _ : state) {
+    const bool measured = measureStarts(state, [&](Display* display) {
         const StartMeasure measure = startOf(display, homeFor(events, false));
         start += measure.ms;
         window += measure.dailyRecordsMs;
         boxes += measure.boxes;
         homeFor(events, false);
         noWindow += noWindowBuildMs();
-    }
-    XCloseDisplay(display);
+    });
+    if (!measured) return;
     const double n = double(state.iterations());
     state.counters["startup_ms"] = start / n;
     state.counters["window_build_ms"] = window / n;
