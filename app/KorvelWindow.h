@@ -284,6 +284,10 @@ protected:
     // After a load problem: whether the user lets the records be saved over
     // the file that did not load whole.
     bool mayOverwriteRecordsFile();
+    // The records file, made when missing, told of a load problem.
+    RecordsFile& recordsFileForSave();
+    void tellOfSave(const RecordsFile::Saved& saved);
+    bool recordsMayBeWrittenUnasked() const;
 
     // The items of the two trees, made from m_portfolioUsers: at start-up
     // (advancing the progress dialog by one per portfolio), after the

@@ -72,6 +72,34 @@ String saveFailureText(const Exception& e)
                           u"Your data file was left as it was before; Korvel will try again at the next save.";
 }
 
+String keptAsideText(const RecordsFile::Saved& saved, const String& path)
+{
+    using State = RecordsFile::PathState;
+    switch (saved.state) {
+    case State::OtherBytes:
+        return String(u"Your portfolio records file was changed by another program after Korvel read it:\n") + path +
+               u"\n\nKorvel has kept that file as\n" + saved.keptAside +
+               u"\nand saves your own records in its place.\n"
+               u"To use the records of the other file, choose File > Import... and open it.";
+    case State::Unreadable:
+        return String(u"Your portfolio records file was replaced by one Korvel may not read:\n") + path +
+               u"\n\nKorvel has moved that file aside, unread, as\n" + saved.keptAside +
+               u"\nand saves your own records in its place.";
+    case State::DamagedAsLoaded:
+        return String(u"The portfolio records file Korvel could not open at the start is kept, as it was, as\n") +
+               saved.keptAside + u"\nYour current portfolios are saved in its place:\n" + path;
+    default:
+        return String(u"In the place of your portfolio records file there was ") + saved.whatWasThere +
+               u", not a file:\n" + path + u"\n\nKorvel has saved your records there as a file in its place.";
+    }
+}
+
+String backupFailureText(const String& reason)
+{
+    return String(u"Korvel could not make this run's backup \"Portfolios.xml.bak\" of your records:\n") + reason +
+           u"\n\nYour records themselves are saved. The backup is made again at the next start.";
+}
+
 // Runs every part of a save, even after one has failed, and then passes the
 // first failure on, of its own kind.
 class EachAttempted
@@ -119,6 +147,8 @@ void KorvelWindow::loadPortfolios()
         m_portfolios.reset();
         m_portfolioUsers.clear();
         m_loadProblem = true;
+        // The records now hold nothing of the file: it is kept before any save writes over it.
+        if (m_recordsFile) m_recordsFile->markDamaged();
         String dataFolder;
         try {
             dataFolder = Platform::Instance()->dataDirectory(windowTitle());
@@ -147,14 +177,10 @@ bool KorvelWindow::savePortfolios()
     if (m_loadProblem && !mayOverwriteRecordsFile()) return false;
     bool written = false;
     try {
-        if (!m_recordsFile) m_recordsFile.emplace(RecordsFile::standardPath(windowTitle()));
-        // Whatever went wrong at the start (the file, its values or its
-        // items), these records are not all the file held: they never
-        // become the backup.
-        if (m_loadProblem) m_recordsFile->markNotWhole();
-        m_recordsFile->save(m_portfolios);
+        const RecordsFile::Saved saved = recordsFileForSave().save(m_portfolios);
         m_recordsChanged = false;
         written = true;
+        tellOfSave(saved);
     } catch (const Exception& e) {
         m_recordsChanged = true;
         showException(saveFailureText(e), e);
@@ -163,6 +189,30 @@ bool KorvelWindow::savePortfolios()
     for (auto& entry : m_portfolioUsers) capitalRecords.attempt([&] { entry.second->capitalRecord().save(); });
     capitalRecords.passFailureOn();
     return written;
+}
+
+RecordsFile& KorvelWindow::recordsFileForSave()
+{
+    if (!m_recordsFile) m_recordsFile.emplace(RecordsFile::standardPath(windowTitle()));
+    // Whatever went wrong at the start (the file, its values or its items),
+    // these records are not all the file held: they never become the backup.
+    if (m_loadProblem) m_recordsFile->markNotWhole();
+    return *m_recordsFile;
+}
+
+// The save itself tells nobody; what it kept aside, and a backup it could
+// not make, are told here, each when it happens.
+void KorvelWindow::tellOfSave(const RecordsFile::Saved& saved)
+{
+    if (saved.told) warning(keptAsideText(saved, m_recordsFile->path()));
+    if (!saved.backupFailure.empty()) warning(backupFailureText(saved.backupFailure));
+}
+
+// Records that failed to load are written with nobody to ask only when the
+// user said Yes to writing them over the file.
+bool KorvelWindow::recordsMayBeWrittenUnasked() const
+{
+    return m_recordsLoaded && (!m_loadProblem || (m_overwriteAnswer && *m_overwriteAnswer));
 }
 
 // Asked once per run, at the first save, and the answer kept: a No holds
@@ -207,18 +257,19 @@ long KorvelWindow::onSave(FX::FXObject*, FX::FXSelector, void*)
 
 // The display is gone: what the records, the daily records and the price
 // cache hold in memory is written through the engine alone, as the shutdown
-// would have, and nobody is asked. Records that failed to load stay unwritten,
-// as they do when the user is asked and not there to answer.
+// would have, and nobody is asked. Records that failed to load stay unwritten
+// unless the user has said Yes to writing them, as they do when the user is
+// asked and not there to answer.
 void KorvelWindow::saveWithoutDisplay()
 {
     UserInteraction::install(nullptr);
     MainMutex::Lock lock(mainMutex());
     EachAttempted parts;
     if (KorvelInternet::hasInstance()) parts.attempt([] { KorvelInternet::Instance()->saveCache(); });
-    if (m_recordsLoaded && !m_loadProblem && m_recordsFile)
+    if (recordsMayBeWrittenUnasked())
         parts.attempt([this] {
             try {
-                m_recordsFile->save(m_portfolios);
+                recordsFileForSave().save(m_portfolios);
             } catch (const Exception&) {
                 keepRecordsForRecovery();
                 throw;

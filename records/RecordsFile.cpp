@@ -5,10 +5,11 @@
 #include "foundation/Platform.h"
 #include "foundation/SafeFileName.h"
 #include "foundation/SafeFileWriter.h"
-#include "foundation/UserInteraction.h"
 #include "records/elements/XMLPortfolios.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -18,10 +19,42 @@ namespace Korvel {
 namespace {
 
 const char16_t* const backupExtension = u".bak";
+const char16_t* const keptExtension = u".xml";
+
+std::string folderOf(const std::string& path)
+{
+    return path.substr(0, path.rfind('/') + 1);
+}
 
 } // namespace
 
-RecordsFile::RecordsFile(const String& path) : m_path(path), m_known(diskState(path)) {}
+// What each state of the path gets. The records are written in every row
+// the disk allows; what is kept aside is kept before they are.
+const RecordsFile::Rule& RecordsFile::ruleFor(PathState state)
+{
+    static const Rule rules[] = {
+        // state, kept aside, under the stem, told, written
+        {PathState::AsKnown, Keep::Nothing, nullptr, false, true},
+        {PathState::Missing, Keep::Nothing, nullptr, false, true},
+        {PathState::OtherBytes, Keep::Copy, u"Portfolios changed elsewhere", true, true},
+        {PathState::Unreadable, Keep::Move, u"Portfolios unreadable", true, true},
+        {PathState::DamagedAsLoaded, Keep::Copy, u"Portfolios not loaded", true, true},
+        // A pipe, socket or device is only a name: the rename puts the records in its place.
+        {PathState::NotAFile, Keep::Nothing, nullptr, true, true},
+        // No file can be renamed over a folder, and a folder is never the program's to move.
+        {PathState::Folder, Keep::Nothing, nullptr, true, false},
+        // What the link leads to is no file to replace, and the link is the user's own.
+        {PathState::LinkToNotAFile, Keep::Nothing, nullptr, true, false},
+    };
+    for (const Rule& rule : rules)
+        if (rule.state == state) return rule;
+    throw Exception(String(u"RecordsFile - no rule for a state of the records path"));
+}
+
+RecordsFile::RecordsFile(const String& path) : m_path(path)
+{
+    m_known.identity = identityOf(endOfLinks(path.toUTF8()));
+}
 
 String RecordsFile::standardPath(const String& productName)
 {
@@ -33,54 +66,14 @@ String RecordsFile::backupPath() const
     return m_path + backupExtension;
 }
 
-namespace {
-
-bool isRegularFile(const String& path)
-{
-    struct stat file;
-    return ::stat(path.toUTF8().c_str(), &file) == 0 && S_ISREG(file.st_mode);
-}
-
-std::string bytesOf(const String& path, const char16_t* purpose)
-{
-    std::ifstream in(path.toUTF8(), std::ios::binary);
-    std::ostringstream bytes;
-    if (in.is_open()) bytes << in.rdbuf();
-    if (!in.is_open() || in.bad())
-        throw Exception(String(u"RecordsFile::save - cannot read ") + path + u" to " + purpose);
-    return bytes.str();
-}
-
-} // namespace
-
 bool RecordsFile::exists() const
 {
-    return isRegularFile(m_path);
+    return readPath().state != PathState::Missing;
 }
 
 bool RecordsFile::backupExists() const
 {
-    return isRegularFile(backupPath());
-}
-
-bool RecordsFile::DiskState::operator==(const DiskState& other) const
-{
-    return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
-           modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds;
-}
-
-RecordsFile::DiskState RecordsFile::diskState(const String& path)
-{
-    DiskState state;
-    struct stat file;
-    if (::stat(path.toUTF8().c_str(), &file) != 0) return state;
-    state.exists = true;
-    state.device = file.st_dev;
-    state.inode = file.st_ino;
-    state.size = file.st_size;
-    state.modifiedSeconds = file.st_mtim.tv_sec;
-    state.modifiedNanoseconds = file.st_mtim.tv_nsec;
-    return state;
+    return identityOf(endOfLinks(backupPath().toUTF8())).exists;
 }
 
 void RecordsFile::load(XMLPortfolios& root)
@@ -88,51 +81,79 @@ void RecordsFile::load(XMLPortfolios& root)
     m_good = false;
     m_recordsWhole = true;
     m_backupSettled = false;
+    m_known = Known();
+    // Until the read succeeds, the file on disk is one the records lack.
+    m_damaged = true;
     // Taken before the read: a change made while it reads shows at the save.
-    m_known = diskState(m_path);
+    const Reading reading = readPath();
+    m_known.identity = reading.now.identity;
     SafeFileWriter::removeAbandonedTemporaries(m_path);
+    if (reading.target != m_path.toUTF8()) SafeFileWriter::removeAbandonedTemporaries(String(reading.target));
     SafeFileWriter::removeAbandonedTemporaries(backupPath());
-    root.decodeFile(m_path);
+    if (!ruleFor(reading.state).written || reading.state == PathState::NotAFile)
+        throw Exception(String(u"RecordsFile::load - ") + m_path + u" is " + reading.whatWasThere +
+                        u", not a file");
+    const std::string bytes = bytesOf(reading.target);
+    m_known.haveDigest = true;
+    m_known.digest = digestOf(bytes);
+    root.decodeBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    m_damaged = false;
     m_good = true;
     m_holdsPortfolios = root.portfolioCount() > 0;
 }
 
-void RecordsFile::save(XMLPortfolios& root)
+RecordsFile::Saved RecordsFile::save(XMLPortfolios& root)
 {
-    keepFileChangedElsewhere();
-    if (!m_backupSettled) {
-        if (mayBecomeBackup()) backUp();
-        m_backupSettled = true;
-    }
-    SafeFileWriter::write(m_path, [&root](std::ostream& out) { root.encode(recordsDtdName, out); });
-    m_known = diskState(m_path);
+    const Reading reading = readPath();
+    const Rule& rule = ruleFor(reading.state);
+    if (!rule.written)
+        throw Exception(String(u"RecordsFile::save - ") + m_path + u" is " + reading.whatWasThere +
+                        u", not a file, so your records cannot be written in its place. Move it elsewhere and "
+                        u"save again.");
+    std::ostringstream out;
+    root.encode(recordsDtdName, out);
+    const std::string bytes = out.str();
+
+    Saved saved;
+    saved.state = reading.state;
+    saved.told = rule.told;
+    saved.whatWasThere = reading.whatWasThere;
+    saved.keptAside = keepAside(rule, reading);
+    // Tried again at the next save when the records' own write fails: the
+    // file on disk is then still the one the run found.
+    if (!m_backupSettled && mayBecomeBackup(reading.target)) saved.backupFailure = tryBackUp(reading.target);
+    SafeFileWriter::write(String(reading.target), bytes);
+    m_backupSettled = true;
+    m_known.identity = identityOf(reading.target);
+    m_known.haveDigest = true;
+    m_known.digest = digestOf(bytes);
     m_good = m_recordsWhole;
     m_holdsPortfolios = root.portfolioCount() > 0;
+    // Kept aside, or gone before the write: from now on the file is the program's own.
+    m_damaged = false;
+    return saved;
 }
 
-// The other file is copied, not moved: should the write that follows fail,
-// the records file is still there, and the copy already kept.
-void RecordsFile::keepFileChangedElsewhere()
+// Kept beside the file the records go to, so a link into a synced folder
+// keeps it there too.
+String RecordsFile::keepAside(const Rule& rule, const Reading& reading)
 {
-    const DiskState now = diskState(m_path);
-    if (!now.exists || now == m_known) return;
-    const String kept =
-        datedFreePath(m_path.substr(0, m_path.rfind(u'/') + 1), u"Portfolios changed elsewhere", u".xml");
-    SafeFileWriter::write(kept, bytesOf(m_path, u"keep it"));
-    m_known = now;
+    if (rule.keep == Keep::Nothing) return String();
+    const String kept = datedFreePath(String(folderOf(reading.target)), rule.keptStem, keptExtension);
+    if (rule.keep == Keep::Copy) {
+        SafeFileWriter::write(kept, bytesOf(reading.target));
+        m_known = reading.now;
+    } else {
+        if (::rename(reading.target.c_str(), kept.toUTF8().c_str()) != 0)
+            throw Exception(String(u"RecordsFile::save - cannot move ") + String(reading.target) + u" aside to " +
+                            kept + u" : " + String(std::strerror(errno)));
+        m_known = Known();
+    }
     // Not the file the run found: it never becomes the backup.
     m_good = false;
     m_backupSettled = true;
-    tellOfKeptFile(kept);
-}
-
-void RecordsFile::tellOfKeptFile(const String& kept) const
-{
-    UserInteraction::current().warning(
-        String(u"Your portfolio records file was changed by another program after Korvel read it:\n") + m_path +
-        u"\n\nKorvel has kept that file as\n" + kept +
-        u"\nand saves your own records in its place.\n"
-        u"To use the records of the other file, choose File > Import... and open it.");
+    m_damaged = false;
+    return kept;
 }
 
 void RecordsFile::markNotWhole()
@@ -141,14 +162,27 @@ void RecordsFile::markNotWhole()
     m_good = false;
 }
 
-bool RecordsFile::mayBecomeBackup() const
+void RecordsFile::markDamaged()
 {
-    return m_good && exists() && (m_holdsPortfolios || !backupExists());
+    markNotWhole();
+    m_damaged = true;
 }
 
-void RecordsFile::backUp() const
+bool RecordsFile::mayBecomeBackup(const std::string& target) const
 {
-    SafeFileWriter::write(backupPath(), bytesOf(m_path, u"back it up"));
+    return m_good && identityOf(target).exists && (m_holdsPortfolios || !backupExists());
+}
+
+// The backup is a second copy: a disk that refuses it (a folder or a
+// read-only mount in its place) must not cost the user the records.
+String RecordsFile::tryBackUp(const std::string& target)
+{
+    try {
+        SafeFileWriter::write(backupPath(), bytesOf(target));
+        return String();
+    } catch (const Exception& e) {
+        return e.message;
+    }
 }
 
 } // namespace Korvel

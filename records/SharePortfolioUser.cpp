@@ -71,10 +71,16 @@ double SharePortfolioUser::numberHeld(const String& code) const
 
 Date SharePortfolioUser::earliestEventDate() const
 {
-    Date earliest;
+    const std::optional<Date> first = firstEventDate();
+    return first ? *first : Date();
+}
+
+std::optional<Date> SharePortfolioUser::firstEventDate() const
+{
+    std::optional<Date> earliest;
     auto consider = [&earliest](const XMLElement* dateChild) {
         const Date date = dateChild->dateValue();
-        if (date < earliest) earliest = date;
+        if (!earliest || date < *earliest) earliest = date;
     };
     const XMLHeldShares* held = m_portfolio->heldShares();
     for (unsigned h = 0; h < held->heldShareCount(); ++h) {

@@ -6,6 +6,7 @@
 #include "records/capital/SharePortfolioCapitalRecordUser.h"
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -116,10 +117,14 @@ public:
     double cashTotalToday() const;
     // The split-adjusted number of the code held on the current date; 0 when not held.
     double numberHeld(const String& code) const;
-    // The earliest of the current date, the BuyDate of every parcel held or
-    // sold and the Date of every cash event: where a rebuild of the daily
-    // records starts when there are none.
+    // The earliest of the BuyDate of every parcel held or sold and the Date
+    // of every cash event, or the current date when there is none: where a
+    // rebuild of the daily records starts when there are none. Never the
+    // current date before the first event: a clock set back would build days
+    // at nothing before it.
     Date earliestEventDate() const;
+    // The same, none when the portfolio has no event.
+    std::optional<Date> firstEventDate() const;
     // The first holding of the code and its position in the HeldShares list;
     // null, index untouched, when the code is not held.
     XMLHeldShare* findHeldShare(const String& code, unsigned& index);

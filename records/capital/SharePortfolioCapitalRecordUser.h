@@ -101,6 +101,7 @@ public:
 
 private:
     void removeDaysAfterToday();
+    void removeDaysBeforeFirstEvent(const SharePortfolioUser& portfolio);
     void buildDayCaps(SharePortfolioUser* portfolio, ProgressReporter* progress);
     void buildDayCap(const Date& date, CapitalDaySources& sources, ProgressReporter* progress);
     static void appendShareVal(XMLDayCap* dayCap, const String& code, const Decimal& number, double price);

@@ -12,6 +12,7 @@
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
 
+#include <optional>
 #include <vector>
 
 namespace Korvel {
@@ -58,6 +59,7 @@ void SharePortfolioCapitalRecordUser::updateDayCaps(SharePortfolioUser* portfoli
     const ScopedFlag mark(m_updating);
     watchPrices();
     removeDaysAfterToday();
+    removeDaysBeforeFirstEvent(*portfolio);
     const Date today;
     if (hasDayCapFor(today)) return;
     const Date start = nextDayNeeded(portfolio);
@@ -82,6 +84,20 @@ void SharePortfolioCapitalRecordUser::removeDaysAfterToday()
 {
     const Date tomorrow = nextDay(Date::systemToday());
     if (!m_dayCaps.empty() && m_dayCaps.rbegin()->first >= tomorrow) removeDayCapsFrom(tomorrow);
+}
+
+// A run under a clock set back built days before the portfolio's first
+// event, all at nothing, and the build would go on from them; they go too.
+void SharePortfolioCapitalRecordUser::removeDaysBeforeFirstEvent(const SharePortfolioUser& portfolio)
+{
+    const std::optional<Date> first = portfolio.firstEventDate();
+    if (!first || m_dayCaps.empty() || !(m_dayCaps.begin()->first < *first)) return;
+    m_dirty = true;
+    if (!(m_dayCaps.rbegin()->first < *first)) {
+        while (m_dayCaps.begin()->first < *first) removeDayCap(m_dayCaps.begin()->first);
+        return;
+    }
+    clearDayCaps();
 }
 
 Date SharePortfolioCapitalRecordUser::nextDayNeeded(const SharePortfolioUser* portfolio) const

@@ -19,8 +19,11 @@
 #include "tree/InvestmentTree.h"
 #include "tree/InvestmentTreeItem.h"
 
+#include "foundation/UserInteraction.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace Korvel;
@@ -188,11 +191,21 @@ TEST_F(WindowStartup, ADamagedRecordsFileIsReportedOpensNoWizardAndSavingAsksFir
 
     boxes.answer(true);
     exitCommand();
-    ASSERT_EQ(boxes.shown().size(), 2u);
-    EXPECT_EQ(boxes.last().text, u"The changes you made to your portfolios since Korvel had a\n"
-                                 u"problem opening your portfolio file have not been saved.\n"
-                                 u"Do you want to save the current portfolios now and overwrite\n"
-                                 u"the existing ones Korvel had a problem opening?");
+    ASSERT_EQ(boxes.shown().size(), 3u);
+    EXPECT_EQ(boxes.shown()[1].text, u"The changes you made to your portfolios since Korvel had a\n"
+                                     u"problem opening your portfolio file have not been saved.\n"
+                                     u"Do you want to save the current portfolios now and overwrite\n"
+                                     u"the existing ones Korvel had a problem opening?");
+    // The damaged file is kept under a name of its own before its first
+    // overwrite, and the box after the question says where.
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(dataFolder()))
+        if (entry.path().filename().string().rfind("Portfolios not loaded ", 0) == 0)
+            kept.push_back(entry.path().string());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFile(kept[0]), damaged);
+    EXPECT_EQ(boxes.last().kind, MessageBoxSink::Kind::Warning);
+    EXPECT_NE(boxes.last().text.find(String(kept[0])), String::npos) << boxes.last().text.toUTF8();
     EXPECT_EQ(readFile(recordsPath()), recordsText({}).substr(0, recordsText({}).size() - 13) +
                                            "<SharePortfolio><String>Fresh start</String><HeldShares></HeldShares>"
                                            "<SoldShares></SoldShares><Dividends></Dividends><CashReserve>"
@@ -226,6 +239,24 @@ TEST_F(WindowStartup, AfterALoadProblemTwoChangesAskOneQuestion)
     EXPECT_TRUE(window->isShutdownDone());
     EXPECT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(readFile(backupPath()), lastGood);
+}
+
+// The display goes after the user said Yes to saving over a file that did
+// not load: what memory holds is saved as any other save would have.
+TEST_F(WindowStartup, AfterAYesToSavingOverAFileThatDidNotLoadALostDisplaySavesTheRecords)
+{
+    writeFile(recordsPath(), recordsText({"Growth"}).substr(0, 150));
+    start();
+    ASSERT_TRUE(window->m_loadProblem);
+    boxes.answer(true);
+    addPortfolio(u"Income");
+    window->onSave(nullptr, 0, nullptr);
+    addPortfolio(u"Lost display");
+    UserInteraction* previous = UserInteraction::install(nullptr);
+    UserInteraction::install(previous);
+    window->saveWithoutDisplay();
+    UserInteraction::install(previous);
+    EXPECT_NE(readFile(recordsPath()).find("<String>Lost display</String>"), std::string::npos);
 }
 
 // A damaged records file, answered Yes or No when the exit asks whether to
@@ -281,7 +312,9 @@ TEST_F(WindowStartup, NoDamagedRecordsFileEverReplacesTheGoodBackup)
             boxes.clear();
             boxes.answer(saveOverIt);
             exitCommand();
-            EXPECT_EQ(boxes.lines().back(), "question: " + overwriteQuestion.toUTF8());
+            // A Yes over a file that did not load keeps it aside first, and a box after the question says where.
+            const std::vector<std::string> lines = boxes.lines();
+            EXPECT_NE(std::find(lines.begin(), lines.end(), "question: " + overwriteQuestion.toUTF8()), lines.end());
             EXPECT_EQ(readFile(backupPath()), good);
             if (!saveOverIt) {
                 EXPECT_EQ(readFile(recordsPath()), c.records);

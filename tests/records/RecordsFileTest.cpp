@@ -233,8 +233,8 @@ TEST_F(RecordsFileTest, LoadingTakesAwayTemporaryFilesAKilledWriterLeft)
 
 // Another program (a sync tool, a restore by hand) puts its own records file
 // in place while the program runs: the next save keeps that file under a name
-// of its own beside the records, tells the user where, and writes the
-// program's records; the backup stays the file as the run found it.
+// of its own beside the records, answers where for the window to tell, and
+// writes the program's records; the backup stays the file as the run found it.
 TEST_F(RecordsFileTest, AFileChangedByAnotherProgramIsKeptAndTheUserTold)
 {
     using Change = std::function<void(const std::string& path, const std::string& other)>;
@@ -280,7 +280,7 @@ TEST_F(RecordsFileTest, AFileChangedByAnotherProgramIsKeptAndTheUserTold)
         const std::string theirs = readFile(folder.file("Portfolios.xml"));
         RecordingUserInteraction ui;
         makeVersion(read, 4);
-        run.save(read);
+        const RecordsFile::Saved saved = run.save(read);
 
         EXPECT_EQ(records(), versionText(4));
         const std::vector<std::string> kept = keptFiles(folder.path());
@@ -288,16 +288,14 @@ TEST_F(RecordsFileTest, AFileChangedByAnotherProgramIsKeptAndTheUserTold)
         EXPECT_EQ(readFile(kept[0]), theirs);
         EXPECT_EQ(fs::path(kept[0]).extension(), ".xml") << "the import dialog offers it";
         EXPECT_EQ(backup(), versionText(c.foundAFile ? 2 : 1));
-        ASSERT_EQ(ui.shown().size(), 1u);
-        EXPECT_EQ(ui.last().kind, RecordingUserInteraction::Kind::Warning);
-        EXPECT_NE(ui.last().text.toUTF8().find(fs::path(kept[0]).filename().string()), std::string::npos)
-            << ui.last().text.toUTF8();
+        EXPECT_TRUE(saved.told);
+        EXPECT_EQ(saved.keptAside, String(kept[0])) << "the window tells where";
+        EXPECT_TRUE(ui.shown().empty()) << "the records file tells nobody itself";
 
         // The program's own file is no change: the next save keeps nothing.
         makeVersion(read, 6);
-        run.save(read);
+        EXPECT_FALSE(run.save(read).told);
         EXPECT_EQ(keptFiles(folder.path()).size(), 1u);
-        EXPECT_EQ(ui.shown().size(), 1u);
     }
 }
 

@@ -58,6 +58,22 @@ TEST_F(DailyRecords, SecondUpdateOfTheDayDoesNothing)
     EXPECT_FALSE(record().isDirty());
 }
 
+// A run with the clock five years back finds every event still to come: it
+// builds no day, and the days such a run built before (all at nothing) go at
+// the next build, so the records start at the first event.
+TEST_F(DailyRecords, NoDayIsBuiltBeforeTheFirstEventAndSuchDaysGoAtTheNextBuild)
+{
+    deposit(wednesday, 1000);
+    Date::setViewDate(daysAfter(wednesday, -1826));
+    user->refreshCapitalRecords();
+    EXPECT_EQ(dayCount(), 0u);
+
+    for (int back = 1826; back >= 1820; --back) record().dayCapForCreate(daysAfter(wednesday, -back));
+    Date::setViewDate(wednesday);
+    user->refreshCapitalRecords();
+    EXPECT_EQ(dayTexts(), std::vector<std::string>{"13/12/2006 1000.00 in 1000.00"});
+}
+
 TEST_F(DailyRecords, BuildsOnFromTheDayAfterTheLast)
 {
     deposit(daysAfter(wednesday, -3), 100);
