@@ -9,6 +9,7 @@
 #include "foundation/Date.h"
 #include "foundation/Platform.h"
 #include "internet/prices/KorvelInternet.h"
+#include "records/SharePortfolioUser.h"
 #include "support/FixtureQuoteSite.h"
 #include "support/FixtureWebServer.h"
 #include "support/GuiApplication.h"
@@ -220,4 +221,33 @@ TEST_F(QuoteSiteFailures, RefreshPricesAfterTheSiteStoppedAsksAndTheFailureStays
     EXPECT_TRUE(statusShowsAfterUpdates(updaterFailure));
     EXPECT_TRUE(statusKeeps(updaterFailure, std::chrono::milliseconds(300)));
     EXPECT_EQ(boxes.lines().size(), 2u);
+}
+
+// A code sold whole earlier in the run, held nowhere and in no watchlist, is
+// no longer asked for: with the site gone, Refresh Prices asks about the code
+// still held, never about the one sold (which comes first in the updater's list).
+TEST_F(QuoteSiteFailures, RefreshPricesAsksOnlyAboutCodesHeldOrWatchedNow)
+{
+    const String tst(u"TST.AX");
+    startWindow({bhp, tst});
+    ASSERT_TRUE(boxes.lines().empty());
+    ASSERT_TRUE(processEventsUntil([&] {
+        MainMutex::Lock lock(mainMutex());
+        const PriceUpdater& updater = KorvelInternet::Instance()->updater;
+        return updater.hasCode(bhp) && updater.hasCode(tst);
+    }));
+    {
+        MainMutex::Lock lock(mainMutex());
+        window->m_portfolioUsers.at(String(u"Growth"))->sellShares(bhp, Date::systemToday(), 100, 12.34, 0, true,
+                                                                    String());
+        window->refreshViews(true);
+    }
+    site.reset();
+    server.reset();
+    boxes.answer(false);
+    boxes.answer(false);
+    pressKey(std::getenv("DISPLAY"), window->id(), XK_r, ControlMask);
+    ASSERT_TRUE(processEventsUntil([&] { return boxes.lines().size() == 2; }, 20000)) << boxes.lines().size();
+    EXPECT_EQ(boxes.lines()[0], "question: There was a problem accessing the internet to get the current price for\n"
+                                "TST.AX. \nDo you want to retry?");
 }
