@@ -11,6 +11,7 @@
 #include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"
 #include "support/FixtureQuoteSite.h"
+#include "support/DrawnPixels.h"
 #include "support/FixtureWebServer.h"
 #include "support/GuiApplication.h"
 #include "support/RealInput.h"
@@ -250,4 +251,33 @@ TEST_F(QuoteSiteFailures, RefreshPricesAsksOnlyAboutCodesHeldOrWatchedNow)
     ASSERT_TRUE(processEventsUntil([&] { return boxes.lines().size() == 2; }, 20000)) << boxes.lines().size();
     EXPECT_EQ(boxes.lines()[0], "question: There was a problem accessing the internet to get the current price for\n"
                                 "TST.AX. \nDo you want to retry?");
+}
+
+// The site answers 500 with a reason phrase of 6,000 characters: the failure
+// of Refresh Prices that stays in the status line is drawn there, its start
+// readable, not a blank line.
+TEST_F(QuoteSiteFailures, ALongFailureIsDrawnInTheStatusLine)
+{
+    startWindow({bhp});
+    ASSERT_TRUE(boxes.lines().empty());
+    ASSERT_TRUE(processEventsUntil([] {
+        MainMutex::Lock lock(mainMutex());
+        return KorvelInternet::Instance()->updater.hasCode(bhp);
+    }));
+    std::string reason;
+    while (reason.size() < 6000) reason += "Internal Server Error ";
+    reason.resize(6000);
+    server->status(FixtureQuoteSite::QuotePath, 500, reason);
+    boxes.answer(false);
+    boxes.answer(false);
+    pressKey(std::getenv("DISPLAY"), window->id(), XK_r, ControlMask);
+    ASSERT_TRUE(processEventsUntil([&] { return boxes.lines().size() == 2; }, 20000)) << boxes.lines().size();
+    ASSERT_TRUE(statusKeeps(updaterFailure, std::chrono::milliseconds(300)));
+    EXPECT_NE(statusShown().find("Internal Server Error Internal"), std::string::npos);
+
+    FX::FXStatusLine* line = window->statusBar->getStatusLine();
+    line->repaint();
+    app->flush(true);
+    // Inside the line's sunken frame.
+    EXPECT_GT(darkPixels(line, 4, 3, line->getWidth() - 8, line->getHeight() - 6), 0) << "the status line is blank";
 }
