@@ -157,6 +157,7 @@ public:
     void currentPriceChanged(const String& code, double price) override;
     void pricesUpdated() override;
     void requestedRefreshFailed(const String& code, const String& failure) override;
+    bool wantsPriceOf(const String& code) const override;
 
     long onClose(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onResize(FX::FXObject* sender, FX::FXSelector sel, void* data);

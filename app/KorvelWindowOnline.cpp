@@ -8,8 +8,14 @@
 #include "gui/WaitCursor.h"
 #include "foundation/QuietMode.h"
 #include "foundation/Thread.h"
+#include "foundation/Settings.h"
 #include "foundation/UnrequestedWork.h"
 #include "internet/prices/KorvelInternet.h"
+#include "records/SharePortfolioUser.h"
+#include "records/elements/XMLHeldShare.h"
+#include "records/elements/XMLSharePortfolio.h"
+
+#include <algorithm>
 
 namespace Korvel {
 
@@ -90,6 +96,27 @@ void KorvelWindow::answerFailedRefresh(const String& code, const String& failure
         service->updater.wakeUpForUser();
     else
         setLastingStatusText(failure);
+}
+
+// Held: some portfolio has a parcel of it. Watched: it is some portfolio's
+// comparison index or stands in one of the user's watchlists. A code sold
+// whole and listed nowhere is neither, and no refresh asks about it.
+bool KorvelWindow::wantsPriceOf(const String& code) const
+{
+    for (const auto& entry : m_portfolioUsers) {
+        const SharePortfolioUser& user = *entry.second;
+        unsigned index = 0;
+        const XMLHeldShare* holding = user.findHeldShare(code, index);
+        if (holding && holding->buyEventCount() > 0) return true;
+        const XMLSharePortfolio* portfolio = user.portfolio();
+        if (portfolio->hasComparisonIndex() && portfolio->comparisonIndex()->value() == code) return true;
+    }
+    const Settings settings = Settings::application();
+    for (const String& watchlist : settings.watchlistNames()) {
+        const std::vector<String> codes = settings.watchlistCodes(watchlist);
+        if (std::find(codes.begin(), codes.end(), code) != codes.end()) return true;
+    }
+    return false;
 }
 
 // A new connection, proven by a test search; the service's observers stay.

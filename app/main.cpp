@@ -56,8 +56,9 @@ bool goesAheadWithUpdatesPending(FX::FXApp& application)
 
 int main(int argc, char** argv)
 {
-    // A request to end (the desktop session ending, kill, Ctrl+C) that comes
-    // while the program starts waits for the program to serve it.
+    // A request to end (the desktop session ending, kill, Ctrl+C) is served
+    // from here on: until the toolkit has its display and the requests have
+    // their target, nothing is loaded, and the program ends at once with 0.
     EndRequests::hold();
     // The user's locale gives the short date and currency formats. Numbers
     // keep the decimal point everywhere: the program writes them so, in files

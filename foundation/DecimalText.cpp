@@ -157,6 +157,13 @@ void DecimalText::write(double value, int decimals)
     m_size = size_t((decimals > 0 ? end : point) - first);
 }
 
+double DecimalText::value() const
+{
+    double number = 0;
+    std::from_chars(m_data, m_data + m_size, number);
+    return number;
+}
+
 String DecimalText::toString(std::u16string_view suffix) const
 {
     String text;

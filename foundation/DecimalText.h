@@ -27,6 +27,9 @@ public:
     size_t size() const { return m_size; }
     std::string_view text() const { return std::string_view(m_data, m_size); }
 
+    // The number the text reads: the value rounded to the decimals kept.
+    double value() const;
+
     // The text followed by suffix, made with one allocation at most.
     String toString(std::u16string_view suffix = std::u16string_view()) const;
 

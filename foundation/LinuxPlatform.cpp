@@ -294,10 +294,7 @@ namespace {
 // locale would otherwise write with a sign ("£-0.00").
 double roundedToCents(double value)
 {
-    const DecimalText centsText(value, 2);
-    double cents = 0;
-    std::from_chars(centsText.data(), centsText.data() + centsText.size(), cents);
-    return cents + 0.0;
+    return DecimalText(value, 2).value() + 0.0;
 }
 
 } // namespace

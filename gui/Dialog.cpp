@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 namespace Korvel {
 
@@ -22,7 +23,7 @@ using DialogFace::buttonWidth;
 using DialogFace::white;
 
 Dialog::Dialog(FX::FXWindow* owner, const String& title, const String& heading)
-    : FX::FXDialogBox(owner, title.toUTF8().c_str(), FX::DECOR_TITLE | FX::DECOR_BORDER, 0, 0, 0, 0,
+    : FX::FXDialogBox(owner, drawableText(title), FX::DECOR_TITLE | FX::DECOR_BORDER, 0, 0, 0, 0,
                       0, 0, 0, 0, 4, 4)
 {
     FX::FXVerticalFrame* outer = new FX::FXVerticalFrame(this, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y,
@@ -94,6 +95,17 @@ bool isContinuationByte(char c)
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+const char* const ellipsis = "\xE2\x80\xA6";
+
+// The bytes of the first characters of the text, at most its length.
+int bytesOfCharacters(const char* text, int length, int characters)
+{
+    int started = 0;
+    for (int i = 0; i < length; ++i)
+        if (!isContinuationByte(text[i]) && started++ == characters) return i;
+    return length;
+}
+
 // Measures the text piece by piece until it is wider than limit; gives the
 // width reached and the length measured, which ends at a character.
 int measureInPieces(const FX::FXFont* font, const FX::FXString& utf8, int limit, int& measured)
@@ -119,7 +131,7 @@ FX::FXString literalLabelText(const String& text)
         else if (c == '\t') shown += ' ';
         else shown += c;
     }
-    return cutForDisplay(FX::FXString(shown.c_str(), static_cast<FX::FXint>(shown.size())));
+    return drawableText(FX::FXString(shown.c_str(), static_cast<FX::FXint>(shown.size())));
 }
 
 FX::FXString cutForDisplay(const FX::FXString& utf8)
@@ -177,6 +189,29 @@ FX::FXString cutForDisplay(const String& text)
 {
     const std::string utf8 = shownPart(text).toUTF8();
     return cutForDisplay(FX::FXString(utf8.c_str(), static_cast<FX::FXint>(utf8.size())));
+}
+
+FX::FXString drawableText(const FX::FXString& utf8)
+{
+    const FX::FXString shown = cutForDisplay(utf8);
+    std::string drawable;
+    int start = 0;
+    for (;;) {
+        int end = shown.find('\n', start);
+        if (end < 0) end = shown.length();
+        const int kept = bytesOfCharacters(shown.text() + start, end - start, maxDrawnLineCharacters);
+        drawable.append(shown.text() + start, size_t(kept));
+        if (kept < end - start) drawable += ellipsis;
+        if (end == shown.length()) break;
+        drawable += '\n';
+        start = end + 1;
+    }
+    return FX::FXString(drawable.c_str(), static_cast<FX::FXint>(drawable.size()));
+}
+
+FX::FXString drawableText(const String& text)
+{
+    return drawableText(cutForDisplay(text));
 }
 
 } // namespace Korvel

@@ -84,6 +84,17 @@ FX::FXString inLines(const FX::FXString& utf8, int lineBytes);
 // The same of a text held whole elsewhere (a name in the records), converted
 // no further than the part shown.
 FX::FXString cutForDisplay(const String& text);
+// The most characters one line of a label, heading, tree item, status line,
+// title or menu entry shows. X draws a line within 16-bit coordinates: a line
+// wider than 32767 pixels is drawn blank, whole. At the widest glyphs of the
+// program's largest font, a line of this many stays well inside.
+constexpr int maxDrawnLineCharacters = 1000;
+// The UTF-8 text as X can draw it, the one step every text a widget draws in
+// one line goes through: cut to maxShownBytes, and each line longer than
+// maxDrawnLineCharacters cut at the start of a character and ended with an
+// ellipsis, so the user sees that there is more.
+FX::FXString drawableText(const FX::FXString& utf8);
+FX::FXString drawableText(const String& text);
 // The start of a text from data that a text built from it (a label, a
 // heading, a line of a log) needs: no more than a display shows, so that a
 // name of millions of characters is never copied whole into what shows it.

@@ -27,7 +27,7 @@ const int finishPauseMs = 300;
 
 ProgressDialog::ProgressDialog(FX::FXWindow* owner, const String& caption, const String& labelText, unsigned total,
                                bool horizontalBar, FX::FXImage* image)
-    : FX::FXProgressDialog(owner, cutForDisplay(caption), cutForDisplay(labelText),
+    : FX::FXProgressDialog(owner, drawableText(caption), drawableText(labelText),
                            FX::DECOR_TITLE | FX::DECOR_BORDER, 0, 0, 0, 0)
 {
     removeToolkitDisplay();

@@ -1,5 +1,7 @@
 #include "gui/StatusLine.h"
 
+#include "gui/Dialog.h"
+
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -13,24 +15,24 @@ const char* const lastingSeparator = "   ";
 constexpr size_t lastingKept = 3;
 
 // A status line is one line: a notice written for a balloon over several
-// lines reads as one.
+// lines reads as one, cut to what X draws.
 FX::FXString oneLine(const String& text)
 {
-    FX::FXString line = text.toUTF8().c_str();
+    FX::FXString line = cutForDisplay(text);
     line.substitute('\n', ' ');
-    return line;
+    return drawableText(line);
 }
 
 } // namespace
 
 void StatusLine::showPassing(const String& text)
 {
-    m_line->setText(text.toUTF8().c_str());
+    m_line->setText(drawableText(text));
 }
 
 void StatusLine::setNormal(const String& text)
 {
-    m_normal = text.toUTF8().c_str();
+    m_normal = drawableText(text);
     showNormal();
 }
 
@@ -58,7 +60,7 @@ void StatusLine::showNormal()
     }
     FX::FXString shown = m_lasting.front();
     for (size_t i = 1; i < m_lasting.size(); ++i) shown += lastingSeparator + m_lasting[i];
-    m_line->setNormalText(shown);
+    m_line->setNormalText(drawableText(shown));
 }
 
 bool StatusLine::isUserAction(const FX::FXRawEvent& event)

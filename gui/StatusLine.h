@@ -15,6 +15,8 @@ namespace Korvel {
 // until the user next presses a key or a mouse button in the program, so
 // that a failure or a notice with nowhere else to show is read before it
 // goes; the latest few lasting texts that come before that stand side by side.
+// Every text is cut to what X draws in one line (drawableText): a longer one
+// would leave the line blank.
 //
 // GUI thread only.
 class StatusLine

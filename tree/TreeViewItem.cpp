@@ -8,7 +8,7 @@ namespace Korvel {
 
 TreeViewItem::TreeViewItem(TreeView* tree, TreeViewItem* parent, const String& label, FX::FXIcon* openIcon,
                            FX::FXIcon* closedIcon)
-    : FX::FXTreeItem(cutForDisplay(label), openIcon, closedIcon, nullptr), m_tree(tree), m_parentItem(parent)
+    : FX::FXTreeItem(drawableText(label), openIcon, closedIcon, nullptr), m_tree(tree), m_parentItem(parent)
 {
     tree->appendItem(parent, this, false);
 }

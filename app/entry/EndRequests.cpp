@@ -2,7 +2,11 @@
 
 #include "internet/http/RequestCancellation.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <initializer_list>
+#include <mutex>
+#include <thread>
 
 #include <pthread.h>
 
@@ -16,9 +20,6 @@ FXIMPLEMENT(EndRequests, FX::FXObject, EndRequestsMap, ARRAYNUMBER(EndRequestsMa
 
 namespace {
 
-// The one request the destructor sends the listener to make it stop.
-const int stopRequest = SIGHUP;
-
 sigset_t requestSignals()
 {
     sigset_t requests;
@@ -27,39 +28,53 @@ sigset_t requestSignals()
     return requests;
 }
 
+// Whom the listener hands a request to: none before the first EndRequests
+// and after the last has gone, told apart by ending.
+std::mutex servedMutex;
+EndRequests* served = nullptr;
+bool ending = false;
+std::once_flag listenerStarted;
+
 } // namespace
 
 void EndRequests::hold()
 {
     const sigset_t requests = requestSignals();
     pthread_sigmask(SIG_BLOCK, &requests, nullptr);
+    std::call_once(listenerStarted, [] { std::thread(&EndRequests::listen).detach(); });
 }
 
 EndRequests::EndRequests(FX::FXApp* app, FX::FXSelector message)
-    : m_app(app), m_wake(new FX::FXGUISignal(app, this, ID_REQUEST)), m_message(message),
-      m_requests(requestSignals())
+    : m_app(app), m_wake(new FX::FXGUISignal(app, this, ID_REQUEST)), m_message(message)
 {
     hold();
-    m_listener = std::thread(&EndRequests::listen, this);
+    const std::lock_guard<std::mutex> guard(servedMutex);
+    served = this;
+    ending = false;
 }
 
-// The requests stay blocked: one that comes while the program ends waits
-// unseen, where its default action would cut the ending short.
 EndRequests::~EndRequests()
 {
-    m_stopping = 1;
-    pthread_kill(m_listener.native_handle(), stopRequest);
-    m_listener.join();
+    {
+        const std::lock_guard<std::mutex> guard(servedMutex);
+        served = nullptr;
+        ending = true;
+    }
     delete m_wake;
 }
 
+// Runs for the whole life of the process.
 void EndRequests::listen()
 {
+    const sigset_t requests = requestSignals();
     for (;;) {
         int received = 0;
-        if (sigwait(&m_requests, &received) != 0) continue;
-        if (m_stopping) return;
-        request();
+        if (sigwait(&requests, &received) != 0) continue;
+        const std::lock_guard<std::mutex> guard(servedMutex);
+        if (served) served->request();
+        // Nothing has been loaded yet (the display may never answer): ending
+        // at once loses nothing, and waiting could be for ever.
+        else if (!ending) std::_Exit(0);
     }
 }
 

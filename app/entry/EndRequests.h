@@ -2,24 +2,27 @@
 
 #include <fx.h>
 
-#include <csignal>
-#include <thread>
 
 namespace Korvel {
 
 // Turns the requests to end the program (the desktop session ending, kill,
-// Ctrl+C: SIGTERM, SIGHUP, SIGINT) into a message on the GUI thread. The toolkit's own signal handling only marks a signal
-// for the event loop to see, and one that lands just before the loop goes
-// to sleep waits there until some other event wakes it, perhaps never; so
-// the requests are blocked in every thread and one listening thread takes
-// them and wakes the loop through a pipe.
+// Ctrl+C: SIGTERM, SIGHUP, SIGINT) into a message on the GUI thread. The
+// toolkit's own signal handling only marks a signal for the event loop to
+// see, and one that lands just before the loop goes to sleep waits there
+// until some other event wakes it, perhaps never; so the requests are blocked
+// in every thread and one listening thread takes them and wakes the loop
+// through a pipe.
 //
-// Made on the GUI thread before any other thread, so that every thread
-// started afterwards inherits the blocked requests.
+// The requests are held first thing in main, and the listener starts then:
+// a request is served at every moment of the program. Until an EndRequests
+// exists (the toolkit connecting to a display that may never answer) nothing
+// has been loaded, and the program ends at once with status 0. While one
+// exists it turns the request into its message. Once it has gone (the program
+// ending) a request waits unseen, where its default action would cut the
+// ending short.
 //
-// The requests are held first thing in main: one that comes while the
-// program starts waits for the listener, where the default action would end
-// the program on the spot.
+// Made on the GUI thread before any other thread but the listener, so that
+// every thread started afterwards inherits the blocked requests.
 class EndRequests : public FX::FXObject
 {
     FXDECLARE(EndRequests)
@@ -34,9 +37,9 @@ public:
     EndRequests(const EndRequests&) = delete;
     EndRequests& operator=(const EndRequests&) = delete;
 
-    // Blocks the requests in the calling thread: one that comes meanwhile
-    // waits for the listener. Called by the GUI thread before any other
-    // thread runs.
+    // Blocks the requests in the calling thread and starts the listener once:
+    // a request that comes before there is an EndRequests ends the program
+    // with status 0. Called by the GUI thread before any other thread runs.
     static void hold();
 
     // A request that came before there was a target reaches it from the
@@ -54,16 +57,13 @@ public:
 
 private:
     EndRequests() = default;
-    void listen();
+    static void listen();
 
     FX::FXApp* m_app = nullptr;
     FX::FXGUISignal* m_wake = nullptr;
     FX::FXObject* m_target = nullptr;
     FX::FXSelector m_message = 0;
     bool m_requestWaiting = false;
-    sigset_t m_requests{};
-    std::thread m_listener;
-    volatile std::sig_atomic_t m_stopping = 0;
 };
 
 } // namespace Korvel

@@ -58,8 +58,9 @@ void ProgramUpdater::threadFunction()
         else checkForUpdates();
         if (downloadRequested.exchange(false)) downloadAndInstall();
     } catch (const Exception& e) {
+        // The next attempt is hours away: the failure stays until the user has seen it.
         if (!isStopRequested())
-            m_window.setStatusText(String(u"ProgramUpdater::threadFunction failed: ") + e.describe());
+            m_window.setLastingStatusText(String(u"ProgramUpdater::threadFunction failed: ") + e.describe());
     }
 }
 

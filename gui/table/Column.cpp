@@ -111,6 +111,25 @@ void appendDisplayText(const CellResult& result, std::string& utf8)
     }
 }
 
+double shownAmount(const CellResult& result)
+{
+    if (showsEmpty(result)) return result.value;
+    switch (result.type) {
+    case CellResultType::Currency:
+    case CellResultType::Percent:
+    case CellResultType::Number:
+        return DecimalText(result.value, 2).value();
+    case CellResultType::Price:
+        return DecimalText(result.value, 4).value();
+    case CellResultType::WholePercent:
+        return std::trunc(result.value);
+    case CellResultType::Count:
+        return double(result.count);
+    default:
+        return 0.0;
+    }
+}
+
 Column::Column(const String& columnName, CellFunction function, SortKind kind, bool shownByDefault,
                unsigned cellJustify, bool mayEdit)
     : name(columnName),

@@ -84,5 +84,10 @@ private:
 String displayText(const CellResult& result);
 // The same text appended as UTF-8; numbers go straight to their digits.
 void appendDisplayText(const CellResult& result, std::string& utf8);
+// The number the result's text shows: its value at the decimals of its type
+// (cents for Currency), a count, or 0 for Text and Date. A value that shows
+// empty stays what it is. A total under a column adds these, so that it is the
+// sum of the amounts the user reads above it.
+double shownAmount(const CellResult& result);
 
 } // namespace Korvel

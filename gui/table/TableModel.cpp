@@ -98,11 +98,7 @@ double TableModel::columnTotal(CellFunction function) const
 {
     getColumn(function);
     double total = 0.0;
-    for (const auto& entry : rows) {
-        const CellResult result = function(entry.second.get());
-        if (result.holdsValue()) total += result.value;
-        else if (result.type == CellResultType::Count) total += double(result.count);
-    }
+    for (const auto& entry : rows) total += shownAmount(function(entry.second.get()));
     return total;
 }
 

@@ -71,9 +71,9 @@ public:
     // The row shown at a display position after the last rebuild; null if none.
     Row* getRowAt(int position) const;
 
-    // The sum over every row, in key order, of the function's values computed
-    // afresh (the cache is neither read nor filled): value for the number
-    // types, count for Count, nothing for Text and Date. Hidden columns count.
+    // The sum over every row, in key order, of the amounts the function's
+    // results show (shownAmount), computed afresh (the cache is neither read
+    // nor filled): nothing for Text and Date. Hidden columns count.
     double columnTotal(CellFunction function) const;
 
     void clearCellCaches();

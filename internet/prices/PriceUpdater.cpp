@@ -8,6 +8,7 @@
 #include "internet/http/RequestCancellation.h"
 #include "internet/prices/KorvelInternet.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -17,6 +18,10 @@ void PriceUpdater::PricesObserver::currentPriceChanged(const String&, double) {}
 void PriceUpdater::PricesObserver::pricesUpdated() {}
 void PriceUpdater::PricesObserver::historicalPriceChanged(const String&, const Date&, double) {}
 void PriceUpdater::PricesObserver::requestedRefreshFailed(const String&, const String&) {}
+bool PriceUpdater::PricesObserver::wantsPriceOf(const String&) const
+{
+    return true;
+}
 
 namespace {
 
@@ -172,11 +177,22 @@ bool PriceUpdater::runCycle()
         prices = m_prices;
         observers = m_observers;
         historyDue = takeHistoryTurn();
+        dropUnwanted(prices, observers);
     }
     for (const auto& watched : prices)
         if (!updateCode(watched.first, observers, historyDue)) return false;
     if (isStopRequested()) return false;
     return notify(observers, [](PricesObserver& observer) { observer.pricesUpdated(); });
+}
+
+void PriceUpdater::dropUnwanted(Prices& prices, const Observers& observers)
+{
+    for (auto code = prices.begin(); code != prices.end();) {
+        const bool wanted = std::all_of(observers.begin(), observers.end(), [&](const PricesObserver* observer) {
+            return observer->wantsPriceOf(code->first);
+        });
+        code = wanted ? std::next(code) : prices.erase(code);
+    }
 }
 
 bool PriceUpdater::updateCode(const String& code, const Observers& observers, bool historyDue)

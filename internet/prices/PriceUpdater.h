@@ -45,6 +45,12 @@ public:
         // A cycle the user asked for (wakeUpForUser) could not reach the quote
         // site for the code; failure is the text the status line shows.
         virtual void requestedRefreshFailed(const String& code, const String& failure);
+        // Whether the code is still held or watched, asked with the main mutex
+        // held at the start of each cycle. A code stays under watch once added
+        // (a view may show it again), but a cycle asks the site only for codes
+        // no observer declines: one sold whole and listed nowhere is never a
+        // failure to report. True unless the observer knows better.
+        virtual bool wantsPriceOf(const String& code) const;
 
     protected:
         PricesObserver() = default;
@@ -117,6 +123,8 @@ private:
     static constexpr int recentDays = 7;
     using RecentCloses = std::array<std::optional<double>, recentDays>;
 
+    // Takes out of the cycle's copy the codes some observer no longer wants.
+    static void dropUnwanted(Prices& prices, const Observers& observers);
     // Each answers false when a stop request ended the cycle.
     bool runCycle();
     bool updateCode(const String& code, const Observers& observers, bool historyDue);

@@ -3,6 +3,7 @@
 #include "StartupHome.h"
 
 #include "gui/Dialog.h"
+#include "support/DrawnPixels.h"
 #include "support/GuiApplication.h"
 #include "support/RealInput.h"
 #include "support/RecordingMessageBoxes.h"
@@ -15,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <fstream>
@@ -40,23 +39,10 @@ std::string readWhole(const std::string& path)
 // dark as text: the row and column headers are left out.
 int darkPixelsOfFirstCell(FX::FXTable* table)
 {
-    Display* display = static_cast<Display*>(table->getApp()->getDisplay());
-    const int left = table->getRowHeaderWidth();
-    const int top = table->getColumnHeaderHeight();
-    const int width = std::min(table->getColumnWidth(0), table->getWidth() - left);
-    const int height = table->getRowHeight(0);
-    if (width <= 0 || height <= 0) return 0;
-    XImage* image = XGetImage(display, Window(table->id()), left, top, unsigned(width), unsigned(height), AllPlanes,
-                              ZPixmap);
-    if (!image) return 0;
-    int dark = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            if (((pixel >> 16) & 0xFF) < 96 && ((pixel >> 8) & 0xFF) < 96 && (pixel & 0xFF) < 96) ++dark;
-        }
-    XDestroyImage(image);
-    return dark;
+    const int width = std::min(table->getColumnWidth(0), table->getWidth() - table->getRowHeaderWidth());
+    if (width <= 0 || table->getRowHeight(0) <= 0) return 0;
+    return darkPixels(table, table->getRowHeaderWidth(), table->getColumnHeaderHeight(), width,
+                      table->getRowHeight(0));
 }
 
 // What a window that shows tips (as the application's tip window does) is
@@ -86,7 +72,61 @@ std::string tipOfFirstCell(FX::FXTable* table)
     return reader.tip;
 }
 
+const std::string ellipsis = "\xE2\x80\xA6";
+
+// The rows of the tree list, in its window's coordinates, that show the item.
+std::pair<int, int> rowsOf(FX::FXTreeList* tree, FX::FXTreeItem* item)
+{
+    int top = -1, bottom = -1;
+    for (int y = 0; y < tree->getHeight(); ++y)
+        if (tree->getItemAt(4, y) == item) {
+            if (top < 0) top = y;
+            bottom = y;
+        }
+    return {top, bottom};
+}
+
 } // namespace
+
+// A portfolio name of 10,022 bytes of characters of one, two and three bytes:
+// the tree's label and the panel's heading show its start, not a blank.
+TEST(LongText, ALongNameOfManyByteCharactersIsDrawnInTheTreeAndTheHeading)
+{
+    std::string name;
+    while (name.size() < 10020) name += "R\xC3\xA9\xE2\x82\xAC"; // "Ré€", 6 bytes
+    name += "\xC3\xA9";
+    ASSERT_EQ(name.size(), 10022u);
+    FX::FXApp* app = application();
+    RecordingMessageBoxes boxes;
+    prepareStartupHome(app);
+    writeFile(recordsPath(), recordsText({name}));
+    auto* window = new StartupWindow(app);
+    window->ownPortfolioItems = true;
+    window->create();
+    window->show();
+    InvestmentTree* tree = window->m_portfolioTree;
+    auto* portfolio = static_cast<InvestmentTreeItem*>(window->totalCapItem()->getFirst());
+    ASSERT_NE(portfolio, nullptr);
+    tree->showPanel(portfolio); // not highlighted: the highlight's own colour would count as text
+    window->layout();
+    processEventsUntil([] { return false; }, 500);
+    tree->repaint();
+    portfolio->headerStrip()->repaint();
+    app->flush(true);
+
+    const std::string label = portfolio->getText().text();
+    EXPECT_EQ(label.substr(0, 12), name.substr(0, 12));
+    EXPECT_EQ(label.substr(label.size() - 3), ellipsis);
+    const auto [top, bottom] = rowsOf(tree, portfolio);
+    ASSERT_GE(top, 0) << "the item is on the screen";
+    // The middle third of the row, clear of the icon: only the label's text stands there.
+    EXPECT_GT(darkPixels(tree, tree->getWidth() / 3, top, tree->getWidth() / 3, bottom - top + 1), 0)
+        << "the tree's label is blank";
+    EXPECT_GT(darkPixels(portfolio->headerStrip()), 0) << "the panel's heading is blank";
+    EXPECT_TRUE(boxes.shown().empty());
+    delete window;
+    processPendingEvents();
+}
 
 TEST(LongText, AMillionCharacterDescriptionLoadsShowsCutAndSavesBackWhole)
 {
@@ -138,8 +178,8 @@ TEST(LongText, AMillionCharacterDescriptionLoadsShowsCutAndSavesBackWhole)
 }
 
 // A portfolio name of a million characters: each label made from it (the
-// portfolio's item, its held-shares watchlist's item) holds no more than a
-// display shows, and the records keep the name whole.
+// portfolio's item, its held-shares watchlist's item) holds no more than X
+// draws in one line, with an ellipsis, and the records keep the name whole.
 TEST(LongText, AMillionCharacterNameIsCutInEveryTreeLabelMadeFromIt)
 {
     const std::string name(1000000, 'n');
@@ -152,7 +192,7 @@ TEST(LongText, AMillionCharacterNameIsCutInEveryTreeLabelMadeFromIt)
     window->create();
     FX::FXTreeItem* portfolio = window->totalCapItem()->getFirst();
     ASSERT_NE(portfolio, nullptr);
-    EXPECT_EQ(std::string(portfolio->getText().text()), name.substr(0, size_t(maxShownBytes)));
+    EXPECT_EQ(std::string(portfolio->getText().text()), name.substr(0, size_t(maxDrawnLineCharacters)) + ellipsis);
     bool heldSharesItemSeen = false;
     for (FX::FXTreeItem* item = window->m_watchlistTree->getFirstItem(); item; item = item->getNext()) {
         const std::string label = item->getText().text();

@@ -32,8 +32,12 @@
 
 #include <cstring>
 
+#include <poll.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Korvel;
 using namespace Korvel::Test;
@@ -467,7 +471,80 @@ bool holdsSocket(pid_t pid)
     return false;
 }
 
+// A display that takes the connection and never answers, as a stale
+// forwarded or remote DISPLAY does: the program waits for its greeting for ever.
+class SilentDisplay
+{
+public:
+    SilentDisplay()
+    {
+        for (int number = 700 + int(getpid() % 200); number < 1000 && m_socket < 0; ++number) {
+            const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+            if (fs::exists(path) || path.size() >= sizeof(sockaddr_un::sun_path)) continue;
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strcpy(address.sun_path, path.c_str());
+            const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+                ::listen(listening, 4) != 0) {
+                ::close(listening);
+                continue;
+            }
+            m_socket = listening;
+            m_path = path;
+            m_name = ":" + std::to_string(number);
+        }
+    }
+    ~SilentDisplay()
+    {
+        if (m_client >= 0) ::close(m_client);
+        if (m_socket < 0) return;
+        ::close(m_socket);
+        ::unlink(m_path.c_str());
+    }
+    SilentDisplay(const SilentDisplay&) = delete;
+    SilentDisplay& operator=(const SilentDisplay&) = delete;
+
+    std::string name() const { return m_name; }
+    // Takes the program's connection, which then stays open and unanswered.
+    bool acceptConnection(std::chrono::milliseconds timeout)
+    {
+        pollfd waiting{m_socket, POLLIN, 0};
+        if (::poll(&waiting, 1, int(timeout.count())) != 1) return false;
+        m_client = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
+        return m_client >= 0;
+    }
+
+private:
+    int m_socket = -1;
+    int m_client = -1;
+    std::string m_path;
+    std::string m_name;
+};
+
 } // namespace
+
+// The display takes the connection and never answers: each request to end
+// ends the program still waiting for it, at once and with status 0, with
+// nothing loaded and nothing written.
+TEST_F(ProgramEnding, ARequestWhileTheDisplayNeverAnswersEndsTheProgramWithZero)
+{
+    writeFile(records(), recordsAsWritten);
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        SilentDisplay silent;
+        ASSERT_FALSE(silent.name().empty()) << "no display number free";
+        ProgramRun program(silent.name(), home.path());
+        ASSERT_TRUE(silent.acceptConnection(60s)) << program.standardError();
+        program.signal(signal);
+        // Only a program that never serves the request comes near this bound.
+        const std::optional<int> status = program.waitForExit(30s);
+        ASSERT_TRUE(status) << "still waiting for the display 30 s after the request";
+        ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+        EXPECT_EQ(WEXITSTATUS(*status), 0) << program.standardError();
+        EXPECT_EQ(readFile(records()), recordsAsWritten);
+    }
+}
 
 // A request to end that comes while the program is still starting (its
 // toolkit just connected to the display, its window not yet there) waits for

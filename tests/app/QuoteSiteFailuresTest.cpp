@@ -9,7 +9,9 @@
 #include "foundation/Date.h"
 #include "foundation/Platform.h"
 #include "internet/prices/KorvelInternet.h"
+#include "records/SharePortfolioUser.h"
 #include "support/FixtureQuoteSite.h"
+#include "support/DrawnPixels.h"
 #include "support/FixtureWebServer.h"
 #include "support/GuiApplication.h"
 #include "support/RealInput.h"
@@ -220,4 +222,62 @@ TEST_F(QuoteSiteFailures, RefreshPricesAfterTheSiteStoppedAsksAndTheFailureStays
     EXPECT_TRUE(statusShowsAfterUpdates(updaterFailure));
     EXPECT_TRUE(statusKeeps(updaterFailure, std::chrono::milliseconds(300)));
     EXPECT_EQ(boxes.lines().size(), 2u);
+}
+
+// A code sold whole earlier in the run, held nowhere and in no watchlist, is
+// no longer asked for: with the site gone, Refresh Prices asks about the code
+// still held, never about the one sold (which comes first in the updater's list).
+TEST_F(QuoteSiteFailures, RefreshPricesAsksOnlyAboutCodesHeldOrWatchedNow)
+{
+    const String tst(u"TST.AX");
+    startWindow({bhp, tst});
+    ASSERT_TRUE(boxes.lines().empty());
+    ASSERT_TRUE(processEventsUntil([&] {
+        MainMutex::Lock lock(mainMutex());
+        const PriceUpdater& updater = KorvelInternet::Instance()->updater;
+        return updater.hasCode(bhp) && updater.hasCode(tst);
+    }));
+    {
+        MainMutex::Lock lock(mainMutex());
+        window->m_portfolioUsers.at(String(u"Growth"))->sellShares(bhp, Date::systemToday(), 100, 12.34, 0, true,
+                                                                    String());
+        window->refreshViews(true);
+    }
+    site.reset();
+    server.reset();
+    boxes.answer(false);
+    boxes.answer(false);
+    pressKey(std::getenv("DISPLAY"), window->id(), XK_r, ControlMask);
+    ASSERT_TRUE(processEventsUntil([&] { return boxes.lines().size() == 2; }, 20000)) << boxes.lines().size();
+    EXPECT_EQ(boxes.lines()[0], "question: There was a problem accessing the internet to get the current price for\n"
+                                "TST.AX. \nDo you want to retry?");
+}
+
+// The site answers 500 with a reason phrase of 6,000 characters: the failure
+// of Refresh Prices that stays in the status line is drawn there, its start
+// readable, not a blank line.
+TEST_F(QuoteSiteFailures, ALongFailureIsDrawnInTheStatusLine)
+{
+    startWindow({bhp});
+    ASSERT_TRUE(boxes.lines().empty());
+    ASSERT_TRUE(processEventsUntil([] {
+        MainMutex::Lock lock(mainMutex());
+        return KorvelInternet::Instance()->updater.hasCode(bhp);
+    }));
+    std::string reason;
+    while (reason.size() < 6000) reason += "Internal Server Error ";
+    reason.resize(6000);
+    server->status(FixtureQuoteSite::QuotePath, 500, reason);
+    boxes.answer(false);
+    boxes.answer(false);
+    pressKey(std::getenv("DISPLAY"), window->id(), XK_r, ControlMask);
+    ASSERT_TRUE(processEventsUntil([&] { return boxes.lines().size() == 2; }, 20000)) << boxes.lines().size();
+    ASSERT_TRUE(statusKeeps(updaterFailure, std::chrono::milliseconds(300)));
+    EXPECT_NE(statusShown().find("Internal Server Error Internal"), std::string::npos);
+
+    FX::FXStatusLine* line = window->statusBar->getStatusLine();
+    line->repaint();
+    app->flush(true);
+    // Inside the line's sunken frame.
+    EXPECT_GT(darkPixels(line, 4, 3, line->getWidth() - 8, line->getHeight() - 6), 0) << "the status line is blank";
 }

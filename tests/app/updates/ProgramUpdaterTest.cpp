@@ -207,7 +207,9 @@ TEST_F(ProgramUpdaterTest, ADownloadReportsWhatItCouldNotDo)
     }
 }
 
-TEST_F(ProgramUpdaterTest, AnUnreachableServiceShowsItsFailureInTheStatusLineOnly)
+// The failure stays until the user acts, as the price updater's does: the
+// next attempt is hours away.
+TEST_F(ProgramUpdaterTest, AnUnreachableServiceShowsItsFailureInTheStatusLineOnlyUntilTheUserActs)
 {
     UpdateService service = site.service();
     {
@@ -219,7 +221,11 @@ TEST_F(ProgramUpdaterTest, AnUnreachableServiceShowsItsFailureInTheStatusLineOnl
     EXPECT_TRUE(window->notices.empty());
     const String expected(u"ProgramUpdater::threadFunction failed: Exception : "
                           u"Updates::getBinaryUpdates - Problem getting updates: HTTPException : ");
-    EXPECT_EQ(statusText().substr(0, expected.size()), expected) << statusText().toUTF8();
+    for (int update = 0; update < 3; ++update) {
+        application()->runWhileEvents();
+        application()->forceRefresh();
+        EXPECT_EQ(statusText().substr(0, expected.size()), expected) << update << ": " << statusText().toUTF8();
+    }
     EXPECT_TRUE(boxes.shown().empty());
 }
 

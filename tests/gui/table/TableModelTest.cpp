@@ -104,6 +104,30 @@ TEST(CellResultFormat, CurrencyFollowsTheLocale)
     EXPECT_EQ(displayText(CellResult(-0.004, CellResultType::Currency)), str("\xC2\xA3" "0.00")) << "no sign on zero";
 }
 
+// What a total adds for a cell: the amount its text shows.
+TEST(CellResultFormat, TheShownAmountIsTheValueAtTheDecimalsShown)
+{
+    struct Case
+    {
+        CellResult result;
+        double amount;
+    };
+    const Case cases[] = {
+        {CellResult(21.4285714, CellResultType::Currency), 21.43},
+        {CellResult(14.7857143, CellResultType::Currency), 14.79},
+        {CellResult(-0.125, CellResultType::Currency), -0.13},
+        {CellResult(12.3456, CellResultType::Percent), 12.35},
+        {CellResult(1.005, CellResultType::Number), 1.0}, // 1.00499999999999989
+        {CellResult(2.34567, CellResultType::Price), 2.3457},
+        {CellResult(-12.9, CellResultType::WholePercent), -12.0},
+        {CellResult(7L), 7.0},
+        {CellResult(str("12.5")), 0.0},
+        {CellResult(Date(2007, 3, 5)), 0.0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shownAmount(c.result), c.amount) << displayText(c.result).toUTF8();
+    EXPECT_TRUE(std::isnan(shownAmount(CellResult(notANumber, CellResultType::Currency))));
+}
+
 TEST(CellResultFormat, OnlyNumberTypesTakeANumber)
 {
     for (CellResultType type : {CellResultType::Currency, CellResultType::Price, CellResultType::Percent,
@@ -282,6 +306,25 @@ TEST_F(TableModelTest, HiddenColumnsAreComputedWhenReadAndCountInTotals)
     EXPECT_EQ(table.getCell(StockCells::price, anz).value, 25.5);
     EXPECT_DOUBLE_EQ(table.columnTotal(StockCells::value), 4255.0); // 40 x 100 + 25.5 (cached) x 10
     EXPECT_DOUBLE_EQ(table.columnTotal(StockCells::held), 110.0);
+}
+
+// Each total is the sum of the amounts its column shows, not of the values
+// behind them: 0.3333 + 0.3333, never the 0.6667 of the prices' 0.66668.
+TEST_F(TableModelTest, TotalsAddTheAmountsTheColumnShows)
+{
+    record("BHP", 0.33334, 10.334);
+    record("ANZ", 0.33334, 10.334);
+    TableModel& table = stocks();
+    const struct
+    {
+        CellFunction column;
+        double total;
+    } cases[] = {
+        {StockCells::price, 0.3333 + 0.3333},
+        {StockCells::held, 10.33 + 10.33},
+        {StockCells::value, 3.44 + 3.44}, // 0.33334 x 10.334 = 3.4447...
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(table.columnTotal(c.column), c.total) << c.total;
 }
 
 TEST_F(TableModelTest, TotalsAddValuesAndCountsButNeitherTextsNorDates)

@@ -156,6 +156,37 @@ TEST_F(ChildItemsTest, DividendTotalsShowTheFrankingCreditOnlyForAustralia)
     }
 }
 
+// A total under a column is the sum of the amounts shown above it. Dividends:
+// 200 x 0.25 fully franked in cash (credit 21.43) and 150 x 0.46 half franked,
+// reinvested (credit 14.79): 36.22, never the 36.21 of the unrounded credits.
+// Sales: three bought and sold at a third of a dollar each show 0.33 of cost
+// and of proceeds, and total 0.99.
+TEST_F(ChildItemsTest, EachTotalIsTheSumOfTheAmountsItsColumnShows)
+{
+    useCountry("Australia");
+    addDividend(portfolio, u"ABC", day(1, 3, 2006), 200, 0.25, 100);
+    XMLDividendEvent* reinvested = addDividend(portfolio, u"DEF", day(2, 3, 2006), 150, 0.46, 50);
+    reinvested->drpShares()->setValue(String(u"30.0000"));
+    reinvested->drpRate()->setValue(String(u"2.3000"));
+    for (int sale = 1; sale <= 3; ++sale)
+        addSale(portfolio, u"GHI", day(1, 2, 2006), day(sale, 3, 2006), 1, 0.3333, 0.3333);
+    auto* dividends = buildShown<DividendsTreeItem>();
+    auto* sales = buildShown<SharesSoldTreeItem>();
+    const struct
+    {
+        const char* table;
+        std::vector<std::string> shown;
+        std::vector<std::string> totals;
+    } cases[] = {
+        {"dividends", labelTexts(dividends->valueTotal()->getParent()->getParent()),
+         {"Totals:", money(119), money(36.22)}},
+        {"sales", labelTexts(sales->totalsFrame()), {"Totals:", money(0), money(0), money(0), money(0.99), money(0.99)}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.shown, c.totals) << c.table;
+    dividends->tableChanged(false);
+    EXPECT_EQ(text(dividends->frankingCreditTotal()), money(36.22)) << "a price's refill adds alike";
+}
+
 TEST_F(ChildItemsTest, TotalsFollowTheColumnChoiceAtTheNextRebuild)
 {
     addDividend(portfolio, u"ABC", day(1, 3, 2006), 1000, 0.25, 0);
