@@ -113,6 +113,8 @@ void InvestmentTreeItem::select()
     m_investmentTree->killSelection(false);
     m_investmentTree->setCurrentItem(this, false);
     m_investmentTree->selectItem(this, false);
+    // A first portfolio goes under a root that had no child to open before.
+    m_investmentTree->makeItemVisible(this);
     m_investmentTree->showPanel(this);
 }
 

@@ -25,8 +25,8 @@ public:
     // Shows the panel, when the item is sound.
     long onLeftClick(int rootX, int rootY) override;
     void removeChild(TreeViewItem* child) override;
-    // Selects the item in its tree and shows its panel, after a portfolio or
-    // watchlist was made or given a new name.
+    // Selects the item in its tree, where it can be seen, and shows its
+    // panel, after a portfolio or watchlist was made or given a new name.
     void select();
 
     InvestmentTree* investmentTree() const { return m_investmentTree; }
