@@ -1,9 +1,11 @@
 // The highlighted item of the portfolio tree and the panel beside it always
 // agree: after each rebuild of the tree, after real clicks on the items'
-// labels and expand boxes, after real presses of the arrow keys, and for the
-// first portfolio made in an empty tree.
+// labels and expand boxes, after real presses of the arrow keys, on an item
+// whose content failed to build, and for the first portfolio made in an empty
+// tree.
 #include "StartupHome.h"
 
+#include "foundation/Exception.h"
 #include "gui/GetStringDialog.h"
 #include "support/GuiApplication.h"
 #include "support/ModalDriver.h"
@@ -11,6 +13,7 @@
 #include "support/RecordingMessageBoxes.h"
 #include "support/TestEnvironment.h"
 #include "support/XInput.h"
+#include "tables/CapitalRecordsRefresh.h"
 #include "tree/InvestmentTreeItem.h"
 #include "tree/portfolio/SharePortfolioTreeItem.h"
 #include "tree/portfolio/TotalCapTreeItem.h"
@@ -211,6 +214,47 @@ TEST_F(TreeSelection, TheArrowKeysShowTheItemTheyHighlight)
     pressKey(XK_Home);
     expectAgree("Total Investment Capital");
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+// A portfolio's content that fails when first shown leaves the item broken
+// with its header panel: every later show, by a click or a key, shows that
+// panel beside the highlight and then warns.
+TEST_F(TreeSelection, AnItemWhoseContentFailedIsShownBesideItsHighlightAtEveryClickAndKey)
+{
+    const std::string broken = "warning: This portfolio has suffered an error. Please restart Korvel.";
+    window->show();
+    TotalCapTreeItem* root = window->totalCapItem();
+    FX::FXTreeItem* growth = root->portfolioItem(u"Growth");
+    FX::FXTreeItem* income = root->portfolioItem(u"Income");
+    ASSERT_NE(growth, nullptr);
+    ASSERT_NE(income, nullptr);
+    tree->expandTree(root);
+    const CapitalRecordsRefresh::Work previous = CapitalRecordsRefresh::install(
+        [](SharePortfolioUser&) { throw Exception(u"TreeSelection - no daily records"); });
+    click(growth, hitOnLabel);
+    CapitalRecordsRefresh::install(previous);
+    expectAgree("Total Investment Capital/Growth");
+    EXPECT_EQ(boxes.lines(), std::vector<std::string>{broken});
+    tree->collapseTree(growth);
+
+    for (int round = 0; round < 2; ++round) {
+        boxes.clear();
+        click(income, hitOnLabel);
+        expectAgree("Total Investment Capital/Income");
+        tree->collapseTree(income);
+        click(growth, hitOnLabel);
+        expectAgree("Total Investment Capital/Growth");
+        tree->collapseTree(growth);
+        EXPECT_EQ(boxes.lines(), std::vector<std::string>{broken});
+    }
+
+    boxes.clear();
+    pressKey(XK_Down);
+    expectAgree("Total Investment Capital/Income");
+    pressKey(XK_Up);
+    expectAgree("Total Investment Capital/Growth");
+    EXPECT_EQ(boxes.lines(), std::vector<std::string>{broken});
+    boxes.answer(false); // the records are not saved over the file at the end
 }
 
 namespace {
