@@ -39,22 +39,29 @@ bool InvestmentTreeItem::buildContent(const std::function<void()>& step)
 {
     if (!m_panel) return false;
     if (build(step)) return true;
-    deletePanel();
+    deleteContent();
     return false;
 }
 
-// The panel stays with its header strip, so that the broken item can still
-// be the one highlighted and shown.
+// An item whose own content failed at its construction shows its header
+// strip alone: nothing more is built on it.
 bool InvestmentTreeItem::buildPendingContent()
 {
     if (!m_pendingContent) return false;
     const std::function<void()> content = std::move(m_pendingContent);
     m_pendingContent = nullptr;
-    if (!m_panel || build(content)) return true;
-    while (FX::FXWindow* part = m_headerStrip->getNext()) delete part;
+    if (!isBuilt() || build(content)) return true;
+    deleteContent();
     m_forgetContent();
     m_investmentTree->reportContentFailure();
     return true;
+}
+
+// The panel stays with its header strip, so that the broken item can still
+// be the one highlighted and shown.
+void InvestmentTreeItem::deleteContent()
+{
+    while (FX::FXWindow* part = m_headerStrip->getNext()) delete part;
 }
 
 void InvestmentTreeItem::refresh()
@@ -95,9 +102,11 @@ void InvestmentTreeItem::realisePanel()
     if (m_panel && m_panel->getParent()->id()) m_panel->create();
 }
 
+// A broken item is shown like any other (its header strip at least), and
+// showing it warns: the highlight that the click moved and the panel stay
+// together.
 long InvestmentTreeItem::onLeftClick(int, int)
 {
-    if (warnIfBroken()) return 0;
     m_investmentTree->showPanel(this);
     return 1;
 }
@@ -109,10 +118,11 @@ void InvestmentTreeItem::removeChild(TreeViewItem*)
 
 void InvestmentTreeItem::select()
 {
-    if (warnIfBroken()) return;
     m_investmentTree->killSelection(false);
     m_investmentTree->setCurrentItem(this, false);
     m_investmentTree->selectItem(this, false);
+    // A first portfolio goes under a root that had no child to open before.
+    m_investmentTree->makeItemVisible(this);
     m_investmentTree->showPanel(this);
 }
 

@@ -11,10 +11,11 @@ namespace Korvel {
 // whatever the concrete item adds (its table, totals and labels). The item
 // owns its panel; the tree must go before the switcher that holds the panels.
 //
-// A failure while the panel is built leaves the item in the tree without a
-// panel, broken (see TreeViewItem); clicking it shows a warning. Content put
-// off until the panel is first shown that fails to build leaves the panel
-// with its header strip alone, the item broken and shown.
+// A failure while the item's content is built, at its construction or when
+// its panel is first shown, leaves the panel with its header strip alone and
+// the item broken (see TreeViewItem): it is shown like any other item, and
+// showing it warns. Only an item whose header strip itself could not be made
+// has no panel.
 class InvestmentTreeItem : public TreeViewItem
 {
 public:
@@ -22,11 +23,12 @@ public:
                        FX::FXIcon* closedIcon);
     ~InvestmentTreeItem() override;
 
-    // Shows the panel, when the item is sound.
+    // Shows the panel; a broken item's warns.
     long onLeftClick(int rootX, int rootY) override;
     void removeChild(TreeViewItem* child) override;
-    // Selects the item in its tree and shows its panel, after a portfolio or
-    // watchlist was made or given a new name.
+    // Selects the item in its tree, where it can be seen, and shows its
+    // panel (a broken item's warns), after a portfolio or watchlist was made
+    // or given a new name.
     void select();
 
     InvestmentTree* investmentTree() const { return m_investmentTree; }
@@ -80,9 +82,9 @@ public:
 protected:
     // Reloads the content from the records; only called once it is built.
     virtual void refreshContent() {}
-    // Builds the item's own content on its panel. Any failure takes the panel
-    // away with whatever was built on it, and leaves the item in the tree,
-    // broken. Returns whether the content was built.
+    // Builds the item's own content on its panel. Any failure takes away
+    // whatever was built below the header strip, and leaves the item in the
+    // tree, broken. Returns whether the content was built.
     bool buildContent(const std::function<void()>& step);
     // Puts the building of the item's content off until its panel is first
     // shown: a long history's record tables hold many thousand rows, and the
@@ -102,6 +104,8 @@ protected:
 
 private:
     void buildPanel(const String& label);
+    // Deletes what stands on the panel below the header strip.
+    void deleteContent();
     // Deletes the panel and keeps the switcher on the page it showed: the
     // switcher knows its page by position, and a page deleted before it would
     // otherwise leave another item's panel beside the highlight.

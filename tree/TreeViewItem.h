@@ -16,13 +16,13 @@ class TreeView;
 // when it is removed. Its label is cut to what a display shows, whatever the
 // length of the name it comes from.
 //
-// An item is "ok" when it was built completely. An item whose construction
-// failed stays in the tree, broken: it shows no panel, refuses its commands
-// and makes its tree's allItemsOk() false, so the start-up reports a failure
-// instead of the program carrying on with half-built views. A concrete item
-// builds its content inside build(), which marks the item broken on any
-// failure, whatever was thrown, so that no failure can leave the tree list
-// pointing at an item that no longer exists.
+// An item is "ok" when it and its descendants were built completely. An item
+// whose construction failed stays in the tree, broken: it shows its header
+// alone, refuses its commands and makes its tree's allItemsOk() false, so the
+// start-up reports a failure instead of the program carrying on with
+// half-built views. A concrete item builds its content inside build(), which
+// marks the item broken on any failure, whatever was thrown, so that no
+// failure can leave the tree list pointing at an item that no longer exists.
 class TreeViewItem : public FX::FXTreeItem
 {
 public:
@@ -47,6 +47,8 @@ public:
     void refreshTree();
     // Whether this item and all its descendants were built completely.
     bool isOk() const;
+    // Whether this item itself was built completely, whatever its descendants.
+    bool isBuilt() const { return m_ok; }
     void setOk(bool ok) { m_ok = ok; }
 
     TreeView* tree() const { return m_tree; }

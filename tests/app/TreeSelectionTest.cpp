@@ -1,18 +1,28 @@
 // The highlighted item of the portfolio tree and the panel beside it always
 // agree: after each rebuild of the tree, after real clicks on the items'
-// labels and expand boxes, and after real presses of the arrow keys.
+// labels and expand boxes, after real presses of the arrow keys, on an item
+// whose content failed to build, and for the first portfolio made in an empty
+// tree.
 #include "StartupHome.h"
 
+#include "foundation/Exception.h"
+#include "gui/GetStringDialog.h"
 #include "support/GuiApplication.h"
+#include "support/ModalDriver.h"
 #include "support/RealInput.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/TestEnvironment.h"
+#include "support/XInput.h"
+#include "tables/CapitalRecordsRefresh.h"
 #include "tree/InvestmentTreeItem.h"
 #include "tree/portfolio/SharePortfolioTreeItem.h"
 #include "tree/portfolio/TotalCapTreeItem.h"
 
-#include <X11/keysym.h>
 #include <gtest/gtest.h>
+
+// After the test library: X's macros (None, Bool) would break its headers.
+#include <X11/X.h>
+#include <X11/keysym.h>
 
 #include <string>
 #include <vector>
@@ -36,11 +46,14 @@ const int hitOnBox = 3;
 class TreeSelection : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { start(recordsText({"Growth", "Income"})); }
+    // Over these records; with none, the start-up runs the wizard, which
+    // the user cancels.
+    void start(const std::string& records)
     {
         app = application();
         prepareStartupHome(app);
-        writeFile(recordsPath(), recordsText({"Growth", "Income"}));
+        if (!records.empty()) writeFile(recordsPath(), records);
         window = new StartupWindow(app);
         window->ownPortfolioItems = true;
         window->create();
@@ -98,6 +111,15 @@ protected:
                     return true;
                 }
         }
+        return false;
+    }
+
+    // Whether the tree draws the item's row where the user sees it.
+    bool drawn(FX::FXTreeItem* item)
+    {
+        for (int y = 0; y < tree->getHeight(); ++y)
+            for (int x = 0; x < tree->getWidth(); x += 8)
+                if (tree->getItemAt(x, y) == item) return true;
         return false;
     }
 
@@ -193,3 +215,106 @@ TEST_F(TreeSelection, TheArrowKeysShowTheItemTheyHighlight)
     expectAgree("Total Investment Capital");
     EXPECT_TRUE(boxes.shown().empty());
 }
+
+// A portfolio's content that fails when first shown leaves the item broken
+// with its header panel: every later show, by a click or a key, shows that
+// panel beside the highlight and then warns.
+TEST_F(TreeSelection, AnItemWhoseContentFailedIsShownBesideItsHighlightAtEveryClickAndKey)
+{
+    const std::string broken = "warning: This portfolio has suffered an error. Please restart Korvel.";
+    window->show();
+    TotalCapTreeItem* root = window->totalCapItem();
+    FX::FXTreeItem* growth = root->portfolioItem(u"Growth");
+    FX::FXTreeItem* income = root->portfolioItem(u"Income");
+    ASSERT_NE(growth, nullptr);
+    ASSERT_NE(income, nullptr);
+    tree->expandTree(root);
+    const CapitalRecordsRefresh::Work previous = CapitalRecordsRefresh::install(
+        [](SharePortfolioUser&) { throw Exception(u"TreeSelection - no daily records"); });
+    click(growth, hitOnLabel);
+    CapitalRecordsRefresh::install(previous);
+    expectAgree("Total Investment Capital/Growth");
+    EXPECT_EQ(boxes.lines(), std::vector<std::string>{broken});
+    tree->collapseTree(growth);
+
+    for (int round = 0; round < 2; ++round) {
+        boxes.clear();
+        click(income, hitOnLabel);
+        expectAgree("Total Investment Capital/Income");
+        tree->collapseTree(income);
+        click(growth, hitOnLabel);
+        expectAgree("Total Investment Capital/Growth");
+        tree->collapseTree(growth);
+        EXPECT_EQ(boxes.lines(), std::vector<std::string>{broken});
+    }
+
+    boxes.clear();
+    pressKey(XK_Down);
+    expectAgree("Total Investment Capital/Income");
+    pressKey(XK_Up);
+    expectAgree("Total Investment Capital/Growth");
+    EXPECT_EQ(boxes.lines(), std::vector<std::string>{broken});
+    boxes.answer(false); // the records are not saved over the file at the end
+}
+
+namespace {
+
+struct EmptyStart
+{
+    const char* name;
+    // A records file that does not load; without one the start runs the wizard.
+    bool failedLoad;
+    // The boxes of the start.
+    size_t startBoxes;
+    // The questions asked until the window has gone: whether to save over
+    // the file that did not load, at the new portfolio's save and at the end.
+    int questions;
+};
+
+void PrintTo(const EmptyStart& start, std::ostream* out)
+{
+    *out << start.name;
+}
+
+class FirstPortfolio : public TreeSelection, public ::testing::WithParamInterface<EmptyStart>
+{
+protected:
+    void SetUp() override { start(GetParam().failedLoad ? recordsText({"Growth"}).substr(0, 150) : std::string()); }
+};
+
+const EmptyStart emptyStarts[] = {
+    {"AfterTheWizardWasCancelled", false, 0, 0},
+    {"AfterALoadThatFailed", true, 1, 2},
+};
+
+} // namespace
+
+// The first thing a new user does: Ctrl+P, a name, Return. The new item
+// stands in the tree where it can be seen, highlighted beside its panel.
+TEST_P(FirstPortfolio, MadeWithTheKeysInAnEmptyTreeIsShownAndHighlighted)
+{
+    ASSERT_EQ(boxes.shown().size(), GetParam().startBoxes);
+    ASSERT_NE(window->totalCapItem(), nullptr);
+    ASSERT_EQ(window->totalCapItem()->getFirst(), nullptr);
+    window->show();
+    processPendingEvents();
+    for (int question = 0; question < GetParam().questions; ++question) boxes.answer(false);
+    ModalDriver driver(app);
+    driver.then([](FX::FXTopWindow& modal) {
+        auto& dialog = dynamic_cast<GetStringDialog&>(modal);
+        typeText(dialog.textField, "Growth");
+        sendKey(dialog.textField, XK_Return);
+        if (modal.shown()) ModalDriver::press(modal, "Cancel");
+    });
+    sendKey(window, XK_p, ControlMask);
+    FX::FXTreeItem* growth = window->totalCapItem()->portfolioItem(u"Growth");
+    ASSERT_NE(growth, nullptr);
+    window->layout();
+    processPendingEvents();
+    EXPECT_TRUE(drawn(growth)) << "the new portfolio's item is hidden in the tree";
+    expectAgree("Total Investment Capital/Growth");
+    boxes.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(EmptyTree, FirstPortfolio, ::testing::ValuesIn(emptyStarts),
+                         [](const ::testing::TestParamInfo<EmptyStart>& info) { return std::string(info.param.name); });

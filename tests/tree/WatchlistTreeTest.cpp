@@ -572,7 +572,7 @@ TEST_F(WatchlistTreeTest, AfterAPurchaseTheNextRefreshRebuildsAndSelectsTheSameW
     EXPECT_TRUE(boxes.shown().empty());
 }
 
-TEST_F(WatchlistTreeTest, AWatchlistThatCannotBeBuiltStaysBrokenAndSaysSo)
+TEST_F(WatchlistTreeTest, AWatchlistThatCannotBeBuiltStaysBrokenShowsItsHeaderAloneAndSaysSo)
 {
     makeWatchlist("Tech", {"ABC"});
     {
@@ -586,7 +586,10 @@ TEST_F(WatchlistTreeTest, AWatchlistThatCannotBeBuiltStaysBrokenAndSaysSo)
     EXPECT_FALSE(tree->allItemsOk());
     WatchlistTreeItem* tech = item("Watchlist Tech");
     EXPECT_EQ(tech->table, nullptr);
-    EXPECT_EQ(tech->onLeftClick(0, 0), 0);
+    EXPECT_EQ(tech->onLeftClick(0, 0), 1);
+    FX::FXSwitcher* panels = tree->panelParent();
+    EXPECT_EQ(panels->childAtIndex(panels->getCurrent()), tech->panel()) << "shown beside its highlight";
+    EXPECT_EQ(tech->panel()->numChildren(), 1) << "the header strip alone";
     EXPECT_EQ(tech->onRightClick(0, 0), 0);
     EXPECT_EQ(tech->onAdd(nullptr, 0, nullptr), 0);
     tech->onRemove(nullptr, 0, nullptr);

@@ -55,7 +55,7 @@ WatchlistTreeItem::WatchlistTreeItem(WatchlistRootTreeItem* watchlistRoot, const
 void WatchlistTreeItem::buildView(const std::function<std::vector<String>()>& codes)
 {
     if (!isOk()) return;
-    build([&] { createView(codes()); });
+    buildContent([&] { createView(codes()); });
 }
 
 String WatchlistTreeItem::label() const

@@ -319,7 +319,8 @@ TEST_F(ChildItemsTest, TheMenusHandTheirCommandsToThePortfolio)
     EXPECT_EQ(build<SharesSoldTreeItem>()->onRightClick(200, 200), 1) << "no menu, and the click is handled";
 }
 
-TEST_F(ChildItemsTest, AnItemWhoseRecordsCannotBeReadStaysInTheTreeBrokenAndOnlyWarns)
+// Shown, the broken item's header stands beside its highlight, and it warns.
+TEST_F(ChildItemsTest, AnItemWhoseRecordsCannotBeReadStaysInTheTreeBrokenShowsItsHeaderAloneAndWarns)
 {
     const std::string broken = "warning: This portfolio has suffered an error. Please restart Korvel.";
     addDividend(portfolio, u"ABC", day(1, 3, 2006), 100, 0.1, 0)->receiveDate()->setValue(u"no date");
@@ -332,11 +333,15 @@ TEST_F(ChildItemsTest, AnItemWhoseRecordsCannotBeReadStaysInTheTreeBrokenAndOnly
         SCOPED_TRACE(item->getText().text());
         boxes.clear();
         EXPECT_FALSE(item->isOk());
-        EXPECT_EQ(item->panel(), nullptr);
+        ASSERT_NE(item->panel(), nullptr);
+        EXPECT_EQ(item->panel()->numChildren(), 1) << "the header strip alone";
         EXPECT_EQ(item->getParent(), portfolioStandIn);
         item->refresh();
         EXPECT_EQ(item->onRightClick(200, 200), 0);
-        EXPECT_EQ(boxes.lines(), (std::vector<std::string>{broken, broken}));
+        EXPECT_EQ(item->onLeftClick(0, 0), 1);
+        EXPECT_EQ(shownPanel(), item->panel());
+        EXPECT_EQ(item->panel()->numChildren(), 1) << "nothing is built on a broken item";
+        EXPECT_EQ(boxes.lines(), (std::vector<std::string>{broken, broken, broken}));
     }
 }
 
