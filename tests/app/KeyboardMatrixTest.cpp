@@ -7,7 +7,9 @@
 // Keys go through the X server (XTEST) to wherever it sends them. The same
 // command is then run again from the same start as the mouse runs it, and
 // both leave the same records, watchlists and exported file, and meet the
-// same dialogs and boxes.
+// same dialogs. The boxes may differ: Return in a field first tells the
+// field's owner, which may ask a question of its own (whether a brokerage
+// becomes the default), while the mouse's run presses OK untold.
 //
 // A test is one state, as in the command matrix, each in a process of its own.
 #include "CommandMatrix.h"
@@ -53,12 +55,13 @@ struct Outcome
     std::vector<std::string> watchlists;
     std::string exported;
     std::vector<std::string> dialogs;
+    // Shown with the rest, not compared.
     std::vector<std::string> boxes;
 
     bool operator==(const Outcome& other) const
     {
         return dataFiles == other.dataFiles && records == other.records && watchlists == other.watchlists &&
-               exported == other.exported && dialogs == other.dialogs && boxes == other.boxes;
+               exported == other.exported && dialogs == other.dialogs;
     }
 };
 
