@@ -1,6 +1,7 @@
 #include "app/DateTextField.h"
 #include "app/KorvelWindow.h"
 #include "foundation/Settings.h"
+#include "gui/MenuPane.h"
 #include "tree/InvestmentTree.h"
 
 #include <initializer_list>
@@ -27,9 +28,9 @@ const FX::FXuint viewDateButtonOptions = FX::BUTTON_TOOLBAR | FX::FRAME_RAISED |
 void KorvelWindow::createMenus()
 {
     auto addMenu = [this](const char* title, std::initializer_list<MenuEntry> entries) {
-        auto* pane = new FX::FXMenuPane(this, 0);
+        auto* pane = new MenuPane(this, 0);
         for (const MenuEntry& entry : entries) {
-            if (entry.text) new FX::FXMenuCommand(pane, entry.text, nullptr, this, entry.id, 0);
+            if (entry.text) pane->addCommand(entry.text, nullptr, this, entry.id);
             else new FX::FXSeparator(pane, FX::SEPARATOR_GROOVE | FX::LAYOUT_FILL_X);
         }
         new FX::FXMenuTitle(menuBar, title, nullptr, pane, 0);

@@ -1,16 +1,18 @@
 #include "gui/PopupMenu.h"
 
+#include <fxkeys.h>
+
 #include <algorithm>
 
 namespace Korvel {
 
 PopupMenu::PopupMenu(FX::FXWindow* menuOwner, FX::FXObject* menuTarget)
-    : target(menuTarget), owner(menuOwner), m_pane(std::make_unique<FX::FXMenuPane>(menuOwner, 0)), m_top(this)
+    : target(menuTarget), owner(menuOwner), m_pane(std::make_unique<MenuPane>(menuOwner, 0)), m_top(this)
 {
 }
 
 PopupMenu::PopupMenu(PopupMenu* parent, const FX::FXString& text, FX::FXIcon* icon)
-    : target(parent->target), owner(parent->owner), m_pane(std::make_unique<FX::FXMenuPane>(parent->owner, 0)),
+    : target(parent->target), owner(parent->owner), m_pane(std::make_unique<MenuPane>(parent->owner, 0)),
       m_top(parent->m_top)
 {
     m_top->m_cascades.push_back(this);
@@ -31,7 +33,7 @@ PopupMenu::~PopupMenu()
 FX::FXMenuCommand* PopupMenu::addCommand(const FX::FXString& text, FX::FXSelector id, FX::FXIcon* icon)
 {
     if (!m_pane) return nullptr;
-    return new FX::FXMenuCommand(m_pane.get(), text, icon, &m_top->m_choice, id, 0);
+    return m_pane->addCommand(text, icon, &m_top->m_choice, id);
 }
 
 void PopupMenu::addSeparator()
@@ -61,10 +63,22 @@ FX::FXint PopupMenu::popup(int rootX, int rootY)
     m_pane->raise();
     m_pane->popup(nullptr, at.x, at.y, 0, 0);
     bringToFront();
+    // The toolkit grabs only the pointer for a menu without an owner widget;
+    // the keys would go to the window with the focus, which the menu's modal
+    // loop shuts off.
+    m_pane->grabKeyboard();
     const FX::FXint result = app->runModalWhileShown(m_pane.get());
+    if (m_pane && m_pane->grabbedKeyboard()) m_pane->ungrabKeyboard();
     closePanes();
     m_choice.passOn(target);
     return result;
+}
+
+bool PopupMenu::isMenuKey(const FX::FXEvent& event)
+{
+    const FX::FXuint modifiers = event.state & (FX::SHIFTMASK | FX::CONTROLMASK | FX::ALTMASK | FX::METAMASK);
+    return (event.code == FX::KEY_Menu && modifiers == 0) ||
+           (event.code == FX::KEY_F10 && modifiers == FX::SHIFTMASK);
 }
 
 void PopupMenu::closePanes()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/MenuChoice.h"
+#include "gui/MenuPane.h"
 
 #include <fx.h>
 
@@ -10,8 +11,9 @@
 namespace Korvel {
 
 // Every context menu of the program: a menu pane built on the stack inside a
-// handler, filled with commands, popped up at the pointer and run modally
-// until the user picks an entry or dismisses it.
+// handler, filled with commands, popped up at the pointer (or, opened by the
+// Menu key or Shift+F10, at the row or item it is for) and run modally until
+// the user picks an entry or dismisses it, by mouse or keys (MenuPane).
 //
 // A command may destroy the object it is sent to, the window the menu
 // belongs to, or the handler's own item or table (a rebuild of the views),
@@ -44,7 +46,13 @@ public:
     // Shows the menu at the screen position, runs it until it closes, then
     // destroys its panes and sends the chosen command, if any, to the target.
     // Returns the result of the menu's modal loop. A menu pops up once.
+    // While it is up the menu holds the keyboard, as the pointer: the window
+    // that has the focus keeps it, and every key goes to the menu.
     FX::FXint popup(int rootX, int rootY);
+
+    // Whether the key asks for the focused thing's menu: the Menu key, or
+    // Shift+F10.
+    static bool isMenuKey(const FX::FXEvent& event);
 
     // Where a pane of the size opens for the pointer at (rootX, rootY): below
     // and to the right of it, or above where it would pass the bottom of the
@@ -54,7 +62,7 @@ public:
                                  int screenHeight);
 
     // The pane of the entries; null once the menu has closed.
-    FX::FXMenuPane* pane() const { return m_pane.get(); }
+    MenuPane* pane() const { return m_pane.get(); }
 
     FX::FXObject* const target;
     FX::FXWindow* const owner;
@@ -62,14 +70,14 @@ public:
 protected:
     // Makes the shown pane the topmost, foreground window. Nothing is needed
     // on X11: a popup pane is an override-redirect window, stacked above the
-    // others when raised, and it takes the pointer and keyboard itself.
+    // others when raised; popup() gives it the pointer and the keyboard.
     virtual void bringToFront() {}
 
 private:
     // Destroys this menu's pane, then those of its sub-menus.
     void closePanes();
 
-    std::unique_ptr<FX::FXMenuPane> m_pane;
+    std::unique_ptr<MenuPane> m_pane;
     // The top menu's: it notes the choice for every pane of the menu.
     MenuChoice m_choice;
     PopupMenu* m_top;

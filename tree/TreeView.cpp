@@ -1,7 +1,10 @@
 #include "tree/TreeView.h"
 
 #include "gui/Handler.h"
+#include "gui/PopupMenu.h"
 #include "tree/TreeViewItem.h"
+
+#include <algorithm>
 
 namespace Korvel {
 
@@ -94,11 +97,45 @@ long TreeView::onLeftMouseUp(FX::FXObject*, FX::FXSelector, void* data)
 
 long TreeView::onKeyPress(FX::FXObject* sender, FX::FXSelector sel, void* data)
 {
+    if (PopupMenu::isMenuKey(*static_cast<const FX::FXEvent*>(data))) return showCurrentItemMenu();
     const FX::FXTreeItem* before = getCurrentItem();
     const long handled = FX::FXTreeList::onKeyPress(sender, sel, data);
     FX::FXTreeItem* now = getCurrentItem();
     if (!now || now == before) return handled;
     return runHandler("TreeView", "onKeyPress", this, [&] { treeViewItem(now)->onLeftClick(0, 0); });
+}
+
+long TreeView::showCurrentItemMenu()
+{
+    FX::FXTreeItem* item = getCurrentItem();
+    if (!item) return 1;
+    makeItemVisible(item);
+    int depth = 0;
+    for (const FX::FXTreeItem* parent = item->getParent(); parent; parent = parent->getParent()) ++depth;
+    int rootX = 0;
+    int rootY = 0;
+    translateCoordinatesTo(rootX, rootY, getRoot(), std::min(pos_x + getIndent() * (depth + 1), getWidth() / 2),
+                           itemTop(item) + getItemHeight(item) / 2);
+    // The key is the menu's, whether or not the item has one.
+    return answerHandler("TreeView", "onKeyPress", this, [&] {
+        treeViewItem(item)->onRightClick(rootX, rootY);
+        return 1L;
+    });
+}
+
+int TreeView::itemTop(const FX::FXTreeItem* target) const
+{
+    int top = pos_y;
+    for (const FX::FXTreeItem* item = getFirstItem(); item && item != target;) {
+        top += getItemHeight(item);
+        if (item->isExpanded() && item->getFirst()) {
+            item = item->getFirst();
+            continue;
+        }
+        while (item && !item->getNext()) item = item->getParent();
+        if (item) item = item->getNext();
+    }
+    return top;
 }
 
 } // namespace Korvel

@@ -34,6 +34,8 @@ public:
     // A key that moves the highlight (the arrows, Home, End, a typed label)
     // shows the item it moved to, under the main mutex, as a click on its
     // label does; the highlight and the panel never part.
+    // The Menu key and Shift+F10 open the current item's menu at the item, as
+    // a right click on it does.
     long onKeyPress(FX::FXObject* sender, FX::FXSelector sel, void* data);
 
     // Whether the item is linked into the list now. Works on the toolkit's
@@ -42,6 +44,12 @@ public:
 
 protected:
     TreeView() = default;
+
+private:
+    long showCurrentItemMenu();
+    // The item's top in the list's window: the items shown above it (the
+    // children of expanded items) stand one under another.
+    int itemTop(const FX::FXTreeItem* item) const;
 };
 
 } // namespace Korvel

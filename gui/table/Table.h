@@ -27,7 +27,8 @@ class TableItem;
 // the corner button by key (again: the other way round). Editable columns are
 // light grey; an accepted edit goes to cellEdited, then the table is rebuilt.
 // Right clicks open the column menu (hide a column, choose columns, reset
-// them) and the concrete table's row menu.
+// them) and the concrete table's row menu; the Menu key and Shift+F10 open
+// the row menu of the current row, at the row.
 //
 // GUI thread only; handlers take the main mutex where they change the model.
 // New prices arrive on the price updater's thread: there the table's observer
@@ -118,6 +119,7 @@ public:
     long onRightClickColumns(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onRightClickRows(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onRightClick(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onKeyPress(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onLeftClickColumns(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onLeftClickCorner(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onLeftClick(FX::FXObject* sender, FX::FXSelector sel, void* data);
@@ -171,6 +173,10 @@ private:
     void writeColumnChoice(const Column& column, bool shown);
     String headerText(const Column& column) const;
     TableClick clickAt(const FX::FXEvent& event, Row* row, Column* column) const;
+    // The row menu of the current row (the first, where none is current yet),
+    // selected and scrolled into view, opened at the row as a right click
+    // on its header opens it.
+    void showCurrentRowMenu();
 
     // Ends the open edit's hold on currentRow and currentColumn: they are
     // cleared unless a menu has taken them for its own row or column since.

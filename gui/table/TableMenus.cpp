@@ -7,6 +7,7 @@
 #include "gui/ListChoiceDialog.h"
 #include "gui/PopupMenu.h"
 
+#include <algorithm>
 #include <map>
 
 namespace Korvel {
@@ -48,6 +49,32 @@ long Table::onRightClick(FX::FXObject*, FX::FXSelector, void* data)
         killSelection(false);
         return 0L;
     });
+}
+
+long Table::onKeyPress(FX::FXObject* sender, FX::FXSelector sel, void* data)
+{
+    if (!PopupMenu::isMenuKey(*static_cast<const FX::FXEvent*>(data))) return FX::FXTable::onKeyPress(sender, sel, data);
+    return answerHandler("Table", "onKeyPress", this, [&] {
+        showCurrentRowMenu();
+        return 1L;
+    });
+}
+
+void Table::showCurrentRowMenu()
+{
+    if (ncols == 0 || nrows == 0) return;
+    int position = getCurrentRow();
+    if (position < 0 || position >= nrows) {
+        position = 0;
+        setCurrentItem(position, std::max(getCurrentColumn(), 0), true);
+    }
+    makePositionVisible(position, std::max(getCurrentColumn(), 0));
+    selectRow(position, true);
+    TableClick click;
+    translateCoordinatesTo(click.rootX, click.rootY, getRoot(), rowHeader->getX() + rowHeader->getWidth(),
+                           getRowY(position) + getRowHeight(position) / 2);
+    click.row = getRowAt(position);
+    showRowMenu(click);
 }
 
 void Table::showCellMenu(const TableClick&)

@@ -17,11 +17,17 @@
 #include "gui/ListChoiceDialog.h"
 #include "gui/ProgressDialog.h"
 #include "support/DialogTestSupport.h"
+#include "support/GuiApplication.h"
 #include "support/ModalDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+// After the test library: X's macros (None, Bool) would break its headers.
+#include "support/RealInput.h"
+
+#include <X11/keysym.h>
 
 namespace Korvel::Test {
 
@@ -95,6 +101,16 @@ void walkWizard(StartupWizard& wizard)
     ModalDriver::press(wizard, "Finish");
 }
 
+// Return where the keyboard is, once the window manager has given it to the
+// dialog, in its own time.
+void confirmByKey(FX::FXTopWindow& dialog)
+{
+    const FX::FXID window = dialog.id();
+    EXPECT_TRUE(processEventsUntil([window] { return inputFocus() == window; }, 5000))
+        << "the dialog \"" << dialog.getTitle().text() << "\" never gets the keyboard";
+    pressKey(XK_Return);
+}
+
 } // namespace
 
 CarryingOutDialogs::CarryingOutDialogs(FX::FXApp* app, Answers answers) : m_app(app), m_answers(std::move(answers))
@@ -163,7 +179,8 @@ void CarryingOutDialogs::answer(FX::FXTopWindow& dialog)
         ADD_FAILURE() << "a dialog the command matrix cannot answer: \"" << dialog.getTitle().text() << "\"";
         return ModalDriver::close(dialog);
     }
-    ModalDriver::press(dialog, "OK");
+    if (m_answers.confirmByKeys) confirmByKey(dialog);
+    else ModalDriver::press(dialog, "OK");
 }
 
 } // namespace Korvel::Test

@@ -35,6 +35,9 @@ public:
         // The price a purchase of the code is entered at: near the market's,
         // so that no split is suspected.
         std::function<std::string(const std::string& code)> priceOf;
+        // Each filled dialog is confirmed by Return through the X server, as
+        // a keyboard user confirms it, instead of a press of its OK button.
+        bool confirmByKeys = false;
     };
     enum { ID_TICK = 1, ID_LAST };
 

@@ -93,6 +93,25 @@ void doubleClickAt(int rootX, int rootY)
     settle();
 }
 
+unsigned long inputFocus()
+{
+    Window focus = 0;
+    int revert = 0;
+    if (device()) XGetInputFocus(device(), &focus, &revert);
+    return focus;
+}
+
+// The server refuses a second grab while one is held.
+bool keyboardGrabbed()
+{
+    if (!device()) return false;
+    const int result = XGrabKeyboard(device(), DefaultRootWindow(device()), False, GrabModeAsync, GrabModeAsync,
+                                     CurrentTime);
+    if (result == GrabSuccess) XUngrabKeyboard(device(), CurrentTime);
+    XSync(device(), False);
+    return result == AlreadyGrabbed;
+}
+
 void windowMiddle(unsigned long window, int& rootX, int& rootY)
 {
     ASSERT_NE(device(), nullptr) << "the X server has no test extension";

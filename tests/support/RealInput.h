@@ -25,6 +25,12 @@ void clickOn(FX::FXWindow* widget, unsigned button = 1);
 // server's input focus.
 void pressKey(unsigned long keysym, unsigned modifiers = 0);
 
+// The window that has the X server's input focus (0 for none).
+unsigned long inputFocus();
+// Whether a client holds the keyboard grabbed (as an open popup menu does),
+// so that every key goes to it whatever window has the focus.
+bool keyboardGrabbed();
+
 // Where the middle of the X window is on the screen.
 void windowMiddle(unsigned long window, int& rootX, int& rootY);
 

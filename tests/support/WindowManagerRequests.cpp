@@ -4,21 +4,41 @@
 
 namespace Korvel::Test {
 
-void askWindowManagerToMaximise(FX::FXTopWindow* window, bool maximise)
+namespace {
+
+// A request about the window to the window manager, as pagers and task bars
+// send them: to the root window, which the manager watches.
+void askWindowManager(FX::FXTopWindow* window, const char* message, long first, long second, long third, long fourth)
 {
     Display* display = static_cast<Display*>(window->getApp()->getDisplay());
     XEvent request{};
     request.xclient.type = ClientMessage;
     request.xclient.window = Window(window->id());
-    request.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    request.xclient.message_type = XInternAtom(display, message, False);
     request.xclient.format = 32;
-    request.xclient.data.l[0] = maximise ? 1 : 0;
-    request.xclient.data.l[1] = long(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-    request.xclient.data.l[2] = long(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-    // Sent on a user's behalf, as the title bar's box is.
-    request.xclient.data.l[3] = 1;
+    request.xclient.data.l[0] = first;
+    request.xclient.data.l[1] = second;
+    request.xclient.data.l[2] = third;
+    request.xclient.data.l[3] = fourth;
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
     XFlush(display);
+}
+
+} // namespace
+
+void askWindowManagerToMaximise(FX::FXTopWindow* window, bool maximise)
+{
+    Display* display = static_cast<Display*>(window->getApp()->getDisplay());
+    // Sent on a user's behalf, as the title bar's box is.
+    askWindowManager(window, "_NET_WM_STATE", maximise ? 1 : 0,
+                     long(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                     long(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), 1);
+}
+
+void askWindowManagerToActivate(FX::FXTopWindow* window)
+{
+    // From a pager, on the user's behalf, now.
+    askWindowManager(window, "_NET_ACTIVE_WINDOW", 2, CurrentTime, 0, 0);
 }
 
 } // namespace Korvel::Test

@@ -9,4 +9,8 @@ namespace Korvel::Test {
 // The request is flushed; the window manager answers in its own time.
 void askWindowManagerToMaximise(FX::FXTopWindow* window, bool maximise);
 
+// What a task bar does when the user picks the window: the window manager
+// raises it and gives it the keyboard, in its own time.
+void askWindowManagerToActivate(FX::FXTopWindow* window);
+
 } // namespace Korvel::Test

@@ -1,0 +1,140 @@
+// The tree's item menus by keyboard, under a real window manager: with the
+// tree focused, the Menu key and Shift+F10 open the current item's menu at
+// the item, also below an expanded branch and after the arrows moved the
+// highlight. Keys go through the X server (XTEST).
+#include "support/GuiApplication.h"
+#include "support/TestDesktop.h"
+#include "support/TestMainWindow.h"
+#include "tree/InvestmentTree.h"
+#include "tree/InvestmentTreeItem.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// After the test library: X's macros (None, Bool) would break its headers.
+#include "support/RealInput.h"
+
+#include <X11/X.h>
+#include <X11/keysym.h>
+
+using namespace Korvel;
+using namespace Korvel::Test;
+
+namespace {
+
+struct MenuOpened
+{
+    std::string item;
+    int rootX;
+    int rootY;
+};
+
+// An item that notes where its menu was asked for.
+class MenuItem : public InvestmentTreeItem
+{
+public:
+    MenuItem(InvestmentTree* tree, TreeViewItem* parent, const char* label, std::vector<MenuOpened>& log)
+        : InvestmentTreeItem(tree, parent, String(label), nullptr, nullptr), m_log(log)
+    {
+        build([] {});
+    }
+    long onRightClick(int rootX, int rootY) override
+    {
+        m_log.push_back({getText().text(), rootX, rootY});
+        return 1;
+    }
+
+private:
+    std::vector<MenuOpened>& m_log;
+};
+
+class TreeMenuKeys : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        desktop = std::make_unique<TestDesktop>(false);
+        ASSERT_TRUE(desktop->ready()) << desktop->failure();
+        GuiTest::SetUp();
+        auto* frame = new FX::FXHorizontalFrame(window->contentFrame, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
+        tree = new InvestmentTree(frame, FXRGB(200, 220, 180), FXRGB(0, 0, 0));
+        auto* switcher = new FX::FXSwitcher(frame, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
+        tree->setPanelParent(switcher);
+        root = new MenuItem(tree, nullptr, "Total", opened);
+        auto* portfolio = new MenuItem(tree, root, "Main", opened);
+        new MenuItem(tree, portfolio, "Shares Held", opened);
+        new MenuItem(tree, portfolio, "Cash Reserve", opened);
+        new MenuItem(tree, root, "Other", opened);
+        tree->expandTree(root);
+        tree->expandTree(portfolio);
+        frame->create();
+        window->resize(600, 400);
+        window->show(FX::PLACEMENT_SCREEN);
+        window->layout();
+        processPendingEvents();
+        ASSERT_TRUE(processEventsUntil([this] { return inputFocus() == window->id(); }, 10000))
+            << "the window never got the keyboard";
+    }
+    void TearDown() override
+    {
+        GuiTest::TearDown();
+        desktop.reset();
+    }
+
+    // The item whose row is at the point of the screen.
+    std::string itemAt(int rootX, int rootY)
+    {
+        int x = 0, y = 0;
+        tree->translateCoordinatesFrom(x, y, app->getRootWindow(), rootX, rootY);
+        const FX::FXTreeItem* item = tree->getItemAt(x, y);
+        return item ? item->getText().text() : "";
+    }
+
+    std::unique_ptr<TestDesktop> desktop;
+    InvestmentTree* tree = nullptr;
+    MenuItem* root = nullptr;
+    std::vector<MenuOpened> opened;
+};
+
+} // namespace
+
+TEST_F(TreeMenuKeys, MenuKeyAndShiftF10OpenTheCurrentItemsMenuAtTheItem)
+{
+    int x = 0, y = 0;
+    // The first item is focused by a click on it; the arrows then move on.
+    tree->translateCoordinatesTo(x, y, app->getRootWindow(), 30, tree->getItemHeight(root) / 2 + 2);
+    clickAt(x, y, 1);
+    ASSERT_TRUE(tree->hasFocus());
+    ASSERT_EQ(std::string(tree->getCurrentItem()->getText().text()), "Total");
+    opened.clear();
+
+    struct Case
+    {
+        unsigned long key;
+        unsigned modifiers;
+        std::vector<unsigned long> before;
+        const char* item;
+    };
+    const Case cases[] = {
+        {XK_Menu, 0, {}, "Total"},
+        {XK_F10, ShiftMask, {XK_Down, XK_Down}, "Shares Held"},
+        {XK_Menu, 0, {XK_Down, XK_Down}, "Other"},
+        {XK_F10, ShiftMask, {XK_Up}, "Cash Reserve"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        for (unsigned long key : c.before) pressKey(key);
+        opened.clear();
+        pressKey(c.key, c.modifiers);
+        ASSERT_EQ(opened.size(), 1u) << "no menu was asked for";
+        EXPECT_EQ(opened[0].item, c.item);
+        EXPECT_EQ(itemAt(opened[0].rootX, opened[0].rootY), c.item) << "the menu opens at the item";
+    }
+    opened.clear();
+    pressKey(XK_F10);
+    pressKey(XK_Menu, ControlMask);
+    EXPECT_TRUE(opened.empty()) << "F10 alone and Ctrl+Menu open no item menu";
+}
