@@ -15,8 +15,6 @@ namespace Korvel {
 
 namespace {
 
-const std::int64_t failureShownMs = 1000;
-
 // A text in the toolkit's form "label\ttip\thelp": the label, the tool tip
 // and the status-line help of the button.
 void setButtonTexts(FX::FXButton* button, const FX::FXString& texts)
@@ -57,7 +55,7 @@ long KorvelWindow::onChangeStatus(FX::FXObject*, FX::FXSelector, void*)
         if (!online) {
             setButtonTexts(m_statusButton, "Failed\tFailedto connect\tFailed to reconnect to the network");
             getApp()->runWhileEvents();
-            Thread::sleep(failureShownMs);
+            Thread::sleep(reconnectionFailureShown().count());
         }
         m_statusButton->setText("");
         showOnlineState(online);
@@ -96,6 +94,11 @@ void KorvelWindow::answerFailedRefresh(const String& code, const String& failure
 bool KorvelWindow::reconnectPriceService()
 {
     return KorvelInternet::Instance()->goOnline();
+}
+
+std::chrono::milliseconds KorvelWindow::reconnectionFailureShown() const
+{
+    return std::chrono::seconds(1);
 }
 
 // The new service reads the locator files again and makes a new connection;
