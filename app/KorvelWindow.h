@@ -261,6 +261,8 @@ protected:
     // The price service's new connection, proven by a test search; true when
     // it is online. Runs in quiet mode, with the main mutex held.
     virtual bool reconnectPriceService();
+    // How long a failed reconnection's text stays on the status button.
+    virtual std::chrono::milliseconds reconnectionFailureShown() const;
 
     // The start-up and shutdown steps, each run inside its progress dialog.
     static void startupTrampoline(ProgressDialog::HasLengthyFunctions* owner, void* argument, ProgressDialog* dialog);

@@ -21,8 +21,6 @@ namespace Korvel {
 
 namespace {
 
-const std::int64_t failureShownMs = 1000;
-
 // A text in the toolkit's form "label\ttip\thelp": the label, the tool tip
 // and the status-line help of the button.
 void setButtonTexts(FX::FXButton* button, const FX::FXString& texts)
@@ -63,7 +61,7 @@ long KorvelWindow::onChangeStatus(FX::FXObject*, FX::FXSelector, void*)
         if (!online) {
             setButtonTexts(m_statusButton, "Failed\tFailedto connect\tFailed to reconnect to the network");
             getApp()->runWhileEvents();
-            Thread::sleep(failureShownMs);
+            Thread::sleep(reconnectionFailureShown().count());
         }
         m_statusButton->setText("");
         showOnlineState(online);
@@ -123,6 +121,11 @@ bool KorvelWindow::wantsPriceOf(const String& code) const
 bool KorvelWindow::reconnectPriceService()
 {
     return KorvelInternet::Instance()->goOnline();
+}
+
+std::chrono::milliseconds KorvelWindow::reconnectionFailureShown() const
+{
+    return std::chrono::seconds(1);
 }
 
 // The new service reads the locator files again and makes a new connection;

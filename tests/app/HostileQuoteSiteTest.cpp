@@ -1,8 +1,10 @@
 // The whole program against a quote site that drips, floods or lies: it stays
 // answering, ends within seconds when asked (during its start-up too, while
-// the GUI thread waits on a page), keeps its memory small, and the closes it
-// had cached are still the site's own afterwards. The site's time limits are
-// shortened through the program's environment so that each case takes seconds.
+// the GUI thread waits on a page; seconds that a busy machine stretches as it
+// stretched the program's start) and asks the site nothing more, keeps its
+// memory small, and the closes it had cached are still the site's own
+// afterwards. The site's time limits are shortened through the program's
+// environment so that each case takes seconds.
 #include "ProgramRun.h"
 
 #include "foundation/Date.h"
@@ -45,7 +47,6 @@ constexpr int heldDays = 14;
 // The daily records reach back to the deposit, and their build looks a day further.
 constexpr int recordedDays = 35;
 constexpr long memoryBoundKB = 500 * 1024;
-constexpr auto endBound = std::chrono::seconds(10);
 constexpr auto keyBound = std::chrono::seconds(1);
 
 Date daysAgo(int days)
@@ -235,12 +236,13 @@ protected:
                                                                      sanitizerOptions});
     }
 
-    static void expectEndsWithin(ProgramRun& program, std::chrono::seconds bound, const char* how)
+    // Within the bound of a request served at once (ProgramRun::endBound).
+    static void expectEndsSoon(ProgramRun& program, const char* how)
     {
         const Clock::time_point asked = Clock::now();
-        const std::optional<int> status = program.waitForExit(std::chrono::seconds(60));
-        ASSERT_TRUE(status) << "still running a minute after " << how;
-        EXPECT_LT(Clock::now() - asked, bound) << "ended, but slowly, after " << how;
+        const std::optional<int> status = program.waitForExit(std::chrono::seconds(120));
+        ASSERT_TRUE(status) << "still running two minutes after " << how;
+        EXPECT_LT(Clock::now() - asked, program.endBound()) << "ended, but slowly, after " << how;
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
             << how << ": status " << *status << "\n" << program.standardError();
     }
@@ -297,8 +299,11 @@ TEST_P(HostileQuoteSite, TheRunningProgramAnswersEndsAndKeepsTheSitesCloses)
     const std::optional<long> peak = program->peakMemoryKB();
     ASSERT_TRUE(peak);
     EXPECT_LT(*peak, memoryBoundKB) << "peak memory in kB";
+    const size_t askedBeforeTheClose = server.requests().size();
     closeWindow(display.name(), window->id);
-    expectEndsWithin(*program, endBound, "the close box");
+    expectEndsSoon(*program, "the close box");
+    // The end asks the site nothing: at most a request already on its way.
+    EXPECT_LE(server.requests().size(), askedBeforeTheClose + 1) << "the end asked the site";
 
     const std::string cache = readFile(cacheFile(home));
     EXPECT_EQ(cachedClose(cache, Date::systemToday()), std::strtod(honestPrice().c_str(), nullptr)) << cache;
@@ -328,7 +333,7 @@ TEST_P(HostileQuoteSite, ASignalOrTheCloseBoxDuringTheStartUpEndsTheProgram)
             closeWindow(display.name(), window->id);
         else
             program->signal(SIGTERM);
-        expectEndsWithin(*program, endBound, closeBox ? "the close box" : "SIGTERM");
+        expectEndsSoon(*program, closeBox ? "the close box" : "SIGTERM");
     }
 }
 

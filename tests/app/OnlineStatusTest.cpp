@@ -71,6 +71,7 @@ public:
     using StartupWindow::StartupWindow;
 
     std::function<bool()> reconnection;
+    std::chrono::milliseconds failureShown{1000};
     ButtonState duringReconnection;
     bool quietDuringReconnection = false;
     unsigned busyLevelsDuringReconnection = 0;
@@ -83,6 +84,7 @@ protected:
         busyLevelsDuringReconnection = WaitCursor::activeLevels();
         return reconnection ? reconnection() : reconnectWithTheService();
     }
+    std::chrono::milliseconds reconnectionFailureShown() const override { return failureShown; }
 
 public:
     bool reconnectWithTheService() { return StartupWindow::reconnectPriceService(); }
@@ -172,6 +174,9 @@ TEST_F(OnlineStatus, OfflineAPressReconnectsOnlyWhenTheTestSearchFindsCodes)
         if (c.site == Site::Finds)
             server.page(FixtureQuoteSite::SearchPath, FixtureQuoteSite::searchPage({site.quotes().at(1)}));
         if (service()->isOnline()) press();
+        // Far longer than any machine takes to reconnect, so that a success
+        // that waited the failure's time out shows whatever the load.
+        window->failureShown = c.online ? std::chrono::minutes(2) : std::chrono::milliseconds(1000);
         ButtonProbe probe(window->m_statusButton);
         window->reconnection = [this, &probe] {
             probe.lookSoon();
@@ -192,12 +197,12 @@ TEST_F(OnlineStatus, OfflineAPressReconnectsOnlyWhenTheTestSearchFindsCodes)
         if (c.online) {
             EXPECT_TRUE(window->priceUpdater()->isRunning());
             EXPECT_TRUE(service()->updater.hasObserver(window));
-            EXPECT_LT(took, std::chrono::milliseconds(1000));
+            EXPECT_LT(took, window->failureShown);
         } else {
             EXPECT_EQ(probe.seen.text, "Failed");
             EXPECT_EQ(probe.seen.tip, "Failedto connect");
             EXPECT_EQ(probe.seen.help, "Failed to reconnect to the network");
-            EXPECT_GE(took, std::chrono::milliseconds(1000));
+            EXPECT_GE(took, window->failureShown);
         }
         EXPECT_EQ(std::string(window->statusBar->getStatusLine()->getText().text()),
                   "Reconnecting to internet and testing connection...");

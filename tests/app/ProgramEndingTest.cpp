@@ -4,6 +4,7 @@
 // and its records file holds every change the user confirmed. And the display
 // going away under it: it saves what it holds and ends as on a request.
 #include "ProgramRun.h"
+#include "ReadOnlyFolder.h"
 #include "StartupHome.h"
 
 #include "foundation/Constants.h"
@@ -11,6 +12,7 @@
 #include "records/elements/XMLPortfolios.h"
 #include "support/FixtureQuoteSite.h"
 #include "support/FixtureWebServer.h"
+#include "support/Precondition.h"
 #include "support/RecordsBuilders.h"
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
@@ -33,7 +35,6 @@
 #include <cstring>
 
 #include <poll.h>
-#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -107,11 +108,12 @@ protected:
             shown += " [" + window.title + " " + std::to_string(window.width) + "]";
         return shown;
     }
-    // The program ends within the generous bound of a request served at once.
+    // The program ends within the bound of a request served at once.
     void expectEndsWithZero(ProgramRun& program)
     {
-        const std::optional<int> status = program.waitForExit(10s);
-        ASSERT_TRUE(status) << "still running 10 s after the request; " << program.standardError();
+        const std::optional<int> status = program.waitForEnd();
+        ASSERT_TRUE(status) << "still running " << program.endBound().count() << " ms after the request; "
+                            << program.standardError();
         ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "; " << program.standardError();
         EXPECT_EQ(WEXITSTATUS(*status), 0) << program.standardError();
     }
@@ -167,40 +169,6 @@ protected:
 
     PrivateDisplay display;
     TemporaryFolder home;
-};
-
-// The Data folder made read-only under the running program, as a disk that
-// refuses writes: a bind mount of the folder on itself, made read-only,
-// which stops root too. Gone with the object, or when made writable again.
-class ReadOnlyFolder
-{
-public:
-    explicit ReadOnlyFolder(const std::string& folder) : m_folder(folder)
-    {
-        if (::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0) {
-            m_failure = std::string("cannot bind-mount the folder: ") + std::strerror(errno);
-            return;
-        }
-        m_mounted = true;
-        if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
-            m_failure = std::string("cannot make the mount read-only: ") + std::strerror(errno);
-    }
-    ~ReadOnlyFolder() { makeWritable(); }
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-
-    // Empty when the folder is read-only.
-    const std::string& failure() const { return m_failure; }
-    void makeWritable()
-    {
-        if (m_mounted) ::umount2(m_folder.c_str(), MNT_DETACH);
-        m_mounted = false;
-    }
-
-private:
-    std::string m_folder;
-    std::string m_failure;
-    bool m_mounted = false;
 };
 
 // A records file of one portfolio holding BHP.AX since 2006.
@@ -347,10 +315,10 @@ TEST_F(ProgramEnding, TheCloseBoxBehindAFailedSaveAsksBeforeEndingWithoutTheChan
 {
     TestDesktop desktop(false, display.name());
     ASSERT_TRUE(desktop.ready()) << desktop.failure();
-    ProgramRun program(display.name(), home.path());
-    const TopLevelWindow mainWindow = startedWindow(program);
     ReadOnlyFolder readOnly(product() + "/Data");
-    if (!readOnly.failure().empty()) GTEST_SKIP() << "no read-only folder here: " << readOnly.failure();
+    ProgramRun program(display.name(), home.path(), ProgramRun::defaultProgram(), {}, readOnly.launcher());
+    const TopLevelWindow mainWindow = startedWindow(program);
+    REQUIRE_PRECONDITION(readOnly.makeReadOnly(program.pid())) << "no read-only folder here: " << readOnly.failure();
     ASSERT_NO_FATAL_FAILURE(makeAChangeTheDiskRefuses(program, mainWindow));
 
     ASSERT_TRUE(clickCloseBox(display.name(), mainWindow.id)) << "the window manager framed no window";
@@ -393,10 +361,11 @@ TEST_F(ProgramEnding, WithNobodyToAskAFailedSaveLeavesARecoveryFileTheNextStartT
         for (const std::string& file : recoveryFiles()) fs::remove(file);
         writeFile(records(), recordsAsWritten);
         {
-            ProgramRun program(display.name(), home.path());
-            const TopLevelWindow mainWindow = startedWindow(program);
             ReadOnlyFolder readOnly(product() + "/Data");
-            if (!readOnly.failure().empty()) GTEST_SKIP() << "no read-only folder here: " << readOnly.failure();
+            ProgramRun program(display.name(), home.path(), ProgramRun::defaultProgram(), {}, readOnly.launcher());
+            const TopLevelWindow mainWindow = startedWindow(program);
+            REQUIRE_PRECONDITION(readOnly.makeReadOnly(program.pid()))
+                << "no read-only folder here: " << readOnly.failure();
             ASSERT_NO_FATAL_FAILURE(makeAChangeTheDiskRefuses(program, mainWindow));
             c.end(program, display);
             expectEndsWithZero(program);
@@ -604,12 +573,13 @@ TEST_F(ProgramEnding, AHundredMegabyteNameEndsOnRequestWithinBoundedMemory)
     program.signal(SIGTERM);
     long peakKB = 0;
     std::optional<int> status;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + program.endBound();
     while (!status && std::chrono::steady_clock::now() < deadline) {
         peakKB = std::max(peakKB, program.peakMemoryKB().value_or(0));
         status = program.waitForExit(50ms);
     }
-    ASSERT_TRUE(status) << "still running 10 s after SIGTERM; " << program.standardError();
+    ASSERT_TRUE(status) << "still running " << program.endBound().count() << " ms after SIGTERM; "
+                        << program.standardError();
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 0) << program.standardError();
     // The records' own tree and the load's buffers take about 8 times the

@@ -141,7 +141,7 @@ TEST_F(ProgramEntry, ARequestToEndClosesTheAnotherInstanceBoxWithZero)
         ProgramRun program(display.name(), home.path());
         ASSERT_TRUE(program.waitForWindow("Korvel", 60s)) << program.standardError();
         program.signal(request);
-        expectExitCode(program.waitForExit(10s), 0);
+        expectExitCode(program.waitForEnd(), 0);
     }
 }
 

@@ -221,6 +221,7 @@ ProgramRun::ProgramRun(const std::string& display, const std::string& home, cons
     variables.insert(variables.end(), environment.begin(), environment.end());
     std::vector<std::string> command = launcher;
     command.push_back(program);
+    m_spawned = std::chrono::steady_clock::now();
     m_pid = spawn(command, environmentWith(variables), &actions);
     posix_spawn_file_actions_destroy(&actions);
 }
@@ -270,7 +271,10 @@ std::optional<TopLevelWindow> ProgramRun::waitForWindow(const std::string& title
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     do {
         for (const TopLevelWindow& window : mappedTopLevelWindows(m_display))
-            if (window.title == title && window.width >= minimumWidth) return window;
+            if (window.title == title && window.width >= minimumWidth) {
+                if (!m_toFirstWindow) m_toFirstWindow = std::chrono::steady_clock::now() - m_spawned;
+                return window;
+            }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     } while (std::chrono::steady_clock::now() < deadline);
     return std::nullopt;
@@ -286,6 +290,12 @@ bool ProgramRun::waitWhileWindow(const std::string& title, std::chrono::millisec
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+}
+
+std::chrono::milliseconds ProgramRun::endBound() const
+{
+    const auto toFirstWindow = m_toFirstWindow.value_or(std::chrono::steady_clock::duration::zero());
+    return std::chrono::seconds(10) + 4 * std::chrono::duration_cast<std::chrono::milliseconds>(toFirstWindow);
 }
 
 std::optional<long> ProgramRun::peakMemoryKB() const

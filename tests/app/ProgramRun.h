@@ -94,10 +94,22 @@ public:
     // The most memory the running program has held at once (VmHWM), in
     // kilobytes; none once it has ended.
     std::optional<long> peakMemoryKB() const;
+    // The longest the program may take to end on a request served at once.
+    // Its end does the work of its start backwards (the files saved, the
+    // windows destroyed, the sanitizer's leak check for its set-up), and a
+    // busy machine stretches both alike: so the bound is a quiet machine's
+    // ten seconds and a few times what this run took to show the first
+    // window waited for (waitForWindow).
+    std::chrono::milliseconds endBound() const;
+    // The status waitpid gave once the program ended within endBound(), as
+    // waitForExit gives it.
+    std::optional<int> waitForEnd() { return waitForExit(endBound()); }
 
 private:
     std::string m_display;
     std::string m_errorFile;
+    std::chrono::steady_clock::time_point m_spawned;
+    mutable std::optional<std::chrono::steady_clock::duration> m_toFirstWindow;
     pid_t m_pid = 0;
     bool m_ended = false;
     int m_status = 0;

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 using namespace Korvel;
@@ -160,16 +161,22 @@ TEST_F(WindowCommandsTest, TheUpdateCheckAsksBothListsUnderTheWaitCursorWithinIt
     EXPECT_EQ(lastText(), "Updates are available. Download now in the background?");
     EXPECT_EQ(boxes.shown().size(), 1u);
 
-    // A service that keeps the window waiting is given up at the limit.
+    // A service that keeps the window waiting is given up at the limit. It
+    // waits far longer than any machine takes to give up, until released, so
+    // that a window that waited for it shows whatever the load.
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    const auto serviceWait = std::chrono::minutes(2);
     FixtureUpdateService slow;
     slow.programList({{"Korvel.exe", 1, 3, 1}});
-    slow.beforeAnswer = [](const std::string&) { std::this_thread::sleep_for(std::chrono::seconds(2)); };
+    slow.beforeAnswer = [released, serviceWait](const std::string&) { released.wait_for(serviceWait); };
     window->updates = slow.service();
     window->updatesTimeLimit = std::chrono::milliseconds(300);
     boxes.clear();
     const auto start = std::chrono::steady_clock::now();
     window->onCheckUpdates(nullptr, 0, nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, serviceWait);
+    release.set_value();
     EXPECT_EQ(lastText().rfind("KorvelWindow::onCheckUpdates failed.", 0), 0u) << lastText();
     EXPECT_NE(lastText().find("request cancelled"), std::string::npos) << lastText();
 }

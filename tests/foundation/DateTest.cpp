@@ -2,6 +2,7 @@
 #include "foundation/Exception.h"
 
 #include "support/FailureText.h"
+#include "support/Precondition.h"
 #include "support/ScopedLocale.h"
 
 #include <gtest/gtest.h>
@@ -349,7 +350,7 @@ TEST(Date, LocaleFormatGoesThroughThePlatform)
         EXPECT_EQ(toStringFailure(Date(1600, 1, 1), 6), str("LinuxPlatform::shortDateFormat - invalid date: 1/1/1600"));
     }
     TimeLocale us("en_US.UTF-8"); // %m/%d/%Y
-    if (!us.active()) GTEST_SKIP() << "en_US.UTF-8 is not installed";
+    REQUIRE_PRECONDITION(us.active()) << "en_US.UTF-8 is not installed";
     std::mt19937 random(1104);
     std::uniform_int_distribution<long> days(Date(1601, 1, 1).julianDay(), Date(9999, 12, 31).julianDay());
     for (int i = 0; i < 2000; ++i) {

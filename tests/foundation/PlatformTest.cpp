@@ -1,6 +1,7 @@
 #include "foundation/Date.h"
 #include "foundation/Exception.h"
 #include "foundation/LinuxPlatform.h"
+#include "support/Precondition.h"
 #include "support/TestEnvironment.h"
 
 #include "support/FailureText.h"
@@ -185,7 +186,7 @@ TEST(PlatformShortDate, PicturesFromTheLocaleFormat)
     for (const auto& c : cases) EXPECT_EQ(LinuxPlatform::pictureFromStrftime(c.strftime), str(c.picture)) << c.strftime;
 
     ScopedLocale german(LC_TIME, "de_DE.UTF-8");
-    if (!german.active()) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    REQUIRE_PRECONDITION(german.active()) << "de_DE.UTF-8 is not installed";
     EXPECT_EQ(LinuxPlatform().shortDatePicture(), str("dd.MM.yyyy"));
     EXPECT_EQ(LinuxPlatform().shortDateFormat(Date(2007, 3, 5)), str("05.03.2007"));
     EXPECT_EQ(LinuxPlatform(str("d/M/yyyy")).shortDatePicture(), str("d/M/yyyy")); // an injected picture wins

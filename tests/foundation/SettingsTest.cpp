@@ -1,6 +1,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Settings.h"
 #include "support/GuiApplication.h"
+#include "support/Precondition.h"
 #include "support/TestEnvironment.h"
 
 #include <fx.h>
@@ -185,7 +186,7 @@ TEST_F(SettingsStore, ValuesOfEveryTypeAreWrittenReadAndRemoved)
 
 TEST_F(SettingsStore, RealsKeepTheirDecimalPointWhateverTheNumericLocale)
 {
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale installed";
+    REQUIRE_PRECONDITION(std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) << "no German locale installed";
     {
         auto registry = open();
         Settings settings(*registry);

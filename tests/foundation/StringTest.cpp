@@ -1,5 +1,6 @@
 #include "foundation/String.h"
 
+#include "support/Precondition.h"
 #include "support/ScopedLocale.h"
 
 #include <gtest/gtest.h>
@@ -205,7 +206,7 @@ TEST(StringNumbers, FromDoubleAgreesWithExactDecimalArithmetic)
 TEST(StringNumbers, WrittenAmountsReadBackUnderADecimalCommaLocale)
 {
     DecimalCommaLocale locale;
-    if (!locale.active()) GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed";
+    REQUIRE_PRECONDITION(locale.active()) << "the de_DE.UTF-8 locale is not installed";
     EXPECT_DOUBLE_EQ(String(u"1.5").toDouble(), 1.5);
     EXPECT_EQ(String::fromDouble(1234.5, 2), String(u"1234.50"));
     EXPECT_DOUBLE_EQ(String::fromDouble(-0.1, 4).toDouble(), -0.1);

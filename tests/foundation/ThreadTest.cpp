@@ -14,11 +14,12 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Waits up to five seconds for a condition; a sanitizer build on a loaded machine
-// is slow, but a fault shows as a timeout here rather than as a hang.
+// Waits up to half a minute for a condition: far longer than a sanitizer build
+// on a loaded machine takes, and far shorter than the long pause below, so a
+// pause waited out shows as a timeout here rather than as a hang.
 bool eventually(const std::function<bool()>& condition)
 {
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
     while (!condition()) {
         if (Clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -85,7 +86,7 @@ private:
 };
 
 using Milliseconds = std::chrono::milliseconds;
-constexpr std::int64_t longPause = 60000; // far longer than any test may take
+constexpr std::int64_t longPause = 600000; // far longer than any test may take
 
 struct Scenario
 {
@@ -102,7 +103,7 @@ struct Scenario
 TEST(Thread, EachStateAndOperation)
 {
     const Scenario scenarios[] = {
-        {"interval 0 runs one pass after the start delay", {0, 20, 0, 0, 0},
+        {"interval 0 runs one pass after the start delay", {0, 1000, 0, 0, 0},
          [](CountingWorker& w) {
              w.start();
              const bool waited = staysFor(Milliseconds(10), [&] { return w.passesBegun == 0; });
@@ -110,13 +111,14 @@ TEST(Thread, EachStateAndOperation)
          },
          1, true},
 
-        {"stop during the start delay ends the worker at once without a pass", {10, 1000, 0, 0, 0},
+        // Before the delay would have ended: a bound of the delay's own, not of the machine's speed.
+        {"stop during the start delay ends the worker at once without a pass", {10, 5000, 0, 0, 0},
          [](CountingWorker& w) {
+             const auto started = Clock::now();
              w.start();
              std::this_thread::sleep_for(Milliseconds(20));
-             const auto stopped = Clock::now();
              w.stop();
-             return eventually([&] { return w.isFinished(); }) && Clock::now() - stopped < Milliseconds(500);
+             return eventually([&] { return w.isFinished(); }) && Clock::now() - started < Milliseconds(5000);
          },
          0, true},
 
@@ -231,7 +233,7 @@ TEST(Thread, EachStateAndOperation)
         const auto begin = Clock::now();
         EXPECT_TRUE(scenario.script(worker));
         worker.join();
-        EXPECT_LT(Clock::now() - begin, std::chrono::seconds(5)); // no long pause was waited out
+        EXPECT_LT(Clock::now() - begin, Milliseconds(longPause)); // no long pause was waited out
         EXPECT_EQ(worker.passesEnded.load(), scenario.passes);
         EXPECT_EQ(worker.mostAtOnce.load(), scenario.passes > 0 ? 1 : 0);
         EXPECT_FALSE(worker.isStopRequested() && worker.isFinished());

@@ -1,6 +1,7 @@
 #include "gui/CalendarWidget.h"
 #include "support/DialogTestSupport.h"
 #include "support/GuiApplication.h"
+#include "support/Precondition.h"
 #include "support/TestMainWindow.h"
 
 #include <gtest/gtest.h>
@@ -149,7 +150,7 @@ TEST(CalendarLocale, TheWeekStartsWhereTheLocaleSaysAndOnSundayOtherwise)
     EXPECT_EQ(CalendarWidget::localeFirstWeekday("C.UTF-8"), 0);
     EXPECT_EQ(CalendarWidget::localeFirstWeekday("no_SUCH.locale"), 0);
     EXPECT_EQ(CalendarWidget::localeFirstWeekday(""), 0) << "the tests run in C.UTF-8";
-    if (!installed("de_DE.UTF-8") || !installed("en_US.UTF-8")) GTEST_SKIP() << "de_DE and en_US are not installed";
+    REQUIRE_PRECONDITION(installed("de_DE.UTF-8") && installed("en_US.UTF-8")) << "de_DE and en_US are not installed";
     EXPECT_EQ(CalendarWidget::localeFirstWeekday("de_DE.UTF-8"), 1);
     EXPECT_EQ(CalendarWidget::localeFirstWeekday("en_US.UTF-8"), 0);
 }

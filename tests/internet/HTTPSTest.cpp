@@ -1,5 +1,6 @@
 #include "foundation/Exception.h"
 #include "internet/http/HTTPClient.h"
+#include "support/Precondition.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -115,9 +116,8 @@ TEST(HTTPS, RefusesAServerWhoseCertificateCannotBeVerified)
     setenv("no_proxy", "127.0.0.1,localhost", 1);
     Korvel::Test::TemporaryFolder folder;
     SelfSignedServer server;
-    if (!server.start(folder))
-        GTEST_SKIP() << "the openssl tool is missing or its s_server did not start: "
-                        "no self-signed HTTPS server to test certificate verification against";
+    REQUIRE_PRECONDITION(server.start(folder))
+        << "the openssl tool is missing or its s_server did not start: no self-signed HTTPS server to test certificate verification against";
 
     std::unique_ptr<HTTPClient> client = HTTPClient::create();
     client->goOnline();

@@ -8,6 +8,7 @@
 #include "foundation/Platform.h"
 #include "foundation/Settings.h"
 #include "internet/prices/KorvelInternet.h"
+#include "support/Precondition.h"
 #include "support/ScopedLocale.h"
 #include "support/TestPriceService.h"
 #include "tables/PriceRules.h"
@@ -373,7 +374,7 @@ TEST_F(WatchlistTableTest, TheBandIsStoredAsNumbersAndShownInEveryWatchlistOfThe
 TEST_F(WatchlistTableTest, ABandReadsBackInADecimalCommaLocale)
 {
     ScopedLocale money(LC_MONETARY, "de_DE.UTF-8");
-    if (!money.active()) GTEST_SKIP() << "no German locale installed";
+    REQUIRE_PRECONDITION(money.active()) << "no German locale installed";
     Settings::application().write(Settings::minValue(String(u"ABC")), 1.5);
     Settings::application().write(Settings::maxValue(String(u"ABC")), 2.75);
     show({"ABC"});

@@ -3,6 +3,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Platform.h"
 #include "support/FailureText.h"
+#include "support/Precondition.h"
 #include "support/ScopedLocale.h"
 #include "gui/table/TableModel.h"
 #include "support/TableTestSupport.h"
@@ -98,7 +99,7 @@ TEST(CellResultFormat, EachTypeShowsItsField)
 TEST(CellResultFormat, CurrencyFollowsTheLocale)
 {
     ScopedLocale money(LC_MONETARY, "en_GB.UTF-8");
-    if (!money.active()) GTEST_SKIP() << "en_GB.UTF-8 is not installed";
+    REQUIRE_PRECONDITION(money.active()) << "en_GB.UTF-8 is not installed";
     EXPECT_EQ(displayText(CellResult(1234.567, CellResultType::Currency)), str("\xC2\xA3" "1,234.57"));
     EXPECT_EQ(displayText(CellResult(-5.0, CellResultType::Currency)), str("-\xC2\xA3" "5.00"));
     EXPECT_EQ(displayText(CellResult(-0.004, CellResultType::Currency)), str("\xC2\xA3" "0.00")) << "no sign on zero";
@@ -393,7 +394,7 @@ TEST_F(TableModelTest, OrderingGoesByTheShownTextsInLocalesBeyondAscii)
 {
     ScopedLocale money(LC_MONETARY, "en_GB.UTF-8");
     ScopedLocale time(LC_TIME, "ja_JP.UTF-8");
-    if (!money.active() || !time.active()) GTEST_SKIP() << "en_GB.UTF-8 or ja_JP.UTF-8 is not installed";
+    REQUIRE_PRECONDITION(money.active() && time.active()) << "en_GB.UTF-8 or ja_JP.UTF-8 is not installed";
     record("WES", 10.0, 300).bought = Date(2007, 3, 5);  // £3,000.00, 2007年03月05日
     record("ANZ", 1.5, 7).bought = Date(1999, 12, 31);   // £10.50
     record("CBA", 2.25, 1000).bought = Date(2007, 3, 4); // £2,250.00
