@@ -82,24 +82,9 @@ public:
         KorvelInternet::reset();
     }
 
-private:
-    static int days() { return int(Date().julianDay() - firstDay().julianDay()); }
-
-    static Date dayAfterFirst(int days) { return Date(firstDay().julianDay() + unsigned(days)); }
-
-    static void writeCacheFile(int c)
-    {
-        XMLShareValues values;
-        values.code()->setValue(code(c));
-        for (int d = -1; d <= days(); ++d) {
-            const double price = close(c, d + 1);
-            values.addValue()->setRecord(Date(firstDay().julianDay() + unsigned(d)), PriceRecord(price, price, price, 0));
-        }
-        SafeFileWriter::write(cachePath(c), [&values](std::ostream& out) { values.encode(shareCacheDtdName, out); });
-    }
-
-    // Half the events purchases, a fifth sales, the rest dividends and cash
-    // movements, spread evenly over the days.
+    // Books that many events into the portfolio: half of them purchases, a
+    // fifth sales, the rest dividends and cash movements, spread evenly over
+    // the days. A holding grows with the number of events.
     static void record(SharePortfolioUser& user, int events)
     {
         user.addCashCredit(firstDay(), 1e9, CashEventType::Deposit, u"opening deposit");
@@ -132,6 +117,22 @@ private:
                 break;
             }
         }
+    }
+
+private:
+    static int days() { return int(Date().julianDay() - firstDay().julianDay()); }
+
+    static Date dayAfterFirst(int days) { return Date(firstDay().julianDay() + unsigned(days)); }
+
+    static void writeCacheFile(int c)
+    {
+        XMLShareValues values;
+        values.code()->setValue(code(c));
+        for (int d = -1; d <= days(); ++d) {
+            const double price = close(c, d + 1);
+            values.addValue()->setRecord(Date(firstDay().julianDay() + unsigned(d)), PriceRecord(price, price, price, 0));
+        }
+        SafeFileWriter::write(cachePath(c), [&values](std::ostream& out) { values.encode(shareCacheDtdName, out); });
     }
 };
 

@@ -17,7 +17,6 @@
 #include "records/elements/XMLSoldShares.h"
 #include "records/elements/XMLSplitAdjustment.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace Korvel {
@@ -132,19 +131,20 @@ void SharePortfolioUser::sellShares(const String& code, const Date& date, double
     const Decimal unitPrice = Decimal::of(price, PriceDecimals);
     const Decimal fee = Decimal::of(brokerage, MoneyDecimals);
 
-    // Recorded order, not the order of the purchase dates.
-    std::vector<XMLBuyEvent*> parcels;
-    for (unsigned i = 0; i < holding->buyEventCount(); ++i) parcels.push_back(holding->buyEvent(i));
-    if (!forward) std::reverse(parcels.begin(), parcels.end());
-
+    // Recorded order, not the order of the purchase dates. Each parcel the
+    // sale takes is taken from the same end of the list, in place: a parcel
+    // sold whole leaves the list, and one sold in part completes the sale. So
+    // a sale costs the parcels it takes, however many the holding keeps.
     Decimal sold(0, NumberDecimals);
     Decimal feeToCharge = fee;
-    for (XMLBuyEvent* parcel : parcels) {
+    for (bool holdingStays = true; holdingStays && sold < wanted;) {
+        const unsigned count = holding->buyEventCount();
+        XMLBuyEvent* parcel = holding->buyEvent(forward ? 0 : count - 1);
         // When this sells the holding's last parcel whole, the holding goes
-        // with it; it is also the last one visited.
+        // with it, and nothing is left to sell from.
+        holdingStays = count > 1;
         sold = sold + sellFromParcel(holding, parcel, wanted - sold, date, unitPrice, feeToCharge, comment);
         feeToCharge = Decimal();
-        if (sold >= wanted) break;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <utility>
 
 namespace Korvel {
@@ -12,7 +13,10 @@ class XMLElement;
 // The children of one slot of an element, in order. Most slots hold one
 // child or none, and a large file holds hundreds of thousands of them, so
 // a single child is kept within the list itself and only a second one makes
-// it take room of its own; longer lists grow as a vector does.
+// it take room of its own; longer lists grow as a vector does. A longer list
+// gives up its first child without moving the others: a list that gives up
+// its first child at every turn (a holding's parcels, sold first-recorded-
+// first) then costs what it gives up, not what it keeps.
 class ChildList
 {
 public:
@@ -50,23 +54,35 @@ public:
 
     void push_back(XMLElement* child)
     {
-        if (m_size == m_capacity) reserve(size_t(m_capacity) * 2);
+        if (givenUp() + m_size == m_capacity) makeRoomAtEnd();
         data()[m_size++] = child;
     }
     void pop_back() { --m_size; }
     // Keeps the room taken, as a vector does.
-    void clear() { m_size = 0; }
+    void clear()
+    {
+        m_size = 0;
+        if (!isInline()) m_storage.many->front = 0;
+    }
     iterator erase(iterator position)
     {
+        if (position == begin() && !isInline()) {
+            ++m_storage.many->front;
+            --m_size;
+            return begin();
+        }
         std::move(position + 1, end(), position);
         --m_size;
         return position;
     }
+    // Room for that many children from the first on.
     void reserve(size_t capacity)
     {
-        if (capacity <= m_capacity) return;
-        auto** grown = new XMLElement*[capacity];
-        std::copy(begin(), end(), grown);
+        if (capacity <= m_capacity - givenUp()) return;
+        // A room of one would read as the child kept within the list.
+        capacity = std::max<size_t>(capacity, 2);
+        Room* grown = newRoom(capacity);
+        std::copy(begin(), end(), slots(grown));
         freeStorage();
         m_storage.many = grown;
         m_capacity = std::uint32_t(capacity);
@@ -79,9 +95,41 @@ public:
     }
 
 private:
+    // The room of a longer list: how many children it has given up from its
+    // front since the room was made, then its slots, those children's first.
+    struct alignas(XMLElement*) Room
+    {
+        std::uint32_t front;
+    };
+    static Room* newRoom(size_t capacity)
+    {
+        Room* room = static_cast<Room*>(::operator new(sizeof(Room) + capacity * sizeof(XMLElement*)));
+        room->front = 0;
+        return room;
+    }
+    static XMLElement** slots(Room* room) { return reinterpret_cast<XMLElement**>(room + 1); }
+    static XMLElement* const* slots(const Room* room) { return reinterpret_cast<XMLElement* const*>(room + 1); }
+
     bool isInline() const { return m_capacity == 1; }
-    XMLElement** data() { return isInline() ? &m_storage.one : m_storage.many; }
-    XMLElement* const* data() const { return isInline() ? &m_storage.one : m_storage.many; }
+    std::uint32_t givenUp() const { return isInline() ? 0 : m_storage.many->front; }
+    XMLElement** data() { return isInline() ? &m_storage.one : slots(m_storage.many) + m_storage.many->front; }
+    XMLElement* const* data() const
+    {
+        return isInline() ? &m_storage.one : slots(m_storage.many) + m_storage.many->front;
+    }
+    // The slots given up at the front are used again once they are at least
+    // as many as the children kept, so each child is moved for one given up;
+    // otherwise the room doubles.
+    void makeRoomAtEnd()
+    {
+        const std::uint32_t slotsFree = givenUp();
+        if (slotsFree == 0 || slotsFree < m_size) {
+            reserve(size_t(m_capacity) * 2);
+            return;
+        }
+        std::move(begin(), end(), slots(m_storage.many));
+        m_storage.many->front = 0;
+    }
     void assign(const ChildList& other)
     {
         reserve(other.m_size);
@@ -90,13 +138,13 @@ private:
     }
     void freeStorage()
     {
-        if (!isInline()) delete[] m_storage.many;
+        if (!isInline()) ::operator delete(m_storage.many);
         m_capacity = 1;
     }
 
     union Storage {
         XMLElement* one;
-        XMLElement** many;
+        Room* many;
     };
     Storage m_storage{nullptr};
     std::uint32_t m_size = 0;

@@ -55,3 +55,38 @@ TEST(ChildList, KeepsItsChildrenInOrderThroughEveryChange)
     moved.push_back(child(7));
     EXPECT_EQ(contents(moved), (std::vector<XMLElement*>{child(7)}));
 }
+
+// A list that gives up its first child at every turn, as a holding's parcels
+// are sold first-recorded-first, keeps the rest in order while its room is
+// used again, moved, copied and cleared.
+TEST(ChildList, GivingUpTheFirstChildAtEveryTurnKeepsTheRestInOrder)
+{
+    ChildList list;
+    std::vector<XMLElement*> expected;
+    for (int n = 1; n <= 5; ++n) {
+        list.push_back(child(n));
+        expected.push_back(child(n));
+    }
+    for (int n = 6; n <= 1000; ++n) {
+        list.push_back(child(n));
+        expected.push_back(child(n));
+        if (n % 3 != 0) {
+            list.erase(list.begin());
+            expected.erase(expected.begin());
+        }
+        if (n % 97 == 0) {
+            list.erase(list.begin() + 2);
+            expected.erase(expected.begin() + 2);
+        }
+        ASSERT_EQ(contents(list), expected) << "after child " << n;
+    }
+    const ChildList copy(list);
+    EXPECT_EQ(contents(copy), expected);
+    while (!list.empty()) list.erase(list.begin());
+    list.push_back(child(7));
+    EXPECT_EQ(contents(list), (std::vector<XMLElement*>{child(7)}));
+    list.clear();
+    for (int n = 1; n <= 3; ++n) list.push_back(child(n));
+    list.erase(list.begin());
+    EXPECT_EQ(contents(list), (std::vector<XMLElement*>{child(2), child(3)}));
+}
