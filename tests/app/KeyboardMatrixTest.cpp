@@ -39,6 +39,10 @@ using namespace Korvel::Test::Matrix;
 
 namespace {
 
+// How long a command chosen from a menu may take with its dialogs and boxes,
+// each of which its answerer gives ten seconds.
+const int commandWithinMs = 60000;
+
 std::string fileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -135,7 +139,7 @@ protected:
     void tabTo(FX::FXWindow* widget)
     {
         for (int press = 0; press < 40 && !widget->hasFocus(); ++press) pressKey(XK_Tab);
-        ASSERT_TRUE(widget->hasFocus()) << "Tab never reaches the " << widget->getClassName();
+        ASSERT_TRUE(processEventsUntil([widget] { return widget->hasFocus(); }, 2000)) << "Tab never reaches the " << widget->getClassName();
     }
 
     // Alt and the menu title's letter, then the entry's letter.
@@ -152,20 +156,27 @@ protected:
         ASSERT_NE(title, nullptr);
         const FX::FXwchar titleLetter = MenuPane::letterOf(title->getText());
         pressKey(titleLetter, Mod1Mask);
-        ASSERT_TRUE(pane->shown()) << "Alt+" << char(titleLetter) << " opens no menu";
+        // A busy server hands the keys on in its own time.
+        ASSERT_TRUE(processEventsUntil([pane] { return pane->shown(); }, 5000))
+            << "Alt+" << char(titleLetter) << " opens no menu";
         chooseByLetter(*pane, command.text);
     }
 
     // The Menu key where the focus is, then the entry's letter.
     void chooseFromMenuKey(const Command& command)
     {
-        ModalDriver driver(app);
+        // The driver lives on while the chosen command runs, its dialogs and
+        // boxes answered, after the menu.
+        ModalDriver driver(app, commandWithinMs);
+        bool opened = false;
         driver.thenPopup([&](FX::FXPopup& menu) {
+            opened = true;
             auto* pane = dynamic_cast<MenuPane*>(&menu);
             ASSERT_NE(pane, nullptr) << "the menu answers no letters";
             chooseByLetter(*pane, command.text);
         });
         pressKey(XK_Menu);
+        processEventsUntil([&opened] { return opened; }, 5000);
     }
 
     void runFromItemMenu(const Command& command)
@@ -183,7 +194,8 @@ protected:
         pressKey(XK_Home, ControlMask);
         const int row = targetRow(*table);
         for (int position = 0; position < row; ++position) pressKey(XK_Down);
-        ASSERT_EQ(table->getCurrentRow(), row) << "the arrows do not reach the row";
+        ASSERT_TRUE(processEventsUntil([table, row] { return table->getCurrentRow() == row; }, 5000))
+            << "the arrows do not reach the row";
         chooseFromMenuKey(command);
     }
 
