@@ -1,6 +1,7 @@
 #include "app/DateTextField.h"
 #include "app/KorvelWindow.h"
 #include "foundation/Settings.h"
+#include "gui/LetterMenuPane.h"
 #include "tree/InvestmentTree.h"
 
 #include <initializer_list>
@@ -27,9 +28,9 @@ const FX::FXuint viewDateButtonOptions = FX::BUTTON_TOOLBAR | FX::FRAME_RAISED |
 void KorvelWindow::createMenus()
 {
     auto addMenu = [this](const char* title, std::initializer_list<MenuEntry> entries) {
-        auto* pane = new FX::FXMenuPane(this, 0);
+        auto* pane = new LetterMenuPane(this);
         for (const MenuEntry& entry : entries) {
-            if (entry.text) new FX::FXMenuCommand(pane, entry.text, nullptr, this, entry.id, 0);
+            if (entry.text) pane->addEntry(entry.text, this, entry.id);
             else new FX::FXSeparator(pane, FX::SEPARATOR_GROOVE | FX::LAYOUT_FILL_X);
         }
         new FX::FXMenuTitle(menuBar, title, nullptr, pane, 0);
@@ -89,8 +90,8 @@ void KorvelWindow::buildStatusButton()
 void KorvelWindow::buildToolBar()
 {
     auto* frame = new FX::FXVerticalFrame(contentFrame, FX::LAYOUT_FILL_X, 0, 0, 0, 0, 4, 4, 4, 0, 4, 4);
-    auto* bar = new FX::FXToolBar(frame, FX::FRAME_RAISED | FX::LAYOUT_FILL_X | FX::LAYOUT_DOCK_NEXT, 0, 0, 0, 0,
-                                  2, 3, 3, 2, 4, 4);
+    auto* bar = m_toolBar = new FX::FXToolBar(frame, FX::FRAME_RAISED | FX::LAYOUT_FILL_X | FX::LAYOUT_DOCK_NEXT,
+                                              0, 0, 0, 0, 2, 3, 3, 2, 4, 4);
     auto button = [this, bar](const char* text, FX::FXIcon* icon, FX::FXSelector id, FX::FXuint options) {
         return new FX::FXButton(bar, text, icon, this, id, options, 0, 0, 0, 0, 2, 2, 2, 2);
     };
