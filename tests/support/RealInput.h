@@ -25,6 +25,10 @@ void clickOn(FX::FXWindow* widget, unsigned button = 1);
 // server's input focus.
 void pressKey(unsigned long keysym, unsigned modifiers = 0);
 
+// Whether some client holds an active grab of the pointer: clicks then go
+// only to its window, whatever lies under the pointer.
+bool pointerGrabbed();
+
 // Where the middle of the X window is on the screen.
 void windowMiddle(unsigned long window, int& rootX, int& rootY);
 
