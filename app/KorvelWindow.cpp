@@ -4,6 +4,7 @@
 #include "gui/Pictures.h"
 #include "gui/ScreenPlacement.h"
 #include "app/ProgramServices.h"
+#include "app/WindowFocus.h"
 #include "foundation/ScopedFlag.h"
 #include "app/adverts/AdvertStrip.h"
 #include "app/adverts/AdvertThread.h"
@@ -26,6 +27,7 @@ FXDEFMAP(KorvelWindow) KorvelWindowMap[] = {
     FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_TRAY_ABOUT, KorvelWindow::onAbout),
     FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_RESTORE, KorvelWindow::onRestore),
     FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_TABBOOK, KorvelWindow::onTabBook),
+    FXMAPFUNC(FX::SEL_KEYPRESS, 0, KorvelWindow::onKeyPress),
     FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_NEW_PORTFOLIO, KorvelWindow::onNewPortfolio),
     FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_NEW_WATCHLIST, KorvelWindow::onNewWatchlist),
     FXMAPFUNC(FX::SEL_COMMAND, KorvelWindow::ID_SAVE, KorvelWindow::onSave),
@@ -96,6 +98,9 @@ KorvelWindow::KorvelWindow(FX::FXApp* app)
                                                   FX::LAYOUT_FIX_HEIGHT,
                                               0, 0, 0, 60, 0, 0, 0, 0, 0, 0);
     createMenus();
+    m_windowFocus = std::make_unique<WindowFocus>(m_toolBar, m_tabBook,
+                                                  std::vector<InvestmentTree*>{m_portfolioTree, m_watchlistTree},
+                                                  m_statusButton);
     m_trayIcon.reset(Pictures::icon(app, PictureData::application48));
     m_trayIcon->create();
     m_tray = NotificationArea::create(*this, this, m_trayIcon.get());

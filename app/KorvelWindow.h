@@ -29,6 +29,7 @@ class ProgramUpdater;
 class SharePortfolioUser;
 class Thread;
 class TotalCapTreeItem;
+class WindowFocus;
 class PortfolioCommands;
 struct UpdateService;
 class XMLSharePortfolio;
@@ -166,6 +167,8 @@ public:
     virtual long onAbout(FX::FXObject* sender, FX::FXSelector sel, void* data);
     virtual long onRestore(FX::FXObject* sender, FX::FXSelector sel, void* data);
     virtual long onTabBook(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    // Tab and the page keys move the focus round the window (WindowFocus).
+    long onKeyPress(FX::FXObject* sender, FX::FXSelector sel, void* data);
     virtual long onNewPortfolio(FX::FXObject* sender, FX::FXSelector sel, void* data);
     virtual long onNewWatchlist(FX::FXObject* sender, FX::FXSelector sel, void* data);
     virtual long onWizard(FX::FXObject* sender, FX::FXSelector sel, void* data);
@@ -202,6 +205,7 @@ public:
     FX::FXMenuPane* m_reportsMenu = nullptr;
     FX::FXMenuPane* m_toolsMenu = nullptr;
     FX::FXMenuPane* m_helpMenu = nullptr;
+    FX::FXToolBar* m_toolBar = nullptr;
     FX::FXTabBook* m_tabBook = nullptr;
     InvestmentTree* m_portfolioTree = nullptr;
     FX::FXSplitter* m_portfolioSplitter = nullptr;
@@ -233,6 +237,7 @@ public:
     std::unique_ptr<ProgramUpdater> m_programUpdater;
     // Shows the tool tips of the tool bar; it goes with the window, whose font it uses.
     FX::FXToolTip* m_toolTip = nullptr;
+    std::unique_ptr<WindowFocus> m_windowFocus;
 
     std::unique_ptr<FX::FXIcon> m_trayIcon;
     std::unique_ptr<FX::FXIcon> m_icon;

@@ -6,6 +6,7 @@
 #include "foundation/ScopedFlag.h"
 #include "app/adverts/AdvertStrip.h"
 #include "app/SideFileRepair.h"
+#include "app/WindowFocus.h"
 #include "app/adverts/AdvertThread.h"
 #include "app/updates/ProgramUpdater.h"
 #include "foundation/Platform.h"
@@ -112,6 +113,7 @@ void KorvelWindow::startup(void*, ProgressDialog* dialog)
         dialog->increment(1, u"showing Total Capital");
         m_portfolioTree->showFirstItem();
         m_watchlistTree->showFirstItem();
+        m_windowFocus->focusTree();
         if (!m_portfolioTree->allItemsOk() || !m_watchlistTree->allItemsOk())
             throw Exception(String(u"There was a failure during startup. Please restart Korvel"));
         dialog->finish();

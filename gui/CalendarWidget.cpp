@@ -1,5 +1,7 @@
 #include "gui/CalendarWidget.h"
 
+#include <fxkeys.h>
+
 #include <langinfo.h>
 #include <locale.h>
 
@@ -14,6 +16,9 @@ FXDEFMAP(CalendarWidget) CalendarWidgetMap[] = {
     FXMAPFUNC(FX::SEL_COMMAND, CalendarWidget::ID_NEXT_MONTH, CalendarWidget::onCmdNextMonth),
     FXMAPFUNC(FX::SEL_COMMAND, CalendarWidget::ID_NEXT_YEAR, CalendarWidget::onCmdNextYear),
     FXMAPFUNCS(FX::SEL_COMMAND, CalendarWidget::ID_DAY, CalendarWidget::ID_LAST_DAY, CalendarWidget::onCmdDay),
+    FXMAPFUNC(FX::SEL_KEYPRESS, 0, CalendarWidget::onKeyPress),
+    FXMAPFUNC(FX::SEL_FOCUS_NEXT, 0, CalendarWidget::onFocusLeaves),
+    FXMAPFUNC(FX::SEL_FOCUS_PREV, 0, CalendarWidget::onFocusLeaves),
 };
 
 FXIMPLEMENT(CalendarWidget, FX::FXVerticalFrame, CalendarWidgetMap, ARRAYNUMBER(CalendarWidgetMap))
@@ -41,6 +46,8 @@ CalendarWidget::CalendarWidget(FX::FXComposite* parent, FX::FXObject* target, FX
 {
     setTarget(target);
     setSelector(sel);
+    // A frame takes no keys in the toolkit unless enabled; the calendar takes the arrows.
+    enable();
     buildHeader();
     buildGrid();
     refresh();
@@ -184,6 +191,50 @@ void CalendarWidget::moveMonths(int months)
 {
     m_chosen.addMonths(months);
     refresh();
+}
+
+void CalendarWidget::moveDays(int days)
+{
+    m_chosen.addDays(days);
+    refresh();
+}
+
+bool CalendarWidget::moveByKey(FX::FXuint key)
+{
+    const int week = 7;
+    switch (key) {
+    case FX::KEY_Left:
+    case FX::KEY_KP_Left: moveDays(-1); return true;
+    case FX::KEY_Right:
+    case FX::KEY_KP_Right: moveDays(1); return true;
+    case FX::KEY_Up:
+    case FX::KEY_KP_Up: moveDays(-week); return true;
+    case FX::KEY_Down:
+    case FX::KEY_KP_Down: moveDays(week); return true;
+    case FX::KEY_Page_Up:
+    case FX::KEY_KP_Page_Up: moveMonths(-1); return true;
+    case FX::KEY_Page_Down:
+    case FX::KEY_KP_Page_Down: moveMonths(1); return true;
+    default: return false;
+    }
+}
+
+long CalendarWidget::onKeyPress(FX::FXObject* sender, FX::FXSelector sel, void* data)
+{
+    const FX::FXEvent* event = static_cast<const FX::FXEvent*>(data);
+    const bool modified = (event->state & (FX::CONTROLMASK | FX::ALTMASK | FX::SHIFTMASK)) != 0;
+    if (isEnabled() && !modified && moveByKey(event->code)) return 1;
+    return FX::FXVerticalFrame::onKeyPress(sender, sel, data);
+}
+
+long CalendarWidget::onFocusLeaves(FX::FXObject*, FX::FXSelector, void*)
+{
+    return 0;
+}
+
+bool CalendarWidget::canFocus() const
+{
+    return true;
 }
 
 long CalendarWidget::onCmdPreviousYear(FX::FXObject*, FX::FXSelector, void*)

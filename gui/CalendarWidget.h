@@ -20,6 +20,10 @@ namespace Korvel {
 // keeps the day of the month, or the month's last day when it is shorter.
 // Clicking a day sends SEL_COMMAND to the target with the day's Julian day
 // number as the data (cast from FXuval).
+//
+// The calendar is one Tab stop, the chosen day its place: the arrows move it
+// by a day or a week, Page Up and Page Down by a month (the buttons serve the
+// mouse).
 class CalendarWidget : public FX::FXVerticalFrame
 {
     FXDECLARE(CalendarWidget)
@@ -73,6 +77,11 @@ public:
     long onCmdNextMonth(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onCmdNextYear(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onCmdDay(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onKeyPress(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    // Tab leaves the calendar instead of walking its buttons.
+    long onFocusLeaves(FX::FXObject* sender, FX::FXSelector sel, void* data);
+
+    bool canFocus() const override;
 
 protected:
     CalendarWidget() = default;
@@ -84,6 +93,8 @@ private:
     void buildHeader();
     void buildGrid();
     void moveMonths(int months);
+    void moveDays(int days);
+    bool moveByKey(FX::FXuint key);
     JulianDate firstShownDay() const;
     void refresh();
 

@@ -1,5 +1,6 @@
 #include "gui/Dialog.h"
 
+#include "gui/DialogKeys.h"
 #include "gui/Handler.h"
 #include "gui/MainWindow.h"
 
@@ -13,6 +14,7 @@ namespace Korvel {
 
 FXDEFMAP(Dialog) DialogMap[] = {
     FXMAPFUNC(FX::SEL_COMMAND, FX::FXDialogBox::ID_ACCEPT, Dialog::onOK),
+    FXMAPFUNC(FX::SEL_KEYPRESS, 0, Dialog::onKeyPress),
 };
 
 FXIMPLEMENT(Dialog, FX::FXDialogBox, DialogMap, ARRAYNUMBER(DialogMap))
@@ -59,14 +61,28 @@ void Dialog::buildButtons(FX::FXComposite* parent)
 {
     buttonFrame = new FX::FXHorizontalFrame(parent, FX::PACK_UNIFORM_WIDTH | FX::LAYOUT_FILL_X,
                                             0, 0, 0, 0, 10, 10, 10, 10, 10, 10);
-    const FX::FXuint options = FX::BUTTON_NORMAL | FX::LAYOUT_RIGHT | FX::LAYOUT_FIX_WIDTH | FX::LAYOUT_FIX_HEIGHT;
-    // Both packed from the right edge: Cancel outermost, OK to its left.
-    cancelButton = new FX::FXButton(buttonFrame, "Cancel", nullptr, this, FX::FXDialogBox::ID_CANCEL, options,
-                                    0, 0, buttonWidth, buttonHeight);
-    okButton = new FX::FXButton(buttonFrame, "OK", nullptr, this, FX::FXDialogBox::ID_ACCEPT, options,
+    FX::FXComposite* group = rightButtonGroup(buttonFrame);
+    const FX::FXuint options = FX::BUTTON_NORMAL | FX::BUTTON_DEFAULT | FX::LAYOUT_FIX_WIDTH | FX::LAYOUT_FIX_HEIGHT;
+    // OK stays the default button while the focus is on anything but Cancel.
+    okButton = new FX::FXButton(group, "OK", nullptr, this, FX::FXDialogBox::ID_ACCEPT, options | FX::BUTTON_INITIAL,
                                 0, 0, buttonWidth, buttonHeight);
+    cancelButton = new FX::FXButton(group, "Cancel", nullptr, this, FX::FXDialogBox::ID_CANCEL, options,
+                                    0, 0, buttonWidth, buttonHeight);
     okButton->setFocus();
     okButton->setDefault(TRUE);
+}
+
+// Each time the dialog is put on the display it opens on its first field.
+void Dialog::create()
+{
+    FX::FXDialogBox::create();
+    DialogKeys::focusFirstField(contentFrame, okButton);
+}
+
+long Dialog::onKeyPress(FX::FXObject* sender, FX::FXSelector sel, void* data)
+{
+    if (DialogKeys::handleKeyPress(this, static_cast<FX::FXEvent*>(data))) return 1;
+    return FX::FXDialogBox::onKeyPress(sender, sel, data);
 }
 
 long Dialog::onOK(FX::FXObject* sender, FX::FXSelector sel, void* data)
@@ -122,6 +138,11 @@ int measureInPieces(const FX::FXFont* font, const FX::FXString& utf8, int limit,
 }
 
 } // namespace
+
+FX::FXComposite* rightButtonGroup(FX::FXComposite* row)
+{
+    return new FX::FXHorizontalFrame(row, FX::PACK_UNIFORM_WIDTH | FX::LAYOUT_RIGHT, 0, 0, 0, 0, 0, 0, 0, 0, 10, 10);
+}
 
 FX::FXString literalLabelText(const String& text)
 {

@@ -12,6 +12,9 @@ namespace Korvel {
 // input, and validate() always runs on the GUI thread under the main mutex, so
 // it may read and change the shared model, show boxes and run further dialogs.
 //
+// Return presses OK wherever the focus stands, as DialogKeys tells; the
+// dialog opens with the focus on the first field of its content.
+//
 // Callers build a dialog on their stack, run execute() (the dialog opens at the
 // mouse pointer) and read its public members when execute() returned 1.
 class Dialog : public FX::FXDialogBox
@@ -22,7 +25,10 @@ public:
     // An empty heading shows the title in the heading band.
     Dialog(FX::FXWindow* owner, const String& title, const String& heading = String());
 
+    void create() override;
+
     long onOK(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onKeyPress(FX::FXObject* sender, FX::FXSelector sel, void* data);
 
     // Checks the input in a fixed order; at the first problem shows one box
     // (owner: the dialog) and answers false, which keeps the dialog open with
@@ -55,6 +61,11 @@ constexpr FX::FXColor black = FXRGB(0, 0, 0);
 constexpr int buttonWidth = 95;
 constexpr int buttonHeight = 31;
 } // namespace DialogFace
+
+// The group at the right end of a dialog's bottom row: its buttons stand
+// left to right in the order they are made, which is the order Tab visits
+// them in.
+FX::FXComposite* rightButtonGroup(FX::FXComposite* row);
 
 // The text for a label, check button or other FXLabel that shows it exactly as
 // it stands. The toolkit reads "&" as a hot-key mark and a tab as the start of

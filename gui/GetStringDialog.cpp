@@ -19,9 +19,9 @@ const int buttonWidth = 20;
 } // namespace
 
 GetStringDialog::GetStringDialog(FX::FXWindow* owner, const String& title, const String& prompt)
-    // The field tells its data target of Return alone, and the target passes
-    // that on as OK: the field keeps the key from the dialog's default button.
-    : Dialog(owner, title), valueTarget(value, this, FX::FXDialogBox::ID_ACCEPT)
+    // The field tells its data target of its text on Return alone; the
+    // dialog then presses OK (DialogKeys).
+    : Dialog(owner, title), valueTarget(value)
 {
     FX::FXVerticalFrame* column = new FX::FXVerticalFrame(contentFrame, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y,
                                                           0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
@@ -31,14 +31,6 @@ GetStringDialog::GetStringDialog(FX::FXWindow* owner, const String& title, const
     textField = new FX::FXTextField(fieldRow, fieldColumns, &valueTarget, FX::FXDataTarget::ID_VALUE,
                                     FX::FRAME_SUNKEN | FX::FRAME_THICK | FX::TEXTFIELD_ENTER_ONLY,
                                     0, 0, 0, 0, 2, 2, 2, 2);
-}
-
-// The field takes the keyboard only once it exists on the display: a text
-// field sets up its input method when it gets the focus.
-void GetStringDialog::create()
-{
-    Dialog::create();
-    textField->setFocus();
 }
 
 void GetStringDialog::addButton(const String& text, FX::FXIcon* icon, ButtonCallback callback)

@@ -32,7 +32,6 @@ public:
     void addButton(const String& text, FX::FXIcon* icon, ButtonCallback callback);
 
     bool validate() override;
-    void create() override;
 
     long onCmdButton(FX::FXObject* sender, FX::FXSelector sel, void* data);
 

@@ -141,11 +141,7 @@ bool WindowInteraction::chooseFromList(const String& title, const String& prompt
 
 bool WindowInteraction::chooseDate(const String& heading, Date& date)
 {
-    CalendarDialog dialog(&m_window, heading);
-    dialog.calendar->setDate(date);
-    if (!dialog.execute(FX::PLACEMENT_CURSOR)) return false;
-    date = Date(dialog.calendar->getDate().julianDay());
-    return true;
+    return CalendarDialog::choose(&m_window, heading, date);
 }
 
 // The window's save command locks, saves and reports a failure itself.

@@ -73,7 +73,7 @@ void BuySharesPanel::setDefaults(const String& presetCode)
 
 long BuySharesPanel::onChooseDate(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler("BuySharesPanel", "onChooseDate", this, [this] { chooseDate(date, dateText); });
+    return runHandler("BuySharesPanel", "onChooseDate", this, [this] { chooseDate(this, date, dateText); });
 }
 
 long BuySharesPanel::onSearchCode(FX::FXObject*, FX::FXSelector, void*)

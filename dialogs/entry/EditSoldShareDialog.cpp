@@ -63,13 +63,13 @@ FX::FXTextField* EditSoldShareDialog::addDateRow(const char* label, FX::FXDataTa
 
 long EditSoldShareDialog::onChooseBuyDate(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler("EditSoldShareDialog", "onChooseBuyDate", this, [this] { chooseDate(buyDate, buyDateText); });
+    return runHandler("EditSoldShareDialog", "onChooseBuyDate", this, [this] { chooseDate(this, buyDate, buyDateText); });
 }
 
 long EditSoldShareDialog::onChooseSellDate(FX::FXObject*, FX::FXSelector, void*)
 {
     return runHandler("EditSoldShareDialog", "onChooseSellDate", this,
-                      [this] { chooseDate(sellDate, sellDateText); });
+                      [this] { chooseDate(this, sellDate, sellDateText); });
 }
 
 bool EditSoldShareDialog::validate()

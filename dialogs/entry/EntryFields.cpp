@@ -22,14 +22,10 @@ FX::FXString editTitle(const char16_t* what, const String& code, const Date& dat
     return FX::FXString((String(what) + code + u" on " + date.toString(6)).toUTF8().c_str());
 }
 
-bool chooseDate(Date& date, FX::FXString& text)
+bool chooseDate(FX::FXWindow* form, Date& date, FX::FXString& text)
 {
-    CalendarDialog calendar(MainWindow::Instance(), String(u"Choose the date"));
-    calendar.calendar->setDate(date);
-    if (!calendar.execute(FX::PLACEMENT_CURSOR)) return false;
-    int year = 0, month = 0, day = 0;
-    calendar.calendar->getDate(year, month, day);
-    date = Date(year, month, day);
+    // Over the form, not the main window: the form is what takes the keys again when the calendar closes.
+    if (!CalendarDialog::choose(form->getShell(), String(u"Choose the date"), date)) return false;
     text = shortDateText(date);
     return true;
 }

@@ -45,10 +45,11 @@ FX::FXString shortDateText(const Date& date);
 // and the date as the locale's short date ("Edit dividend of BHP.AX on 3/5/2006").
 FX::FXString editTitle(const char16_t* what, const String& code, const Date& date);
 
-// Runs the calendar ("Choose the date") over the main window, opened on the
-// given date. On OK the chosen day goes into date and its short date text into
-// text; Cancel changes neither. Answers whether a day was chosen.
-bool chooseDate(Date& date, FX::FXString& text);
+// Runs the calendar ("Choose the date") over the form the widget stands in,
+// opened on the given date. On OK the chosen day goes into date and its short
+// date text into text; Cancel changes neither. Answers whether a day was
+// chosen. The form's focus stays where it was, on what opened the calendar.
+bool chooseDate(FX::FXWindow* form, Date& date, FX::FXString& text);
 
 // The code of every holding of the portfolio, in recorded order.
 std::vector<FX::FXString> heldCodes(const SharePortfolioUser& portfolio);

@@ -44,7 +44,7 @@ void GetFloatPanel::setDefaults()
 
 long GetFloatPanel::onChooseDate(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler("GetFloatPanel", "onChooseDate", this, [this] { chooseDate(date, dateText); });
+    return runHandler("GetFloatPanel", "onChooseDate", this, [this] { chooseDate(this, date, dateText); });
 }
 
 bool GetFloatPanel::validate()

@@ -131,7 +131,7 @@ void ReceiveDividendsPanel::applyMode(bool reinvested)
 
 long ReceiveDividendsPanel::onChooseDate(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler("ReceiveDividendsPanel", "onChooseDate", this, [this] { chooseDate(date, dateText); });
+    return runHandler("ReceiveDividendsPanel", "onChooseDate", this, [this] { chooseDate(this, date, dateText); });
 }
 
 long ReceiveDividendsPanel::onListChanged(FX::FXObject*, FX::FXSelector, void*)

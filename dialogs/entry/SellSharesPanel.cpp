@@ -74,7 +74,7 @@ void SellSharesPanel::fillFromPortfolio(SharePortfolioUser* sellFrom, const Stri
 
 long SellSharesPanel::onChooseDate(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler("SellSharesPanel", "onChooseDate", this, [this] { chooseDate(date, dateText); });
+    return runHandler("SellSharesPanel", "onChooseDate", this, [this] { chooseDate(this, date, dateText); });
 }
 
 long SellSharesPanel::onListChanged(FX::FXObject*, FX::FXSelector, void*)

@@ -3,6 +3,7 @@
 #include "gui/Handler.h"
 #include "gui/Pictures.h"
 #include "gui/Dialog.h"
+#include "gui/DialogKeys.h"
 #include "foundation/Exception.h"
 
 #include <PictureData.h>
@@ -18,6 +19,7 @@ FXDEFMAP(Wizard) WizardMap[] = {
     // manager's request without asking the wizard's Cancel.
     FXMAPFUNC(FX::SEL_COMMAND, FX::FXDialogBox::ID_CANCEL, Wizard::onCloseRequest),
     FXMAPFUNC(FX::SEL_CLOSE, 0, Wizard::onCloseRequest),
+    FXMAPFUNC(FX::SEL_KEYPRESS, 0, Wizard::onKeyPress),
 };
 
 FXIMPLEMENT(Wizard, FX::FXDialogBox, WizardMap, ARRAYNUMBER(WizardMap))
@@ -162,17 +164,37 @@ void Wizard::buildButtons()
 {
     auto* row = new FX::FXHorizontalFrame(this, FX::PACK_UNIFORM_WIDTH | FX::LAYOUT_FILL_X, 0, 0, 0, 0, 10, 10, 10, 10,
                                           10, 10);
-    const FX::FXuint options = FX::FRAME_RAISED | FX::FRAME_THICK | FX::ICON_BEFORE_TEXT | FX::LAYOUT_RIGHT |
+    FX::FXComposite* group = rightButtonGroup(row);
+    const FX::FXuint options = FX::FRAME_RAISED | FX::FRAME_THICK | FX::ICON_BEFORE_TEXT | FX::BUTTON_DEFAULT |
                                FX::LAYOUT_FIX_WIDTH | FX::LAYOUT_FIX_HEIGHT;
-    // Packed from the right edge in this order, they read "< Back", "Next >", "Cancel".
-    cancelButton = new FX::FXButton(row, "Cancel", nullptr, this, ID_CANCEL_WIZARD, options, 0, 0, buttonWidth,
+    // Made in the order they read and Tab visits them; Next stays the default
+    // button while the focus is on anything but Back or Cancel.
+    backButton = new FX::FXButton(group, "< Back", nullptr, this, ID_BACK, options, 0, 0, buttonWidth, buttonHeight, 2,
+                                  2, 2, 2);
+    nextButton = new FX::FXButton(group, "Next >", nullptr, this, ID_NEXT, options | FX::BUTTON_INITIAL, 0, 0,
+                                  buttonWidth, buttonHeight, 2, 2, 2, 2);
+    cancelButton = new FX::FXButton(group, "Cancel", nullptr, this, ID_CANCEL_WIZARD, options, 0, 0, buttonWidth,
                                     buttonHeight, 2, 2, 2, 2);
-    nextButton = new FX::FXButton(row, "Next >", nullptr, this, ID_NEXT, options, 0, 0, buttonWidth, buttonHeight, 2,
-                                  2, 2, 2);
-    backButton = new FX::FXButton(row, "< Back", nullptr, this, ID_BACK, options, 0, 0, buttonWidth, buttonHeight, 2,
-                                  2, 2, 2);
     nextButton->setFocus();
     nextButton->setDefault(TRUE);
+}
+
+// Each time the wizard is put on the display it opens on the first field of the face shown.
+void Wizard::create()
+{
+    FX::FXDialogBox::create();
+    focusFace();
+}
+
+void Wizard::focusFace()
+{
+    if (!history.empty()) DialogKeys::focusFirstField(history.back().panel, nextButton);
+}
+
+long Wizard::onKeyPress(FX::FXObject* sender, FX::FXSelector sel, void* data)
+{
+    if (DialogKeys::handleKeyPress(this, static_cast<FX::FXEvent*>(data))) return 1;
+    return FX::FXDialogBox::onKeyPress(sender, sel, data);
 }
 
 FX::FXComposite* Wizard::introParent()
@@ -236,6 +258,7 @@ void Wizard::display(const WizardHistoryEntry& entry)
         introSwitcher->setCurrent(entry.index);
         showTexts(introTitle, introDescription, entry.panel);
     }
+    focusFace();
 }
 
 GUIPanel* Wizard::currentPage() const

@@ -83,6 +83,10 @@ public:
     virtual long onFinish(FX::FXObject* sender, FX::FXSelector sel, void* data);
     // Esc and the window manager's close request.
     long onCloseRequest(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    // Return presses Next (or Finish) wherever the focus stands (DialogKeys).
+    long onKeyPress(FX::FXObject* sender, FX::FXSelector sel, void* data);
+
+    void create() override;
 
     FX::FXButton* backButton = nullptr;
     FX::FXButton* nextButton = nullptr;
@@ -132,6 +136,8 @@ private:
     void buildIntroFace();
     void buildPageFace();
     void buildButtons();
+    // The focus on the first field of the face shown, else on Next.
+    void focusFace();
     void prepareSideImage();
     // The registered page with that index, else the finish page.
     void showPageOrFinish(int index);

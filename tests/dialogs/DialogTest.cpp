@@ -141,7 +141,9 @@ TEST_F(DialogBase, LayoutHeadingAboveContentAboveButtonsWithOkLeftOfCancelAtTheR
         ok = areaIn(dialog.okButton, &modal);
         cancel = areaIn(dialog.cancelButton, &modal);
         buttonRow = areaIn(dialog.buttonFrame, &modal);
-        okIsDefault = dialog.okButton->isDefault() != FALSE;
+        // The dialog opens on its field, which the toolkit makes the default
+        // widget while it has the focus; OK is the button Return presses.
+        okIsDefault = dialog.okButton->isInitial();
         ModalDriver::press(modal, "Cancel");
     });
     dialog.execute();

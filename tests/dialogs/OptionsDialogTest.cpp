@@ -1,4 +1,5 @@
 #include "support/DialogTestSupport.h"
+#include "gui/DialogKeys.h"
 #include "gui/ListChoiceDialog.h"
 #include "dialogs/OptionsDialog.h"
 #include "foundation/Constants.h"
@@ -19,11 +20,16 @@
 #include <fx.h>
 #include <gtest/gtest.h>
 
+#include <X11/X.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 using namespace Korvel;
 using namespace Korvel::Test;
@@ -685,4 +691,71 @@ TEST_F(OptionsDialogTest, AWriteTheSettingsRefuseChangesNoOptionInForceOrStored)
     EXPECT_FALSE(OptionsDialog::HideLastFYTransactions);
     EXPECT_EQ(OptionsDialog::TrayFormat, String());
     EXPECT_FALSE(anyOptionStored());
+}
+
+namespace {
+
+// Every widget of the area a user can put the keyboard on: enabled, taking
+// the focus, and not the arrow of a list box (its face is the stop).
+void addKeyboardControls(FX::FXWindow* area, std::vector<FX::FXWindow*>& controls)
+{
+    for (FX::FXWindow* child = area->getFirst(); child; child = child->getNext()) {
+        const bool listArrow = child->isMemberOf(FXMETACLASS(FX::FXMenuButton)) &&
+                               child->getParent()->isMemberOf(FXMETACLASS(FX::FXListBox));
+        if (child->isEnabled() && child->canFocus() && !listArrow) controls.push_back(child);
+        addKeyboardControls(child, controls);
+    }
+}
+
+} // namespace
+
+// Through the keyboard alone: Ctrl+Tab and Ctrl+Page Down and Up turn the
+// pages, and Tab round each page reaches each of its controls, then OK and
+// Cancel, and comes back; Shift+Tab walks the same round backwards.
+TEST_F(OptionsDialogTest, TheKeysReachEveryPageAndEveryControl)
+{
+    OptionsDialog dialog(window, &noPortfolios);
+    std::vector<FX::FXWindow*> everyControl;
+    std::vector<FX::FXWindow*> reached;
+    std::vector<int> pagesShown;
+    ModalDriver driver(app);
+    driver.then([&](FX::FXTopWindow& modal) {
+        addKeyboardControls(dialog.tabBook, everyControl);
+        const int pages = dialog.tabBook->numChildren() / 2;
+        for (int page = 0; page < pages; ++page) {
+            if (page > 0) sendKey(&modal, XK_Tab, ControlMask);
+            pagesShown.push_back(dialog.tabBook->getCurrent());
+            std::vector<FX::FXWindow*> round;
+            FX::FXWindow* start = DialogKeys::focusedWidget(&modal);
+            do {
+                round.push_back(DialogKeys::focusedWidget(&modal));
+                sendKey(&modal, XK_Tab);
+            } while (DialogKeys::focusedWidget(&modal) != start && round.size() < 100);
+            EXPECT_LT(round.size(), 100u) << "Tab never came back to where it started";
+            EXPECT_EQ(serverFocus(), modal.id());
+            EXPECT_NE(std::find(round.begin(), round.end(), dialog.okButton), round.end());
+            EXPECT_NE(std::find(round.begin(), round.end(), dialog.cancelButton), round.end());
+            std::vector<FX::FXWindow*> back;
+            for (size_t i = 0; i < round.size(); ++i) {
+                sendKey(&modal, XK_Tab, ShiftMask);
+                back.push_back(DialogKeys::focusedWidget(&modal));
+            }
+            EXPECT_EQ(std::vector<FX::FXWindow*>(back.rbegin(), back.rend()), round) << "Shift+Tab is not Tab's mirror";
+            reached.insert(reached.end(), round.begin(), round.end());
+        }
+        sendKey(&modal, XK_Next, ControlMask);
+        pagesShown.push_back(dialog.tabBook->getCurrent());
+        sendKey(&modal, XK_Prior, ControlMask);
+        pagesShown.push_back(dialog.tabBook->getCurrent());
+        sendKey(&modal, XK_Escape);
+        if (modal.shown()) ModalDriver::close(modal, 99);
+    });
+    EXPECT_EQ(dialog.execute(), 0u);
+    EXPECT_EQ(pagesShown, (std::vector<int>{0, 1, 2, 0, 2}));
+    ASSERT_FALSE(everyControl.empty());
+    for (FX::FXWindow* control : everyControl)
+        EXPECT_NE(std::find(reached.begin(), reached.end(), control), reached.end())
+            << control->getClassName() << " " << (control->isMemberOf(FXMETACLASS(FX::FXLabel))
+                                                      ? static_cast<FX::FXLabel*>(control)->getText().text()
+                                                      : "");
 }

@@ -1,4 +1,8 @@
 #include "gui/CalendarWidget.h"
+#include "gui/CalendarDialog.h"
+#include "gui/DialogKeys.h"
+#include "support/ModalDriver.h"
+#include "support/XInput.h"
 #include "support/DialogTestSupport.h"
 #include "support/GuiApplication.h"
 #include "support/Precondition.h"
@@ -8,6 +12,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 #include <ctime>
 #include <locale.h>
@@ -190,4 +195,50 @@ TEST_F(Calendar, TheChosenDaysNumberCanBeRead)
     XDestroyImage(image);
     EXPECT_GT(background, chosen->getWidth() * chosen->getHeight() / 3) << "the selection's background fills it";
     EXPECT_GT(text, 5) << "the number stands in the selection's text colour";
+}
+
+// In the calendar dialog, through the keyboard: the dialog opens on the
+// calendar, the keys move the chosen day, Tab leaves the grid for OK and
+// Return takes the day.
+TEST_F(Calendar, TheKeysMoveTheChosenDayByDayWeekAndMonth)
+{
+    struct Case
+    {
+        unsigned long key;
+        int year, month, day;
+    };
+    const Case cases[] = {
+        {XK_Down, 2024, 2, 7},      // 31 January + 7
+        {XK_Right, 2024, 2, 8},
+        {XK_Up, 2024, 2, 1},
+        {XK_Left, 2024, 1, 31},
+        {XK_Next, 2024, 2, 29},     // Page Down: the month's last day in a leap year
+        {XK_Prior, 2024, 1, 29},    // Page Up keeps the day
+    };
+    CalendarDialog dialog(window, String(u"Choose the date"));
+    dialog.calendar->setDate(2024, 1, 31);
+    ModalDriver driver(app);
+    driver.then([&](FX::FXTopWindow& modal) {
+        EXPECT_EQ(DialogKeys::focusedWidget(&modal), dialog.calendar) << "the dialog opens on the calendar";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.key);
+            sendKey(&modal, c.key);
+            int y = 0, m = 0, d = 0;
+            dialog.calendar->getDate(y, m, d);
+            EXPECT_EQ(y, c.year);
+            EXPECT_EQ(m, c.month);
+            EXPECT_EQ(d, c.day);
+        }
+        EXPECT_EQ(serverFocus(), modal.id());
+        sendKey(&modal, XK_Tab);
+        EXPECT_EQ(DialogKeys::focusedWidget(&modal), dialog.okButton) << "Tab leaves the grid";
+        sendKey(&modal, XK_Tab, ShiftMask);
+        EXPECT_EQ(DialogKeys::focusedWidget(&modal), dialog.calendar);
+        sendKey(&modal, XK_Return);
+        if (modal.shown()) ModalDriver::close(modal, 99);
+    });
+    EXPECT_EQ(dialog.execute(), 1u);
+    int y = 0, m = 0, d = 0;
+    dialog.calendar->getDate(y, m, d);
+    EXPECT_EQ(d, 29);
 }

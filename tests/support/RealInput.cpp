@@ -112,6 +112,18 @@ bool keyboardGrabbed()
     return result == AlreadyGrabbed;
 }
 
+bool pointerGrabbed()
+{
+    EXPECT_NE(device(), nullptr) << "the X server has no test extension";
+    if (!device()) return false;
+    // A grab of our own is refused while another client holds one.
+    const int answer = XGrabPointer(device(), DefaultRootWindow(device()), False, 0, GrabModeAsync, GrabModeAsync,
+                                    None, None, CurrentTime);
+    if (answer == GrabSuccess) XUngrabPointer(device(), CurrentTime);
+    XSync(device(), False);
+    return answer == AlreadyGrabbed;
+}
+
 void windowMiddle(unsigned long window, int& rootX, int& rootY)
 {
     ASSERT_NE(device(), nullptr) << "the X server has no test extension";

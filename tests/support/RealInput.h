@@ -30,6 +30,9 @@ unsigned long inputFocus();
 // Whether a client holds the keyboard grabbed (as an open popup menu does),
 // so that every key goes to it whatever window has the focus.
 bool keyboardGrabbed();
+// Whether some client holds an active grab of the pointer: clicks then go
+// only to its window, whatever lies under the pointer.
+bool pointerGrabbed();
 
 // Where the middle of the X window is on the screen.
 void windowMiddle(unsigned long window, int& rootX, int& rootY);

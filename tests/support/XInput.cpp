@@ -127,6 +127,14 @@ void sendClick(FX::FXWindow* widget)
     settle();
 }
 
+unsigned long serverFocus()
+{
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(sender(), &focus, &revertTo);
+    return focus;
+}
+
 void sendCloseRequest(FX::FXTopWindow* window)
 {
     ASSERT_NE(sender(), nullptr) << "no second connection to the X display";

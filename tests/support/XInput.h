@@ -24,6 +24,10 @@ void typeText(FX::FXWindow* widget, const std::string& text);
 // A left click in the middle of the widget.
 void sendClick(FX::FXWindow* widget);
 
+// The window that has the X server's input focus (XGetInputFocus): where
+// the keyboard types, whatever the toolkit's widgets think of their focus.
+unsigned long serverFocus();
+
 // The window manager's request to close the window (its close box).
 void sendCloseRequest(FX::FXTopWindow* window);
 
