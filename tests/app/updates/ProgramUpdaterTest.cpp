@@ -203,7 +203,10 @@ TEST_F(ProgramUpdaterTest, ADownloadReportsWhatItCouldNotDo)
             shown[i].text = shown[i].text.substr(0, c.notices[i].text.size());
         EXPECT_EQ(shown, c.notices) << c.why;
         EXPECT_FALSE(fs::exists(installedLocators())) << c.why;
-        EXPECT_EQ(normalStatusText(), String(u"Ready.")) << c.why;
+        // The periodic run's failure stays over the normal "Ready." until the user acts.
+        const String status = c.why == std::string("no list") ? String(u"ProgramUpdater::threadFunction failed: ")
+                                                              : String(u"Ready.");
+        EXPECT_EQ(normalStatusText().substr(0, status.size()), status) << c.why;
     }
 }
 
