@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +119,21 @@ protected:
         // The window manager gives the new window the keyboard in its own time.
         ASSERT_TRUE(processEventsUntil([this] { return inputFocus() == window->id(); }, 10000))
             << "the window never got the keyboard";
+        // It frames and places the window in its own time too: the clicks
+        // wait until the table has stood still on the screen a while.
+        int lastX = -1, lastY = -1;
+        auto lastMove = std::chrono::steady_clock::now();
+        processEventsUntil(
+            [&] {
+                int x = 0, y = 0;
+                table->translateCoordinatesTo(x, y, app->getRootWindow(), 0, 0);
+                const auto now = std::chrono::steady_clock::now();
+                if (x != lastX || y != lastY) lastMove = now;
+                lastX = x;
+                lastY = y;
+                return now - lastMove > std::chrono::milliseconds(500);
+            },
+            5000);
     }
     void TearDown() override
     {
@@ -141,27 +157,33 @@ protected:
         int x = 0, y = 0;
         cellMiddle(row, x, y);
         ModalDriver driver(app);
+        bool stepRan = false;
         driver.thenPopup([&](FX::FXPopup& menu) {
+            stepRan = true;
             menuAt = FX::FXPoint(static_cast<FX::FXshort>(menu.getX()), static_cast<FX::FXshort>(menu.getY()));
             grabbedWhileOpen = keyboardGrabbed();
             for (unsigned long key : keys) pressKey(key);
-            closedByKeys = !menu.shown();
+            // A busy server hands the keys on in its own time.
+            closedByKeys = processEventsUntil([&menu] { return !menu.shown(); }, 5000);
             if (!closedByKeys) ModalDriver::dismiss(menu);
         });
+        // The menu opens when the toolkit has the input, however busy the machine.
+        const auto awaitMenu = [&] { processEventsUntil([&] { return stepRan; }, 5000); };
         if (opening == Opening::RightClick) {
             int headerX = 0;
             table->getRowHeader()->translateCoordinatesTo(headerX, y, app->getRootWindow(),
                                                           table->getRowHeader()->getWidth() / 2, 0);
             clickAt(headerX, y, 3);
-            return;
+            return awaitMenu();
         }
         // The keyboard's way: the row is made current by a click on it, the
         // arrows would do as well.
         clickAt(x, y, 1);
-        ASSERT_TRUE(table->hasFocus());
-        ASSERT_EQ(table->getCurrentRow(), row);
+        ASSERT_TRUE(processEventsUntil([&] { return table->hasFocus() && table->getCurrentRow() == row; }, 5000))
+            << "the click did not make the row current";
         if (opening == Opening::MenuKey) pressKey(XK_Menu);
         else pressKey(XK_F10, ShiftMask);
+        awaitMenu();
     }
 
     std::unique_ptr<TestDesktop> desktop;

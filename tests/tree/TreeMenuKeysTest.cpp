@@ -107,7 +107,7 @@ TEST_F(TreeMenuKeys, MenuKeyAndShiftF10OpenTheCurrentItemsMenuAtTheItem)
     // The first item is focused by a click on it; the arrows then move on.
     tree->translateCoordinatesTo(x, y, app->getRootWindow(), 30, tree->getItemHeight(root) / 2 + 2);
     clickAt(x, y, 1);
-    ASSERT_TRUE(tree->hasFocus());
+    ASSERT_TRUE(processEventsUntil([this] { return tree->hasFocus(); }, 5000));
     ASSERT_EQ(std::string(tree->getCurrentItem()->getText().text()), "Total");
     opened.clear();
 
@@ -127,8 +127,11 @@ TEST_F(TreeMenuKeys, MenuKeyAndShiftF10OpenTheCurrentItemsMenuAtTheItem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         for (unsigned long key : c.before) pressKey(key);
+        // A busy server hands the keys on in its own time.
+        ASSERT_TRUE(processEventsUntil([&] { return tree->getCurrentItem()->getText() == c.item; }, 5000));
         opened.clear();
         pressKey(c.key, c.modifiers);
+        processEventsUntil([this] { return !opened.empty(); }, 5000);
         ASSERT_EQ(opened.size(), 1u) << "no menu was asked for";
         EXPECT_EQ(opened[0].item, c.item);
         EXPECT_EQ(itemAt(opened[0].rootX, opened[0].rootY), c.item) << "the menu opens at the item";
@@ -136,5 +139,8 @@ TEST_F(TreeMenuKeys, MenuKeyAndShiftF10OpenTheCurrentItemsMenuAtTheItem)
     opened.clear();
     pressKey(XK_F10);
     pressKey(XK_Menu, ControlMask);
-    EXPECT_TRUE(opened.empty()) << "F10 alone and Ctrl+Menu open no item menu";
+    // Then a key that does open it: the two before it came and went.
+    pressKey(XK_Menu);
+    processEventsUntil([this] { return !opened.empty(); }, 5000);
+    ASSERT_EQ(opened.size(), 1u) << "F10 alone or Ctrl+Menu opened an item menu";
 }
