@@ -1,19 +1,31 @@
 // Every command the user can reach, run from every kind of tree item shown,
 // over records where the command removes or rebuilds what is shown. The
-// commands are read from the window's menus and tool bar, the shown item's
-// menu and the row menu of its table as they are at run time, so a new
-// command joins by itself. Each command runs in a window started over from
-// the state's files (its records, the daily records its first start saved,
-// its watchlists), with its dialogs and boxes answered by timers inside their
-// own modal loops, as a user who carries the command out answers them.
-// Afterwards no box tells of a failure, each tree agrees with the records and
-// highlights the item it shows (the nearest surviving ancestor when the shown
-// one went), and a price pass from the quote site and a change of the view
-// date run clean. Under AddressSanitizer a view that outlived its records
-// ends the run.
+// commands are read as they are at run time, so a new command joins by
+// itself: every entry of the window's menus and every button of its tool bars
+// (the commands' bar and the Online/Offline button's bar of the status line),
+// but those left out below; the shown item's menu; and the row menu of its
+// table on each kind of row the table shows: its first row, its last row and
+// a holding sold out since the view date. Each command runs in a window
+// started over from the state's files (its records, the daily records its
+// first start saved, its watchlists) and, in the states on a view date, set
+// back to that date, with its dialogs and boxes answered by timers inside
+// their own modal loops, as a user who carries the command out answers them;
+// the Online/Offline button, which takes the prices offline, is pressed a
+// second time to bring them back. Afterwards no box tells of a failure, each
+// tree agrees with the records and highlights the item it shows (the nearest
+// surviving ancestor when the shown one went), and a price pass from the
+// quote site and a change of the view date run clean. Under AddressSanitizer
+// a view that outlived its records ends the run.
+//
+// The view date is an axis of two states only, the last parcel and the last
+// holding (whose holdings table on that day lists the holding sold out
+// since): what a view date changes is the holdings part of the portfolio
+// tree and its tables, which those two states bring to their edges; each
+// further state would add a whole shard to the run.
 //
 // A test is one state: CTest runs the states side by side, each in a process
-// of its own with one window for all its cases.
+// of its own with one window for all its cases. Its "cases" property counts
+// the commands run, each row kind's menu entries apart.
 #include "StartupHome.h"
 
 #include "app/DateTextField.h"
@@ -38,6 +50,8 @@
 #include "support/TestEnvironment.h"
 #include "support/TimerAnsweredBoxes.h"
 #include "gui/table/Table.h"
+#include "internet/prices/KorvelInternet.h"
+#include "tables/SharesHeldTable.h"
 #include "tree/InvestmentTreeItem.h"
 
 #include <gtest/gtest.h>
@@ -105,7 +119,16 @@ struct State
 {
     const char* name;
     Contents contents;
+    // Days back from today to the view date the state's window is set to; 0
+    // for none.
+    long viewDateDaysAgo = 0;
+    // Whether the holdings table on the view date lists a holding sold out since.
+    bool soldOutOnViewDate = false;
 };
+
+// Between the purchases of the parcels (40 and 39 days ago) and the sales
+// (20 and 19 days ago).
+const long viewDateDaysAgo = 25;
 
 // The contents with one thing made single.
 template <typename Change>
@@ -124,6 +147,9 @@ const State states[] = {
     {"OnlyCash", single([](Contents& c) { c.cashEntries = 1; })},
     {"OnlyPortfolio", single([](Contents& c) { c.other = false; })},
     {"LastWatchedCode", single([](Contents& c) { c.watched = {otherCode}; })},
+    {"LastParcelOnAViewDate", single([](Contents& c) { c.targetParcels = 1; }), viewDateDaysAgo},
+    {"LastHoldingOnAViewDate", single([](Contents& c) { c.targetParcels = 1; c.otherParcels = 0; }),
+     viewDateDaysAgo, true},
 };
 
 void PrintTo(const State& state, std::ostream* out)
@@ -164,13 +190,17 @@ struct ItemKind
     const char* name;
     TreeSide side;
     std::vector<std::string> path;
+    // A view date shows the holdings in the folder's table alone, with no
+    // item for each.
+    bool shownOnViewDate = true;
 };
 
 const ItemKind itemKinds[] = {
     {"TotalCapital", TreeSide::Portfolios, {totalLabel}},
     {"Portfolio", TreeSide::Portfolios, {totalLabel, mainPortfolio}},
     {"SharesHeld", TreeSide::Portfolios, {totalLabel, mainPortfolio, "Shares Held"}},
-    {"Holding", TreeSide::Portfolios, {totalLabel, mainPortfolio, "Shares Held", std::string(targetCode) + " Purchases"}},
+    {"Holding", TreeSide::Portfolios, {totalLabel, mainPortfolio, "Shares Held", std::string(targetCode) + " Purchases"},
+     false},
     {"SharesSold", TreeSide::Portfolios, {totalLabel, mainPortfolio, "Shares Sold"}},
     {"Dividends", TreeSide::Portfolios, {totalLabel, mainPortfolio, "Dividends Received"}},
     {"CashReserve", TreeSide::Portfolios, {totalLabel, mainPortfolio, "Cash Reserve"}},
@@ -231,13 +261,43 @@ Table* tableIn(FX::FXWindow* parent)
     return nullptr;
 }
 
-// The row of the target code, else the first shown, as the header counts rows.
-int targetRow(const Table& table)
+// A row of a table whose menu is run, by what kind of row it is.
+struct RowKind
 {
-    const Row* first = table.getRowAt(0);
-    for (int position = 0; const Row* row = table.getRowAt(position); ++position)
-        if (row->key == String(targetCode)) return row->index;
-    return first ? first->index : 0;
+    // "first row", "last row", "sold-out holding", or several of them
+    // joined where one row is more than one kind.
+    std::string name;
+    // Its display position, as the header counts rows.
+    int position;
+};
+
+// The kinds of row the table shows: its first and its last row, and in a
+// holdings table the first holding the records no longer hold (shown on a
+// view date before its sale).
+std::vector<RowKind> rowKinds(const Table& table, const XMLHeldShares& heldNow)
+{
+    std::vector<RowKind> kinds;
+    const auto add = [&](const char* name, int position) {
+        for (RowKind& kind : kinds)
+            if (kind.position == position) return void(kind.name += std::string(", ") + name);
+        kinds.push_back({name, position});
+    };
+    int count = 0;
+    while (table.getRowAt(count)) ++count;
+    if (count == 0) return kinds;
+    add("first row", 0);
+    add("last row", count - 1);
+    if (!dynamic_cast<const SharesHeldTable*>(&table)) return kinds;
+    for (int position = 0; position < count; ++position) {
+        bool held = false;
+        for (unsigned i = 0; i < heldNow.heldShareCount(); ++i)
+            held = held || heldNow.heldShare(i)->code()->value() == table.getRowAt(position)->key;
+        if (!held) {
+            add("sold-out holding", position);
+            break;
+        }
+    }
+    return kinds;
 }
 
 // ---------------------------------------------------------------- the commands
@@ -248,14 +308,26 @@ struct Command
 {
     Origin origin;
     std::string text;
-    // The window's message, for the menus and the tool bar.
+    // The window's message, for the menus and the tool bars.
     FX::FXSelector id = 0;
+    // The kind of row, for the row menu.
+    std::string row;
 };
 
 std::string describe(const Command& command)
 {
     static const char* const origins[] = {"window menu", "tool bar", "item menu", "row menu"};
-    return std::string(origins[int(command.origin)]) + " \"" + command.text + "\"";
+    const std::string origin = origins[int(command.origin)];
+    return (command.row.empty() ? origin : origin + " of the " + command.row) + " \"" + command.text + "\"";
+}
+
+// Every tool bar in the window, in the order of its widgets.
+void collectToolBars(FX::FXWindow* parent, std::vector<FX::FXWindow*>& bars)
+{
+    for (FX::FXWindow* child = parent->getFirst(); child; child = child->getNext()) {
+        if (dynamic_cast<FX::FXToolBar*>(child)) bars.push_back(child);
+        else collectToolBars(child, bars);
+    }
 }
 
 // The window over the test's records, counting the ends of the price
@@ -304,6 +376,8 @@ public:
         m_watchlistTree->showFirstItem();
         m_tabBook->setCurrent(0, false);
     }
+    // As the view-date field sets it.
+    void setViewDate(const Date& day) { m_dateField->setViewDate(day); }
 
     std::atomic<int> pricePasses{0};
 };
@@ -387,7 +461,7 @@ protected:
         std::set<FX::FXSelector> seen;
         const auto offer = [&](Origin origin, const std::string& text, FX::FXObject* target, FX::FXSelector id) {
             if (target != window || leftOut.count(id) || !seen.insert(id).second) return;
-            commands.push_back({origin, text, id});
+            commands.push_back({origin, text, id, std::string()});
         };
         for (FX::FXWindow* title = window->menuBar->getFirst(); title; title = title->getNext()) {
             auto* menuTitle = dynamic_cast<FX::FXMenuTitle*>(title);
@@ -396,27 +470,39 @@ protected:
                 if (auto* entry = dynamic_cast<FX::FXMenuCommand*>(child))
                     offer(Origin::WindowMenu, entry->getText().text(), entry->getTarget(), entry->getSelector());
         }
-        for (FX::FXWindow* child = toolBar()->getFirst(); child; child = child->getNext())
-            if (auto* button = dynamic_cast<FX::FXButton*>(child))
-                offer(Origin::ToolBar, button->getTipText().text(), button->getTarget(), button->getSelector());
+        for (FX::FXWindow* bar : toolBars())
+            for (FX::FXWindow* child = bar->getFirst(); child; child = child->getNext())
+                if (auto* button = dynamic_cast<FX::FXButton*>(child))
+                    offer(Origin::ToolBar, button->getTipText().text(), button->getTarget(), button->getSelector());
         for (const std::string& entry : popupEntries(app, [&] { item->onRightClick(200, 200); }))
-            commands.push_back({Origin::ItemMenu, entry});
-        if (Table* table = tableIn(item->panel()); table && table->getRowAt(0)) {
-            const int row = targetRow(*table);
-            for (const std::string& entry :
-                 popupEntries(app, [&] { rightClickHeaderItem(table->getRowHeader(), row); }))
-                commands.push_back({Origin::RowMenu, entry});
-        }
+            commands.push_back({Origin::ItemMenu, entry, 0, std::string()});
+        if (Table* table = tableIn(item->panel()))
+            for (const RowKind& row : rowKinds(*table, heldNow()))
+                for (const std::string& entry :
+                     popupEntries(app, [&] { rightClickHeaderItem(table->getRowHeader(), row.position); }))
+                    commands.push_back({Origin::RowMenu, entry, 0, row.name});
         return commands;
     }
 
-    FX::FXWindow* toolBar() const { return window->m_priceUpdateButton->getParent(); }
+    std::vector<FX::FXWindow*> toolBars() const
+    {
+        std::vector<FX::FXWindow*> bars;
+        collectToolBars(window, bars);
+        return bars;
+    }
+
+    // What the records of the main portfolio hold now.
+    const XMLHeldShares& heldNow() const
+    {
+        return *window->m_portfolioUsers.at(String(mainPortfolio))->portfolio()->heldShares();
+    }
 
     FX::FXWindow* widgetOf(const Command& command) const
     {
-        FX::FXWindow* first = command.origin == Origin::ToolBar ? toolBar()->getFirst() : nullptr;
-        for (FX::FXWindow* child = first; child; child = child->getNext())
-            if (child->getSelector() == command.id) return child;
+        if (command.origin == Origin::ToolBar)
+            for (FX::FXWindow* bar : toolBars())
+                for (FX::FXWindow* child = bar->getFirst(); child; child = child->getNext())
+                    if (child->getSelector() == command.id) return child;
         for (FX::FXWindow* title = window->menuBar->getFirst(); title; title = title->getNext())
             if (auto* menuTitle = dynamic_cast<FX::FXMenuTitle*>(title); menuTitle && menuTitle->getMenu())
                 for (FX::FXWindow* child = menuTitle->getMenu()->getFirst(); child; child = child->getNext())
@@ -444,9 +530,13 @@ protected:
         case Origin::RowMenu: {
             Table* table = tableIn(item->panel());
             ASSERT_NE(table, nullptr);
+            const std::vector<RowKind> rows = rowKinds(*table, heldNow());
+            const auto row = std::find_if(rows.begin(), rows.end(),
+                                          [&](const RowKind& kind) { return kind.name == command.row; });
+            ASSERT_NE(row, rows.end()) << "the table shows no " << command.row;
             ModalDriver driver(app);
             driver.thenPopup([&](FX::FXPopup& menu) { ModalDriver::choose(menu, command.text.c_str()); });
-            rightClickHeaderItem(table->getRowHeader(), targetRow(*table));
+            rightClickHeaderItem(table->getRowHeader(), row->position);
             return;
         }
         }
@@ -558,15 +648,18 @@ protected:
         processPendingEvents();
     }
 
-    // The window as a start-up over the state's files leaves it, showing the item.
+    // The window as a start-up over the state's files leaves it, online and
+    // set to the state's view date, showing the item.
     InvestmentTreeItem* startOver()
     {
         TimerAnsweredBoxes boxes(app);
         window->closeRecords();
         writeState();
         window->openRecords();
+        if (state().viewDateDaysAgo) window->setViewDate(daysAgo(state().viewDateDaysAgo));
         processPendingEvents();
         expectNoFailureBox(boxes.lines(), "the start");
+        EXPECT_TRUE(KorvelInternet::Instance()->isOnline()) << "the case starts offline";
         return showItem();
     }
 
@@ -589,6 +682,15 @@ protected:
             processPendingEvents();
             expectSound(boxes.lines(), "the command");
             expectShownSurvivorOrNew(shownPath, before);
+        }
+        // The Online/Offline button pressed again brings the prices back.
+        if (command.id == KorvelWindow::ID_STATUS) {
+            TimerAnsweredBoxes boxes(app);
+            EXPECT_FALSE(KorvelInternet::Instance()->isOnline());
+            run(command, nullptr);
+            processPendingEvents();
+            expectSound(boxes.lines(), "the second press");
+            EXPECT_TRUE(KorvelInternet::Instance()->isOnline());
         }
         {
             TimerAnsweredBoxes boxes(app);
@@ -624,12 +726,19 @@ TEST_P(CommandMatrix, EveryCommandFromEveryItemLeavesTheViewsSoundAndPricesAndVi
         SCOPED_TRACE(std::string("shown: ") + shown.name);
         shownKind = &shown;
         try {
+            if (state().viewDateDaysAgo && !shown.shownOnViewDate) continue;
             InvestmentTreeItem* item = startOver();
             if (!item) {
                 ADD_FAILURE() << "no item " << joined(shown.path);
                 continue;
             }
-            for (const Command& command : commandsOffered(item)) {
+            const std::vector<Command> commands = commandsOffered(item);
+            if (state().soldOutOnViewDate && std::string(shown.name) == "SharesHeld") {
+                EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [](const Command& command) {
+                    return command.row.find("sold-out holding") != std::string::npos;
+                })) << "the holdings table on the view date lists no holding sold out since";
+            }
+            for (const Command& command : commands) {
                 ++cases;
                 runCase(command);
             }
