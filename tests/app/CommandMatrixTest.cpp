@@ -19,9 +19,10 @@
 //
 // The view date is an axis of two states only, the last parcel and the last
 // holding (whose holdings table on that day lists the holding sold out
-// since): what a view date changes is the holdings part of the portfolio
-// tree and its tables, which those two states bring to their edges; each
-// further state would add a whole shard to the run.
+// since), shown from the three items whose figures and rows it changes: the
+// total capital, the portfolio and its holdings folder (a view date shows no
+// item for each holding). Those two states bring the holdings to their
+// edges; each further state or item would add minutes to the run.
 //
 // A test is one state: CTest runs the states side by side, each in a process
 // of its own with one window for all its cases. Its "cases" property counts
@@ -190,17 +191,17 @@ struct ItemKind
     const char* name;
     TreeSide side;
     std::vector<std::string> path;
-    // A view date shows the holdings in the folder's table alone, with no
-    // item for each.
-    bool shownOnViewDate = true;
+    // Run on a view date too: the items whose figures and rows a view date
+    // changes (a view date shows the holdings in the folder's table alone,
+    // with no item for each).
+    bool onViewDate = false;
 };
 
 const ItemKind itemKinds[] = {
-    {"TotalCapital", TreeSide::Portfolios, {totalLabel}},
-    {"Portfolio", TreeSide::Portfolios, {totalLabel, mainPortfolio}},
-    {"SharesHeld", TreeSide::Portfolios, {totalLabel, mainPortfolio, "Shares Held"}},
-    {"Holding", TreeSide::Portfolios, {totalLabel, mainPortfolio, "Shares Held", std::string(targetCode) + " Purchases"},
-     false},
+    {"TotalCapital", TreeSide::Portfolios, {totalLabel}, true},
+    {"Portfolio", TreeSide::Portfolios, {totalLabel, mainPortfolio}, true},
+    {"SharesHeld", TreeSide::Portfolios, {totalLabel, mainPortfolio, "Shares Held"}, true},
+    {"Holding", TreeSide::Portfolios, {totalLabel, mainPortfolio, "Shares Held", std::string(targetCode) + " Purchases"}},
     {"SharesSold", TreeSide::Portfolios, {totalLabel, mainPortfolio, "Shares Sold"}},
     {"Dividends", TreeSide::Portfolios, {totalLabel, mainPortfolio, "Dividends Received"}},
     {"CashReserve", TreeSide::Portfolios, {totalLabel, mainPortfolio, "Cash Reserve"}},
@@ -726,7 +727,7 @@ TEST_P(CommandMatrix, EveryCommandFromEveryItemLeavesTheViewsSoundAndPricesAndVi
         SCOPED_TRACE(std::string("shown: ") + shown.name);
         shownKind = &shown;
         try {
-            if (state().viewDateDaysAgo && !shown.shownOnViewDate) continue;
+            if (state().viewDateDaysAgo && !shown.onViewDate) continue;
             InvestmentTreeItem* item = startOver();
             if (!item) {
                 ADD_FAILURE() << "no item " << joined(shown.path);
