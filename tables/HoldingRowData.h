@@ -35,6 +35,9 @@ struct HoldingRowData
 
     // The holding whose purchases the row's figures are made of.
     const XMLHeldShare* parcels() const { return parcelsOnViewDate ? parcelsOnViewDate : heldShare; }
+    // A holding of the view date that the records no longer hold: it was sold
+    // whole since, and the row stands on the view date's parcels alone.
+    bool soldOutSince() const { return parcelsOnViewDate && heldShare == parcelsOnViewDate; }
 };
 
 } // namespace Korvel

@@ -157,12 +157,18 @@ void SharesHeldTable::showRowMenu(const TableClick& click)
 {
     if (!click.row) return;
     currentRow = click.row;
-    const String code = codeOf(dataOf(click.row));
+    const HoldingRowData& data = dataOf(click.row);
+    const String code = codeOf(data);
     PopupMenu menu(this, this);
-    menu.addCommand(literalLabelText(String(u"Sell ") + code + u"..."), ID_SELL);
+    // A holding sold out since the view date has nothing left to sell or to
+    // delete: a sale would find no parcel to take.
+    const bool heldNow = !data.soldOutSince();
+    if (heldNow) menu.addCommand(literalLabelText(String(u"Sell ") + code + u"..."), ID_SELL);
     menu.addCommand(literalLabelText(String(u"Buy ") + code + u"..."), ID_BUY);
-    menu.addSeparator();
-    menu.addCommand(literalLabelText(String(u"Delete from records!...")), ID_DELETE);
+    if (heldNow) {
+        menu.addSeparator();
+        menu.addCommand(literalLabelText(String(u"Delete from records!...")), ID_DELETE);
+    }
     menu.popup(click.rootX, click.rootY);
 }
 

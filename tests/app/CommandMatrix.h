@@ -28,6 +28,8 @@
 #include "support/TestEnvironment.h"
 #include "support/TimerAnsweredBoxes.h"
 #include "gui/table/Table.h"
+#include "internet/prices/KorvelInternet.h"
+#include "tables/SharesHeldTable.h"
 #include "tree/InvestmentTreeItem.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +94,16 @@ struct State
 {
     const char* name;
     Contents contents;
+    // Days back from today to the view date the state's window is set to; 0
+    // for none.
+    long viewDateDaysAgo = 0;
+    // Whether the holdings table on the view date lists a holding sold out since.
+    bool soldOutOnViewDate = false;
 };
+
+// Between the purchases of the parcels (40 and 39 days ago) and the sales
+// (20 and 19 days ago).
+const long viewDateDaysAgo = 25;
 
 // The contents with one thing made single.
 template <typename Change>
@@ -111,6 +122,9 @@ const State states[] = {
     {"OnlyCash", single([](Contents& c) { c.cashEntries = 1; })},
     {"OnlyPortfolio", single([](Contents& c) { c.other = false; })},
     {"LastWatchedCode", single([](Contents& c) { c.watched = {otherCode}; })},
+    {"LastParcelOnAViewDate", single([](Contents& c) { c.targetParcels = 1; }), viewDateDaysAgo},
+    {"LastHoldingOnAViewDate", single([](Contents& c) { c.targetParcels = 1; c.otherParcels = 0; }),
+     viewDateDaysAgo, true},
 };
 
 inline void PrintTo(const State& state, std::ostream* out)
@@ -151,12 +165,16 @@ struct ItemKind
     const char* name;
     TreeSide side;
     std::vector<std::string> path;
+    // Run on a view date too: the items whose figures and rows a view date
+    // changes (a view date shows the holdings in the folder's table alone,
+    // with no item for each).
+    bool onViewDate = false;
 };
 
 const ItemKind itemKinds[] = {
-    {"TotalCapital", TreeSide::Portfolios, {totalLabel}},
-    {"Portfolio", TreeSide::Portfolios, {totalLabel, mainPortfolio}},
-    {"SharesHeld", TreeSide::Portfolios, {totalLabel, mainPortfolio, "Shares Held"}},
+    {"TotalCapital", TreeSide::Portfolios, {totalLabel}, true},
+    {"Portfolio", TreeSide::Portfolios, {totalLabel, mainPortfolio}, true},
+    {"SharesHeld", TreeSide::Portfolios, {totalLabel, mainPortfolio, "Shares Held"}, true},
     {"Holding", TreeSide::Portfolios, {totalLabel, mainPortfolio, "Shares Held", std::string(targetCode) + " Purchases"}},
     {"SharesSold", TreeSide::Portfolios, {totalLabel, mainPortfolio, "Shares Sold"}},
     {"Dividends", TreeSide::Portfolios, {totalLabel, mainPortfolio, "Dividends Received"}},
@@ -229,20 +247,73 @@ inline int targetRow(const Table& table)
 
 // ---------------------------------------------------------------- the commands
 
+// A row of a table whose menu is run, by what kind of row it is.
+struct RowKind
+{
+    // "first row", "last row", "sold-out holding", or several of them
+    // joined where one row is more than one kind.
+    std::string name;
+    // Its display position, as the header counts rows.
+    int position;
+};
+
+// The kinds of row the table shows: its first and its last row, and in a
+// holdings table the first holding the records no longer hold (shown on a
+// view date before its sale).
+inline std::vector<RowKind> rowKinds(const Table& table, const XMLHeldShares& heldNow)
+{
+    std::vector<RowKind> kinds;
+    const auto add = [&](const char* name, int position) {
+        for (RowKind& kind : kinds)
+            if (kind.position == position) return void(kind.name += std::string(", ") + name);
+        kinds.push_back({name, position});
+    };
+    int count = 0;
+    while (table.getRowAt(count)) ++count;
+    if (count == 0) return kinds;
+    add("first row", 0);
+    add("last row", count - 1);
+    if (!dynamic_cast<const SharesHeldTable*>(&table)) return kinds;
+    for (int position = 0; position < count; ++position) {
+        bool held = false;
+        for (unsigned i = 0; i < heldNow.heldShareCount(); ++i)
+            held = held || heldNow.heldShare(i)->code()->value() == table.getRowAt(position)->key;
+        if (!held) {
+            add("sold-out holding", position);
+            break;
+        }
+    }
+    return kinds;
+}
+
+// ---------------------------------------------------------------- the commands
+
 enum class Origin { WindowMenu, ToolBar, ItemMenu, RowMenu };
 
 struct Command
 {
     Origin origin;
     std::string text;
-    // The window's message, for the menus and the tool bar.
+    // The window's message, for the menus and the tool bars.
     FX::FXSelector id = 0;
+    // The kind of row, for the row menu.
+    std::string row;
 };
 
 inline std::string describe(const Command& command)
 {
     static const char* const origins[] = {"window menu", "tool bar", "item menu", "row menu"};
-    return std::string(origins[int(command.origin)]) + " \"" + command.text + "\"";
+    const std::string origin = origins[int(command.origin)];
+    return (command.row.empty() ? origin : origin + " of the " + command.row) + " \"" + command.text + "\"";
+}
+
+// Every tool bar in the window, in the order of its widgets.
+inline void collectToolBars(FX::FXWindow* parent, std::vector<FX::FXWindow*>& bars)
+{
+    for (FX::FXWindow* child = parent->getFirst(); child; child = child->getNext()) {
+        if (dynamic_cast<FX::FXToolBar*>(child)) bars.push_back(child);
+        else collectToolBars(child, bars);
+    }
 }
 
 // The window over the test's records, counting the ends of the price
@@ -291,6 +362,8 @@ public:
         m_watchlistTree->showFirstItem();
         m_tabBook->setCurrent(0, false);
     }
+    // As the view-date field sets it.
+    void setViewDate(const Date& day) { m_dateField->setViewDate(day); }
 
     std::atomic<int> pricePasses{0};
 };
@@ -374,7 +447,7 @@ protected:
         std::set<FX::FXSelector> seen;
         const auto offer = [&](Origin origin, const std::string& text, FX::FXObject* target, FX::FXSelector id) {
             if (target != window || leftOut.count(id) || !seen.insert(id).second) return;
-            commands.push_back({origin, text, id});
+            commands.push_back({origin, text, id, std::string()});
         };
         for (FX::FXWindow* title = window->menuBar->getFirst(); title; title = title->getNext()) {
             auto* menuTitle = dynamic_cast<FX::FXMenuTitle*>(title);
@@ -383,27 +456,39 @@ protected:
                 if (auto* entry = dynamic_cast<FX::FXMenuCommand*>(child))
                     offer(Origin::WindowMenu, entry->getText().text(), entry->getTarget(), entry->getSelector());
         }
-        for (FX::FXWindow* child = toolBar()->getFirst(); child; child = child->getNext())
-            if (auto* button = dynamic_cast<FX::FXButton*>(child))
-                offer(Origin::ToolBar, button->getTipText().text(), button->getTarget(), button->getSelector());
+        for (FX::FXWindow* bar : toolBars())
+            for (FX::FXWindow* child = bar->getFirst(); child; child = child->getNext())
+                if (auto* button = dynamic_cast<FX::FXButton*>(child))
+                    offer(Origin::ToolBar, button->getTipText().text(), button->getTarget(), button->getSelector());
         for (const std::string& entry : popupEntries(app, [&] { item->onRightClick(200, 200); }))
-            commands.push_back({Origin::ItemMenu, entry});
-        if (Table* table = tableIn(item->panel()); table && table->getRowAt(0)) {
-            const int row = targetRow(*table);
-            for (const std::string& entry :
-                 popupEntries(app, [&] { rightClickHeaderItem(table->getRowHeader(), row); }))
-                commands.push_back({Origin::RowMenu, entry});
-        }
+            commands.push_back({Origin::ItemMenu, entry, 0, std::string()});
+        if (Table* table = tableIn(item->panel()))
+            for (const RowKind& row : rowKinds(*table, heldNow()))
+                for (const std::string& entry :
+                     popupEntries(app, [&] { rightClickHeaderItem(table->getRowHeader(), row.position); }))
+                    commands.push_back({Origin::RowMenu, entry, 0, row.name});
         return commands;
     }
 
-    FX::FXWindow* toolBar() const { return window->m_priceUpdateButton->getParent(); }
+    std::vector<FX::FXWindow*> toolBars() const
+    {
+        std::vector<FX::FXWindow*> bars;
+        collectToolBars(window, bars);
+        return bars;
+    }
+
+    // What the records of the main portfolio hold now.
+    const XMLHeldShares& heldNow() const
+    {
+        return *window->m_portfolioUsers.at(String(mainPortfolio))->portfolio()->heldShares();
+    }
 
     FX::FXWindow* widgetOf(const Command& command) const
     {
-        FX::FXWindow* first = command.origin == Origin::ToolBar ? toolBar()->getFirst() : nullptr;
-        for (FX::FXWindow* child = first; child; child = child->getNext())
-            if (child->getSelector() == command.id) return child;
+        if (command.origin == Origin::ToolBar)
+            for (FX::FXWindow* bar : toolBars())
+                for (FX::FXWindow* child = bar->getFirst(); child; child = child->getNext())
+                    if (child->getSelector() == command.id) return child;
         for (FX::FXWindow* title = window->menuBar->getFirst(); title; title = title->getNext())
             if (auto* menuTitle = dynamic_cast<FX::FXMenuTitle*>(title); menuTitle && menuTitle->getMenu())
                 for (FX::FXWindow* child = menuTitle->getMenu()->getFirst(); child; child = child->getNext())
@@ -431,9 +516,13 @@ protected:
         case Origin::RowMenu: {
             Table* table = tableIn(item->panel());
             ASSERT_NE(table, nullptr);
+            const std::vector<RowKind> rows = rowKinds(*table, heldNow());
+            const auto row = std::find_if(rows.begin(), rows.end(),
+                                          [&](const RowKind& kind) { return kind.name == command.row; });
+            ASSERT_NE(row, rows.end()) << "the table shows no " << command.row;
             ModalDriver driver(app);
             driver.thenPopup([&](FX::FXPopup& menu) { ModalDriver::choose(menu, command.text.c_str()); });
-            rightClickHeaderItem(table->getRowHeader(), targetRow(*table));
+            rightClickHeaderItem(table->getRowHeader(), row->position);
             return;
         }
         }
@@ -545,15 +634,18 @@ protected:
         processPendingEvents();
     }
 
-    // The window as a start-up over the state's files leaves it, showing the item.
+    // The window as a start-up over the state's files leaves it, online and
+    // set to the state's view date, showing the item.
     InvestmentTreeItem* startOver()
     {
         TimerAnsweredBoxes boxes(app);
         window->closeRecords();
         writeState();
         window->openRecords();
+        if (state().viewDateDaysAgo) window->setViewDate(daysAgo(state().viewDateDaysAgo));
         processPendingEvents();
         expectNoFailureBox(boxes.lines(), "the start");
+        EXPECT_TRUE(KorvelInternet::Instance()->isOnline()) << "the case starts offline";
         return showItem();
     }
 
@@ -576,6 +668,15 @@ protected:
             processPendingEvents();
             expectSound(boxes.lines(), "the command");
             expectShownSurvivorOrNew(shownPath, before);
+        }
+        // The Online/Offline button pressed again brings the prices back.
+        if (command.id == KorvelWindow::ID_STATUS) {
+            TimerAnsweredBoxes boxes(app);
+            EXPECT_FALSE(KorvelInternet::Instance()->isOnline());
+            run(command, nullptr);
+            processPendingEvents();
+            expectSound(boxes.lines(), "the second press");
+            EXPECT_TRUE(KorvelInternet::Instance()->isOnline());
         }
         {
             TimerAnsweredBoxes boxes(app);
