@@ -52,7 +52,10 @@ endforeach()
 # matrix or of its keyboard twin) or that measure how soon the running
 # program ends under a hostile site each count as two of ctest's parallel
 # slots, so that the machine is never loaded far past its cores while a test
-# times the program's answer.
+# times the program's answer. A matrix shard runs some two hundred commands,
+# each in a window started over: on a busy two-core machine that takes longer
+# than the five minutes that tell a hung test elsewhere, so their hang guard
+# is fifteen.
 set(korvel_heavy_tests
   "CommandMatrix[.]"
   "KeyboardMatrix[.]"
@@ -62,7 +65,7 @@ foreach(korvel_program IN LISTS korvel_test_programs)
   foreach(korvel_test IN LISTS ${korvel_program}_TESTS)
     foreach(korvel_pattern IN LISTS korvel_heavy_tests)
       if(korvel_test MATCHES "${korvel_pattern}")
-        set_tests_properties("${korvel_test}" PROPERTIES PROCESSORS 2)
+        set_tests_properties("${korvel_test}" PROPERTIES PROCESSORS 2 TIMEOUT 900)
         break()
       endif()
     endforeach()
