@@ -90,8 +90,8 @@ void KorvelWindow::buildStatusButton()
 void KorvelWindow::buildToolBar()
 {
     auto* frame = new FX::FXVerticalFrame(contentFrame, FX::LAYOUT_FILL_X, 0, 0, 0, 0, 4, 4, 4, 0, 4, 4);
-    auto* bar = new FX::FXToolBar(frame, FX::FRAME_RAISED | FX::LAYOUT_FILL_X | FX::LAYOUT_DOCK_NEXT, 0, 0, 0, 0,
-                                  2, 3, 3, 2, 4, 4);
+    auto* bar = m_toolBar = new FX::FXToolBar(frame, FX::FRAME_RAISED | FX::LAYOUT_FILL_X | FX::LAYOUT_DOCK_NEXT,
+                                              0, 0, 0, 0, 2, 3, 3, 2, 4, 4);
     auto button = [this, bar](const char* text, FX::FXIcon* icon, FX::FXSelector id, FX::FXuint options) {
         return new FX::FXButton(bar, text, icon, this, id, options, 0, 0, 0, 0, 2, 2, 2, 2);
     };

@@ -101,6 +101,13 @@ void walkWizard(StartupWizard& wizard)
     ModalDriver::press(wizard, "Finish");
 }
 
+bool focusedTextField(FX::FXWindow& window)
+{
+    FX::FXWindow* focused = &window;
+    while (focused->getFocus()) focused = focused->getFocus();
+    return focused->isMemberOf(FXMETACLASS(FX::FXTextField));
+}
+
 // Return where the keyboard is, once the window manager has given it to the
 // dialog, in its own time.
 void confirmByKey(FX::FXTopWindow& dialog)
@@ -108,6 +115,15 @@ void confirmByKey(FX::FXTopWindow& dialog)
     const FX::FXID window = dialog.id();
     EXPECT_TRUE(processEventsUntil([window] { return inputFocus() == window; }, 5000))
         << "the dialog \"" << dialog.getTitle().text() << "\" never gets the keyboard";
+    // The toolkit's file dialog opens on its list of files, where Return opens
+    // the current item: a keyboard user tabs to the file name first.
+    if (dynamic_cast<FX::FXFileDialog*>(&dialog)) {
+        for (int press = 0; press < 12 && !focusedTextField(dialog); ++press) {
+            pressKey(XK_Tab);
+            processEventsUntil([&dialog] { return focusedTextField(dialog); }, 500);
+        }
+        EXPECT_TRUE(focusedTextField(dialog)) << "Tab never reaches the file name";
+    }
     pressKey(XK_Return);
 }
 
