@@ -9,7 +9,6 @@
 #include "support/RealInput.h"
 #include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
-#include "support/XInput.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +16,7 @@
 #include <X11/keysym.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,16 +47,16 @@ struct Key
     unsigned modifiers = 0;
 };
 
-void press(FX::FXWindow* window, const std::vector<Key>& keys)
+void press(const std::vector<Key>& keys)
 {
-    for (const Key& key : keys) sendKey(window, key.keysym, key.modifiers);
+    for (const Key& key : keys) pressKey(key.keysym, key.modifiers);
 }
 
 // The widget the keyboard types into: the X server's focus is on the window,
 // and the toolkit's focus within it on the widget.
 void expectKeyboardOn(FX::FXTopWindow& window, FX::FXWindow* widget)
 {
-    EXPECT_EQ(serverFocus(), window.id()) << "the X server sends the keys elsewhere";
+    EXPECT_EQ(inputFocus(), window.id()) << "the X server sends the keys elsewhere";
     EXPECT_EQ(DialogKeys::focusedWidget(&window), widget);
 }
 
@@ -66,7 +66,32 @@ void closeIfOpen(FX::FXTopWindow& modal)
     if (modal.shown()) ModalDriver::close(modal, 99);
 }
 
-using DialogKeysTest = GuiTest;
+// Under a window manager, as a user has it: it gives each dialog the
+// server's focus when it opens, and the keys go through the server to
+// whichever window has it.
+class DialogKeysTest : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        desktop = std::make_unique<TestDesktop>(false);
+        ASSERT_TRUE(desktop->ready()) << desktop->failure();
+        GuiTest::SetUp();
+    }
+    void TearDown() override
+    {
+        GuiTest::TearDown();
+        desktop.reset();
+    }
+
+    std::unique_ptr<TestDesktop> desktop;
+};
+
+// The window manager gives the dialog the keyboard in its own time.
+void awaitKeyboard(FX::FXTopWindow& modal)
+{
+    ASSERT_TRUE(awaitInputFocus(modal.id())) << "the dialog never got the keyboard";
+}
 
 } // namespace
 
@@ -98,11 +123,12 @@ TEST_F(DialogKeysTest, ReturnPressesTheDefaultButtonWhereverTheFocusStands)
         FormDialog dialog(window);
         ModalDriver driver(app);
         driver.then([&](FX::FXTopWindow& modal) {
-            typeText(&modal, "12");
+            awaitKeyboard(modal);
+            typeText("12");
             expectKeyboardOn(modal, dialog.field);
-            press(&modal, c.before);
+            press(c.before);
             expectKeyboardOn(modal, c.focused(dialog));
-            sendKey(&modal, c.key.keysym, c.key.modifiers);
+            pressKey(c.key.keysym, c.key.modifiers);
             closeIfOpen(modal);
         });
         EXPECT_EQ(dialog.execute(), c.result);
@@ -116,17 +142,18 @@ TEST_F(DialogKeysTest, ReturnInACommentBoxIsANewLineAndTabLeavesIt)
     FormDialog dialog(window);
     ModalDriver driver(app);
     driver.then([&](FX::FXTopWindow& modal) {
-        sendKey(&modal, XK_Tab);
-        typeText(&modal, "a");
-        sendKey(&modal, XK_Return);
-        typeText(&modal, "b");
+        awaitKeyboard(modal);
+        pressKey(XK_Tab);
+        typeText("a");
+        pressKey(XK_Return);
+        typeText("b");
         EXPECT_TRUE(modal.shown()) << "Return in the comment box pressed OK";
-        sendKey(&modal, XK_Tab);
+        pressKey(XK_Tab);
         expectKeyboardOn(modal, dialog.okButton);
-        sendKey(&modal, XK_Tab, ShiftMask);
-        sendKey(&modal, XK_Tab, ShiftMask);
+        pressKey(XK_Tab, ShiftMask);
+        pressKey(XK_Tab, ShiftMask);
         expectKeyboardOn(modal, dialog.field);
-        sendKey(&modal, XK_Return);
+        pressKey(XK_Return);
         closeIfOpen(modal);
     });
     EXPECT_EQ(dialog.execute(), 1u);
@@ -173,28 +200,29 @@ TEST_F(DialogKeysTest, AWizardPageOpensOnItsFieldAndReturnPressesNextTabWalksThe
     NameWizard wizard(window);
     ModalDriver driver(app);
     driver.then([&](FX::FXTopWindow& modal) {
+        awaitKeyboard(modal);
         EXPECT_EQ(DialogKeys::focusedWidget(&modal), wizard.nextButton);
-        sendKey(&modal, XK_Return);
+        pressKey(XK_Return);
         ASSERT_EQ(wizard.currentPage(), wizard.page);
         expectKeyboardOn(modal, wizard.page->name);
         // A space typed into the name is the name's, not a press of Next.
-        typeText(&modal, "My Shares");
+        typeText("My Shares");
         EXPECT_EQ(wizard.currentPage(), wizard.page);
         const std::vector<FX::FXWindow*> forward{wizard.page->check, wizard.backButton, wizard.nextButton,
                                                  wizard.cancelButton, wizard.page->name};
         for (FX::FXWindow* next : forward) {
-            sendKey(&modal, XK_Tab);
+            pressKey(XK_Tab);
             expectKeyboardOn(modal, next);
         }
         for (auto previous = forward.rbegin() + 1; previous != forward.rend(); ++previous) {
-            sendKey(&modal, XK_Tab, ShiftMask);
+            pressKey(XK_Tab, ShiftMask);
             expectKeyboardOn(modal, *previous);
         }
-        sendKey(&modal, XK_Tab, ShiftMask);
+        pressKey(XK_Tab, ShiftMask);
         expectKeyboardOn(modal, wizard.page->name);
-        sendKey(&modal, XK_Return);
+        pressKey(XK_Return);
         EXPECT_TRUE(wizard.onFinishPage());
-        sendKey(&modal, XK_Return);
+        pressKey(XK_Return);
         closeIfOpen(modal);
     });
     EXPECT_EQ(wizard.execute(), 1u);
@@ -212,14 +240,15 @@ TEST_F(DialogKeysTest, CashBoxesOpenOnTheAmountAndTakeItWithReturn)
         GetFloatDialog dialog(window, String(title), kind);
         ModalDriver driver(app);
         driver.then([&](FX::FXTopWindow& modal) {
+            awaitKeyboard(modal);
             EXPECT_EQ(DialogKeys::focusedWidget(&modal), dialog.panel->amountField);
-            sendKey(&modal, XK_a, ControlMask);
-            sendKey(&modal, XK_BackSpace);
-            typeText(&modal, "12.5");
-            sendKey(&modal, XK_Tab);
+            pressKey(XK_a, ControlMask);
+            pressKey(XK_BackSpace);
+            typeText("12.5");
+            pressKey(XK_Tab);
             expectKeyboardOn(modal, dialog.panel->descriptionField);
-            typeText(&modal, "Bank");
-            sendKey(&modal, XK_Return);
+            typeText("Bank");
+            pressKey(XK_Return);
             closeIfOpen(modal);
         });
         EXPECT_EQ(dialog.execute(), 1u);
@@ -228,13 +257,11 @@ TEST_F(DialogKeysTest, CashBoxesOpenOnTheAmountAndTakeItWithReturn)
     }
 }
 
-// Under a window manager, as a user has it: the calendar a form opens gives
-// the keyboard back to the form when it closes, on the date's button, so the
-// next key reaches the form and not the main window behind it.
+// The calendar a form opens gives the keyboard back to the form when it
+// closes, on the date's button, so the next key reaches the form and not the
+// main window behind it.
 TEST_F(DialogKeysTest, AClosedCalendarGivesTheKeysBackToTheFormThatOpenedIt)
 {
-    TestDesktop desktop(false);
-    ASSERT_TRUE(desktop.ready()) << desktop.failure();
     for (const unsigned long closingKey : {XK_Return, XK_Escape}) {
         SCOPED_TRACE(closingKey == XK_Return ? "Return" : "Escape");
         GetFloatDialog dialog(window, String(u"Deposit cash"));
@@ -242,20 +269,21 @@ TEST_F(DialogKeysTest, AClosedCalendarGivesTheKeysBackToTheFormThatOpenedIt)
         ModalDriver driver(app);
         driver
             .then([&](FX::FXTopWindow& modal) {
-                sendKey(&modal, XK_Tab);
-                sendKey(&modal, XK_Tab);
+                awaitKeyboard(modal);
+                pressKey(XK_Tab);
+                pressKey(XK_Tab);
                 expectKeyboardOn(modal, dialog.panel->dateButton);
-                sendKey(&modal, XK_space);
+                pressKey(XK_space);
                 // The window manager has moved the focus once the calendar is gone.
-                processEventsUntil([&] { return serverFocus() == modal.id(); }, 3000);
+                awaitInputFocus(modal.id());
                 expectKeyboardOn(modal, dialog.panel->dateButton);
-                // Typed as a keyboard types, to whichever window has the focus.
                 pressKey(XK_Escape);
                 closeIfOpen(modal);
             })
             .then([&](FX::FXTopWindow& calendar) {
-                sendKey(&calendar, XK_Left);
-                sendKey(&calendar, closingKey);
+                awaitKeyboard(calendar);
+                pressKey(XK_Left);
+                pressKey(closingKey);
                 closeIfOpen(calendar);
             });
         EXPECT_EQ(dialog.execute(), 0u) << "Escape did not reach the form";

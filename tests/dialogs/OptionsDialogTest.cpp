@@ -13,6 +13,8 @@
 #include "records/elements/XMLSharePortfolio.h"
 #include "support/GuiApplication.h"
 #include "support/ModalDriver.h"
+#include "support/RealInput.h"
+#include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 #include "support/TestMainWindow.h"
 #include "support/XInput.h"
@@ -709,45 +711,51 @@ void addKeyboardControls(FX::FXWindow* area, std::vector<FX::FXWindow*>& control
 
 } // namespace
 
-// Through the keyboard alone: Ctrl+Tab and Ctrl+Page Down and Up turn the
-// pages, and Tab round each page reaches each of its controls, then OK and
-// Cancel, and comes back; Shift+Tab walks the same round backwards.
+// Through the keyboard alone, under a window manager, the keys going through
+// the X server to the window with its focus: Ctrl+Tab and Ctrl+Page Down and
+// Up turn the pages, and Tab round each page reaches each of its controls,
+// then OK and Cancel, and comes back; Shift+Tab walks the same round
+// backwards.
 TEST_F(OptionsDialogTest, TheKeysReachEveryPageAndEveryControl)
 {
+    TestDesktop desktop(false);
+    ASSERT_TRUE(desktop.ready()) << desktop.failure();
     OptionsDialog dialog(window, &noPortfolios);
     std::vector<FX::FXWindow*> everyControl;
     std::vector<FX::FXWindow*> reached;
     std::vector<int> pagesShown;
     ModalDriver driver(app);
     driver.then([&](FX::FXTopWindow& modal) {
+        // The window manager gives the dialog the keyboard in its own time.
+        ASSERT_TRUE(awaitInputFocus(modal.id())) << "the dialog never got the keyboard";
         addKeyboardControls(dialog.tabBook, everyControl);
         const int pages = dialog.tabBook->numChildren() / 2;
         for (int page = 0; page < pages; ++page) {
-            if (page > 0) sendKey(&modal, XK_Tab, ControlMask);
+            if (page > 0) pressKey(XK_Tab, ControlMask);
             pagesShown.push_back(dialog.tabBook->getCurrent());
             std::vector<FX::FXWindow*> round;
             FX::FXWindow* start = DialogKeys::focusedWidget(&modal);
             do {
                 round.push_back(DialogKeys::focusedWidget(&modal));
-                sendKey(&modal, XK_Tab);
+                pressKey(XK_Tab);
             } while (DialogKeys::focusedWidget(&modal) != start && round.size() < 100);
             EXPECT_LT(round.size(), 100u) << "Tab never came back to where it started";
-            EXPECT_EQ(serverFocus(), modal.id());
+            EXPECT_EQ(inputFocus(), modal.id());
             EXPECT_NE(std::find(round.begin(), round.end(), dialog.okButton), round.end());
             EXPECT_NE(std::find(round.begin(), round.end(), dialog.cancelButton), round.end());
             std::vector<FX::FXWindow*> back;
             for (size_t i = 0; i < round.size(); ++i) {
-                sendKey(&modal, XK_Tab, ShiftMask);
+                pressKey(XK_Tab, ShiftMask);
                 back.push_back(DialogKeys::focusedWidget(&modal));
             }
             EXPECT_EQ(std::vector<FX::FXWindow*>(back.rbegin(), back.rend()), round) << "Shift+Tab is not Tab's mirror";
             reached.insert(reached.end(), round.begin(), round.end());
         }
-        sendKey(&modal, XK_Next, ControlMask);
+        pressKey(XK_Next, ControlMask);
         pagesShown.push_back(dialog.tabBook->getCurrent());
-        sendKey(&modal, XK_Prior, ControlMask);
+        pressKey(XK_Prior, ControlMask);
         pagesShown.push_back(dialog.tabBook->getCurrent());
-        sendKey(&modal, XK_Escape);
+        pressKey(XK_Escape);
         if (modal.shown()) ModalDriver::close(modal, 99);
     });
     EXPECT_EQ(dialog.execute(), 0u);

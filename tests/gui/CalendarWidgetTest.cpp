@@ -2,10 +2,11 @@
 #include "gui/CalendarDialog.h"
 #include "gui/DialogKeys.h"
 #include "support/ModalDriver.h"
-#include "support/XInput.h"
 #include "support/DialogTestSupport.h"
 #include "support/GuiApplication.h"
 #include "support/Precondition.h"
+#include "support/RealInput.h"
+#include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
 
 #include <gtest/gtest.h>
@@ -197,7 +198,8 @@ TEST_F(Calendar, TheChosenDaysNumberCanBeRead)
     EXPECT_GT(text, 5) << "the number stands in the selection's text colour";
 }
 
-// In the calendar dialog, through the keyboard: the dialog opens on the
+// In the calendar dialog, through the keyboard, under a window manager, the
+// keys going through the X server to the window with its focus: the dialog opens on the
 // calendar, the keys move the chosen day, Tab leaves the grid for OK and
 // Return takes the day.
 TEST_F(Calendar, TheKeysMoveTheChosenDayByDayWeekAndMonth)
@@ -215,26 +217,30 @@ TEST_F(Calendar, TheKeysMoveTheChosenDayByDayWeekAndMonth)
         {XK_Next, 2024, 2, 29},     // Page Down: the month's last day in a leap year
         {XK_Prior, 2024, 1, 29},    // Page Up keeps the day
     };
+    TestDesktop desktop(false);
+    ASSERT_TRUE(desktop.ready()) << desktop.failure();
     CalendarDialog dialog(window, String(u"Choose the date"));
     dialog.calendar->setDate(2024, 1, 31);
     ModalDriver driver(app);
     driver.then([&](FX::FXTopWindow& modal) {
+        // The window manager gives the dialog the keyboard in its own time.
+        ASSERT_TRUE(awaitInputFocus(modal.id())) << "the dialog never got the keyboard";
         EXPECT_EQ(DialogKeys::focusedWidget(&modal), dialog.calendar) << "the dialog opens on the calendar";
         for (const Case& c : cases) {
             SCOPED_TRACE(c.key);
-            sendKey(&modal, c.key);
+            pressKey(c.key);
             int y = 0, m = 0, d = 0;
             dialog.calendar->getDate(y, m, d);
             EXPECT_EQ(y, c.year);
             EXPECT_EQ(m, c.month);
             EXPECT_EQ(d, c.day);
         }
-        EXPECT_EQ(serverFocus(), modal.id());
-        sendKey(&modal, XK_Tab);
+        EXPECT_EQ(inputFocus(), modal.id());
+        pressKey(XK_Tab);
         EXPECT_EQ(DialogKeys::focusedWidget(&modal), dialog.okButton) << "Tab leaves the grid";
-        sendKey(&modal, XK_Tab, ShiftMask);
+        pressKey(XK_Tab, ShiftMask);
         EXPECT_EQ(DialogKeys::focusedWidget(&modal), dialog.calendar);
-        sendKey(&modal, XK_Return);
+        pressKey(XK_Return);
         if (modal.shown()) ModalDriver::close(modal, 99);
     });
     EXPECT_EQ(dialog.execute(), 1u);

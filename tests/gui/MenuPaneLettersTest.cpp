@@ -1,12 +1,15 @@
 #include "gui/MenuPane.h"
 #include "support/GuiApplication.h"
+#include "support/RealInput.h"
+#include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
-#include "support/XInput.h"
 
 #include <gtest/gtest.h>
 
+#include <X11/X.h>
 #include <X11/keysym.h>
 
+#include <memory>
 #include <vector>
 
 using namespace Korvel;
@@ -26,7 +29,33 @@ public:
     std::vector<FX::FXSelector> ids;
 };
 
-using LetterMenu = GuiTest;
+// Under a window manager, as a user has it: the window has the server's
+// focus, and the keys go through the server to it.
+class LetterMenu : public GuiTest
+{
+protected:
+    void SetUp() override
+    {
+        desktop = std::make_unique<TestDesktop>(false);
+        ASSERT_TRUE(desktop->ready()) << desktop->failure();
+        GuiTest::SetUp();
+        menuBar = new FX::FXMenuBar(window, FX::LAYOUT_SIDE_TOP | FX::LAYOUT_FILL_X);
+        menuBar->create();
+        window->resize(400, 300);
+        window->show(FX::PLACEMENT_SCREEN);
+        window->layout();
+        processPendingEvents();
+        ASSERT_TRUE(awaitInputFocus(window->id())) << "the window never got the keyboard";
+    }
+    void TearDown() override
+    {
+        GuiTest::TearDown();
+        desktop.reset();
+    }
+
+    std::unique_ptr<TestDesktop> desktop;
+    FX::FXMenuBar* menuBar = nullptr;
+};
 
 } // namespace
 
@@ -49,13 +78,20 @@ TEST_F(LetterMenu, ALetterChoosesTheEntryItUnderlines)
         pane->addCommand("&Import...", nullptr, &recorder, 2)->disable();
         pane->addCommand("E&xit\tAlt-F4", nullptr, &recorder, 3);
         pane->addCommand("R&&D &Quarterly", nullptr, &recorder, 4)->hide();
+        auto* title = new FX::FXMenuTitle(menuBar, "&File", nullptr, pane);
+        title->create();
         pane->create();
-        pane->popup(nullptr, window->getX() + 20, window->getY() + 20);
+        menuBar->layout();
         processPendingEvents();
-        sendKey(pane, c.key);
+        // Opened as a keyboard user opens it: Alt and the title's letter.
+        pressKey(XK_f, Mod1Mask);
+        ASSERT_TRUE(processEventsUntil([pane] { return pane->shown(); }, 5000)) << "Alt+F opens no menu";
+        pressKey(c.key);
         EXPECT_EQ(recorder.ids, c.sent);
         EXPECT_EQ(pane->shown(), c.sent.empty()) << "a chosen entry closes the menu, else it stays open";
-        pane->popdown();
+        EXPECT_EQ(inputFocus(), window->id()) << "the window lost the keyboard";
+        title->handle(title, FXSEL(FX::SEL_COMMAND, FX::FXWindow::ID_UNPOST), nullptr);
+        delete title;
         delete pane;
         processPendingEvents();
     }

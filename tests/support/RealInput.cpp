@@ -1,6 +1,7 @@
 #include "support/RealInput.h"
 
 #include "support/GuiApplication.h"
+#include "support/KeyStrokes.h"
 
 #include <gtest/gtest.h>
 
@@ -55,18 +56,6 @@ void press(unsigned button, bool down)
     settle();
 }
 
-void holdModifiers(unsigned modifiers, bool down)
-{
-    const struct
-    {
-        unsigned mask;
-        KeySym key;
-    } keys[] = {{ShiftMask, XK_Shift_L}, {ControlMask, XK_Control_L}, {Mod1Mask, XK_Alt_L}};
-    for (const auto& key : keys)
-        if (modifiers & key.mask)
-            XTestFakeKeyEvent(device(), XKeysymToKeycode(device(), key.key), down ? True : False, CurrentTime);
-}
-
 } // namespace
 
 void moveMouseTo(int rootX, int rootY)
@@ -99,6 +88,11 @@ unsigned long inputFocus()
     int revert = 0;
     if (device()) XGetInputFocus(device(), &focus, &revert);
     return focus;
+}
+
+bool awaitInputFocus(unsigned long window)
+{
+    return processEventsUntil([window] { return inputFocus() == window; }, 10000);
 }
 
 // The server refuses a second grab while one is held.
@@ -151,13 +145,17 @@ void clickOn(FX::FXWindow* widget, unsigned button)
 void pressKey(unsigned long keysym, unsigned modifiers)
 {
     ASSERT_NE(device(), nullptr) << "the X server has no test extension";
-    const KeyCode code = XKeysymToKeycode(device(), KeySym(keysym));
-    ASSERT_NE(code, 0) << "the keyboard has no key for the symbol " << keysym;
-    holdModifiers(modifiers, true);
-    XTestFakeKeyEvent(device(), code, True, CurrentTime);
-    XTestFakeKeyEvent(device(), code, False, CurrentTime);
-    holdModifiers(modifiers, false);
+    strikeKey(device(), keysym, modifiers);
     settle();
+}
+
+void typeText(const std::string& text)
+{
+    for (char c : text) {
+        const unsigned long keysym = keysymOfCharacter(c);
+        if (!keysym) return;
+        pressKey(keysym);
+    }
 }
 
 } // namespace Korvel::Test

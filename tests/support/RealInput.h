@@ -2,6 +2,8 @@
 
 #include <fx.h>
 
+#include <string>
+
 namespace Korvel::Test {
 
 // Input made by the X server's test extension (XTEST): the server takes it as
@@ -22,11 +24,18 @@ void clickOnWindow(unsigned long window, unsigned button = 1);
 void clickOn(FX::FXWindow* widget, unsigned button = 1);
 // A key pressed and released on the keyboard, modifiers (ShiftMask,
 // ControlMask, Mod1Mask) held around it; it reaches the window that has the
-// server's input focus.
+// server's input focus. A symbol on the second level of its key (a capital)
+// gets Shift.
 void pressKey(unsigned long keysym, unsigned modifiers = 0);
+// Each character typed in turn, with Shift where the keyboard needs it, to
+// the window that has the focus. Printable ASCII only.
+void typeText(const std::string& text);
 
 // The window that has the X server's input focus (0 for none).
 unsigned long inputFocus();
+// Runs the events until the window has the server's input focus, which a
+// window manager gives a new window in its own time; whether it came.
+bool awaitInputFocus(unsigned long window);
 // Whether a client holds the keyboard grabbed (as an open popup menu does),
 // so that every key goes to it whatever window has the focus.
 bool keyboardGrabbed();

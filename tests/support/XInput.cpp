@@ -1,19 +1,17 @@
 #include "support/XInput.h"
 
 #include "support/GuiApplication.h"
+#include "support/KeyStrokes.h"
 
 #include <gtest/gtest.h>
 
 // After the test library: X's macros (None, Bool) would break its headers.
 #include "support/CloseRequest.h"
 
-#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-
-#include <vector>
 
 #include <poll.h>
 
@@ -74,43 +72,23 @@ void focusShell(FX::FXWindow* widget)
     processEventsUntil([shell] { return shell->hasFocus(); }, 2000);
 }
 
-// The keys of the modifiers held, pressed before a key and released after it.
-std::vector<KeyCode> modifierKeys(unsigned modifiers)
-{
-    std::vector<KeyCode> keys;
-    if (modifiers & ShiftMask) keys.push_back(XKeysymToKeycode(sender(), XK_Shift_L));
-    if (modifiers & ControlMask) keys.push_back(XKeysymToKeycode(sender(), XK_Control_L));
-    if (modifiers & Mod1Mask) keys.push_back(XKeysymToKeycode(sender(), XK_Alt_L));
-    return keys;
-}
-
 } // namespace
 
 void sendKey(FX::FXWindow* widget, unsigned long keysym, unsigned modifiers)
 {
     ASSERT_NE(sender(), nullptr) << "no second connection to the X display";
     focusShell(widget);
-    const KeyCode code = XKeysymToKeycode(sender(), KeySym(keysym));
-    ASSERT_NE(code, 0) << "the keyboard has no key for the symbol " << keysym;
-    // A symbol on the key's second level needs Shift.
-    if (XkbKeycodeToKeysym(sender(), code, 0, 0) != KeySym(keysym) &&
-        XkbKeycodeToKeysym(sender(), code, 0, 1) == KeySym(keysym))
-        modifiers |= ShiftMask;
     // Through the server's keyboard, to the window that has the focus.
-    const std::vector<KeyCode> held = modifierKeys(modifiers);
-    for (KeyCode key : held) XTestFakeKeyEvent(sender(), key, True, CurrentTime);
-    XTestFakeKeyEvent(sender(), code, True, CurrentTime);
-    XTestFakeKeyEvent(sender(), code, False, CurrentTime);
-    for (auto key = held.rbegin(); key != held.rend(); ++key) XTestFakeKeyEvent(sender(), *key, False, CurrentTime);
+    strikeKey(sender(), keysym, modifiers);
     settle();
 }
 
 void typeText(FX::FXWindow* widget, const std::string& text)
 {
     for (char c : text) {
-        ASSERT_TRUE(c >= 0x20 && c < 0x7F) << "only printable ASCII can be typed";
-        // The key symbols of printable ASCII are the characters' own codes.
-        sendKey(widget, static_cast<unsigned char>(c));
+        const unsigned long keysym = keysymOfCharacter(c);
+        if (!keysym) return;
+        sendKey(widget, keysym);
     }
 }
 
