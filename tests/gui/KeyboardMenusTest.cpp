@@ -176,11 +176,13 @@ protected:
             clickAt(headerX, y, 3);
             return awaitMenu();
         }
-        // The keyboard's way: the row is made current by a click on it, the
-        // arrows would do as well.
-        clickAt(x, y, 1);
+        // The keyboard's way: the table has the focus and the row is current,
+        // as Tab and the arrows leave them (the window's own tests walk
+        // there); what is tried here is the key that opens the menu.
+        table->setFocus();
+        table->setCurrentItem(row, 0, TRUE);
         ASSERT_TRUE(processEventsUntil([&] { return table->hasFocus() && table->getCurrentRow() == row; }, 5000))
-            << "the click did not make the row current";
+            << "the row is not current";
         if (opening == Opening::MenuKey) pressKey(XK_Menu);
         else pressKey(XK_F10, ShiftMask);
         awaitMenu();
