@@ -21,8 +21,10 @@ void InvestmentTree::showPanel(InvestmentTreeItem* item)
 {
     const bool builtNow = item->buildPendingContent();
     if (item->panel()) m_switcher->setCurrent(m_switcher->indexOfChild(item->panel()), false);
-    if (builtNow) item->warnIfBroken();
-    else item->refresh();
+    // A broken item is shown like any other, then warned of, whatever its
+    // own refresh does.
+    if (item->warnIfBroken() || builtNow) return;
+    item->refresh();
 }
 
 std::vector<FX::FXString> InvestmentTree::shownPath() const

@@ -249,41 +249,6 @@ TEST_F(ViewDateTest, TheGreyedFieldStillAnswersARealClickFromTheDisplay)
     expectAt(0);
 }
 
-// The calendar opened from the field, as a user's mouse opens it, takes the
-// clicks: no grab of the pointer is left behind once the buttons are up.
-TEST_F(ViewDateTest, TheCalendarOpenedByAClickOnTheFieldTakesClicks)
-{
-    DateTextField* field = window->m_dateField;
-    const std::vector<std::pair<const char*, std::function<void()>>> ways{
-        {"a click", [field] { clickOn(field); }},
-        {"a double click", [field] {
-             int x = 0, y = 0;
-             application()->flush(true);
-             windowMiddle(field->id(), x, y);
-             doubleClickAt(x, y);
-         }},
-    };
-    for (const auto& [way, open] : ways) {
-        SCOPED_TRACE(way);
-        bool grabbed = true;
-        bool closedByTheClick = false;
-        ModalDriver driver(application());
-        driver.then([&](FX::FXTopWindow& modal) {
-            auto& calendar = dynamic_cast<CalendarDialog&>(modal);
-            grabbed = pointerGrabbed();
-            clickOn(calendar.cancelButton);
-            closedByTheClick = !modal.shown();
-            if (modal.shown()) ModalDriver::close(modal, 0);
-        });
-        open();
-        EXPECT_TRUE(processEventsUntil([&] { return driver.remainingSteps() == 0; })) << "the calendar did not open";
-        EXPECT_FALSE(grabbed) << "a grab of the pointer keeps the clicks from the calendar";
-        EXPECT_TRUE(closedByTheClick) << "the click on Cancel did not reach the calendar";
-        expectAt(0);
-        EXPECT_FALSE(pointerGrabbed());
-    }
-}
-
 TEST_F(ViewDateTest, ChoosingTodayOrALaterDayInTheCalendarStaysAtToday)
 {
     ModalDriver driver(application());

@@ -266,12 +266,11 @@ TEST_F(InvestmentTreeTest, ABrokenDescendantStopsTheTreeAndEachClickWarnsOnce)
         EXPECT_FALSE(tree->allItemsOk());
 
         boxes.clear();
-        const FX::FXWindow* shownBefore = currentPanel();
         releaseOn(portfolio, onLabel);
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.last().kind, Kind::Warning);
         EXPECT_EQ(boxes.last().text, String(u"This portfolio has suffered an error. Please restart Korvel."));
-        EXPECT_EQ(currentPanel(), shownBefore);
+        EXPECT_EQ(currentPanel(), portfolio->panel()) << "the highlighted item's panel is shown, then warned of";
 
         boxes.clear();
         portfolio->select();
