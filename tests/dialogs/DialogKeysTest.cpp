@@ -3,6 +3,7 @@
 #include "dialogs/GUIPanel.h"
 #include "dialogs/entry/GetFloatDialog.h"
 #include "dialogs/wizard/Wizard.h"
+#include "support/OnDesktop.h"
 #include "support/GuiApplication.h"
 #include "foundation/Date.h"
 #include "support/ModalDriver.h"
@@ -66,26 +67,8 @@ void closeIfOpen(FX::FXTopWindow& modal)
     if (modal.shown()) ModalDriver::close(modal, 99);
 }
 
-// Under a window manager, as a user has it: it gives each dialog the
-// server's focus when it opens, and the keys go through the server to
-// whichever window has it.
-class DialogKeysTest : public GuiTest
-{
-protected:
-    void SetUp() override
-    {
-        desktop = std::make_unique<TestDesktop>(false);
-        ASSERT_TRUE(desktop->ready()) << desktop->failure();
-        GuiTest::SetUp();
-    }
-    void TearDown() override
-    {
-        GuiTest::TearDown();
-        desktop.reset();
-    }
-
-    std::unique_ptr<TestDesktop> desktop;
-};
+// Under a window manager, as a user has it.
+using DialogKeysTest = OnDesktop<GuiTest>;
 
 // The window manager gives the dialog the keyboard in its own time.
 void awaitKeyboard(FX::FXTopWindow& modal)

@@ -4,6 +4,7 @@
 // and plain letters. Keys go through the X server (XTEST) to wherever it
 // sends them, never to a chosen window.
 #include "gui/PopupMenu.h"
+#include "support/OnDesktop.h"
 #include "support/GuiApplication.h"
 #include "support/ModalDriver.h"
 #include "support/TableTestSupport.h"
@@ -97,14 +98,13 @@ const Keys keyCases[] = {
     {"initial r", {XK_r}, removeEntry},
 };
 
-class KeyboardMenus : public GuiTest
+class KeyboardMenus : public OnDesktop<GuiTest>
 {
 protected:
     void SetUp() override
     {
-        desktop = std::make_unique<TestDesktop>(false);
-        ASSERT_TRUE(desktop->ready()) << desktop->failure();
-        GuiTest::SetUp();
+        OnDesktop<GuiTest>::SetUp();
+        if (HasFatalFailure()) return;
         for (const char* code : {"ANZ", "BHP", "CBA"}) {
             records.push_back(StockRecord());
             records.back().code = String(code);
@@ -138,8 +138,7 @@ protected:
     void TearDown() override
     {
         delete table;
-        GuiTest::TearDown();
-        desktop.reset();
+        OnDesktop<GuiTest>::TearDown();
     }
 
     // The middle of a cell of the row, on the screen.
@@ -188,7 +187,6 @@ protected:
         awaitMenu();
     }
 
-    std::unique_ptr<TestDesktop> desktop;
     std::deque<StockRecord> records;
     MenuTable* table = nullptr;
     FX::FXPoint menuAt;

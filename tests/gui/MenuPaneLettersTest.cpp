@@ -1,4 +1,5 @@
 #include "gui/MenuPane.h"
+#include "support/OnDesktop.h"
 #include "support/GuiApplication.h"
 #include "support/RealInput.h"
 #include "support/TestDesktop.h"
@@ -31,14 +32,13 @@ public:
 
 // Under a window manager, as a user has it: the window has the server's
 // focus, and the keys go through the server to it.
-class LetterMenu : public GuiTest
+class LetterMenu : public OnDesktop<GuiTest>
 {
 protected:
     void SetUp() override
     {
-        desktop = std::make_unique<TestDesktop>(false);
-        ASSERT_TRUE(desktop->ready()) << desktop->failure();
-        GuiTest::SetUp();
+        OnDesktop<GuiTest>::SetUp();
+        if (HasFatalFailure()) return;
         menuBar = new FX::FXMenuBar(window, FX::LAYOUT_SIDE_TOP | FX::LAYOUT_FILL_X);
         menuBar->create();
         window->resize(400, 300);
@@ -49,11 +49,9 @@ protected:
     }
     void TearDown() override
     {
-        GuiTest::TearDown();
-        desktop.reset();
+        OnDesktop<GuiTest>::TearDown();
     }
 
-    std::unique_ptr<TestDesktop> desktop;
     FX::FXMenuBar* menuBar = nullptr;
 };
 

@@ -2,6 +2,7 @@
 // tree focused, the Menu key and Shift+F10 open the current item's menu at
 // the item, also below an expanded branch and after the arrows moved the
 // highlight. Keys go through the X server (XTEST).
+#include "support/OnDesktop.h"
 #include "support/GuiApplication.h"
 #include "support/TestDesktop.h"
 #include "support/TestMainWindow.h"
@@ -51,14 +52,13 @@ private:
     std::vector<MenuOpened>& m_log;
 };
 
-class TreeMenuKeys : public GuiTest
+class TreeMenuKeys : public OnDesktop<GuiTest>
 {
 protected:
     void SetUp() override
     {
-        desktop = std::make_unique<TestDesktop>(false);
-        ASSERT_TRUE(desktop->ready()) << desktop->failure();
-        GuiTest::SetUp();
+        OnDesktop<GuiTest>::SetUp();
+        if (HasFatalFailure()) return;
         auto* frame = new FX::FXHorizontalFrame(window->contentFrame, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
         tree = new InvestmentTree(frame, FXRGB(200, 220, 180), FXRGB(0, 0, 0));
         auto* switcher = new FX::FXSwitcher(frame, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y);
@@ -80,8 +80,7 @@ protected:
     }
     void TearDown() override
     {
-        GuiTest::TearDown();
-        desktop.reset();
+        OnDesktop<GuiTest>::TearDown();
     }
 
     // The item whose row is at the point of the screen.
@@ -93,7 +92,6 @@ protected:
         return item ? item->getText().text() : "";
     }
 
-    std::unique_ptr<TestDesktop> desktop;
     InvestmentTree* tree = nullptr;
     MenuItem* root = nullptr;
     std::vector<MenuOpened> opened;
@@ -103,10 +101,10 @@ protected:
 
 TEST_F(TreeMenuKeys, MenuKeyAndShiftF10OpenTheCurrentItemsMenuAtTheItem)
 {
-    int x = 0, y = 0;
-    // The first item is focused by a click on it; the arrows then move on.
-    tree->translateCoordinatesTo(x, y, app->getRootWindow(), 30, tree->getItemHeight(root) / 2 + 2);
-    clickAt(x, y, 1);
+    // The tree has the focus on its first item, as the window gives it at
+    // the start (the window's own tests try that); the arrows then move on.
+    tree->setFocus();
+    tree->setCurrentItem(root, TRUE);
     ASSERT_TRUE(processEventsUntil([this] { return tree->hasFocus(); }, 5000));
     ASSERT_EQ(std::string(tree->getCurrentItem()->getText().text()), "Total");
     opened.clear();
