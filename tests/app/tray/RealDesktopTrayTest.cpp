@@ -137,6 +137,8 @@ protected:
     {
         const int screenWidth = DisplayWidth(display(), DefaultScreen(display()));
         const int screenHeight = DisplayHeight(display(), DefaultScreen(display()));
+        // The window manager sizes the window back in its own time.
+        processEventsUntil([&] { return window->getWidth() >= screenWidth * 9 / 10; }, 10000);
         EXPECT_GE(window->getWidth(), screenWidth * 9 / 10) << "the window is " << window->getWidth() << " wide";
         EXPECT_GE(window->getHeight(), screenHeight / 2) << "the window is " << window->getHeight() << " high";
     }
