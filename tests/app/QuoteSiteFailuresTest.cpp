@@ -86,6 +86,18 @@ protected:
         processPendingEvents();
     }
 
+    // The site and its server go, both questions are answered No, and the
+    // user asks for prices with Ctrl+R; returns once both were asked.
+    void refreshPricesWithTheSiteGone()
+    {
+        site.reset();
+        server.reset();
+        boxes.answer(false);
+        boxes.answer(false);
+        pressKey(std::getenv("DISPLAY"), window->id(), XK_r, ControlMask);
+        EXPECT_TRUE(processEventsUntil([&] { return boxes.lines().size() == 2; }, 20000)) << boxes.lines().size();
+    }
+
     void startWindow(const std::vector<String>& codes)
     {
         writeFile(recordsPath(), recordsHolding(codes));
@@ -204,12 +216,8 @@ TEST_F(QuoteSiteFailures, RefreshPricesAfterTheSiteStoppedAsksAndTheFailureStays
         MainMutex::Lock lock(mainMutex());
         return KorvelInternet::Instance()->updater.hasCode(bhp);
     }));
-    site.reset();
-    server.reset();
-    boxes.answer(false);
-    boxes.answer(false);
-    pressKey(std::getenv("DISPLAY"), window->id(), XK_r, ControlMask);
-    ASSERT_TRUE(processEventsUntil([&] { return boxes.lines().size() == 2; }, 20000)) << boxes.lines().size();
+    refreshPricesWithTheSiteGone();
+    ASSERT_EQ(boxes.lines().size(), 2u);
     EXPECT_EQ(boxes.lines()[0], "question: There was a problem accessing the internet to get the current price for\n"
                                 "BHP.AX. \nDo you want to retry?");
     EXPECT_EQ(boxes.lines()[1], "question: If you are having problems with Internet access\nyou should place Korvel "
@@ -243,12 +251,8 @@ TEST_F(QuoteSiteFailures, RefreshPricesAsksOnlyAboutCodesHeldOrWatchedNow)
                                                                     String());
         window->refreshViews(true);
     }
-    site.reset();
-    server.reset();
-    boxes.answer(false);
-    boxes.answer(false);
-    pressKey(std::getenv("DISPLAY"), window->id(), XK_r, ControlMask);
-    ASSERT_TRUE(processEventsUntil([&] { return boxes.lines().size() == 2; }, 20000)) << boxes.lines().size();
+    refreshPricesWithTheSiteGone();
+    ASSERT_EQ(boxes.lines().size(), 2u);
     EXPECT_EQ(boxes.lines()[0], "question: There was a problem accessing the internet to get the current price for\n"
                                 "TST.AX. \nDo you want to retry?");
 }
