@@ -12,7 +12,8 @@ namespace {
 // The powers that let a process write into a folder whose mode forbids it.
 const char* const passOverModes = "-dac_override,-dac_read_search,-fowner";
 
-std::string quoted(const std::string& text)
+// Named apart from std::quoted, which lookup by argument would prefer for a std::string.
+std::string quotedForShell(const std::string& text)
 {
     std::string result = "'";
     for (const char c : text) result += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -55,8 +56,9 @@ bool ReadOnlyFolder::makeReadOnly(pid_t program)
 {
     m_program = program;
     if (m_way == Way::Namespace) {
-        m_readOnly = runInProgramNamespaces("mount --bind " + quoted(m_folder) + " " + quoted(m_folder));
-        if (m_readOnly && !runInProgramNamespaces("mount -o remount,bind,ro " + quoted(m_folder)))
+        const std::string folder = quotedForShell(m_folder);
+        m_readOnly = runInProgramNamespaces("mount --bind " + folder + " " + folder);
+        if (m_readOnly && !runInProgramNamespaces("mount -o remount,bind,ro " + folder))
             m_failure = "cannot make the bind mount read-only in the program's namespace";
         else if (!m_readOnly)
             m_failure = "cannot bind-mount the folder in the program's namespace";
@@ -71,7 +73,7 @@ void ReadOnlyFolder::makeWritable()
 {
     if (!m_readOnly) return;
     if (m_way == Way::Namespace)
-        runInProgramNamespaces("umount --lazy " + quoted(m_folder));
+        runInProgramNamespaces("umount --lazy " + quotedForShell(m_folder));
     else
         ::chmod(m_folder.c_str(), 0755);
     m_readOnly = false;
