@@ -1,5 +1,6 @@
 #include "app/entry/KorvelApplication.h"
 
+#include "gui/ForgottenGrab.h"
 #include "gui/MainWindow.h"
 
 #include <X11/Xlib.h>
@@ -17,7 +18,9 @@ bool KorvelApplication::dispatchEvent(FX::FXRawEvent& event)
         MainWindow::Instance()->handle(this, FXSEL(FX::SEL_CLOSE, 0), nullptr);
         return true;
     }
-    return FX::FXApp::dispatchEvent(event);
+    const bool dispatched = FX::FXApp::dispatchEvent(event);
+    releaseForgottenGrab(*this, event);
+    return dispatched;
 }
 
 bool KorvelApplication::isCloseRequestToMainWindow(const FX::FXRawEvent& event)

@@ -9,7 +9,8 @@ namespace Korvel {
 // the main window's close box is a request to end the program wherever it
 // stands, so it reaches the main window all the same, which serves it. Every
 // event is shown to the main window first, which watches for the user's key
-// and button presses (MainWindow::noteEvent).
+// and button presses (MainWindow::noteEvent), and after each the pointer is
+// freed of a grab the toolkit forgot (releaseForgottenGrab).
 class KorvelApplication : public FX::FXApp
 {
 public:

@@ -249,6 +249,29 @@ TEST_F(ViewDateTest, TheGreyedFieldStillAnswersARealClickFromTheDisplay)
     expectAt(0);
 }
 
+// Quick clicks on a tool button and then on the field, which the program
+// reads only after the last: the calendar they open takes the next click, on
+// its Cancel button, and no grab of the pointer is left once the buttons are up.
+TEST_F(ViewDateTest, TheCalendarOpenedByQuickClicksTakesTheNextClick)
+{
+    bool grabbed = true;
+    bool closedByTheClick = false;
+    ModalDriver driver(application());
+    driver.then([&](FX::FXTopWindow& modal) {
+        auto& calendar = dynamic_cast<CalendarDialog&>(modal);
+        grabbed = pointerGrabbed();
+        clickOn(calendar.cancelButton);
+        closedByTheClick = !modal.shown();
+        if (modal.shown()) ModalDriver::close(modal, 0);
+    });
+    quickClicks({window->m_forwardDayButton, window->m_dateField});
+    EXPECT_TRUE(processEventsUntil([&] { return driver.remainingSteps() == 0; })) << "the calendar did not open";
+    EXPECT_FALSE(grabbed) << "a grab of the pointer keeps the clicks from the calendar";
+    EXPECT_TRUE(closedByTheClick) << "the click on Cancel did not reach the calendar";
+    expectAt(0);
+    EXPECT_FALSE(pointerGrabbed());
+}
+
 TEST_F(ViewDateTest, ChoosingTodayOrALaterDayInTheCalendarStaysAtToday)
 {
     ModalDriver driver(application());

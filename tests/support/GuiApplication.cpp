@@ -1,6 +1,7 @@
 #include "support/GuiApplication.h"
 
 #include "foundation/Constants.h"
+#include "gui/ForgottenGrab.h"
 #include "gui/MainWindow.h"
 
 #include <chrono>
@@ -15,7 +16,8 @@ namespace Korvel::Test {
 namespace {
 
 // As the program's own application does, shows the main window every event,
-// so that the user's key and button presses reach its status line.
+// so that the user's key and button presses reach its status line, and
+// frees the pointer of a grab the toolkit forgot.
 class TestApplication : public FX::FXApp
 {
 public:
@@ -25,7 +27,9 @@ protected:
     bool dispatchEvent(FX::FXRawEvent& event) override
     {
         MainWindow::noteEvent(event);
-        return FX::FXApp::dispatchEvent(event);
+        const bool dispatched = FX::FXApp::dispatchEvent(event);
+        releaseForgottenGrab(*this, event);
+        return dispatched;
     }
 };
 

@@ -11,6 +11,9 @@
 
 #include <poll.h>
 
+#include <chrono>
+#include <thread>
+
 namespace Korvel::Test {
 
 namespace {
@@ -140,6 +143,29 @@ void clickOn(FX::FXWindow* widget, unsigned button)
     // The server must know the window the toolkit just made or moved.
     application()->flush(true);
     clickOnWindow(widget->id(), button);
+}
+
+void quickClicks(const std::vector<FX::FXWindow*>& widgets)
+{
+    ASSERT_NE(device(), nullptr) << "the X server has no test extension";
+    application()->flush(true);
+    // The server's clock counts milliseconds: events a few apart bear times
+    // in the order they were made.
+    const auto apart = [] {
+        XSync(device(), False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    for (FX::FXWindow* widget : widgets) {
+        int x = 0, y = 0;
+        windowMiddle(widget->id(), x, y);
+        XTestFakeMotionEvent(device(), DefaultScreen(device()), x, y, CurrentTime);
+        apart();
+        for (const bool down : {true, false}) {
+            XTestFakeButtonEvent(device(), 1, down ? True : False, CurrentTime);
+            apart();
+        }
+    }
+    settle();
 }
 
 void pressKey(unsigned long keysym, unsigned modifiers)

@@ -3,6 +3,7 @@
 #include <fx.h>
 
 #include <string>
+#include <vector>
 
 namespace Korvel::Test {
 
@@ -22,6 +23,11 @@ void doubleClickAt(int rootX, int rootY);
 // A click in the middle of the X window, or of the widget.
 void clickOnWindow(unsigned long window, unsigned button = 1);
 void clickOn(FX::FXWindow* widget, unsigned button = 1);
+// A left click in the middle of each widget in turn, each press and release
+// some milliseconds after the one before as the server stamps them, all made
+// before the toolkit reads the first: the quick clicks a busy program reads
+// late.
+void quickClicks(const std::vector<FX::FXWindow*>& widgets);
 // A key pressed and released on the keyboard, modifiers (ShiftMask,
 // ControlMask, Mod1Mask) held around it; it reaches the window that has the
 // server's input focus. A symbol on the second level of its key (a capital)
