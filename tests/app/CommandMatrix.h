@@ -236,15 +236,6 @@ inline Table* tableIn(FX::FXWindow* parent)
     return nullptr;
 }
 
-// The row of the target code, else the first shown, as the header counts rows.
-inline int targetRow(const Table& table)
-{
-    const Row* first = table.getRowAt(0);
-    for (int position = 0; const Row* row = table.getRowAt(position); ++position)
-        if (row->key == String(targetCode)) return row->index;
-    return first ? first->index : 0;
-}
-
 // ---------------------------------------------------------------- the commands
 
 // A row of a table whose menu is run, by what kind of row it is.
@@ -368,9 +359,13 @@ public:
     std::atomic<int> pricePasses{0};
 };
 
-class CommandMatrix : public ::testing::TestWithParam<State>
+// The window, the quote site and the cases of a matrix; the state comes from
+// the matrix's own parameter.
+class MatrixFixture : public ::testing::Test
 {
 protected:
+    virtual const State& state() const = 0;
+
     void SetUp() override
     {
         app = application();
@@ -381,7 +376,6 @@ protected:
     }
     void TearDown() override { closeWindow(); }
 
-    const State& state() const { return GetParam(); }
     const ItemKind& kind() const { return *shownKind; }
     std::string importFile() const { return folder.file("Imported.xml"); }
 
@@ -496,6 +490,14 @@ protected:
         return nullptr;
     }
 
+    // The display position of the row whose kind the row menu's command names; -1 where none is shown.
+    int rowPosition(const Table& table, const Command& command) const
+    {
+        for (const RowKind& row : rowKinds(table, heldNow()))
+            if (row.name == command.row) return row.position;
+        return -1;
+    }
+
     // The command from where the user meets it, in a window that shows the item.
     void run(const Command& command, InvestmentTreeItem* item)
     {
@@ -516,13 +518,11 @@ protected:
         case Origin::RowMenu: {
             Table* table = tableIn(item->panel());
             ASSERT_NE(table, nullptr);
-            const std::vector<RowKind> rows = rowKinds(*table, heldNow());
-            const auto row = std::find_if(rows.begin(), rows.end(),
-                                          [&](const RowKind& kind) { return kind.name == command.row; });
-            ASSERT_NE(row, rows.end()) << "the table shows no " << command.row;
+            const int position = rowPosition(*table, command);
+            ASSERT_GE(position, 0) << "the table shows no " << command.row;
             ModalDriver driver(app);
             driver.thenPopup([&](FX::FXPopup& menu) { ModalDriver::choose(menu, command.text.c_str()); });
-            rightClickHeaderItem(table->getRowHeader(), row->position);
+            rightClickHeaderItem(table->getRowHeader(), position);
             return;
         }
         }
@@ -696,5 +696,12 @@ protected:
     FixtureWebServer server;
     FixtureQuoteSite site{server};
     TemporaryFolder folder;
+};
+
+// The matrix over every state, a test each.
+class CommandMatrix : public MatrixFixture, public ::testing::WithParamInterface<State>
+{
+protected:
+    const State& state() const override { return GetParam(); }
 };
 } // namespace Korvel::Test::Matrix

@@ -109,8 +109,8 @@ bool focusedTextField(FX::FXWindow& window)
 }
 
 // Return where the keyboard is, once the window manager has given it to the
-// dialog, in its own time.
-void confirmByKey(FX::FXTopWindow& dialog)
+// dialog, in its own time: in the field typed last, as the typist left it.
+void confirmByKey(FX::FXTopWindow& dialog, FX::FXTextField* typedLast)
 {
     const FX::FXID window = dialog.id();
     EXPECT_TRUE(processEventsUntil([window] { return inputFocus() == window; }, 5000))
@@ -123,6 +123,8 @@ void confirmByKey(FX::FXTopWindow& dialog)
             processEventsUntil([&dialog] { return focusedTextField(dialog); }, 500);
         }
         EXPECT_TRUE(focusedTextField(dialog)) << "Tab never reaches the file name";
+    } else if (typedLast) {
+        typedLast->setFocus();
     }
     pressKey(XK_Return);
 }
@@ -156,6 +158,7 @@ long CarryingOutDialogs::onTick(FX::FXObject*, FX::FXSelector, void*)
     m_pending = dialog;
     m_pendingMs = 0;
     m_answered.push_back(dialog->getTitle().text());
+    m_typedLast = nullptr;
     answer(*dialog);
     // A dialog that closed in its answer may be followed by another made at
     // the same address.
@@ -169,23 +172,23 @@ void CarryingOutDialogs::answer(FX::FXTopWindow& dialog)
     if (auto* list = dynamic_cast<ListChoiceDialog*>(&dialog)) {
         pickPortfolio(*list, m_answers.portfolio);
     } else if (auto* text = dynamic_cast<GetStringDialog*>(&dialog)) {
-        typeInto(text->textField, titled(dialog, "Stock") ? code.c_str() : titled(dialog, "Rename") ? "Renamed" : "Fresh");
+        type(text->textField, titled(dialog, "Stock") ? code.c_str() : titled(dialog, "Rename") ? "Renamed" : "Fresh");
     } else if (auto* buy = dynamic_cast<PanelDialog<BuySharesPanel>*>(&dialog)) {
-        if (buy->panel->codeField->getText().empty()) typeInto(buy->panel->codeField, code.c_str());
-        typeInto(buy->panel->numberField, "120");
-        typeInto(buy->panel->priceField, m_answers.priceOf(buy->panel->codeField->getText().text()).c_str());
+        if (buy->panel->codeField->getText().empty()) type(buy->panel->codeField, code.c_str());
+        type(buy->panel->numberField, "120");
+        type(buy->panel->priceField, m_answers.priceOf(buy->panel->codeField->getText().text()).c_str());
     } else if (auto* sell = dynamic_cast<PanelDialog<SellSharesPanel>*>(&dialog)) {
         if (sell->panel->codeList->isEnabled()) pickCode(sell->panel->codeList, code);
-        typeInto(sell->panel->priceField, "3");
-        typeInto(sell->panel->brokerageField, "20");
+        type(sell->panel->priceField, "3");
+        type(sell->panel->brokerageField, "20");
     } else if (auto* dividend = dynamic_cast<PanelDialog<ReceiveDividendsPanel>*>(&dialog)) {
         if (dividend->panel->codeCombo->isEnabled()) pickCode(dividend->panel->codeCombo, code);
-        typeInto(dividend->panel->sharesHeldField, "100");
-        typeInto(dividend->panel->rateField, "0.1");
+        type(dividend->panel->sharesHeldField, "100");
+        type(dividend->panel->rateField, "0.1");
     } else if (auto* cash = dynamic_cast<PanelDialog<GetFloatPanel>*>(&dialog)) {
-        typeInto(cash->panel->amountField, "50");
+        type(cash->panel->amountField, "50");
     } else if (auto* sale = dynamic_cast<EditSoldShareDialog*>(&dialog)) {
-        typeInto(sale->sellPriceField, "4");
+        type(sale->sellPriceField, "4");
     } else if (auto* files = dynamic_cast<FX::FXFileDialog*>(&dialog)) {
         files->setFilename((titled(dialog, "Export") ? m_answers.exportFile : m_answers.importFile).c_str());
     } else if (auto* wizard = dynamic_cast<StartupWizard*>(&dialog)) {
@@ -195,8 +198,14 @@ void CarryingOutDialogs::answer(FX::FXTopWindow& dialog)
         ADD_FAILURE() << "a dialog the command matrix cannot answer: \"" << dialog.getTitle().text() << "\"";
         return ModalDriver::close(dialog);
     }
-    if (m_answers.confirmByKeys) confirmByKey(dialog);
+    if (m_answers.confirmByKeys) confirmByKey(dialog, m_typedLast);
     else ModalDriver::press(dialog, "OK");
+}
+
+void CarryingOutDialogs::type(FX::FXTextField* field, const char* text)
+{
+    typeInto(field, text);
+    m_typedLast = field;
 }
 
 } // namespace Korvel::Test

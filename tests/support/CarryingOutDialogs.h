@@ -57,12 +57,15 @@ private:
     CarryingOutDialogs& operator=(const CarryingOutDialogs&) = delete;
 
     void answer(FX::FXTopWindow& dialog);
+    // Types the text into the field, which keeps the keyboard where a typist leaves it.
+    void type(FX::FXTextField* field, const char* text);
 
     FX::FXApp* m_app = nullptr;
     Answers m_answers;
     std::vector<std::string> m_answered;
     // The dialog answered last, while it stays up, and how long it has.
     FX::FXWindow* m_pending = nullptr;
+    FX::FXTextField* m_typedLast = nullptr;
     int m_pendingMs = 0;
 };
 

@@ -16,8 +16,9 @@ set(korvel_long_tests
   "^DailyCapitalOracle[.]" 6
   "^HTTPClientTest[.]EndsARequestAtEachOfItsBounds" 6
   "^HTMLParser[.]RefusesHostileNesting" 5
-  # gui: the command matrix, a state a process
+  # gui: the command matrix, a state a process, and the keyboard matrix, a shard a process
   "CommandMatrix[.]" 120
+  "KeyboardMatrix[.]" 60
   # gui: whole program runs
   "HostileQuoteSite[.]TheRunningProgram.*/(ListsAHundredYears|Drips)" 40
   "^WindowStartup[.]NoDamagedRecordsFileEverReplacesTheGoodBackup" 40
@@ -48,7 +49,7 @@ foreach(korvel_program IN LISTS korvel_test_programs)
 endforeach()
 
 # Tests that keep a core busy for most of their run (a shard of the command
-# matrix) or that measure how soon the running
+# or the keyboard matrix) or that measure how soon the running
 # program ends under a hostile site each count as two of ctest's parallel
 # slots, so that the machine is never loaded far past its cores while a test
 # times the program's answer. A matrix shard runs some two hundred commands,
@@ -57,6 +58,7 @@ endforeach()
 # is fifteen.
 set(korvel_heavy_tests
   "CommandMatrix[.]"
+  "KeyboardMatrix[.]"
   "HostileQuoteSite[.]TheRunningProgram"
 )
 foreach(korvel_program IN LISTS korvel_test_programs)
