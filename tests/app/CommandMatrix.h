@@ -404,6 +404,17 @@ protected:
         window->show();
         processPendingEvents();
     }
+    // The window over the state's files, whose first save makes the daily
+    // records every case starts from.
+    void start()
+    {
+        try {
+            openWindow();
+            saveData();
+        } catch (const Exception& e) {
+            FAIL() << "the start threw " << e.describe().toUTF8();
+        }
+    }
     void closeWindow()
     {
         delete window;

@@ -42,12 +42,7 @@ namespace {
 // A test for each state: one process whose window serves every item and command.
 TEST_P(CommandMatrix, EveryCommandFromEveryItemLeavesTheViewsSoundAndPricesAndViewDateRunClean)
 {
-    try {
-        openWindow();
-        saveData();
-    } catch (const Exception& e) {
-        FAIL() << "the start threw " << e.describe().toUTF8();
-    }
+    ASSERT_NO_FATAL_FAILURE(start());
     int cases = 0;
     for (const ItemKind& shown : itemKinds) {
         SCOPED_TRACE(std::string("shown: ") + shown.name);

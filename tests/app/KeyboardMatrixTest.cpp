@@ -298,19 +298,13 @@ protected:
         }
         EXPECT_EQ(byKeys, byMouse) << "the keys left another outcome than the mouse";
     }
-
 };
 
 TEST_P(KeyboardMatrix, EveryMenuCommandIsCarriedOutByKeysAsByTheMouse)
 {
     const Shard& shard = GetParam();
     shownKind = &itemKindNamed(shard.item);
-    try {
-        openWindow();
-        saveData();
-    } catch (const Exception& e) {
-        FAIL() << "the start threw " << e.describe().toUTF8();
-    }
+    ASSERT_NO_FATAL_FAILURE(start());
     int cases = 0;
     try {
         InvestmentTreeItem* item = startOver();
