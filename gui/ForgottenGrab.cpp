@@ -11,7 +11,8 @@ const unsigned buttonMasks = Button1Mask | Button2Mask | Button3Mask | Button4Ma
 // The release's state holds the buttons down before it, its own among them.
 bool lastButtonReleased(const XButtonEvent& release)
 {
-    const unsigned own = release.button >= Button1 && release.button <= Button5 ? Button1Mask << (release.button - 1) : 0;
+    const bool ownMasked = release.button >= Button1 && release.button <= Button5;
+    const unsigned own = ownMasked ? Button1Mask << (release.button - 1) : 0;
     return (release.state & buttonMasks & ~own) == 0;
 }
 

@@ -378,6 +378,19 @@ protected:
 
     const ItemKind& kind() const { return *shownKind; }
     std::string importFile() const { return folder.file("Imported.xml"); }
+    std::string exportFile() const { return folder.file("Exported.xml"); }
+
+    // What a user who carries a command out gives its dialogs: the main
+    // portfolio, the target code, a purchase at the code's close of
+    // yesterday, the test's export and import files; confirmed by Return
+    // instead of OK where byKeys.
+    CarryingOutDialogs::Answers answers(bool byKeys = false) const
+    {
+        const auto yesterdaysClose = [](const std::string& code) {
+            return String::fromDouble(FixtureQuoteSite::closeOn(code, daysAgo(1)), 4).toUTF8();
+        };
+        return {mainPortfolio, targetCode, exportFile(), importFile(), yesterdaysClose, byKeys};
+    }
 
     // The state's records, with the daily records the first start made of
     // them once saved, in a Data folder of their own, and its watchlists.
@@ -663,11 +676,7 @@ protected:
     void runCase(const Command& command)
     {
         SCOPED_TRACE(describe(command));
-        CarryingOutDialogs dialogs(app, {mainPortfolio, targetCode, folder.file("Exported.xml"), importFile(),
-                                         [](const std::string& code) {
-                                             return String::fromDouble(FixtureQuoteSite::closeOn(code, daysAgo(1)), 4)
-                                                 .toUTF8();
-                                         }});
+        CarryingOutDialogs dialogs(app, answers());
         InvestmentTreeItem* item = startOver();
         ASSERT_NE(item, nullptr);
         const std::string shownPath = pathOf(item);

@@ -177,7 +177,8 @@ protected:
     void tabTo(FX::FXWindow* widget)
     {
         for (int press = 0; press < 40 && !widget->hasFocus(); ++press) pressKey(XK_Tab);
-        ASSERT_TRUE(processEventsUntil([widget] { return widget->hasFocus(); }, 2000)) << "Tab never reaches the " << widget->getClassName();
+        ASSERT_TRUE(processEventsUntil([widget] { return widget->hasFocus(); }, 2000))
+            << "Tab never reaches the " << widget->getClassName();
     }
 
     // Alt and the menu title's letter, then the entry's letter.
@@ -249,8 +250,6 @@ protected:
         }
     }
 
-    std::string exportFile() const { return folder.file("Exported.xml"); }
-
     Outcome outcomeOf(const CarryingOutDialogs& dialogs, const TimerAnsweredBoxes& boxes)
     {
         Outcome outcome;
@@ -277,12 +276,7 @@ protected:
         SCOPED_TRACE(describe(command));
         Outcome byKeys, byMouse;
         for (bool keys : {true, false}) {
-            CarryingOutDialogs dialogs(app, {mainPortfolio, targetCode, exportFile(), importFile(),
-                                             [](const std::string& code) {
-                                                 return String::fromDouble(FixtureQuoteSite::closeOn(code, daysAgo(1)), 4)
-                                                     .toUTF8();
-                                             },
-                                             keys});
+            CarryingOutDialogs dialogs(app, answers(keys));
             // A command may have minimised the window: the user brings it back.
             const bool hidden = !window->shown() || window->isMinimized();
             InvestmentTreeItem* item = startOver();
