@@ -98,11 +98,7 @@ TEST(LongText, ALongNameOfManyByteCharactersIsDrawnInTheTreeAndTheHeading)
     ASSERT_EQ(name.size(), 10022u);
     FX::FXApp* app = application();
     RecordingMessageBoxes boxes;
-    prepareStartupHome(app);
-    writeFile(recordsPath(), recordsText({name}));
-    auto* window = new StartupWindow(app);
-    window->ownPortfolioItems = true;
-    window->create();
+    auto* window = startupWindowOver(app, recordsText({name}));
     window->show();
     InvestmentTree* tree = window->m_portfolioTree;
     auto* portfolio = static_cast<InvestmentTreeItem*>(window->totalCapItem()->getFirst());
@@ -137,11 +133,7 @@ TEST(LongText, AMillionCharacterDescriptionLoadsShowsCutAndSavesBackWhole)
 
     FX::FXApp* app = application();
     RecordingMessageBoxes boxes;
-    prepareStartupHome(app);
-    writeFile(recordsPath(), records);
-    auto* window = new StartupWindow(app);
-    window->ownPortfolioItems = true;
-    window->create();
+    auto* window = startupWindowOver(app, records);
     window->show();
     InvestmentTree* tree = window->m_portfolioTree;
     FX::FXTreeItem* cash = window->totalCapItem()->portfolioItem(u"Main")->getLast();
@@ -185,11 +177,7 @@ TEST(LongText, AMillionCharacterNameIsCutInEveryTreeLabelMadeFromIt)
     const std::string name(1000000, 'n');
     FX::FXApp* app = application();
     RecordingMessageBoxes boxes;
-    prepareStartupHome(app);
-    writeFile(recordsPath(), recordsText({name}));
-    auto* window = new StartupWindow(app);
-    window->ownPortfolioItems = true;
-    window->create();
+    auto* window = startupWindowOver(app, recordsText({name}));
     FX::FXTreeItem* portfolio = window->totalCapItem()->getFirst();
     ASSERT_NE(portfolio, nullptr);
     EXPECT_EQ(std::string(portfolio->getText().text()), name.substr(0, size_t(maxDrawnLineCharacters)) + ellipsis);

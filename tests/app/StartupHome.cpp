@@ -6,6 +6,7 @@
 #include "foundation/ShippedConfiguration.h"
 #include "internet/prices/KorvelInternet.h"
 #include "support/FixtureQuoteSite.h"
+#include "support/TestEnvironment.h"
 
 #include <filesystem>
 #include <string>
@@ -57,6 +58,16 @@ std::string recordsText(const std::vector<std::string>& names)
                 ".00</Constant><Constant>4</Constant><String>DEPOSIT</String></CashEvent></CashReserve>"
                 "</SharePortfolio>";
     return text + "</Portfolios>";
+}
+
+StartupWindow* startupWindowOver(FX::FXApp* app, const std::string& records)
+{
+    prepareStartupHome(app);
+    writeFile(recordsPath(), records);
+    auto* window = new StartupWindow(app);
+    window->ownPortfolioItems = true;
+    window->create();
+    return window;
 }
 
 } // namespace Korvel::Test

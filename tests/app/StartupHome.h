@@ -81,4 +81,8 @@ protected:
     }
 };
 
+// A window started as the program starts, over the records given as the
+// records file, with its own portfolio items; made, not yet shown.
+StartupWindow* startupWindowOver(FX::FXApp* app, const std::string& records);
+
 } // namespace Korvel::Test

@@ -8,7 +8,7 @@
 #include "support/GuiApplication.h"
 #include "support/RealInput.h"
 #include "support/RecordingMessageBoxes.h"
-#include "support/TestDesktop.h"
+#include "support/OnDesktop.h"
 #include "support/TestEnvironment.h"
 #include "support/XInput.h"
 
@@ -18,7 +18,6 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 using namespace Korvel;
@@ -26,19 +25,13 @@ using namespace Korvel::Test;
 
 namespace {
 
-class WindowKeys : public ::testing::Test
+class WindowOverTwoPortfolios : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         app = application();
-        prepareStartupHome(app);
-        writeFile(recordsPath(), recordsText({"Growth", "Income"}));
-        desktop = std::make_unique<TestDesktop>(false);
-        ASSERT_TRUE(desktop->ready()) << desktop->failure();
-        window = new StartupWindow(app);
-        window->ownPortfolioItems = true;
-        window->create();
+        window = startupWindowOver(app, recordsText({"Growth", "Income"}));
         window->show();
         processEventsUntil([this] { return serverFocus() == window->id(); });
     }
@@ -46,8 +39,16 @@ protected:
     {
         delete window;
         processPendingEvents();
-        desktop.reset();
     }
+
+    FX::FXApp* app = nullptr;
+    StartupWindow* window = nullptr;
+    RecordingMessageBoxes boxes;
+};
+
+class WindowKeys : public OnDesktop<WindowOverTwoPortfolios>
+{
+protected:
 
     FX::FXWindow* focused() const { return DialogKeys::focusedWidget(window); }
 
@@ -58,10 +59,6 @@ protected:
                            [](FX::FXWindow* w) { return w->isMemberOf(FXMETACLASS(Kind)); });
     }
 
-    FX::FXApp* app = nullptr;
-    std::unique_ptr<TestDesktop> desktop;
-    StartupWindow* window = nullptr;
-    RecordingMessageBoxes boxes;
 };
 
 } // namespace
