@@ -109,6 +109,13 @@ KorvelWindow::KorvelWindow(FX::FXApp* app)
     startWorkers();
 }
 
+// Before the widget with the focus sees the key: a table and a text keep Tab for themselves.
+long KorvelWindow::onKeyPress(FX::FXObject* sender, FX::FXSelector sel, void* data)
+{
+    if (m_windowFocus && m_windowFocus->handleKeyPress(this, static_cast<FX::FXEvent*>(data))) return 1;
+    return MainWindow::onKeyPress(sender, sel, data);
+}
+
 // A window destroyed without the shutdown command still shuts down first;
 // after a shutdown only the threads of a shutdown that failed are left to stop.
 KorvelWindow::~KorvelWindow()

@@ -2,7 +2,6 @@
 // the wizard, the options, the update check, help,
 // feedback and About.
 #include "app/KorvelWindow.h"
-#include "app/WindowFocus.h"
 
 #include "gui/Handler.h"
 #include "gui/WaitCursor.h"
@@ -44,13 +43,6 @@ void openOrTell(MainWindow& window, const String& status, const String& target, 
 } // namespace
 
 // Its failure text alone lacks " failed".
-// Before the widget with the focus sees the key: a table and a text keep Tab for themselves.
-long KorvelWindow::onKeyPress(FX::FXObject* sender, FX::FXSelector sel, void* data)
-{
-    if (m_windowFocus && m_windowFocus->handleKeyPress(this, static_cast<FX::FXEvent*>(data))) return 1;
-    return MainWindow::onKeyPress(sender, sel, data);
-}
-
 long KorvelWindow::onTabBook(FX::FXObject*, FX::FXSelector, void* data)
 {
     MainMutex::Lock lock(MainWindow::mutex());
