@@ -11,6 +11,12 @@ KorvelApplication::KorvelApplication(const FX::FXString& name, const FX::FXStrin
 {
 }
 
+void KorvelApplication::init(int& argc, char** argv, bool connect)
+{
+    FX::FXApp::init(argc, argv, connect);
+    if (getDisplay()) m_queuedEventWake = std::make_unique<QueuedEventWake>(this);
+}
+
 bool KorvelApplication::dispatchEvent(FX::FXRawEvent& event)
 {
     MainWindow::noteEvent(event);

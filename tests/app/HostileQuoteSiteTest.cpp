@@ -242,7 +242,8 @@ protected:
         const Clock::time_point asked = Clock::now();
         const std::optional<int> status = program.waitForExit(std::chrono::seconds(120));
         ASSERT_TRUE(status) << "still running two minutes after " << how;
-        EXPECT_LT(Clock::now() - asked, program.endBound()) << "ended, but slowly, after " << how;
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
+        EXPECT_LT(took.count(), program.endBound().count()) << "ms: ended, but slowly, after " << how;
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
             << how << ": status " << *status << "\n" << program.standardError();
     }

@@ -3,9 +3,11 @@
 #include "foundation/Constants.h"
 #include "gui/ForgottenGrab.h"
 #include "gui/MainWindow.h"
+#include "gui/QueuedEventWake.h"
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -17,11 +19,18 @@ namespace {
 
 // As the program's own application does, shows the main window every event,
 // so that the user's key and button presses reach its status line, and
-// frees the pointer of a grab the toolkit forgot.
+// frees the pointer of a grab the toolkit forgot, and wakes its event loop
+// for the events a request read into Xlib's queue.
 class TestApplication : public FX::FXApp
 {
 public:
     using FX::FXApp::FXApp;
+
+    void init(int& argc, char** argv, bool connect = true) override
+    {
+        FX::FXApp::init(argc, argv, connect);
+        if (getDisplay()) m_queuedEventWake = std::make_unique<QueuedEventWake>(this);
+    }
 
 protected:
     bool dispatchEvent(FX::FXRawEvent& event) override
@@ -31,6 +40,9 @@ protected:
         releaseForgottenGrab(*this, event);
         return dispatched;
     }
+
+private:
+    std::unique_ptr<QueuedEventWake> m_queuedEventWake;
 };
 
 FX::FXApp* theApplication = nullptr;
