@@ -12,13 +12,13 @@ QueuedEventWake* theWake = nullptr;
 } // namespace
 
 FXDEFMAP(QueuedEventWake) QueuedEventWakeMap[] = {
-    FXMAPFUNC(FX::SEL_IO_READ, QueuedEventWake::ID_WAKE, QueuedEventWake::onWake),
+    FXMAPFUNC(FX::SEL_TIMEOUT, QueuedEventWake::ID_WAKE, QueuedEventWake::onWake),
 };
 
 FXIMPLEMENT(QueuedEventWake, FX::FXObject, QueuedEventWakeMap, ARRAYNUMBER(QueuedEventWakeMap))
 
 QueuedEventWake::QueuedEventWake(FX::FXApp* app)
-    : m_display(static_cast<Display*>(app->getDisplay())), m_signal(new FX::FXGUISignal(app, this, ID_WAKE))
+    : m_app(app), m_display(static_cast<Display*>(app->getDisplay())), m_guiThread(std::this_thread::get_id())
 {
     theWake = this;
     m_previous = XSetAfterFunction(m_display, &QueuedEventWake::afterRequest);
@@ -28,17 +28,20 @@ QueuedEventWake::~QueuedEventWake()
 {
     XSetAfterFunction(m_display, m_previous);
     theWake = nullptr;
-    delete m_signal;
+    if (m_wakePending) m_app->removeTimeout(this, ID_WAKE);
 }
 
 int QueuedEventWake::afterRequest(Display* display)
 {
     QueuedEventWake* wake = theWake;
     const int chained = wake && wake->m_previous ? wake->m_previous(display) : 0;
-    if (!wake || display != wake->m_display) return chained;
+    if (!wake || display != wake->m_display || std::this_thread::get_id() != wake->m_guiThread) return chained;
     // The loop serves the whole queue once it comes round: one wake-up
-    // outstanding is enough, and the pipe never fills.
-    if (XQLength(display) > 0 && !wake->m_wakePending.exchange(true)) wake->m_signal->signal();
+    // outstanding is enough.
+    if (XQLength(display) > 0 && !wake->m_wakePending) {
+        wake->m_wakePending = true;
+        wake->m_app->addTimeout(wake, ID_WAKE, 0);
+    }
     return chained;
 }
 

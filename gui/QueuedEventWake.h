@@ -2,7 +2,7 @@
 
 #include <fx.h>
 
-#include <atomic>
+#include <thread>
 
 // Xlib's Display, named without its header and the macros that come with it.
 struct _XDisplay;
@@ -21,9 +21,11 @@ namespace Korvel {
 //
 // Made once the application has its display, it watches every request of
 // the application's connection (Xlib's after-function) and, when Xlib's
-// queue holds events, makes an input of the loop readable, so that the loop
-// comes round and serves them. One per application; it goes before the
-// display closes.
+// queue holds events, sets a timer due at once: the toolkit never sleeps
+// past a due timer, and the loop's next turn serves the timer and then the
+// queue. A timer rather than a readable input, because an input would take a
+// turn of its own, ahead of the idle work that was due. One per application,
+// on the GUI thread; it goes before the display closes.
 class QueuedEventWake : public FX::FXObject
 {
     FXDECLARE(QueuedEventWake)
@@ -46,10 +48,11 @@ private:
     using AfterFunction = int (*)(_XDisplay* display);
     static int afterRequest(_XDisplay* display);
 
+    FX::FXApp* m_app = nullptr;
     _XDisplay* m_display = nullptr;
-    FX::FXGUISignal* m_signal = nullptr;
+    std::thread::id m_guiThread;
     AfterFunction m_previous = nullptr;
-    std::atomic<bool> m_wakePending{false};
+    bool m_wakePending = false;
 };
 
 } // namespace Korvel
