@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <clocale>
@@ -557,20 +558,30 @@ TEST(PlatformProcesses, CountsProgramsByNameInAnyCase)
 {
     const LinuxPlatform platform;
     TemporaryFolder folder;
-    const std::string probe = folder.file("KorvelProbe");
+    // A name of this run's own: the same test of another checkout may run beside it.
+    const std::string name = "KorvelProbe" + std::to_string(getpid()) + "x";
+    const std::string probe = folder.file(name);
     fs::copy_file("/bin/sleep", probe);
     fs::permissions(probe, fs::perms::owner_all);
+    auto upper = [](std::string text) {
+        for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
+    auto lower = [](std::string text) {
+        for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
 
-    EXPECT_EQ(platform.processCount(str("KorvelProbe")), 0);
+    EXPECT_EQ(platform.processCount(str(name.c_str())), 0);
     const pid_t first = startSleeper(probe);
     const pid_t second = startSleeper(probe);
-    for (const char* name : {"KorvelProbe", "korvelprobe", "KORVELPROBE", "KorvelProbe.exe", "KORVELPROBE.EXE"})
-        EXPECT_EQ(platform.processCount(str(name)), 2) << name;
-    EXPECT_EQ(platform.processCount(str("KorvelProb")), 0);
+    for (const std::string& spelling : {name, lower(name), upper(name), name + ".exe", upper(name + ".exe")})
+        EXPECT_EQ(platform.processCount(str(spelling.c_str())), 2) << spelling;
+    EXPECT_EQ(platform.processCount(str(name.substr(0, name.size() - 1).c_str())), 0);
     endSleeper(first);
-    EXPECT_EQ(platform.processCount(str("KorvelProbe")), 1);
+    EXPECT_EQ(platform.processCount(str(name.c_str())), 1);
     endSleeper(second);
-    EXPECT_EQ(platform.processCount(str("KorvelProbe")), 0);
+    EXPECT_EQ(platform.processCount(str(name.c_str())), 0);
 
     const std::string self = fs::read_symlink("/proc/self/exe").filename().string();
     EXPECT_GE(platform.processCount(String(self)), 1);

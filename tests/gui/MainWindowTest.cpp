@@ -238,6 +238,8 @@ TEST_F(GuiTest, AMinimisedStateOrTheToolkitsMinimiseCommandMinimisesToTray)
 TEST_F(GuiTest, GuiUpdateRunsUpdateGuiUnderTheMutexAndSwallowsItsFailures)
 {
     bool heldInside = false;
+    // Update passes of the set-up may already have counted.
+    window->updateCalls = 0;
     window->onUpdateWork = [&] {
         heldInside = MainWindow::mutex().heldByCurrentThread();
         throw Exception(String(u"KorvelWindow::updateGui - advert image broken"));
