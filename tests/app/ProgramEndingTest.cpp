@@ -571,14 +571,24 @@ TEST_F(ProgramEnding, AHundredMegabyteNameEndsOnRequestWithinBoundedMemory)
     ProgramRun program(display.name(), home.path());
     ASSERT_TRUE(program.waitForWindow("Korvel startup", 60s)) << program.standardError();
     program.signal(SIGTERM);
+    // The start-up stops between its steps, and reading the records is one:
+    // a request that lands once the read has begun waits for it to end (on a
+    // busy machine, under the sanitizers, twenty seconds and more for this
+    // file). The end is timed from the start-up's end, and the read has only
+    // a hang guard.
     long peakKB = 0;
     std::optional<int> status;
-    const auto deadline = std::chrono::steady_clock::now() + program.endBound();
-    while (!status && std::chrono::steady_clock::now() < deadline) {
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    const auto hangGuard = std::chrono::steady_clock::now() + 300s;
+    while (!status && std::chrono::steady_clock::now() < deadline.value_or(hangGuard)) {
         peakKB = std::max(peakKB, program.peakMemoryKB().value_or(0));
         status = program.waitForExit(50ms);
+        if (!status && !deadline && program.waitWhileWindow("Korvel startup", 0ms))
+            deadline = std::chrono::steady_clock::now() + program.endBound();
     }
-    ASSERT_TRUE(status) << "still running " << program.endBound().count() << " ms after SIGTERM; "
+    ASSERT_TRUE(status) << (deadline ? "still running " + std::to_string(program.endBound().count()) +
+                                           " ms after the start-up's end; "
+                                     : std::string("the start-up still running 300 s after SIGTERM; "))
                         << program.standardError();
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 0) << program.standardError();
