@@ -100,12 +100,16 @@ public:
     bool isGood() const { return m_good; }
 
 private:
-    // What identifies a file's contents on disk without reading them.
+    // What identifies a file's contents on disk without reading them. The
+    // modification time alone does not: `cp -p`, `touch -r` and sync tools
+    // set it back after writing other bytes in place. The change time no
+    // program can set: it moves with every write.
     struct Identity
     {
         bool exists = false;
         unsigned long long device = 0, inode = 0;
         long long size = 0, modifiedSeconds = 0, modifiedNanoseconds = 0;
+        long long changedSeconds = 0, changedNanoseconds = 0;
         bool operator==(const Identity& other) const;
     };
     // The bytes this object last read or wrote at the path.

@@ -45,7 +45,8 @@ int openWithoutWaiting(const std::string& path)
 bool RecordsFile::Identity::operator==(const Identity& other) const
 {
     return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
-           modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds;
+           modifiedSeconds == other.modifiedSeconds && modifiedNanoseconds == other.modifiedNanoseconds &&
+           changedSeconds == other.changedSeconds && changedNanoseconds == other.changedNanoseconds;
 }
 
 RecordsFile::Identity RecordsFile::identityOf(const std::string& path)
@@ -59,6 +60,8 @@ RecordsFile::Identity RecordsFile::identityOf(const std::string& path)
     identity.size = file.st_size;
     identity.modifiedSeconds = file.st_mtim.tv_sec;
     identity.modifiedNanoseconds = file.st_mtim.tv_nsec;
+    identity.changedSeconds = file.st_ctim.tv_sec;
+    identity.changedNanoseconds = file.st_ctim.tv_nsec;
     return identity;
 }
 
@@ -127,10 +130,12 @@ std::uint64_t RecordsFile::digestOf(const std::string& bytes)
     return digest;
 }
 
-// The one place that says what the path holds. The inode, size and time are
+// The one place that says what the path holds. The inode, size and times are
 // read first; the bytes only when those differ from the file last read or
 // written and the size is the same (a touch, or the same bytes written anew
-// through a rename, is no change).
+// through a rename or in place, is no change). A file this user may not read
+// whose change time moved cannot be told from other bytes: it is kept aside
+// unread.
 RecordsFile::Reading RecordsFile::readPath() const
 {
     Reading reading;

@@ -40,6 +40,16 @@ std::string versionText(int version)
     return encoded(root);
 }
 
+// Bytes of the same size as version 3, which the run's first save writes,
+// but not the same bytes: only their content tells them apart.
+std::string otherBytesOfVersion3()
+{
+    std::string text = versionText(3);
+    const size_t at = text.find("<String>P3</String>");
+    text.replace(at, 19, "<String>Q3</String>");
+    return text;
+}
+
 void makeVersion(XMLPortfolios& root, int version)
 {
     root.reset();
@@ -63,6 +73,50 @@ void makeSocket(const std::string& path)
     path.copy(address.sun_path, sizeof address.sun_path - 1);
     ASSERT_EQ(::bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
     ::close(descriptor);
+}
+
+timespec modifiedTime(const std::string& path)
+{
+    struct stat file;
+    EXPECT_EQ(::stat(path.c_str(), &file), 0) << path;
+    return file.st_mtim;
+}
+
+void setModifiedTime(const std::string& path, const timespec& time)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, time};
+    EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// A file's change time comes from a clock that may move in ticks of some
+// milliseconds: a write in the same tick as the save before it would keep
+// its time. Waits until a change made now is stamped later than the file's
+// last, as it is for any program writing after the save.
+void waitForTheChangeClockToPass(const std::string& path)
+{
+    const std::string probe = path + ".clock";
+    struct stat file, now;
+    ASSERT_EQ(::stat(path.c_str(), &file), 0) << path;
+    for (int tries = 0; tries < 10000; ++tries) {
+        writeFile(probe, "");
+        ASSERT_EQ(::stat(probe.c_str(), &now), 0) << probe;
+        if (now.st_ctim.tv_sec > file.st_ctim.tv_sec ||
+            (now.st_ctim.tv_sec == file.st_ctim.tv_sec && now.st_ctim.tv_nsec > file.st_ctim.tv_nsec))
+            break;
+        ::usleep(1000);
+    }
+    fs::remove(probe);
+}
+
+// Another program writes the bytes over the file in place, same file and
+// same size, then sets its modification time back as `cp -p`, `touch -r`
+// or a sync tool keeping times does.
+void writeInPlaceKeepingTheTime(const std::string& path, const std::string& bytes)
+{
+    const timespec modified = modifiedTime(path);
+    waitForTheChangeClockToPass(path);
+    writeFile(path, bytes);
+    setModifiedTime(path, modified);
 }
 
 // What one save answered, or that it threw.
@@ -154,6 +208,8 @@ TEST_F(RecordsPathStates, EachStateIsKeptToldAndWrittenAsItsRowSays)
         const char* recordsAt;
         bool written;
         bool unreadable = false;
+        // What the file kept aside holds, but for the damaged file's row.
+        std::string keptText = versionText(5);
     };
     const auto write2 = [](const RecordsPathStates& t) { writeFile(t.path("Portfolios.xml"), versionText(2)); };
     const auto link = [](const RecordsPathStates& t) {
@@ -179,6 +235,23 @@ TEST_F(RecordsPathStates, EachStateIsKeptToldAndWrittenAsItsRowSays)
         {"other bytes", write2, true,
          [](const RecordsPathStates& t) { writeFile(t.path("Portfolios.xml"), versionText(5)); },
          State::OtherBytes, "Portfolios changed elsewhere", "Portfolios.xml", true},
+        {"the same bytes written in place, the modification time set back", write2, true,
+         [](const RecordsPathStates& t) {
+             writeInPlaceKeepingTheTime(t.path("Portfolios.xml"), readFile(t.path("Portfolios.xml")));
+         },
+         State::AsKnown, nullptr, "Portfolios.xml", true},
+        {"other bytes of the same size written in place, the modification time set back", write2, true,
+         [](const RecordsPathStates& t) {
+             writeInPlaceKeepingTheTime(t.path("Portfolios.xml"), otherBytesOfVersion3());
+         },
+         State::OtherBytes, "Portfolios changed elsewhere", "Portfolios.xml", true, false, otherBytesOfVersion3()},
+        {"other bytes of the same size renamed in, with the same modification time", write2, true,
+         [](const RecordsPathStates& t) {
+             writeFile(t.path("incoming"), otherBytesOfVersion3());
+             setModifiedTime(t.path("incoming"), modifiedTime(t.path("Portfolios.xml")));
+             fs::rename(t.path("incoming"), t.path("Portfolios.xml"));
+         },
+         State::OtherBytes, "Portfolios changed elsewhere", "Portfolios.xml", true, false, otherBytesOfVersion3()},
         {"missing", write2, true, [](const RecordsPathStates& t) { fs::remove(t.path("Portfolios.xml")); },
          State::Missing, nullptr, "Portfolios.xml", true},
         {"a link into a synced folder", link, true, [](const RecordsPathStates&) {}, State::AsKnown, nullptr,
@@ -270,12 +343,14 @@ TEST_F(RecordsPathStates, EachStateIsKeptToldAndWrittenAsItsRowSays)
                 EXPECT_TRUE(kept.empty()) << stem;
                 continue;
             }
-            ASSERT_EQ(kept.size(), 1u) << stem;
+            // A row that fails goes on to the next, so that one run names every row that fails.
+            EXPECT_EQ(kept.size(), 1u) << stem;
+            if (kept.size() != 1u) continue;
             EXPECT_EQ(kept[0], outcome.keptAside);
             // Moved aside unread, with the mode it had; the test reads it.
             fs::permissions(kept[0], fs::perms::owner_read, fs::perm_options::add);
             if (row.expected == State::DamagedAsLoaded) EXPECT_EQ(readFile(kept[0]), before);
-            else EXPECT_EQ(readFile(kept[0]), versionText(5));
+            else EXPECT_EQ(readFile(kept[0]), row.keptText);
         }
     }
 }
