@@ -13,6 +13,13 @@
 // loaded tree holds, pool blocks included (mallinfo2 before and after the
 // first load); peak_rss_MB is the process's peak resident size so far, which
 // includes the generation of the file.
+//
+// The digest of the records file's bytes (BM_PortfoliosDigest) is paid by
+// every start for what it read and by every save for what it wrote. The
+// check of a touched records file (BM_PortfoliosCheckOfATouchedFile) reads
+// the bytes and digests them: check_ms in memory already touched, and
+// check_page_faults, those of one check whose read lands in fresh memory, as
+// the read at a start does.
 #include "BareSAX2Reader.h"
 #include "GeneratedPortfolios.h"
 #include "Measures.h"
@@ -21,6 +28,7 @@
 #include "foundation/xml/ElementSlots.h"
 #include "records/CashEventType.h"
 #include "records/InvalidRecordValues.h"
+#include "records/RecordsFile.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLSharePortfolioCapitalRecord.h"
 #include "records/capital/XMLShareVal.h"
@@ -42,12 +50,16 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <malloc.h>
 #include <memory>
+#include <sstream>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
@@ -58,6 +70,7 @@
 #include <xercesc/util/XMLUni.hpp>
 
 using namespace Korvel;
+using Korvel::Bench::cpuSecondsOf;
 using Korvel::Bench::heapBytes;
 using Korvel::Bench::peakRssMB;
 using Korvel::Bench::secondsOf;
@@ -111,6 +124,21 @@ double fileMB(const std::string& path)
     const double size = double(std::ftell(file)) / (1024.0 * 1024.0);
     std::fclose(file);
     return size;
+}
+
+long minorFaults()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+std::string contentsOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 // Loads the file into a fresh Root, interleaved with a bare parse, each iteration.
@@ -193,5 +221,43 @@ void BM_CapitalRecordSave(benchmark::State& state)
     save<XMLSharePortfolioCapitalRecord>(state, capitalRecordFile());
 }
 BENCHMARK(BM_CapitalRecordSave)->Unit(benchmark::kMillisecond);
+
+void BM_PortfoliosDigest(benchmark::State& state)
+{
+    const std::string bytes = contentsOf(portfoliosFile());
+    std::uint64_t digests = 0;
+    for (auto _ : state) digests ^= RecordsFile::digestOf(bytes);
+    benchmark::DoNotOptimize(digests);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+    state.counters["file_MB"] = fileMB(portfoliosFile());
+}
+BENCHMARK(BM_PortfoliosDigest)->Unit(benchmark::kMillisecond);
+
+// A touch moves the modification and change times and keeps the size: the
+// check reads the bytes and compares their digest with the load's.
+void BM_PortfoliosCheckOfATouchedFile(benchmark::State& state)
+{
+    const std::string& path = portfoliosFile();
+    RecordsFile file{String(path)};
+    XMLPortfolios root;
+    file.load(root);
+    ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
+    long faults = 0;
+    for (auto _ : state) {
+        // The read lands in memory not yet touched, as at a start: the free
+        // pages go back to the system first. Not timed: a fault costs what
+        // the machine's load makes it cost.
+        state.PauseTiming();
+        ::malloc_trim(0);
+        const long before = minorFaults();
+        benchmark::DoNotOptimize(file.exists());
+        faults += minorFaults() - before;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(file.exists());
+    }
+    state.counters["check_page_faults"] = double(faults) / double(state.iterations());
+    state.counters["file_MB"] = fileMB(path);
+}
+BENCHMARK(BM_PortfoliosCheckOfATouchedFile)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -99,6 +99,10 @@ public:
     // from records that loaded whole.
     bool isGood() const { return m_good; }
 
+    // What tells apart two contents of a file of the same size: the bytes
+    // last read or written are known by it alone, never kept.
+    static std::uint64_t digestOf(const std::string& bytes);
+
 private:
     // What identifies a file's contents on disk without reading them. The
     // modification time alone does not: `cp -p`, `touch -r` and sync tools
@@ -149,7 +153,6 @@ private:
     static Identity identityOf(const std::string& path);
     static std::string bytesOf(const std::string& path);
     static bool isUnreadable(const std::string& path);
-    static std::uint64_t digestOf(const std::string& bytes);
 
     String keepAside(const Rule& rule, const Reading& reading);
     String tryBackUp(const std::string& target);
