@@ -101,7 +101,12 @@ std::string RecordsFile::bytesOf(const std::string& path)
         ::close(descriptor);
         failToRead(path, "not a file");
     }
+    // Room for the whole file at once: a string grown by doubling touches
+    // twice the file's size in fresh pages. The size is only a start: the
+    // read goes on to the end, whether another program made the file longer
+    // or shorter meanwhile.
     std::string bytes;
+    bytes.reserve(size_t(file.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
