@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <xxhash.h>
+
 namespace Korvel {
 
 namespace {
@@ -123,16 +125,13 @@ std::string RecordsFile::bytesOf(const std::string& path)
     return bytes;
 }
 
-// FNV-1a: a file whose size is the same and whose content differs is caught
-// but for odds far below any other failure of the disk.
+// XXH3, which takes the bytes many at a step: the digest is paid for every
+// byte at each start and each save. A file whose size is the same and whose
+// content differs is caught but for odds far below any other failure of the
+// disk.
 std::uint64_t RecordsFile::digestOf(const std::string& bytes)
 {
-    std::uint64_t digest = 14695981039346656037ull;
-    for (const unsigned char byte : bytes) {
-        digest ^= byte;
-        digest *= 1099511628211ull;
-    }
-    return digest;
+    return XXH3_64bits(bytes.data(), bytes.size());
 }
 
 // The one place that says what the path holds. The inode, size and times are
