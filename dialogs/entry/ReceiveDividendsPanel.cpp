@@ -96,6 +96,7 @@ void ReceiveDividendsPanel::fillFromPortfolio(SharePortfolioUser* receivedIn, co
 
     if (presetCode.empty()) fillShareList(codeCombo, codePrompt, heldCodes(*portfolio));
     else fillShareList(codeCombo, code, {});
+    m_sharesFilledFor = codeCombo->getText();
 }
 
 void ReceiveDividendsPanel::recalculate()
@@ -138,7 +139,11 @@ long ReceiveDividendsPanel::onListChanged(FX::FXObject*, FX::FXSelector, void*)
 {
     return runHandler("ReceiveDividendsPanel", "onListChanged", this, [this] {
         code = codeCombo->getText();
-        if (portfolio) {
+        // The combo box reports its code again on a Return and on a choice of
+        // the same code from its list: the number the user typed stays, and
+        // only another code brings in its holding.
+        if (portfolio && code != m_sharesFilledFor) {
+            m_sharesFilledFor = code;
             sharesHeld = portfolio->numberHeld(String(code.text()));
             showMember(sharesHeldTarget, sharesHeldField);
         }

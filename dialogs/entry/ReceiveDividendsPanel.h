@@ -19,6 +19,9 @@ class SharePortfolioUser;
 // dialogs and the dividends page of the start-up wizard; the host reads the
 // members after validate() accepted and books them.
 //
+// Another code, chosen or typed, fills in the number of its shares held; the
+// same code again keeps the number shown, whatever the user typed there.
+//
 // Whether the dividend was reinvested is read by the bookkeeping from
 // drpShares, not from the radio buttons; "Paid in cash" sets both
 // reinvestment values to 0.
@@ -117,6 +120,10 @@ protected:
 
 private:
     bool checkOptionalValues();
+
+    // The code the number of shares was last filled in for (the code box's
+    // text when the form was filled).
+    FX::FXString m_sharesFilledFor;
 };
 
 } // namespace Korvel

@@ -69,6 +69,7 @@ void SellSharesPanel::fillFromPortfolio(SharePortfolioUser* sellFrom, const Stri
         code = presetCode.toUTF8().c_str();
         fillShareList(codeList, code, {});
     }
+    m_proposedFor = FX::FXString();
     onListChanged(codeList, FXSEL(FX::SEL_COMMAND, ID_CODE_LIST), nullptr);
 }
 
@@ -82,7 +83,9 @@ long SellSharesPanel::onListChanged(FX::FXObject*, FX::FXSelector, void*)
     return runHandler("SellSharesPanel", "onListChanged", this, [this] {
         const FX::FXint current = codeList->getCurrentItem();
         code = current >= 0 ? codeList->getItemText(current) : FX::FXString();
-        if (code.empty() || code == placeholder || !portfolio) return;
+        // A choice of the share already chosen keeps what the user typed.
+        if (code.empty() || code == placeholder || !portfolio || code == m_proposedFor) return;
+        m_proposedFor = code;
         try {
             proposeHoldingAndPrice();
         } catch (const Exception& e) {

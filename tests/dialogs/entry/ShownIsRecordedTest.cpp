@@ -1,0 +1,387 @@
+// Whichever key closes an entry form, its host books what the form showed:
+// each form with a code (list, combo box or field) walked by keys through the
+// X server as a keyboard user walks it, the fields typed, back to the code (or
+// the first field where the code is fixed) and Return.
+#include "dialogs/entry/BuySharesDialog.h"
+#include "dialogs/entry/EditDividendsDialog.h"
+#include "dialogs/entry/EditHeldSharesDialog.h"
+#include "dialogs/entry/EditSoldShareDialog.h"
+#include "dialogs/entry/EntryTestSupport.h"
+#include "dialogs/entry/NumberTarget.h"
+#include "dialogs/entry/ReceiveDividendsDialog.h"
+#include "dialogs/entry/SellSharesDialog.h"
+#include "records/capital/XMLDayCap.h"
+#include "support/NamedCase.h"
+#include "support/OnDesktop.h"
+#include "support/RealInput.h"
+#include "support/RecordsBuilders.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/X.h>
+#include <X11/keysym.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Korvel;
+using namespace Korvel::Test;
+
+namespace {
+
+enum class Form { ReceiveDividend, EditDividend, Sell, EditSale, Buy, EditPurchase };
+
+// One thing the user does: a key, a field's whole text typed over (Ctrl+A
+// and the text), the code's list opened by a click on its arrow, or an entry
+// of the open list clicked.
+struct Stroke
+{
+    enum Kind { Key, Replace, OpenList, ChooseInList } kind;
+    unsigned long keysym = 0;
+    unsigned modifiers = 0;
+    const char* text = nullptr;
+};
+
+Stroke key(unsigned long keysym, unsigned modifiers = 0)
+{
+    return {Stroke::Key, keysym, modifiers, nullptr};
+}
+
+Stroke replace(const char* text)
+{
+    return {Stroke::Replace, 0, 0, text};
+}
+
+const Stroke down = key(XK_Down);
+const Stroke tab = key(XK_Tab);
+const Stroke backTab = key(XK_Tab, ShiftMask);
+const Stroke openList{Stroke::OpenList};
+
+Stroke chooseInList(const char* code)
+{
+    return {Stroke::ChooseInList, 0, 0, code};
+}
+
+struct FormCase : NamedCase
+{
+    Form form;
+    std::vector<Stroke> strokes; // before the Return
+    // What the form shows at the Return, field by field ("shares 7").
+    std::vector<std::string> shown;
+};
+
+std::string number(double value)
+{
+    return NumberTarget::text(value).text();
+}
+
+std::string text(const FX::FXString& value)
+{
+    return value.text();
+}
+
+// An open form: the dialog, its code box (none where the code is fixed),
+// what its fields show, and what its host would book from its members.
+struct OpenForm
+{
+    std::unique_ptr<FX::FXDialogBox> dialog;
+    FX::FXComposite* codeBox = nullptr;
+    std::function<std::vector<std::string>()> shown;
+    std::function<std::vector<std::string>()> booked;
+};
+
+OpenForm dividendForm(std::unique_ptr<PanelDialog<ReceiveDividendsPanel>> dialog)
+{
+    const ReceiveDividendsPanel* panel = dialog->panel;
+    OpenForm form;
+    form.codeBox = panel->codeCombo;
+    form.shown = [panel] {
+        return std::vector<std::string>{"code " + text(panel->codeCombo->getText()),
+                                        "shares " + text(panel->sharesHeldField->getText()),
+                                        "rate " + text(panel->rateField->getText()),
+                                        "value " + text(panel->valueField->getText())};
+    };
+    form.booked = [panel] {
+        return std::vector<std::string>{"code " + text(panel->code), "shares " + number(panel->sharesHeld),
+                                        "rate " + number(panel->rate), "value " + number(panel->sharesHeld * panel->rate)};
+    };
+    form.dialog = std::move(dialog);
+    return form;
+}
+
+OpenForm saleForm(std::unique_ptr<SellSharesDialog> dialog)
+{
+    const SellSharesPanel* panel = dialog->panel;
+    OpenForm form;
+    form.codeBox = panel->codeList;
+    form.shown = [panel] {
+        const FX::FXListBox* list = panel->codeList;
+        return std::vector<std::string>{"code " + text(list->getItemText(list->getCurrentItem())),
+                                        "number " + text(panel->numberField->getText()),
+                                        "price " + text(panel->priceField->getText()),
+                                        "brokerage " + text(panel->brokerageField->getText())};
+    };
+    form.booked = [panel] {
+        return std::vector<std::string>{"code " + text(panel->code), "number " + number(panel->number),
+                                        "price " + number(panel->price), "brokerage " + number(panel->brokerage)};
+    };
+    form.dialog = std::move(dialog);
+    return form;
+}
+
+OpenForm purchaseForm(std::unique_ptr<PanelDialog<BuySharesPanel>> dialog)
+{
+    const BuySharesPanel* panel = dialog->panel;
+    OpenForm form;
+    form.shown = [panel] {
+        return std::vector<std::string>{"code " + text(panel->codeField->getText()),
+                                        "number " + text(panel->numberField->getText()),
+                                        "price " + text(panel->priceField->getText()),
+                                        "brokerage " + text(panel->brokerageField->getText())};
+    };
+    form.booked = [panel] {
+        return std::vector<std::string>{"code " + text(panel->code), "number " + number(panel->number),
+                                        "price " + number(panel->price), "brokerage " + number(panel->brokerage)};
+    };
+    form.dialog = std::move(dialog);
+    return form;
+}
+
+OpenForm soldShareForm(std::unique_ptr<EditSoldShareDialog> dialog)
+{
+    const EditSoldShareDialog* edit = dialog.get();
+    OpenForm form;
+    form.shown = [edit] {
+        return std::vector<std::string>{"code " + text(edit->codeField->getText()),
+                                        "number " + text(edit->numberField->getText()),
+                                        "buy price " + text(edit->buyPriceField->getText()),
+                                        "sell price " + text(edit->sellPriceField->getText())};
+    };
+    form.booked = [edit] {
+        return std::vector<std::string>{"code " + text(edit->code), "number " + number(edit->number),
+                                        "buy price " + number(edit->buyPrice), "sell price " + number(edit->sellPrice)};
+    };
+    form.dialog = std::move(dialog);
+    return form;
+}
+
+// The arrow of a code list or combo box, and the list it opens.
+FX::FXMenuButton* listArrow(FX::FXComposite* box)
+{
+    for (FX::FXWindow* child = box->getFirst(); child; child = child->getNext())
+        if (child->isMemberOf(FXMETACLASS(FX::FXMenuButton))) return static_cast<FX::FXMenuButton*>(child);
+    return nullptr;
+}
+
+FX::FXList* openedList(FX::FXComposite* box)
+{
+    FX::FXMenuButton* arrow = listArrow(box);
+    FX::FXPopup* pane = arrow ? arrow->getMenu() : nullptr;
+    return pane && pane->shown() ? dynamic_cast<FX::FXList*>(pane->getFirst()) : nullptr;
+}
+
+// The pointer moved onto the open list's entry of the code, and a click there.
+void clickEntry(FX::FXList* list, const char* code)
+{
+    const FX::FXint index = list->findItem(code);
+    ASSERT_GE(index, 0) << code << " is not in the list";
+    const FX::FXint x = list->getWidth() / 2;
+    FX::FXint top = -1, bottom = -1;
+    for (FX::FXint y = 0; y < list->getHeight(); ++y)
+        if (list->getItemAt(x, y) == index) {
+            if (top < 0) top = y;
+            bottom = y;
+        }
+    ASSERT_GE(top, 0) << code << " is not to be seen in the open list";
+    FX::FXint rootX = 0, rootY = 0;
+    list->translateCoordinatesTo(rootX, rootY, list->getRoot(), x, (top + bottom) / 2);
+    // The open list follows the pointer as it moves over it, and the click takes the entry it stands on.
+    moveMouseTo(rootX, rootY - 1);
+    clickAt(rootX, rootY);
+}
+
+// A portfolio holding 900 ANZ.AX (the first code of the lists) and 50
+// BHP.AX, with daily capital records of the last days, for a resident of
+// Australia; prices of 12.5 and 30, a stored brokerage of 20.
+class ShownIsRecorded : public OnDesktop<EntryDialogTest>, public ::testing::WithParamInterface<FormCase>
+{
+protected:
+    void SetUp() override
+    {
+        OnDesktop<EntryDialogTest>::SetUp();
+        country = std::make_unique<ResidentCountry>("Australia");
+        portfolio = std::make_unique<TestPortfolio>(u"Income");
+        SharePortfolioUser* user = portfolio->user.get();
+        user->addBuyEvent(String(u"ANZ.AX"), daysFromToday(-10), 900, 10, 20, String());
+        user->addBuyEvent(String(u"BHP.AX"), daysFromToday(-10), 50, 20, 20, String());
+        for (int day = -5; day <= 0; ++day) {
+            XMLDayCap* record = user->capitalRecord().dayCapForCreate(daysFromToday(day));
+            addShareValue(record, String(u"ANZ.AX"), 900, 10);
+            addShareValue(record, String(u"BHP.AX"), 50, 20);
+        }
+        DialogServices::installed().sharePrice = [](SharePortfolioUser&, const String& code) {
+            return code == String(u"ANZ.AX") ? 12.5 : 30.0;
+        };
+        storeBrokerage(20);
+    }
+    void TearDown() override
+    {
+        portfolio.reset();
+        country.reset();
+        OnDesktop<EntryDialogTest>::TearDown();
+    }
+
+    OpenForm open(Form kind)
+    {
+        SharePortfolioUser* user = portfolio->user.get();
+        const Date bought = daysFromToday(-10);
+        switch (kind) {
+        case Form::ReceiveDividend:
+            return dividendForm(std::make_unique<ReceiveDividendsDialog>(window, user));
+        case Form::EditDividend:
+            return dividendForm(std::make_unique<EditDividendsDialog>(window, String(u"BHP.AX"), 50, 0.5, 0,
+                                                                      daysFromToday(-3), 0, 0, String(), 0));
+        case Form::Sell:
+            return saleForm(std::make_unique<SellSharesDialog>(window, user, String()));
+        case Form::EditSale:
+            return soldShareForm(std::make_unique<EditSoldShareDialog>(window, String(u"BHP.AX"), 50, 20, 25, 15, 15,
+                                                                       bought, daysFromToday(-2), String()));
+        case Form::Buy:
+            return purchaseForm(std::make_unique<BuySharesDialog>(window, String(u"BHP.AX")));
+        case Form::EditPurchase:
+            return purchaseForm(std::make_unique<EditHeldSharesDialog>(window, String(u"BHP.AX"), 50, 20, 20,
+                                                                       String(), bought));
+        }
+        return {};
+    }
+
+    static void strike(const OpenForm& form, const Stroke& stroke)
+    {
+        switch (stroke.kind) {
+        case Stroke::Key:
+            pressKey(stroke.keysym, stroke.modifiers);
+            break;
+        case Stroke::Replace:
+            pressKey(XK_a, ControlMask);
+            typeText(stroke.text);
+            break;
+        case Stroke::OpenList:
+            ASSERT_NE(form.codeBox, nullptr) << "the form has no code list";
+            clickOn(listArrow(form.codeBox));
+            ASSERT_TRUE(processEventsUntil([&form] { return openedList(form.codeBox) != nullptr; }))
+                << "the code's list did not open";
+            break;
+        case Stroke::ChooseInList:
+            ASSERT_NE(openedList(form.codeBox), nullptr) << "the code's list is not open";
+            clickEntry(openedList(form.codeBox), stroke.text);
+            ASSERT_TRUE(processEventsUntil([&form] { return openedList(form.codeBox) == nullptr; }))
+                << "the code's list stayed open";
+            break;
+        }
+    }
+
+    std::unique_ptr<ResidentCountry> country;
+    std::unique_ptr<TestPortfolio> portfolio;
+};
+
+} // namespace
+
+TEST_P(ShownIsRecorded, TheRecordHoldsWhatTheFormShowedAtTheReturn)
+{
+    const FormCase& row = GetParam();
+    OpenForm form = open(row.form);
+    std::vector<std::string> shownAtReturn;
+    ModalDriver driver(app);
+    driver.then([&](FX::FXTopWindow& modal) {
+        if (!awaitInputFocus(modal.id())) {
+            ADD_FAILURE() << "the form never got the keyboard";
+            return ModalDriver::close(modal, 0);
+        }
+        for (const Stroke& stroke : row.strokes) {
+            strike(form, stroke);
+            if (::testing::Test::HasFatalFailure()) return ModalDriver::close(modal, 0);
+        }
+        // What the fields show once the toolkit has brought them up to date.
+        processPendingEvents();
+        shownAtReturn = form.shown();
+        pressKey(XK_Return);
+        if (modal.shown()) ModalDriver::close(modal, 0);
+    });
+    ASSERT_EQ(form.dialog->execute(FX::PLACEMENT_CURSOR), 1u) << "Return did not accept the form";
+    EXPECT_EQ(shownBoxes(), std::vector<std::string>{});
+    EXPECT_EQ(shownAtReturn, row.shown) << "the keys left the form otherwise than the case says";
+    EXPECT_EQ(form.booked(), shownAtReturn) << "the record is not what the form showed at the Return";
+}
+
+// From the first code: Down, shares (or number) typed over, Tab, rate (or
+// price) typed over, back by Shift+Tab to the code.
+const std::vector<Stroke> typedBackToTheCode = {down, tab, replace("7"), tab, replace("10"), backTab, backTab};
+
+std::vector<Stroke> then(std::vector<Stroke> strokes, const std::vector<Stroke>& more)
+{
+    strokes.insert(strokes.end(), more.begin(), more.end());
+    return strokes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EntryForms, ShownIsRecorded,
+    ::testing::Values(
+        FormCase{{"DividendReturnInTheCodeBox"},
+                 Form::ReceiveDividend,
+                 typedBackToTheCode,
+                 {"code ANZ.AX", "shares 7", "rate 10", "value 70"}},
+        FormCase{{"DividendSameCodeChosenAgainFromTheList"},
+                 Form::ReceiveDividend,
+                 then(typedBackToTheCode, {openList, chooseInList("ANZ.AX")}),
+                 {"code ANZ.AX", "shares 7", "rate 10", "value 70"}},
+        FormCase{{"DividendAnotherCodeChosenFromTheListRefills"},
+                 Form::ReceiveDividend,
+                 then(typedBackToTheCode, {openList, chooseInList("BHP.AX")}),
+                 {"code BHP.AX", "shares 50", "rate 10", "value 500"}},
+        FormCase{{"DividendAnotherCodeByDownRefills"},
+                 Form::ReceiveDividend,
+                 then(typedBackToTheCode, {down}),
+                 {"code BHP.AX", "shares 50", "rate 10", "value 500"}},
+        FormCase{{"DividendCodeTypedInThenSharesTyped"},
+                 Form::ReceiveDividend,
+                 {replace("BHP.AX"), tab, replace("7"), tab, replace("10"), backTab, backTab},
+                 {"code BHP.AX", "shares 7", "rate 10", "value 70"}},
+        FormCase{{"DividendCodeTypedInRefills"},
+                 Form::ReceiveDividend,
+                 {replace("BHP.AX"), tab, tab, replace("10"), backTab, backTab},
+                 {"code BHP.AX", "shares 50", "rate 10", "value 500"}},
+        FormCase{{"DividendEditReturnInTheFirstField"},
+                 Form::EditDividend,
+                 {replace("7"), tab, replace("10"), backTab},
+                 {"code BHP.AX", "shares 7", "rate 10", "value 70"}},
+        FormCase{{"SaleReturnInTheCodeList"},
+                 Form::Sell,
+                 typedBackToTheCode,
+                 {"code ANZ.AX", "number 7", "price 10", "brokerage 20"}},
+        FormCase{{"SaleSameCodeChosenAgainFromTheList"},
+                 Form::Sell,
+                 then(typedBackToTheCode, {openList, chooseInList("ANZ.AX")}),
+                 {"code ANZ.AX", "number 7", "price 10", "brokerage 20"}},
+        FormCase{{"SaleAnotherCodeChosenFromTheListRefills"},
+                 Form::Sell,
+                 then(typedBackToTheCode, {openList, chooseInList("BHP.AX")}),
+                 {"code BHP.AX", "number 50", "price 30", "brokerage 20"}},
+        FormCase{{"SaleAnotherCodeByDownRefills"},
+                 Form::Sell,
+                 then(typedBackToTheCode, {down}),
+                 {"code BHP.AX", "number 50", "price 30", "brokerage 20"}},
+        FormCase{{"SaleEditReturnInTheFirstField"},
+                 Form::EditSale,
+                 {replace("7"), tab, replace("10"), backTab},
+                 {"code BHP.AX", "number 7", "buy price 10", "sell price 25"}},
+        FormCase{{"PurchaseReturnInTheCodeField"},
+                 Form::Buy,
+                 {tab, tab, tab, replace("7"), tab, replace("10"), backTab, backTab, backTab, backTab},
+                 {"code BHP.AX", "number 7", "price 10", "brokerage 20"}},
+        FormCase{{"PurchaseEditReturnInTheFirstField"},
+                 Form::EditPurchase,
+                 {replace("7"), tab, replace("10"), backTab},
+                 {"code BHP.AX", "number 7", "price 10", "brokerage 20"}}),
+    caseName);
