@@ -77,6 +77,11 @@ Date SharePortfolioUser::earliestEventDate() const
 
 std::optional<Date> SharePortfolioUser::firstEventDate() const
 {
+    return m_capitalRecord.firstEventDate(*this);
+}
+
+std::optional<Date> SharePortfolioUser::findFirstEventDate() const
+{
     std::optional<Date> earliest;
     auto consider = [&earliest](const XMLElement* dateChild) {
         const Date date = dateChild->dateValue();

@@ -123,8 +123,12 @@ public:
     // current date before the first event: a clock set back would build days
     // at nothing before it.
     Date earliestEventDate() const;
-    // The same, none when the portfolio has no event.
+    // The same, none when the portfolio has no event. Every refresh of the
+    // daily records asks for it: the daily records find it once per load and
+    // keep it (SharePortfolioCapitalRecordUser::firstEventDate).
     std::optional<Date> firstEventDate() const;
+    // The same, found by reading every event's date.
+    std::optional<Date> findFirstEventDate() const;
     // The first holding of the code and its position in the HeldShares list;
     // null, index untouched, when the code is not held.
     XMLHeldShare* findHeldShare(const String& code, unsigned& index);

@@ -47,6 +47,7 @@ void SharePortfolioCapitalRecordUser::load()
     // left in place would be read back doubled and the file refused.
     m_dayCaps.clear();
     m_record.reset();
+    m_firstEventKnown = false;
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::path(m_path.toUTF8()), error)) {
         try {
@@ -113,6 +114,7 @@ void SharePortfolioCapitalRecordUser::clearDayCaps()
 
 void SharePortfolioCapitalRecordUser::removeDayCapsFrom(const Date& date)
 {
+    if (!m_firstEvent || !(*m_firstEvent < date)) m_firstEventKnown = false;
     if (m_dayCaps.empty()) return;
     m_dirty = true;
     const auto from = m_dayCaps.lower_bound(date);

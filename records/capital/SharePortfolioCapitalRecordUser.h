@@ -7,6 +7,7 @@
 #include "records/capital/XMLSharePortfolioCapitalRecord.h"
 
 #include <map>
+#include <optional>
 
 namespace Korvel {
 
@@ -83,6 +84,13 @@ public:
     void updateDayCaps(SharePortfolioUser* portfolio);
     // The first day updateDayCaps builds.
     Date nextDayNeeded(const SharePortfolioUser* portfolio) const;
+    // The date of the portfolio's first event (SharePortfolioUser::findFirstEventDate),
+    // found at the first call after a load and kept: every refresh asks for it, and
+    // finding it reads every event. A change to the portfolio's records erases the
+    // days from the earliest date it touches, so an erase from the kept date or
+    // before it (an event recorded before it, the first event moved or removed)
+    // forgets it; a change on a later day cannot move it.
+    std::optional<Date> firstEventDate(const SharePortfolioUser& portfolio) const;
 
     // ---- Prices observer: rewrites the Price of the code in one day record
     // when the day holds the code. A current price belongs to the system's
@@ -118,6 +126,9 @@ private:
     String m_path;
     String m_portfolioName;
     bool m_dirty = false;
+    // The kept first event date, when m_firstEventKnown; found again otherwise.
+    mutable bool m_firstEventKnown = false;
+    mutable std::optional<Date> m_firstEvent;
     // Set while updateDayCaps runs: the progress display and the split
     // question run event loops in which a second update could otherwise start
     // on the records being built.

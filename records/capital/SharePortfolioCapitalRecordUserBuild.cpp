@@ -106,6 +106,15 @@ Date SharePortfolioCapitalRecordUser::nextDayNeeded(const SharePortfolioUser* po
     return nextDay(m_dayCaps.rbegin()->first);
 }
 
+std::optional<Date> SharePortfolioCapitalRecordUser::firstEventDate(const SharePortfolioUser& portfolio) const
+{
+    if (!m_firstEventKnown) {
+        m_firstEvent = portfolio.findFirstEventDate();
+        m_firstEventKnown = true;
+    }
+    return m_firstEvent;
+}
+
 void SharePortfolioCapitalRecordUser::buildDayCaps(SharePortfolioUser* portfolio, ProgressReporter* progress)
 {
     const Date today;

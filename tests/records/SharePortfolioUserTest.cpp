@@ -68,8 +68,12 @@ TEST_F(PortfolioBook, EarliestEventIsAPurchaseOrCashDayButNeverADividendOrSaleDa
     addSale(portfolio, u"DEF", day(15, 2), day(1, 1), 10, 1, 1); // counts by its BuyDate, not its SellDate
     cashEvent(day(1, 4), 10, CashEventType::Deposit, u"DEPOSIT");
     dividend(u"ABC", day(2, 1), 100, 0.1, 0, 0);
+    // Written behind the bookkeeping's back, which keeps the first event date
+    // it found until a change erases the days from it: a load finds them.
+    user = std::make_unique<SharePortfolioUser>(portfolio);
     EXPECT_EQ(user->earliestEventDate(), day(15, 2));
 
     cashEvent(day(3, 2), 10, CashEventType::Deposit, u"DEPOSIT");
+    user = std::make_unique<SharePortfolioUser>(portfolio);
     EXPECT_EQ(user->earliestEventDate(), day(3, 2));
 }
