@@ -52,12 +52,22 @@ inline std::string builtProgram()
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "Korvel").string();
 }
 
-// The program started in the home; the advertisement and update threads find
-// no server: nothing leaves this machine.
-inline pid_t startProgramIn(const std::string& home, const std::string& dataHome)
+// The program KORVEL_BENCH_BASELINE_PROGRAM names, to be started by turns
+// with builtProgram() in one run (another build's, e.g. an earlier commit's
+// built the same way): both then meet the same machine load. Empty when unset.
+inline std::string baselineProgram()
 {
-    return spawnWith(builtProgram(), {"HOME=" + home, "XDG_DATA_HOME=" + dataHome, "http_proxy=http://127.0.0.1:9",
-                                      "https_proxy=http://127.0.0.1:9", "all_proxy=http://127.0.0.1:9"});
+    const char* program = std::getenv("KORVEL_BENCH_BASELINE_PROGRAM");
+    return program ? program : "";
+}
+
+// The program (builtProgram() unless another is named) started in the home;
+// the advertisement and update threads find no server: nothing leaves this machine.
+inline pid_t startProgramIn(const std::string& home, const std::string& dataHome,
+                            const std::string& program = builtProgram())
+{
+    return spawnWith(program, {"HOME=" + home, "XDG_DATA_HOME=" + dataHome, "http_proxy=http://127.0.0.1:9",
+                               "https_proxy=http://127.0.0.1:9", "all_proxy=http://127.0.0.1:9"});
 }
 
 inline std::string titleOf(Display* display, Window window)

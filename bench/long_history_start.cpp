@@ -6,6 +6,8 @@
 //
 //     xvfb-run -a build/bench/bench_long_history_start
 //     KORVEL_BENCH_PROGRAM=other-build/Korvel xvfb-run -a build/bench/bench_long_history_start
+//     KORVEL_BENCH_BASELINE_PROGRAM=other-build/Korvel xvfb-run -a build/bench/bench_long_history_start \
+//         --benchmark_filter=WarmStart --benchmark_repetitions=5
 //
 // BM_WarmStartAgainstBareParse  the daily records and price cache saved,
 //     against a bare SAX2 parse of every file the start reads for them (the
@@ -15,7 +17,12 @@
 //     start-up dialog's pause with its bar full; work_over_bare, the ratio
 //     (goal: at most 5); peak_over_files, the most memory the program held
 //     (VmHWM) over the bytes of those files (goal: at most 7.2); page_faults,
-//     the faults the program took by the start's end.
+//     the faults the program took by the start's end; load_average, the
+//     machine's load average over the last minute at the run's end.
+//     With KORVEL_BENCH_BASELINE_PROGRAM naming another build's program, each
+//     iteration also starts that one, on a home of its own with the same
+//     history, the two taking turns at going first: the same counters prefixed
+//     baseline_, and work_over_baseline, startup_work_ms over the baseline's.
 // BM_FirstStartWithoutCacheAgainstNoWindow  the first start of a history
 //     with no price cached and no daily records (a new user's imported
 //     history, a cleared cache), the quote sites out of reach: the daily
@@ -54,6 +61,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -111,10 +119,11 @@ private:
     bool m_cached;
 };
 
-ProgramHome& homeFor(int events, bool cached = true)
+// The home of the history of that many events; the baseline program has one of its own.
+ProgramHome& homeFor(int events, bool cached = true, bool baseline = false)
 {
-    static std::map<std::pair<int, bool>, std::unique_ptr<ProgramHome>> homes;
-    auto& home = homes[{events, cached}];
+    static std::map<std::tuple<int, bool, bool>, std::unique_ptr<ProgramHome>> homes;
+    auto& home = homes[{events, cached, baseline}];
     if (!home) home = std::make_unique<ProgramHome>(events, cached);
     home->select();
     return *home;
@@ -158,18 +167,22 @@ bool isBox(Display* display, Window window, const std::string& title)
            attributes.width < 600;
 }
 
-pid_t startProgram(const ProgramHome& home)
+// The machine's load average over the last minute, from /proc/loadavg.
+double loadAverage()
 {
-    return startProgramIn(home.path(), home.dataHome());
+    std::ifstream load("/proc/loadavg");
+    double minute = 0;
+    load >> minute;
+    return minute;
 }
 
 // Process start to the start-up dialog gone; the program is then asked to end.
-StartMeasure startOf(Display* display, const ProgramHome& home)
+StartMeasure startOf(Display* display, const ProgramHome& home, const std::string& programPath = builtProgram())
 {
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, True);
     const Clock::time_point start = Clock::now();
-    const pid_t program = startProgram(home);
+    const pid_t program = startProgramIn(home.path(), home.dataHome(), programPath);
     const Clock::time_point deadline = start + std::chrono::seconds(600);
     StartMeasure measure;
     std::map<Window, Clock::time_point> buildDialogs; // the daily records' progress dialogs in view, since when
@@ -247,31 +260,59 @@ bool measureStarts(benchmark::State& state, Iteration iteration)
     return !state.error_occurred();
 }
 
+// The warm starts of one program, summed over a run's iterations.
+struct WarmStarts
+{
+    double startup = 0, peak = 0, faults = 0;
+
+    void add(const StartMeasure& measure)
+    {
+        startup += measure.ms;
+        peak = std::max(peak, measure.peakBytes);
+        faults += measure.faults;
+    }
+    double workMs(double n) const { return startup - n * finishPauseMs; }
+    void report(benchmark::State& state, const std::string& prefix, double bare) const
+    {
+        const double n = double(state.iterations());
+        state.counters[prefix + "startup_ms"] = startup / n;
+        state.counters[prefix + "startup_work_ms"] = workMs(n) / n;
+        state.counters[prefix + "work_over_bare"] = workMs(n) / bare;
+        state.counters[prefix + "peak_MB"] = peak / (1024.0 * 1024.0);
+        state.counters[prefix + "peak_over_files"] = peak / filesReadBytes();
+        state.counters[prefix + "page_faults"] = faults / n;
+    }
+};
+
 void BM_WarmStartAgainstBareParse(benchmark::State& state)
 {
-    const ProgramHome& home = homeFor(int(state.range(0)));
+    const int events = int(state.range(0));
+    const std::string baseline = baselineProgram();
+    const ProgramHome* baselineHome = baseline.empty() ? nullptr : &homeFor(events, true, true);
+    const ProgramHome& home = homeFor(events); // selected last: the bare parse reads its files
     BareSAX2Reader reader;
-    double bare = 0, startup = 0, peak = 0, faults = 0;
+    double bare = 0;
+    WarmStarts own, other;
+    int turn = 0;
     const bool measured = measureStarts(state, [&](Display* display) {
         bare += 1000 * secondsOf([&] {
             for (const String& file : BookkeepingHistory::filesRead()) reader.parse(file);
         });
-        const StartMeasure measure = startOf(display, home);
-        startup += measure.ms;
-        peak = std::max(peak, measure.peakBytes);
-        faults += measure.faults;
+        // By turns, so that neither program always starts in the wake of the other's end.
+        const bool baselineFirst = turn++ % 2 == 1;
+        if (baselineHome && baselineFirst) other.add(startOf(display, *baselineHome, baseline));
+        own.add(startOf(display, home));
+        if (baselineHome && !baselineFirst) other.add(startOf(display, *baselineHome, baseline));
     });
     if (!measured) return;
     const double n = double(state.iterations());
-    const double work = startup - n * finishPauseMs;
     state.counters["bare_ms"] = bare / n;
-    state.counters["startup_ms"] = startup / n;
-    state.counters["startup_work_ms"] = work / n;
-    state.counters["work_over_bare"] = work / bare;
-    state.counters["peak_MB"] = peak / (1024.0 * 1024.0);
     state.counters["files_MB"] = filesReadBytes() / (1024.0 * 1024.0);
-    state.counters["peak_over_files"] = peak / filesReadBytes();
-    state.counters["page_faults"] = faults / n;
+    state.counters["load_average"] = loadAverage();
+    own.report(state, "", bare);
+    if (!baselineHome) return;
+    other.report(state, "baseline_", bare);
+    state.counters["work_over_baseline"] = own.workMs(n) / other.workMs(n);
 }
 BENCHMARK(BM_WarmStartAgainstBareParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Iterations(2);
