@@ -1,32 +1,21 @@
 #include "app/entry/KorvelApplication.h"
 
-#include "gui/ForgottenGrab.h"
 #include "gui/MainWindow.h"
 
 #include <X11/Xlib.h>
 
 namespace Korvel {
 
-KorvelApplication::KorvelApplication(const FX::FXString& name, const FX::FXString& vendor) : FX::FXApp(name, vendor)
+KorvelApplication::KorvelApplication(const FX::FXString& name, const FX::FXString& vendor)
+    : ToolkitApplication(name, vendor)
 {
 }
 
-void KorvelApplication::init(int& argc, char** argv, bool connect)
+bool KorvelApplication::serveBeforeToolkit(FX::FXRawEvent& event)
 {
-    FX::FXApp::init(argc, argv, connect);
-    if (getDisplay()) m_queuedEventWake = std::make_unique<QueuedEventWake>(this);
-}
-
-bool KorvelApplication::dispatchEvent(FX::FXRawEvent& event)
-{
-    MainWindow::noteEvent(event);
-    if (getModality() != FX::MODAL_FOR_NONE && isCloseRequestToMainWindow(event)) {
-        MainWindow::Instance()->handle(this, FXSEL(FX::SEL_CLOSE, 0), nullptr);
-        return true;
-    }
-    const bool dispatched = FX::FXApp::dispatchEvent(event);
-    releaseForgottenGrab(*this, event);
-    return dispatched;
+    if (getModality() == FX::MODAL_FOR_NONE || !isCloseRequestToMainWindow(event)) return false;
+    MainWindow::Instance()->handle(this, FXSEL(FX::SEL_CLOSE, 0), nullptr);
+    return true;
 }
 
 bool KorvelApplication::isCloseRequestToMainWindow(const FX::FXRawEvent& event)

@@ -1,13 +1,10 @@
 #include "support/GuiApplication.h"
 
 #include "foundation/Constants.h"
-#include "gui/ForgottenGrab.h"
-#include "gui/MainWindow.h"
-#include "gui/QueuedEventWake.h"
+#include "gui/ToolkitApplication.h"
 
 #include <chrono>
 #include <cstdlib>
-#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -16,34 +13,6 @@
 namespace Korvel::Test {
 
 namespace {
-
-// As the program's own application does, shows the main window every event,
-// so that the user's key and button presses reach its status line, and
-// frees the pointer of a grab the toolkit forgot, and wakes its event loop
-// for the events a request read into Xlib's queue.
-class TestApplication : public FX::FXApp
-{
-public:
-    using FX::FXApp::FXApp;
-
-    void init(int& argc, char** argv, bool connect = true) override
-    {
-        FX::FXApp::init(argc, argv, connect);
-        if (getDisplay()) m_queuedEventWake = std::make_unique<QueuedEventWake>(this);
-    }
-
-protected:
-    bool dispatchEvent(FX::FXRawEvent& event) override
-    {
-        MainWindow::noteEvent(event);
-        const bool dispatched = FX::FXApp::dispatchEvent(event);
-        releaseForgottenGrab(*this, event);
-        return dispatched;
-    }
-
-private:
-    std::unique_ptr<QueuedEventWake> m_queuedEventWake;
-};
 
 FX::FXApp* theApplication = nullptr;
 
@@ -75,7 +44,7 @@ FX::FXApp* application()
     static int argc = 1;
     static char name[] = "korvel-tests";
     static char* argv[] = {name, nullptr};
-    theApplication = new TestApplication(productName.toUTF8().c_str(), makerName.toUTF8().c_str());
+    theApplication = new ToolkitApplication(productName.toUTF8().c_str(), makerName.toUTF8().c_str());
     theApplication->init(argc, argv);
     theApplication->create();
     return theApplication;

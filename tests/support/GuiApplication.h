@@ -7,8 +7,10 @@
 namespace Korvel::Test {
 
 // The one toolkit application of a test process ("Korvel" by "Brindlemoor"),
-// made and connected to the X display on first use, so test programs without
-// GUI tests never open one. Its registry lives in the test's temporary HOME.
+// of the program's own kind (ToolkitApplication), so that every event passes
+// the steps it passes in the program. Made and connected to the X display on
+// first use, so test programs without GUI tests never open one. Its registry
+// lives in the test's temporary HOME.
 // Throws std::runtime_error when there is no display (run under xvfb-run).
 FX::FXApp* application();
 

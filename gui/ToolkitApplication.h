@@ -1,0 +1,37 @@
+#pragma once
+
+#include "gui/QueuedEventWake.h"
+
+#include <fx.h>
+
+#include <memory>
+
+namespace Korvel {
+
+// The toolkit application of every Korvel process, the program's and the GUI
+// tests' alike, so that what it does with each event reaches both. Every
+// event is shown to the main window first, which watches for the user's key
+// and button presses (MainWindow::noteEvent), and after each the pointer is
+// freed of a grab the toolkit forgot (releaseForgottenGrab). Events that a
+// request read into Xlib's queue wake the event loop (QueuedEventWake).
+class ToolkitApplication : public FX::FXApp
+{
+public:
+    ToolkitApplication(const FX::FXString& name, const FX::FXString& vendor);
+
+    void init(int& argc, char** argv, bool connect = true) override;
+
+protected:
+    bool dispatchEvent(FX::FXRawEvent& event) override;
+
+    // Takes the event before the toolkit dispatches it, after the main window
+    // has seen it; true when taken, and the toolkit then never sees it.
+    // Takes none here.
+    virtual bool serveBeforeToolkit(FX::FXRawEvent& event);
+
+private:
+    // A member, so it goes before the toolkit's destructor closes the display.
+    std::unique_ptr<QueuedEventWake> m_queuedEventWake;
+};
+
+} // namespace Korvel
