@@ -2,6 +2,7 @@
 #include "app/KorvelWindow.h"
 
 #include "app/PortfolioTreeSource.h"
+#include "app/StepMark.h"
 
 #include "gui/Handler.h"
 #include "gui/WaitCursor.h"
@@ -130,6 +131,9 @@ void KorvelWindow::loadPortfolios()
     try {
         m_recordsFile.emplace(RecordsFile::standardPath(windowTitle()));
         if (m_recordsFile->exists()) m_recordsFile->load(m_portfolios);
+        // Nothing on the screen marks the read's end, after which each step
+        // gives way to a request to end; a watcher outside sees it here.
+        markStepPassed(*this, "records read");
         m_portfolioUsers.clear();
         for (unsigned i = 0; i < m_portfolios.portfolioCount() && !endRequestWaiting(); ++i) {
             XMLSharePortfolio* portfolio = m_portfolios.portfolio(i);

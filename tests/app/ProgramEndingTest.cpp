@@ -570,25 +570,34 @@ TEST_F(ProgramEnding, AHundredMegabyteNameEndsOnRequestWithinBoundedMemory)
     const auto fileBytes = fs::file_size(records());
     ProgramRun program(display.name(), home.path());
     ASSERT_TRUE(program.waitForWindow("Korvel startup", 60s)) << program.standardError();
+    // The main window shows before the start-up's progress display.
+    const std::optional<TopLevelWindow> mainWindow = program.waitForWindow("Korvel", 0s, 500);
+    ASSERT_TRUE(mainWindow);
     program.signal(SIGTERM);
     // The start-up stops between its steps, and reading the records is one:
     // a request that lands once the read has begun waits for it to end (on a
     // busy machine, under the sanitizers, twenty seconds and more for this
-    // file). The end is timed from the start-up's end, and the read has only
-    // a hang guard.
+    // file), and the read has only a hang guard. The end is timed from the
+    // read's end, which the program marks on its window, so that each step
+    // after it (the daily records, the tree) is shown to give way: or from
+    // the start-up's end, where a request before the read ended it unread.
     long peakKB = 0;
     std::optional<int> status;
     std::optional<std::chrono::steady_clock::time_point> deadline;
+    const char* timedFrom = "";
     const auto hangGuard = std::chrono::steady_clock::now() + 300s;
     while (!status && std::chrono::steady_clock::now() < deadline.value_or(hangGuard)) {
         peakKB = std::max(peakKB, program.peakMemoryKB().value_or(0));
         status = program.waitForExit(50ms);
-        if (!status && !deadline && program.waitWhileWindow("Korvel startup", 0ms))
-            deadline = std::chrono::steady_clock::now() + program.endBound();
+        if (status || deadline) continue;
+        if (markedStep(display.name(), mainWindow->id) == "records read") timedFrom = "the records' read";
+        else if (program.waitWhileWindow("Korvel startup", 0ms)) timedFrom = "the start-up's end";
+        else continue;
+        deadline = std::chrono::steady_clock::now() + program.endBound();
     }
     ASSERT_TRUE(status) << (deadline ? "still running " + std::to_string(program.endBound().count()) +
-                                           " ms after the start-up's end; "
-                                     : std::string("the start-up still running 300 s after SIGTERM; "))
+                                           " ms after " + timedFrom + "; "
+                                     : std::string("the records still being read 300 s after SIGTERM; "))
                         << program.standardError();
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 0) << program.standardError();

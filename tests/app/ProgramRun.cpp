@@ -136,6 +136,27 @@ std::vector<TopLevelWindow> mappedTopLevelWindows(const std::string& display)
     return found;
 }
 
+std::string markedStep(const std::string& display, unsigned long id)
+{
+    Display* connection = XOpenDisplay(display.c_str());
+    if (!connection) return std::string();
+    const auto previousHandler = XSetErrorHandler(ignoreError);
+    std::string step;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* value = nullptr;
+    if (XGetWindowProperty(connection, Window(id), XInternAtom(connection, "_KORVEL_STEP", False), 0, 1024, False,
+                           AnyPropertyType, &type, &format, &count, &after, &value) == Success &&
+        value) {
+        if (format == 8) step.assign(reinterpret_cast<const char*>(value), count);
+        XFree(value);
+    }
+    XCloseDisplay(connection);
+    XSetErrorHandler(previousHandler);
+    return step;
+}
+
 void closeWindow(const std::string& display, unsigned long id)
 {
     Display* connection = XOpenDisplay(display.c_str());

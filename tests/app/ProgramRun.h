@@ -43,6 +43,9 @@ struct TopLevelWindow
     int height = 0;
 };
 std::vector<TopLevelWindow> mappedTopLevelWindows(const std::string& display);
+// The name of the last step the program marked on the window as passed
+// (its property _KORVEL_STEP); empty for none.
+std::string markedStep(const std::string& display, unsigned long id);
 // Asks the window to close as a window manager's close button does.
 void closeWindow(const std::string& display, unsigned long id);
 // Clicks, through the X server's test extension, the close button of the
