@@ -5,7 +5,10 @@
 // arrows to the row of the command's kind (its first row, its last row, a
 // holding sold out since the view date) and the Menu key, then the entry's
 // letter; the dialog it opens confirmed by Return. Keys go through the X
-// server (XTEST) to wherever it sends them. The same command is then run
+// server (XTEST) to wherever it sends them. Each case shows that the menu
+// opened and that the entry the keys chose sent its command, once: doing
+// nothing by keys would leave what the mouse leaves where a command changes
+// no file (Minimise, Refresh Prices). The same command is then run
 // again from the same start as the mouse runs it, and both leave the same
 // records, watchlists and exported file, and meet the same dialogs. The boxes
 // may differ: Return in a field first tells the field's owner, which may ask
@@ -28,6 +31,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -139,6 +143,41 @@ FX::FXWindow* entryOf(FX::FXWindow& pane, const std::string& text)
     return nullptr;
 }
 
+// Stands between a menu entry and its target while the keys work the menu,
+// counting the commands the entry sends, which it hands on as they came. A
+// window menu's entry gets its own target back when the count ends; a popup
+// menu's entries go with their pane when the menu closes, before the count
+// ends.
+class EntryCommands : public FX::FXObject
+{
+public:
+    EntryCommands(FX::FXWindow& entry, bool entryOutlivesCount)
+        : m_entry(entry), m_target(entry.getTarget()), m_restore(entryOutlivesCount)
+    {
+        entry.setTarget(this);
+    }
+    ~EntryCommands() override
+    {
+        if (m_restore) m_entry.setTarget(m_target);
+    }
+    EntryCommands(const EntryCommands&) = delete;
+    EntryCommands& operator=(const EntryCommands&) = delete;
+
+    long handle(FX::FXObject* sender, FX::FXSelector sel, void* data) override
+    {
+        if (sender == &m_entry && FXSELTYPE(sel) == FX::SEL_COMMAND) ++m_sent;
+        return m_target ? m_target->handle(sender, sel, data) : 0;
+    }
+
+    int sent() const { return m_sent; }
+
+private:
+    FX::FXWindow& m_entry;
+    FX::FXObject* const m_target;
+    const bool m_restore;
+    int m_sent = 0;
+};
+
 // In an open menu, what a user types to choose the entry: its letter, as
 // often as it takes to reach it among the entries that share the letter,
 // then Return where others share it.
@@ -198,7 +237,16 @@ protected:
         // A busy server hands the keys on in its own time.
         ASSERT_TRUE(processEventsUntil([pane] { return pane->shown(); }, 5000))
             << "Alt+" << char(titleLetter) << " opens no menu";
+        // The entry sends its command as it closes the pane, and the command
+        // runs to its end, its dialogs answered, before the key's handling
+        // returns.
+        EntryCommands chosen(*entry, true);
         chooseByLetter(*pane, command.text);
+        EXPECT_EQ(chosen.sent(), 1) << "the keys chose no entry \"" << command.text << "\" in the open menu";
+        if (pane->shown()) {
+            ADD_FAILURE() << "the menu stayed open after the keys that choose \"" << command.text << "\"";
+            pressKey(XK_Escape);
+        }
     }
 
     // The Menu key where the focus is, then the entry's letter.
@@ -208,14 +256,28 @@ protected:
         // boxes answered, after the menu.
         ModalDriver driver(app, commandWithinMs);
         bool opened = false;
+        std::unique_ptr<EntryCommands> chosen;
         driver.thenPopup([&](FX::FXPopup& menu) {
             opened = true;
             auto* pane = dynamic_cast<MenuPane*>(&menu);
             ASSERT_NE(pane, nullptr) << "the menu answers no letters";
+            FX::FXWindow* entry = entryOf(*pane, command.text);
+            ASSERT_NE(entry, nullptr) << "the menu has no entry \"" << command.text << "\"";
+            chosen = std::make_unique<EntryCommands>(*entry, false);
             chooseByLetter(*pane, command.text);
+            // The entry notes the choice and closes the menu, whose command
+            // runs once the menu's loop has ended.
+            if (chosen->sent() == 0) {
+                ADD_FAILURE() << "the keys chose no entry \"" << command.text << "\" in the open menu";
+                ModalDriver::dismiss(menu);
+            }
         });
         pressKey(XK_Menu);
         processEventsUntil([&opened] { return opened; }, 5000);
+        ASSERT_TRUE(opened) << "the Menu key opened no menu";
+        if (chosen) {
+            EXPECT_EQ(chosen->sent(), 1) << "the entry \"" << command.text << "\" sent its command";
+        }
     }
 
     void runFromItemMenu(const Command& command)
