@@ -440,6 +440,17 @@ bool holdsSocket(pid_t pid)
     return false;
 }
 
+// Whether the process holds the file open.
+bool holdsOpen(pid_t pid, const fs::path& file)
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        const fs::path target = fs::read_symlink(entry.path(), error);
+        if (!error && target == file) return true;
+    }
+    return false;
+}
+
 // A display that takes the connection and never answers, as a stale
 // forwarded or remote DISPLAY does: the program waits for its greeting for ever.
 class SilentDisplay
@@ -573,11 +584,20 @@ TEST_F(ProgramEnding, AHundredMegabyteNameEndsOnRequestWithinBoundedMemory)
     // The main window shows before the start-up's progress display.
     const std::optional<TopLevelWindow> mainWindow = program.waitForWindow("Korvel", 0s, 500);
     ASSERT_TRUE(mainWindow);
+    // The request lands in the records' read: once the program holds the
+    // file open, or at the latest once the read has ended.
+    const auto readGuard = std::chrono::steady_clock::now() + 300s;
+    for (int poll = 1; !holdsOpen(program.pid(), records()); ++poll) {
+        if (poll % 50 == 0 && markedStep(display.name(), mainWindow->id) == "records read") break;
+        ASSERT_LT(std::chrono::steady_clock::now(), readGuard) << "the records never read";
+        ASSERT_FALSE(program.waitForExit(0ms)) << program.standardError();
+        std::this_thread::sleep_for(1ms);
+    }
     program.signal(SIGTERM);
     // The start-up stops between its steps, and reading the records is one:
-    // a request that lands once the read has begun waits for it to end (on a
-    // busy machine, under the sanitizers, twenty seconds and more for this
-    // file), and the read has only a hang guard. The end is timed from the
+    // the request waits for the read to end (on a busy machine, under the
+    // sanitizers, twenty seconds and more for this file), and the read has
+    // only a hang guard. The end is timed from the
     // read's end, which the program marks on its window, so that each step
     // after it (the daily records, the tree) is shown to give way: or from
     // the start-up's end, where a request before the read ended it unread.
@@ -606,4 +626,10 @@ TEST_F(ProgramEnding, AHundredMegabyteNameEndsOnRequestWithinBoundedMemory)
     // the tree would add a few times more.
     EXPECT_LT(peakKB * 1024, 12 * long(fileBytes)) << "peak " << peakKB / 1024 << " MB";
     EXPECT_EQ(fs::file_size(records()), fileBytes);
+    // Served between the steps, the request leaves the records unloaded: no
+    // daily records were made of them, and the end saved nothing, so no
+    // backup was made either.
+    std::vector<std::string> data;
+    for (const auto& entry : fs::directory_iterator(product() + "/Data")) data.push_back(entry.path().filename());
+    EXPECT_EQ(data, std::vector<std::string>{"Portfolios.xml"}) << "the start-up went on after the read";
 }
