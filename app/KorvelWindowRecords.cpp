@@ -292,9 +292,8 @@ void KorvelWindow::keepRecordsForRecovery()
         const String file = RecoveryFile::write(m_portfolios, windowTitle());
         std::cerr << windowTitle().toUTF8() << ": your portfolio records could not be saved; they were written to "
                   << file.toUTF8() << std::endl;
-    } catch (const Exception& e) {
-        std::cerr << windowTitle().toUTF8() << ": your portfolio records could not be saved, nor written for "
-                  << "recovery: " << e.describe().toUTF8() << std::endl;
+    } catch (const Exception&) {
+        // The recovery file has told the user already, naming the places it tried.
     }
 }
 

@@ -177,15 +177,9 @@ String LinuxPlatform::userHomeDirectory(const String& productName) const
     return String(productFolder);
 }
 
-String LinuxPlatform::recoveryDirectory(const String& productName) const
+String LinuxPlatform::userStateDirectory() const
 {
-    const fs::path folder = fs::path(userBaseFolder("XDG_STATE_HOME", ".local/state")) / makerName.toUTF8() /
-                            productName.toUTF8() / "Recovery";
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (!isFolder(folder.string()))
-        throw Exception(String("LinuxPlatform::recoveryDirectory - cannot create folder: " + folder.string()));
-    return String(folder.string() + "/");
+    return String(userBaseFolder("XDG_STATE_HOME", ".local/state"));
 }
 
 const String& LinuxPlatform::shortDatePicture() const

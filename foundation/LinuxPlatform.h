@@ -21,7 +21,7 @@ public:
     explicit LinuxPlatform(const String& shortDatePicture);
 
     String userHomeDirectory(const String& productName) const override;
-    String recoveryDirectory(const String& productName) const override;
+    String userStateDirectory() const override;
     String shortDateFormat(const Date& date) const override;
     void appendShortDate(const Date& date, std::string& utf8) const override;
     bool parseShortDate(const String& text, Date& out) const override;

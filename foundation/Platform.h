@@ -36,13 +36,10 @@ public:
     // product folders when missing, and Config, Cache and Data with a new product
     // folder.
     virtual String userHomeDirectory(const String& productName) const = 0;
-    // Where records go that could not be saved in the Data folder when the
-    // program ended with nobody to ask: outside the product folder, so that a
-    // Data folder or file system that refuses writes does not take them too.
-    // $XDG_STATE_HOME (when absolute, else ~/.local/state), then the maker's
-    // and the product's folders, then "Recovery"; made when missing, answered
-    // with a trailing separator. Throws an Exception when it cannot be made.
-    virtual String recoveryDirectory(const String& productName) const = 0;
+    // The user's folder for what outlives a run but is no data of theirs:
+    // $XDG_STATE_HOME when absolute, else ~/.local/state; without a trailing
+    // separator, and never made here (RecoveryPlaces makes what it needs).
+    virtual String userStateDirectory() const = 0;
     // Throws Exception "...::shortDateFormat - invalid date: " + the date in
     // format 0 for a date the locale form cannot show.
     virtual String shortDateFormat(const Date& date) const = 0;

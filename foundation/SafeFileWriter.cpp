@@ -185,17 +185,22 @@ private:
     char m_bytes[64 * 1024];
 };
 
-SafeFileWriter::SafeFileWriter(const String& path) : SafeFileWriter(path.toUTF8()) {}
-
-SafeFileWriter::SafeFileWriter(const std::string& path)
-    : m_path(path), m_folder(folderOf(path)), m_temporaryPrefix(temporaryPrefixFor(baseOf(path)))
+SafeFileWriter::SafeFileWriter(const String& path, std::optional<unsigned> mode)
+    : SafeFileWriter(path.toUTF8(), mode)
 {
+}
+
+SafeFileWriter::SafeFileWriter(const std::string& path, std::optional<unsigned> mode)
+    : m_path(path), m_folder(folderOf(path)), m_temporaryPrefix(temporaryPrefixFor(baseOf(path))), m_mode(mode)
+{
+    // A replaced file keeps its permissions.
+    struct stat target;
+    if (!m_mode && ::stat(m_path.c_str(), &target) == 0 && S_ISREG(target.st_mode)) m_mode = target.st_mode & 07777;
     // The temporary file sits beside the target, so the rename stays within one file system.
     removeAbandonedIn(m_folder, m_temporaryPrefix);
     if (!openUnnamedTemporary()) openNamedTemporary();
-    // A replaced file keeps its permissions.
-    struct stat target;
-    if (::stat(m_path.c_str(), &target) == 0 && S_ISREG(target.st_mode)) ::fchmod(m_descriptor, target.st_mode & 07777);
+    // Exactly the bits asked for: the umask took some at the creation.
+    if (m_mode) ::fchmod(m_descriptor, *m_mode);
     m_buffer = std::make_unique<Buffer>(m_descriptor);
     m_stream = std::make_unique<std::ostream>(m_buffer.get());
 }
@@ -203,7 +208,7 @@ SafeFileWriter::SafeFileWriter(const std::string& path)
 bool SafeFileWriter::openUnnamedTemporary()
 {
     if (!unnamedTemporaries.load()) return false;
-    const int descriptor = ::open(m_folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int descriptor = ::open(m_folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, creationMode());
     if (descriptor < 0) return false;
     // Linking it into place goes through /proc; without it, the named form serves.
     struct stat linkable;
@@ -220,7 +225,7 @@ bool SafeFileWriter::openUnnamedTemporary()
 void SafeFileWriter::openNamedTemporary()
 {
     placeTemporary("create temporary file for", [this](const std::string& name) {
-        const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, creationMode());
         if (descriptor < 0) return errno;
         // Another writer's clean-up may have taken the file in the moment before the lock.
         lockExclusively(descriptor, LOCK_EX);
@@ -232,6 +237,13 @@ void SafeFileWriter::openNamedTemporary()
         m_descriptor = descriptor;
         return 0;
     });
+}
+
+// Made no more open than the file is to be: a named temporary file others
+// could open at its creation would let them read the bytes as they come.
+unsigned SafeFileWriter::creationMode() const
+{
+    return m_mode ? *m_mode & 0777 : 0666;
 }
 
 void SafeFileWriter::linkUnnamedTemporary()
@@ -305,16 +317,17 @@ void SafeFileWriter::commit()
     }
 }
 
-void SafeFileWriter::write(const String& path, const std::function<void(std::ostream&)>& writer)
+void SafeFileWriter::write(const String& path, const std::function<void(std::ostream&)>& writer,
+                           std::optional<unsigned> mode)
 {
-    SafeFileWriter file(path);
+    SafeFileWriter file(path, mode);
     writer(file.stream());
     file.commit();
 }
 
-void SafeFileWriter::write(const String& path, const std::string& bytes)
+void SafeFileWriter::write(const String& path, const std::string& bytes, std::optional<unsigned> mode)
 {
-    write(path, [&bytes](std::ostream& out) { out.write(bytes.data(), std::streamsize(bytes.size())); });
+    write(path, [&bytes](std::ostream& out) { out.write(bytes.data(), std::streamsize(bytes.size())); }, mode);
 }
 
 void SafeFileWriter::removeAbandonedTemporaries(const String& path)

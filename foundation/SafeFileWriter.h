@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -29,12 +30,18 @@ namespace Korvel {
 //     file.commit();
 //
 // A writer that is destroyed without a commit leaves the target as it was.
+//
+// The new file has the permission bits given; without them, those of the file
+// it replaces, or for a new file what the umask leaves. It is never more open
+// than that, not even while it is written: a file made from a private one
+// (a copy, a backup) is given that file's bits, so no other user may open it
+// at any moment.
 class SafeFileWriter
 {
 public:
     // Paths are UTF-8, as the file system takes them.
-    explicit SafeFileWriter(const std::string& path);
-    explicit SafeFileWriter(const String& path);
+    explicit SafeFileWriter(const std::string& path, std::optional<unsigned> mode = std::nullopt);
+    explicit SafeFileWriter(const String& path, std::optional<unsigned> mode = std::nullopt);
     ~SafeFileWriter();
     SafeFileWriter(const SafeFileWriter&) = delete;
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
@@ -48,8 +55,9 @@ public:
     const std::string& temporaryPath() const { return m_temporaryPath; }
 
     // The whole write in one call: the writer function fills the stream.
-    static void write(const String& path, const std::function<void(std::ostream&)>& writer);
-    static void write(const String& path, const std::string& bytes);
+    static void write(const String& path, const std::function<void(std::ostream&)>& writer,
+                      std::optional<unsigned> mode = std::nullopt);
+    static void write(const String& path, const std::string& bytes, std::optional<unsigned> mode = std::nullopt);
     // Removes the temporary files of the target that a killed writer left
     // beside it; those of a writer still at work stay. Each write does this
     // itself; a reader that finds the target at start-up calls it too.
@@ -67,6 +75,7 @@ public:
 private:
     bool openUnnamedTemporary();
     void openNamedTemporary();
+    unsigned creationMode() const;
     void linkUnnamedTemporary();
     void placeTemporary(const char* operation, const std::function<int(const std::string&)>& onName);
     void discard();
@@ -79,6 +88,8 @@ private:
     int m_descriptor = -1;
     std::unique_ptr<Buffer> m_buffer;
     std::unique_ptr<std::ostream> m_stream;
+    // The permission bits the file is to have; none: what the umask leaves.
+    std::optional<unsigned> m_mode;
     bool m_committed = false;
 };
 

@@ -61,6 +61,13 @@ String RecordsFile::standardPath(const String& productName)
     return Platform::Instance()->dataDirectory(productName) + portfoliosFileName;
 }
 
+std::optional<unsigned> RecordsFile::permissionBitsOf(const String& path)
+{
+    struct stat status;
+    if (::stat(path.toUTF8().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    return unsigned(status.st_mode & 0777);
+}
+
 String RecordsFile::backupPath() const
 {
     return m_path + backupExtension;
@@ -141,7 +148,7 @@ String RecordsFile::keepAside(const Rule& rule, const Reading& reading)
     if (rule.keep == Keep::Nothing) return String();
     const String kept = datedFreePath(String(folderOf(reading.target)), rule.keptStem, keptExtension);
     if (rule.keep == Keep::Copy) {
-        SafeFileWriter::write(kept, bytesOf(reading.target));
+        SafeFileWriter::write(kept, bytesOf(reading.target), permissionBitsOf(String(reading.target)));
         m_known = reading.now;
     } else {
         if (::rename(reading.target.c_str(), kept.toUTF8().c_str()) != 0)
@@ -178,7 +185,8 @@ bool RecordsFile::mayBecomeBackup(const std::string& target) const
 String RecordsFile::tryBackUp(const std::string& target)
 {
     try {
-        SafeFileWriter::write(backupPath(), bytesOf(target));
+        // Made anew with the records' bits, whatever the old backup had.
+        SafeFileWriter::write(backupPath(), bytesOf(target), permissionBitsOf(String(target)));
         return String();
     } catch (const Exception& e) {
         return e.message;

@@ -3,6 +3,7 @@
 #include "foundation/String.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace Korvel {
 
@@ -69,6 +70,10 @@ public:
 
     // "Portfolios.xml" in the Data folder of the product.
     static String standardPath(const String& productName);
+    // The permission bits of the regular file at the path, through its links;
+    // none where there is no such file. A file made from the records takes
+    // them, so that it is never more open than what it copies.
+    static std::optional<unsigned> permissionBitsOf(const String& path);
 
     const String& path() const { return m_path; }
     String backupPath() const;

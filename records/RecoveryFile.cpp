@@ -2,20 +2,18 @@
 
 #include "foundation/Constants.h"
 #include "foundation/Exception.h"
-#include "foundation/Platform.h"
-#include "foundation/SafeFileName.h"
-#include "foundation/SafeFileWriter.h"
+#include "foundation/RecoveryPlaces.h"
+#include "foundation/UserInteraction.h"
+#include "records/RecordsFile.h"
 #include "records/elements/XMLPortfolios.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
+#include <iostream>
+#include <optional>
 #include <tuple>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace Korvel {
 
@@ -49,61 +47,43 @@ String folderOf(const String& path)
 String RecoveryFile::write(XMLPortfolios& root, const String& productName)
 {
     try {
-        return writeInto(Platform::Instance()->recoveryDirectory(productName), root);
-    } catch (const Exception& stateFolderFailure) {
-        try {
-            const String folder = temporaryFolder(productName);
-            makePrivateFolder(folder);
-            return writeInto(folder, root);
-        } catch (const Exception& temporaryFailure) {
-            throw Exception(stateFolderFailure.message + u"; " + temporaryFailure.message);
-        }
+        return RecoveryPlaces::write(productName, recoveryStem, String(recoveryExtension), modeFor(productName),
+                                     [&root](std::ostream& out) { root.encode(recordsDtdName, out); });
+    } catch (const Exception& e) {
+        tellNothingTookThem(e.message, productName);
+        throw;
     }
 }
 
-String RecoveryFile::writeInto(const String& folder, XMLPortfolios& root)
+// As private as the records file, and always the user's own to read back.
+unsigned RecoveryFile::modeFor(const String& productName)
 {
-    const String path = datedFreePath(folder, recoveryStem, String(recoveryExtension));
-    SafeFileWriter::write(path, [&root](std::ostream& out) { root.encode(recordsDtdName, out); });
-    return path;
+    try {
+        if (const std::optional<unsigned> bits = RecordsFile::permissionBitsOf(RecordsFile::standardPath(productName)))
+            return *bits | 0600;
+    } catch (const Exception&) {
+        // No Data folder to find the records file in: none to take the bits from.
+    }
+    return 0600;
 }
 
-// Named for the user, since other users share the temporary folder.
-String RecoveryFile::temporaryFolder(const String& productName)
+// Said before the end, while the user may still act: in a box while the
+// window is there (on the standard error when it is ending without anyone),
+// on the standard error, the session's log, when no window is there to ask.
+void RecoveryFile::tellNothingTookThem(const String& why, const String& productName)
 {
-    const char* given = std::getenv("TMPDIR");
-    const std::string base = given && given[0] == '/' ? given : "/tmp";
-    return String(base + "/" + productName.toUTF8() + " recovery " + std::to_string(::getuid()) + "/");
-}
-
-// Another user may have made a folder of that name first: it is never used.
-void RecoveryFile::makePrivateFolder(const String& folder)
-{
-    const std::string path = folder.toUTF8();
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        throw Exception(String("RecoveryFile - cannot create folder: " + path + " : " + std::strerror(errno)));
-    if (!isPrivateFolder(folder))
-        throw Exception(String("RecoveryFile - not a folder of this user's alone: " + path));
-}
-
-bool RecoveryFile::isPrivateFolder(const String& folder)
-{
-    struct stat status;
-    const std::string path = folder.toUTF8();
-    return ::lstat(path.substr(0, path.size() - 1).c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
-           status.st_uid == ::getuid() && (status.st_mode & 077) == 0;
+    const String places = why.substr(why.find(u'\n') + 1);
+    const String text = u"Your changes to the portfolio records are not saved, and Korvel could not write them "
+                        u"to a recovery file either. It tried:\n\n" +
+                        places + u"\n\nThey are lost when Korvel ends.";
+    if (UserInteraction::isInstalled()) UserInteraction::current().error(text);
+    else std::cerr << productName.toUTF8() << ": " << text.toUTF8() << std::endl;
 }
 
 std::vector<String> RecoveryFile::waiting(const String& productName)
 {
     std::vector<String> files;
-    try {
-        addWaiting(Platform::Instance()->recoveryDirectory(productName), files);
-    } catch (const Exception&) {
-        // A folder that cannot be made holds nothing to tell of.
-    }
-    const String temporary = temporaryFolder(productName);
-    if (isPrivateFolder(temporary)) addWaiting(temporary, files);
+    for (const String& folder : RecoveryPlaces::folders(productName)) addWaiting(folder, files);
     std::vector<MadeAt> made;
     for (const String& file : files) {
         struct stat status;

@@ -10,17 +10,19 @@ class XMLPortfolios;
 
 // Records the program could not save in its Data folder when it ended with
 // nobody there to ask (a request to end from the desktop session, the display
-// going away) are written to a file of their own in the recovery folder (see
-// Platform::recoveryDirectory), "Portfolios <date time>.xml", in the records
-// file's form, so that Import takes them back. When that folder cannot be
-// written either, they go to a folder of the temporary folder ($TMPDIR, else
-// the system's) that only the user may enter. Each start tells of the files
-// waiting in either place, until the user has taken them away.
+// going away) are written to a file of their own in a recovery place (see
+// RecoveryPlaces: the state folder, else a folder of the temporary folder
+// that only the user may enter), "Portfolios <date time>.xml", in the records
+// file's form, so that Import takes them back. The file is as private as the
+// records file. Each start tells of the files waiting in every place, until
+// the user has taken them away.
 class RecoveryFile
 {
 public:
-    // Writes the records into a new recovery file and answers its path.
-    // Throws an Exception when neither folder can take it.
+    // Writes the records into a new recovery file and answers its path. When
+    // no place takes it, tells the user so before the end, naming the places
+    // tried (through the user interaction; on the standard error when none is
+    // installed), then throws an Exception.
     static String write(XMLPortfolios& root, const String& productName);
     // The recovery files waiting, in the order they were made; none where a
     // folder cannot be read.
@@ -30,13 +32,9 @@ public:
     // names the first few and counts the rest by folder.
     static String notice(const std::vector<String>& files);
 
-    // The fallback folder in the temporary folder, with a trailing separator.
-    static String temporaryFolder(const String& productName);
-
 private:
-    static String writeInto(const String& folder, XMLPortfolios& root);
-    static void makePrivateFolder(const String& folder);
-    static bool isPrivateFolder(const String& folder);
+    static unsigned modeFor(const String& productName);
+    static void tellNothingTookThem(const String& why, const String& productName);
     static void addWaiting(const String& folder, std::vector<String>& files);
 };
 

@@ -7,6 +7,7 @@
 #include "app/updates/ProgramUpdater.h"
 #include "foundation/Constants.h"
 #include "foundation/Platform.h"
+#include "foundation/RecoveryPlaces.h"
 #include "foundation/SafeFileWriter.h"
 #include "foundation/Settings.h"
 #include "internet/prices/KorvelInternet.h"
@@ -615,7 +616,7 @@ TEST_F(WindowStartup, RecordsUnsavedWithNobodyToAskGoToARecoveryFileTheNextStart
     ASSERT_NE(breakage, nullptr);
     const std::string data = dataFolder();
     const std::string aside = data.substr(0, data.size() - 1) + ".aside";
-    const std::string recovery = Platform::Instance()->recoveryDirectory(productName).toUTF8();
+    const std::string recovery = RecoveryPlaces::stateFolder(productName).toUTF8();
     for (const bool destroyed : {false, true}) {
         SCOPED_TRACE(destroyed ? "the window destroyed" : "a request from outside");
         prepareStartupHome(app);

@@ -2,6 +2,7 @@
 
 #include "foundation/Constants.h"
 #include "foundation/Platform.h"
+#include "foundation/RecoveryPlaces.h"
 #include "foundation/Settings.h"
 #include "foundation/ShippedConfiguration.h"
 #include "internet/prices/KorvelInternet.h"
@@ -21,7 +22,7 @@ void prepareStartupHome(FX::FXApp* app)
     Settings(app->reg()).write(Settings::country, String(u"Australia"));
     for (const auto& entry : fs::directory_iterator(dataFolder())) fs::remove_all(entry.path());
     // A recovery file an earlier test's failed end left would be told of at the start.
-    fs::remove_all(Platform::Instance()->recoveryDirectory(productName).toUTF8());
+    fs::remove_all(RecoveryPlaces::stateFolder(productName).toUTF8());
 }
 
 void prepareStartupHome(FX::FXApp* app, const FixtureQuoteSite& site)

@@ -106,9 +106,9 @@ TEST_F(PlatformFolders, FallsBackToLocalShareBelowHome)
     EXPECT_TRUE(fs::is_directory(expected + "/Data"));
 }
 
-// The recovery folder stands apart from the data folder: under the user's
-// state folder, made when asked for.
-TEST_F(PlatformFolders, TheRecoveryFolderIsUnderTheStateFolder)
+// The state folder stands apart from the data folder, and is not made by
+// asking where it is.
+TEST_F(PlatformFolders, TheStateFolderFollowsTheBaseDirectoryRules)
 {
     TemporaryFolder home;
     ScopedVariable homeVariable("HOME", home.path().c_str());
@@ -118,17 +118,16 @@ TEST_F(PlatformFolders, TheRecoveryFolderIsUnderTheStateFolder)
         const char* value;
         std::string expected;
     } cases[] = {
-        {stateHome.path().c_str(), stateHome.path() + "/Brindlemoor/Korvel/Recovery/"},
-        {nullptr, home.path() + "/.local/state/Brindlemoor/Korvel/Recovery/"},
-        {"relative/path", home.path() + "/.local/state/Brindlemoor/Korvel/Recovery/"},
+        {stateHome.path().c_str(), stateHome.path()},
+        {nullptr, home.path() + "/.local/state"},
+        {"relative/path", home.path() + "/.local/state"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "unset");
         ScopedVariable state("XDG_STATE_HOME", c.value);
-        EXPECT_EQ(platform.recoveryDirectory(str("Korvel")), String(c.expected));
-        EXPECT_TRUE(fs::is_directory(c.expected));
+        EXPECT_EQ(platform.userStateDirectory(), String(c.expected));
     }
-    EXPECT_FALSE(fs::exists(productFolder() + "/Recovery"));
+    EXPECT_FALSE(fs::exists(home.path() + "/.local/state"));
 }
 
 TEST_F(PlatformFolders, ReportsFoldersThatCannotBeMade)

@@ -129,6 +129,47 @@ TEST_F(SafeFileWriterTest, ReplacesTheOldFileAndKeepsItsPermissions)
     EXPECT_EQ(filesInFolder(), std::set<std::string>{"Portfolios.xml"});
 }
 
+// The bits given are the new file's, over those of the file it replaces and
+// over the umask, and a named temporary file has them while it is written.
+TEST_F(SafeFileWriterTest, AGivenModeIsTheNewFilesFromItsCreation)
+{
+    const mode_t previousMask = ::umask(022);
+    const struct
+    {
+        const char* what;
+        unsigned before; // 0: no file at the target
+        unsigned given;
+    } cases[] = {
+        {"a new file", 0, 0600},
+        {"over a file every user may read", 0644, 0600},
+        {"over a private file", 0600, 0640},
+        {"wider than the umask leaves", 0, 0664},
+    };
+    for (const bool unnamed : {true, false}) {
+        SafeFileWriter::useUnnamedTemporaries(unnamed);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (unnamed ? ", unnamed temporary" : ", named temporary"));
+            std::filesystem::remove(target);
+            if (c.before) {
+                writeFile(target, oldBytes);
+                ::chmod(target.c_str(), c.before);
+            }
+            SafeFileWriter file(target, c.given);
+            struct stat info;
+            if (!file.temporaryPath().empty()) {
+                ASSERT_EQ(::stat(file.temporaryPath().c_str(), &info), 0);
+                EXPECT_EQ(info.st_mode & 07777, c.given) << "while it is written";
+            }
+            file.stream() << "new";
+            file.commit();
+            ASSERT_EQ(::stat(target.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, c.given);
+            EXPECT_EQ(readFile(target), "new");
+        }
+    }
+    ::umask(previousMask);
+}
+
 TEST_F(SafeFileWriterTest, AFailureHalfWayLeavesTheOldFileByteIdentical)
 {
     writeFile(target, oldBytes);

@@ -1,10 +1,14 @@
 // Where records go that could not be saved at an end with nobody to ask, and
 // what the next start says of them.
+#include "support/Precondition.h"
+#include "support/RecordingUserInteraction.h"
 #include "support/RecordsBuilders.h"
 #include "support/ScopedVariable.h"
 #include "support/TestEnvironment.h"
 
-#include "foundation/Platform.h"
+#include "foundation/Exception.h"
+#include "foundation/RecoveryPlaces.h"
+#include "foundation/SafeFileWriter.h"
 #include "records/RecoveryFile.h"
 #include "records/elements/XMLPortfolios.h"
 
@@ -12,9 +16,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Korvel;
 using namespace Korvel::Test;
@@ -24,6 +32,9 @@ namespace {
 
 const String product(u"KorvelRecoveryTest");
 
+// A user of this machine other than the one the test runs as.
+constexpr uid_t otherUser = 65534;
+
 class RecoveryFiles : public ::testing::Test
 {
 protected:
@@ -32,10 +43,121 @@ protected:
     ScopedVariable state{"XDG_STATE_HOME", folder.file("state").c_str()};
     void SetUp() override
     {
+        // As /tmp is: every user may make names in it, none may take away another's.
         fs::create_directory(folder.file("tmp"));
+        ::chmod(folder.file("tmp").c_str(), 01777);
+        ::chmod(folder.path().c_str(), 0755);
         fs::create_directory(folder.file("state"));
     }
+    void refuseTheStateFolder()
+    {
+        fs::remove(folder.file("state"));
+        writeFile(folder.file("state"), "a file where a folder is expected");
+    }
+    // The folder's name before any was made at need: the product, "recovery"
+    // and the user's number.
+    std::string fixedName(uid_t user) const
+    {
+        return folder.file("tmp/" + product.toUTF8() + " recovery " + std::to_string(user));
+    }
 };
+
+struct Status
+{
+    bool exists = false, folder = false, link = false;
+    uid_t owner = 0;
+    unsigned mode = 0;
+};
+
+Status statusOf(const std::string& path)
+{
+    struct stat info;
+    Status status;
+    if (::lstat(path.c_str(), &info) != 0) return status;
+    status.exists = true;
+    status.folder = S_ISDIR(info.st_mode);
+    status.link = S_ISLNK(info.st_mode);
+    status.owner = info.st_uid;
+    status.mode = info.st_mode & 07777;
+    return status;
+}
+
+std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> utf8(const std::vector<String>& paths)
+{
+    std::vector<std::string> converted;
+    for (const String& path : paths) converted.push_back(path.toUTF8());
+    return converted;
+}
+
+std::string parentOf(const std::string& path)
+{
+    return fs::path(path).parent_path().string();
+}
+
+// What a start of the program as another user did: the recovery file it
+// wrote, the files it then found waiting and what it said of them.
+struct Recovered
+{
+    bool ran = false;
+    std::string written, waiting, notice, failure;
+};
+
+// Runs as the user in a child process of its own: the write, then what the
+// next start lists and says. Root's powers over modes go with its identity.
+Recovered recoverAs(uid_t user, XMLPortfolios& root)
+{
+    int channel[2];
+    if (::pipe(channel) != 0) return Recovered();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string said;
+        int status = 0;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(3);
+        try {
+            said = RecoveryFile::write(root, product).toUTF8() + '\0';
+            for (const String& file : RecoveryFile::waiting(product)) said += file.toUTF8() + "\n";
+            said += '\0' + RecoveryFile::notice(RecoveryFile::waiting(product)).toUTF8();
+        } catch (const Exception& e) {
+            said = e.describe().toUTF8();
+            status = 1;
+        }
+        for (size_t at = 0; at < said.size();) {
+            const ssize_t written = ::write(channel[1], said.data() + at, said.size() - at);
+            if (written <= 0) ::_exit(4);
+            at += size_t(written);
+        }
+        ::_exit(status);
+    }
+    ::close(channel[1]);
+    std::string heard;
+    char buffer[4096];
+    for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;) heard.append(buffer, size_t(count));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    Recovered recovered;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        recovered.failure = "the child ended with " + std::to_string(status) + ": " + heard;
+        return recovered;
+    }
+    recovered.ran = true;
+    const size_t first = heard.find('\0');
+    const size_t second = heard.find('\0', first + 1);
+    recovered.written = heard.substr(0, first);
+    recovered.waiting = heard.substr(first + 1, second - first - 1);
+    recovered.notice = heard.substr(second + 1);
+    return recovered;
+}
 
 } // namespace
 
@@ -44,18 +166,17 @@ protected:
 // may enter, and the next start names the file there.
 TEST_F(RecoveryFiles, WithTheStateFolderRefusedTheyGoToAPrivateTemporaryFolder)
 {
-    fs::remove(folder.file("state"));
-    writeFile(folder.file("state"), "a file where a folder is expected");
+    refuseTheStateFolder();
     XMLPortfolios root;
     addPortfolio(root, u"zed");
     const String written = RecoveryFile::write(root, product);
 
-    const String expectedFolder = RecoveryFile::temporaryFolder(product);
-    EXPECT_EQ(expectedFolder.rfind(String(folder.file("tmp/")), 0), 0u) << expectedFolder.toUTF8();
-    EXPECT_EQ(written.rfind(expectedFolder, 0), 0u) << written.toUTF8();
-    struct stat status;
-    ASSERT_EQ(::stat(expectedFolder.toUTF8().c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    const std::string made = parentOf(written.toUTF8());
+    EXPECT_EQ(parentOf(made), folder.file("tmp"));
+    EXPECT_EQ(made.rfind(fixedName(::getuid()), 0), 0u) << made;
+    const Status status = statusOf(made);
+    EXPECT_TRUE(status.folder);
+    EXPECT_EQ(status.mode, 0700u);
     EXPECT_NE(readFile(written.toUTF8()).find("<String>zed</String>"), std::string::npos);
 
     const std::vector<String> waiting = RecoveryFile::waiting(product);
@@ -63,25 +184,176 @@ TEST_F(RecoveryFiles, WithTheStateFolderRefusedTheyGoToAPrivateTemporaryFolder)
     EXPECT_NE(RecoveryFile::notice(waiting).find(written), String::npos);
 }
 
-// A folder of that name others may enter is not the user's own: never used.
-TEST_F(RecoveryFiles, ATemporaryFolderOthersMayEnterIsNeverUsed)
+// Another user made the folder's old fixed name first, in the shared
+// temporary folder ($TMPDIR as /tmp is: anyone may make a name there): the
+// records still land in a folder of the user's alone, one no other user
+// could name first, and the next start names them. What took the name is
+// left as it was, never written into nor followed.
+TEST_F(RecoveryFiles, WhatAnotherUserPutAtTheFolderNameDeniesNothing)
 {
-    fs::remove(folder.file("state"));
-    writeFile(folder.file("state"), "a file where a folder is expected");
-    const std::string shared = RecoveryFile::temporaryFolder(product).toUTF8();
-    fs::create_directory(shared);
-    fs::permissions(shared, fs::perms::all);
-    writeFile(shared + "Portfolios planted.xml", "<Portfolios/>");
+    REQUIRE_PRECONDITION(::geteuid() == 0) << "root, to act as two users";
+    const std::string taken = fixedName(otherUser);
+    const std::string aside = folder.file("aside");
+    const auto plantedFolder = [&](const std::string& path, unsigned mode, uid_t owner) {
+        fs::create_directory(path);
+        writeFile(path + "/Portfolios planted.xml", "<Portfolios/>");
+        ::chown((path + "/Portfolios planted.xml").c_str(), owner, owner);
+        ::chown(path.c_str(), owner, owner);
+        ::chmod(path.c_str(), mode);
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> take;
+    } takers[] = {
+        {"another user's folder only they may enter", [&] { plantedFolder(taken, 0700, 0); }},
+        {"another user's folder anyone may enter", [&] { plantedFolder(taken, 0777, 0); }},
+        {"the user's own folder others may enter", [&] { plantedFolder(taken, 0755, otherUser); }},
+        {"a file", [&] { writeFile(taken, "taken"); }},
+        {"a link to another user's folder",
+         [&] {
+             plantedFolder(aside, 0777, 0);
+             fs::create_symlink(aside, taken);
+         }},
+        {"a link to the user's own private folder",
+         [&] {
+             plantedFolder(aside, 0700, otherUser);
+             fs::create_symlink(aside, taken);
+         }},
+        {"a link to nowhere", [&] { fs::create_symlink(folder.file("nowhere"), taken); }},
+    };
+    refuseTheStateFolder();
+    for (const auto& taker : takers) {
+        SCOPED_TRACE(taker.what);
+        fs::remove_all(folder.file("tmp"));
+        fs::remove_all(aside);
+        fs::create_directory(folder.file("tmp"));
+        ::chmod(folder.file("tmp").c_str(), 01777);
+        taker.take();
+        const Status takenBefore = statusOf(taken);
+        const std::vector<std::string> takenHeld = namesIn(taken), asideHeld = namesIn(aside);
+        XMLPortfolios root;
+        addPortfolio(root, u"zed");
+
+        const Recovered recovered = recoverAs(otherUser, root);
+        if (!recovered.ran) {
+            ADD_FAILURE() << "the records were written nowhere: " << recovered.failure;
+            continue;
+        }
+        const std::string privateFolder = parentOf(recovered.written);
+        EXPECT_EQ(parentOf(privateFolder), folder.file("tmp"));
+        EXPECT_NE(privateFolder, taken);
+        EXPECT_EQ(fs::path(privateFolder).filename().string().rfind(product.toUTF8() + " recovery 65534", 0), 0u)
+            << privateFolder;
+        const Status made = statusOf(privateFolder);
+        EXPECT_TRUE(made.folder && !made.link);
+        EXPECT_EQ(made.owner, otherUser);
+        EXPECT_EQ(made.mode, 0700u);
+        EXPECT_EQ(statusOf(recovered.written).owner, otherUser);
+        EXPECT_NE(readFile(recovered.written).find("<String>zed</String>"), std::string::npos);
+
+        EXPECT_EQ(recovered.waiting, recovered.written + "\n") << "only the user's own file waits";
+        EXPECT_NE(recovered.notice.find(recovered.written), std::string::npos) << recovered.notice;
+        const Status takenAfter = statusOf(taken);
+        EXPECT_EQ(takenAfter.mode, takenBefore.mode);
+        EXPECT_EQ(takenAfter.owner, takenBefore.owner);
+        EXPECT_EQ(namesIn(taken), takenHeld) << "nothing written into what took the name";
+        EXPECT_EQ(namesIn(aside), asideHeld) << "no link followed";
+    }
+}
+
+// The user's own folders of the temporary folder are found again by their
+// name, owner and mode: the one of the fixed name an earlier version made,
+// and those made at need since. One others may enter, or a link, holds
+// nothing the start names. A later write goes into a folder of the user's
+// own that is there, rather than making one more.
+TEST_F(RecoveryFiles, TheUsersOwnPrivateFoldersAreFoundAgain)
+{
+    refuseTheStateFolder();
+    const std::string base = fixedName(::getuid());
+    const auto folderHolding = [](const std::string& path, unsigned mode, const std::string& file, int age) {
+        fs::create_directory(path);
+        ::chmod(path.c_str(), mode);
+        writeFile(path + "/" + file, "<Portfolios/>");
+        fs::last_write_time(path + "/" + file, fs::file_time_type::clock::now() - std::chrono::minutes(age));
+        return String(path + "/" + file);
+    };
+    const String fixed = folderHolding(base, 0700, "Portfolios old.xml", 30);
+    const String madeAtNeed = folderHolding(base + " Ab12Cd", 0700, "Portfolios later.xml", 20);
+    folderHolding(base + " Zz99zz", 0755, "Portfolios open.xml", 10);
+    folderHolding(folder.file("linked"), 0700, "Portfolios linked.xml", 10);
+    fs::create_symlink(folder.file("linked"), base + " Qq11qq");
+    const std::vector<std::string> folders = namesIn(folder.file("tmp"));
+
+    EXPECT_EQ(utf8(RecoveryFile::waiting(product)), utf8({fixed, madeAtNeed}));
     XMLPortfolios root;
-    EXPECT_ANY_THROW(RecoveryFile::write(root, product));
-    EXPECT_TRUE(RecoveryFile::waiting(product).empty());
+    addPortfolio(root, u"zed");
+    const String written = RecoveryFile::write(root, product);
+    EXPECT_TRUE(written.rfind(String(base + "/"), 0) == 0 || written.rfind(String(base + " Ab12Cd/"), 0) == 0)
+        << written.toUTF8();
+    EXPECT_EQ(namesIn(folder.file("tmp")), folders) << "no folder more";
+    const std::vector<String> waiting = RecoveryFile::waiting(product);
+    EXPECT_EQ(waiting.size(), 3u);
+    EXPECT_EQ(waiting.back().toUTF8(), written.toUTF8());
+}
+
+// Nothing takes the records: neither the state folder nor the temporary
+// folder can be written (each refused, or a full disk). The user hears of
+// it before the end, with every place tried: in a box while a window is
+// there, on the standard error (the session's log) when nobody can be asked.
+TEST_F(RecoveryFiles, WhenNoPlaceTakesThemTheUserIsToldWhereKorvelTried)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void()> refuse;
+    } refusals[] = {
+        {"both folders refused",
+         [&] {
+             refuseTheStateFolder();
+             fs::remove_all(folder.file("tmp"));
+             writeFile(folder.file("tmp"), "a file where the temporary folder is expected");
+         }},
+        {"a full disk", [] { SafeFileWriter::failWritesAfter(0); }},
+    };
+    for (const auto& refusal : refusals) {
+        for (const bool windowUp : {true, false}) {
+            SCOPED_TRACE(std::string(refusal.what) + (windowUp ? ", a window up" : ", nobody to ask"));
+            refusal.refuse();
+            XMLPortfolios root;
+            addPortfolio(root, u"zed");
+            std::string told;
+            if (windowUp) {
+                RecordingUserInteraction ui;
+                EXPECT_THROW(RecoveryFile::write(root, product), Exception);
+                EXPECT_EQ(ui.shown().size(), 1u) << "told once, in a box";
+                for (const auto& shown : ui.shown()) {
+                    EXPECT_EQ(shown.kind, RecordingUserInteraction::Kind::Error);
+                    told += shown.text.toUTF8();
+                }
+            } else {
+                EXPECT_FALSE(UserInteraction::isInstalled());
+                testing::internal::CaptureStderr();
+                EXPECT_THROW(RecoveryFile::write(root, product), Exception);
+                told = testing::internal::GetCapturedStderr();
+            }
+            SafeFileWriter::failWritesAfter(-1);
+            EXPECT_NE(told.find(folder.file("state/")), std::string::npos) << told;
+            EXPECT_NE(told.find(folder.file("tmp")), std::string::npos) << told;
+            EXPECT_NE(told.find("portfolio records"), std::string::npos) << told;
+            fs::remove_all(folder.file("tmp"));
+            fs::remove_all(folder.file("state"));
+            SetUp();
+        }
+    }
 }
 
 // Files made within one second are named "(2)" to "(12)": they are listed in
 // the order they were made, not in the order of their names.
 TEST_F(RecoveryFiles, TheyAreListedInTheOrderTheyWereMade)
 {
-    const std::string recovery = Platform::Instance()->recoveryDirectory(product).toUTF8();
+    const std::string recovery = RecoveryPlaces::stateFolder(product).toUTF8();
+    fs::create_directories(recovery);
     std::vector<String> made;
     const auto start = fs::file_time_type::clock::now() - std::chrono::hours(1);
     for (int i = 1; i <= 12; ++i) {
