@@ -600,8 +600,12 @@ TEST_F(WindowStartup, AFailedSaveAtTheEndAsksBeforeTheProgramEnds)
     delete window;
     window = nullptr;
     SafeFileWriter::failWritesAfter(-1);
-    ASSERT_EQ(boxes.shown().size(), 1u);
+    // The failed save, then that no recovery file took the records either.
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].kind, MessageBoxSink::Kind::Error);
     EXPECT_EQ(boxes.last().kind, MessageBoxSink::Kind::Error);
+    EXPECT_NE(boxes.last().text.find(RecoveryPlaces::stateFolder(productName)), String::npos)
+        << boxes.last().text.toUTF8();
 }
 
 // The disk refuses the records at an end with nobody to ask (a request from
