@@ -79,6 +79,15 @@ public:
         ::chmod(records.c_str(), mode);
     }
     std::string data() const { return fs::path(records).parent_path().string(); }
+    // The records written at the mode, read, and saved once with a change:
+    // the run's first save, which makes the backup.
+    void saveOnceAfterLoading(RecordsFile& file, XMLPortfolios& root, unsigned mode)
+    {
+        writeRecords(recordsText(1), mode);
+        file.load(root);
+        makeRecords(root, 2);
+        file.save(root);
+    }
 
 protected:
     void SetUp() override
@@ -111,35 +120,26 @@ TEST_F(CopyModes, EveryCopyOfTheRecordsTakesTheRecordsFilesMode)
     } copies[] = {
         {"the backup",
          [](CopyModes& t, unsigned mode) {
-             t.writeRecords(recordsText(1), mode);
              RecordsFile file{String(t.records)};
              XMLPortfolios root;
-             file.load(root);
-             makeRecords(root, 2);
-             file.save(root);
+             t.saveOnceAfterLoading(file, root, mode);
              return t.records + ".bak";
          }},
         {"the backup over an old one every user may read",
          [](CopyModes& t, unsigned mode) {
              writeFile(t.records + ".bak", recordsText(7));
              ::chmod((t.records + ".bak").c_str(), 0644);
-             t.writeRecords(recordsText(1), mode);
              RecordsFile file{String(t.records)};
              XMLPortfolios root;
-             file.load(root);
-             makeRecords(root, 2);
-             file.save(root);
+             t.saveOnceAfterLoading(file, root, mode);
              EXPECT_EQ(readFile(t.records + ".bak"), recordsText(1));
              return t.records + ".bak";
          }},
         {"the copy of what another program wrote",
          [](CopyModes& t, unsigned mode) {
-             t.writeRecords(recordsText(1), mode);
              RecordsFile file{String(t.records)};
              XMLPortfolios root;
-             file.load(root);
-             makeRecords(root, 2);
-             file.save(root);
+             t.saveOnceAfterLoading(file, root, mode);
              writeFile(t.records, recordsText(5));
              makeRecords(root, 3);
              file.save(root);
@@ -203,12 +203,9 @@ TEST_F(CopyModes, TheRecordsFileKeepsItsOwnMode)
     for (const unsigned mode : {0600u, 0644u, 0664u}) {
         SCOPED_TRACE(mode);
         renew();
-        writeRecords(recordsText(1), mode);
         RecordsFile file{String(records)};
         XMLPortfolios root;
-        file.load(root);
-        makeRecords(root, 2);
-        file.save(root);
+        saveOnceAfterLoading(file, root, mode);
         EXPECT_EQ(modeOf(records), mode);
         EXPECT_EQ(readFile(records), recordsText(2));
     }
