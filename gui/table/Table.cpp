@@ -138,6 +138,7 @@ void Table::clearAll()
         m_editColumn = nullptr;
         FX::FXTable::cancelInput();
     }
+    m_clearedCurrent = currentPlace();
     TableModel::clearAll();
     clearItems(false);
 }

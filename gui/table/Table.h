@@ -116,6 +116,23 @@ public:
     void moveContents(FX::FXint x, FX::FXint y) override;
     bool isEditing() const { return m_editOpen; }
 
+    // Where the keys stand among the rows: the current row's record (by its
+    // address alone), key and display position, and the current column; no
+    // position when no row is current.
+    struct CurrentPlace
+    {
+        const void* record = nullptr;
+        std::string key;
+        int position = -1;
+        int column = 0;
+    };
+    CurrentPlace currentPlace() const;
+    // The current row on the place's record, else on the row of its key
+    // nearest its old position; where neither is shown, it stays. A rebuild
+    // keeps the current row so; a table made anew for the same records takes
+    // the place of the one it replaces.
+    void restoreCurrent(const CurrentPlace& place);
+
     long onRightClickColumns(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onRightClickRows(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onRightClick(FX::FXObject* sender, FX::FXSelector sel, void* data);
@@ -191,6 +208,8 @@ private:
     Row* m_editRow = nullptr;
     Column* m_editColumn = nullptr;
     bool m_rebuilding = false;
+    // The current row when the rows went, for the rebuild that follows.
+    CurrentPlace m_clearedCurrent;
 };
 
 } // namespace Korvel

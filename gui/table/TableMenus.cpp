@@ -7,6 +7,8 @@
 #include "gui/ListChoiceDialog.h"
 #include "gui/PopupMenu.h"
 
+#include <fxkeys.h>
+
 #include <algorithm>
 #include <map>
 
@@ -51,9 +53,13 @@ long Table::onRightClick(FX::FXObject*, FX::FXSelector, void* data)
     });
 }
 
+// Escape ends an edit of a cell; with none open it is the window's key (a
+// dialog's Cancel), which the toolkit's table would swallow.
 long Table::onKeyPress(FX::FXObject* sender, FX::FXSelector sel, void* data)
 {
-    if (!PopupMenu::isMenuKey(*static_cast<const FX::FXEvent*>(data))) return FX::FXTable::onKeyPress(sender, sel, data);
+    const FX::FXEvent* event = static_cast<const FX::FXEvent*>(data);
+    if (event->code == FX::KEY_Escape && !editor && !m_editOpen) return 0;
+    if (!PopupMenu::isMenuKey(*event)) return FX::FXTable::onKeyPress(sender, sel, data);
     return answerHandler("Table", "onKeyPress", this, [&] {
         showCurrentRowMenu();
         return 1L;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace Korvel {
 
@@ -75,9 +76,38 @@ FX::FXColor editableColour()
 
 } // namespace
 
+Table::CurrentPlace Table::currentPlace() const
+{
+    CurrentPlace current;
+    const Row* row = getRowAt(getCurrentRow());
+    if (!row) return current;
+    current.record = row->data;
+    current.key = row->key.toUTF8();
+    current.position = row->index;
+    current.column = std::max(getCurrentColumn(), 0);
+    return current;
+}
+
+void Table::restoreCurrent(const CurrentPlace& place)
+{
+    if (place.position < 0 || ncols == 0) return;
+    const Row* found = nullptr;
+    for (int position = 0; const Row* row = getRowAt(position); ++position)
+        if (place.record && row->data == place.record) found = row;
+    const auto distance = [&place](const Row* row) { return std::abs(row->index - place.position); };
+    if (!found)
+        for (int position = 0; const Row* row = getRowAt(position); ++position)
+            if (row->key.toUTF8() == place.key && (!found || distance(row) < distance(found))) found = row;
+    if (found) setCurrentItem(found->index, std::min(place.column, ncols - 1), false);
+}
+
 void Table::rebuild()
 {
     const RestoringFlag rebuilding(m_rebuilding, true);
+    // A refresh of the records (after an edit from a row's menu) or a new
+    // order of the rows leaves the keys on the row they were on.
+    const CurrentPlace before = m_clearedCurrent.position >= 0 ? m_clearedCurrent : currentPlace();
+    m_clearedCurrent = CurrentPlace();
     setEditable(chooseVisibleColumns());
     // Rows made at the height they get keep the row header from moving every
     // later row once per row.
@@ -115,6 +145,7 @@ void Table::rebuild()
     sizeRows(widestKey);
     sizeColumns(cellWidths.widest());
     if (!fill) sizeToContent();
+    restoreCurrent(before);
     update();
     if (watcher) watcher->tableChanged(true);
 }

@@ -5,9 +5,15 @@
 
 #include "dialogs/PortfolioPropertiesDialog.h"
 #include "foundation/Exception.h"
+#include "gui/DialogKeys.h"
 #include "gui/table/Table.h"
+#include "support/RealInput.h"
+#include "support/TestDesktop.h"
 
 #include <gtest/gtest.h>
+
+#include <X11/X.h>
+#include <X11/keysym.h>
 
 #include <cstdio>
 #include <memory>
@@ -269,4 +275,38 @@ TEST_F(StockSearch, ThePortfolioPropertiesFindIndexCodesOnTheQuoteSite)
     }, {skipCommonIndexes, inSearchDialog([&](StockSearchDialog& search) { rows = shownRows(search); })}));
     EXPECT_EQ(rows, (std::vector<std::string>{"^AORD | ALL ORDINARIES | Australia"}));
     EXPECT_EQ(shown, (std::vector<std::string>{"^AORD", "ALL ORDINARIES in Australia"}));
+}
+
+// Escape cancels the search wherever the keys stand: on the table of hits,
+// where it opens, as on its buttons. Keys go through the X server under a
+// window manager, as a user's do.
+TEST_F(StockSearch, EscapeCancelsTheSearchWhereverTheKeysStand)
+{
+    TestDesktop desktop(false);
+    ASSERT_TRUE(desktop.ready()) << desktop.failure();
+    const struct
+    {
+        const char* name;
+        int tabs;
+    } cases[] = {{"the table", 0}, {"OK", 1}, {"Cancel", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StockSearchDialog dialog(window, String(u"qq"), true, false);
+        ASSERT_NE(dialog.table, nullptr);
+        std::string focused;
+        ModalDriver driver(app);
+        driver.then([&](FX::FXTopWindow& modal) {
+            ASSERT_TRUE(awaitInputFocus(modal.id())) << "the search never got the keyboard";
+            for (int tab = 0; tab < c.tabs; ++tab) pressKey(XK_Tab);
+            FX::FXWindow* widget = DialogKeys::focusedWidget(&modal);
+            focused = widget == dialog.table                     ? "the table"
+                      : widget->isMemberOf(FXMETACLASS(FX::FXButton)) ? static_cast<FX::FXButton*>(widget)->getText().text()
+                                                                      : widget->getClassName();
+            pressKey(XK_Escape);
+            if (modal.shown()) ModalDriver::close(modal, 99);
+        });
+        EXPECT_EQ(dialog.execute(FX::PLACEMENT_CURSOR), 0u) << "Escape did not cancel the search";
+        EXPECT_EQ(focused, c.name);
+        EXPECT_TRUE(shownBoxes().empty());
+    }
 }

@@ -1,5 +1,6 @@
 #include "tree/portfolio/SharesHeldTreeItem.h"
 
+#include "gui/DialogKeys.h"
 #include "gui/Handler.h"
 #include "gui/ProgramIcons.h"
 #include "gui/Dialog.h"
@@ -71,11 +72,21 @@ void SharesHeldTreeItem::rebuildChildren()
     const FX::FXTreeItem* current = tree()->getCurrentItem();
     const bool shownChild = current && current->getParent() == this;
     const std::vector<FX::FXString> shown = investmentTree()->shownPath();
+    // The keys on the shown holding's table (an edit from its row's menu
+    // ends here) go to the table made in its place, on the same row.
+    const Table* keyed = shownChild ? static_cast<const SharesHeldTreeItem*>(current)->m_table : nullptr;
+    const bool keysOnTable = keyed && DialogKeys::focusedWidget(tree()->getShell()) == keyed;
+    const Table::CurrentPlace place = keysOnTable ? keyed->currentPlace() : Table::CurrentPlace();
     if (getFirst()) tree()->removeItems(getFirst(), getLast(), false);
     makeChildren();
     // The holding shown before is shown and highlighted again, or this folder
     // when the holding is gone, so the highlight never parts from the panel.
     if (shownChild) investmentTree()->showPath(shown);
+    auto* now = dynamic_cast<SharesHeldTreeItem*>(tree()->getCurrentItem());
+    if (keysOnTable && now && now->m_table) {
+        now->m_table->restoreCurrent(place);
+        now->m_table->setFocus();
+    }
 }
 
 void SharesHeldTreeItem::makeChildren()
