@@ -3,6 +3,7 @@
 
 #include "app/PortfolioTreeSource.h"
 #include "app/StepMark.h"
+#include "app/WindowFocus.h"
 
 #include "gui/Handler.h"
 #include "gui/WaitCursor.h"
@@ -305,9 +306,12 @@ void KorvelWindow::refreshViews(bool full)
         return;
     }
     const std::vector<FX::FXString> shown = m_portfolioTree->shownPath();
+    // The keys on a table stay on the table made in its place.
+    const WindowFocus::KeysOnTable keys = m_windowFocus->keysOnTable(this);
     rebuildPortfolioItems();
     m_portfolioTree->showPath(shown);
     rebuildWatchlistItems();
+    m_windowFocus->giveBack(keys);
 }
 
 // The tree items of the records are made by the items themselves; the

@@ -3,6 +3,7 @@
 // feedback and About.
 #include "app/KorvelWindow.h"
 
+#include "app/WindowFocus.h"
 #include "gui/Handler.h"
 #include "gui/WaitCursor.h"
 #include "app/updates/ProgramUpdater.h"
@@ -66,12 +67,14 @@ long KorvelWindow::onTabBook(FX::FXObject*, FX::FXSelector, void* data)
 }
 
 // The portfolio tree's own command names the new portfolio; the tab shows
-// the tree whatever the user answered.
+// the tree whatever the user answered, with the keys on the tree, where the
+// new item's menu opens, as the page keys leave it.
 long KorvelWindow::onNewPortfolio(FX::FXObject*, FX::FXSelector, void*)
 {
     return runHandler(className, "onNewPortfolio", this, [&] {
         if (TotalCapTreeItem* root = totalCapItem()) root->onNewSharePortfolio(nullptr, 0, nullptr);
         m_tabBook->setCurrent(0, false);
+        m_windowFocus->focusTree();
     });
 }
 
@@ -80,6 +83,7 @@ long KorvelWindow::onNewWatchlist(FX::FXObject*, FX::FXSelector, void*)
     return runHandler(className, "onNewWatchlist", this, [&] {
         if (m_watchlistRoot) m_watchlistRoot->onNew(nullptr, 0, nullptr);
         m_tabBook->setCurrent(1, false);
+        m_windowFocus->focusTree();
     });
 }
 

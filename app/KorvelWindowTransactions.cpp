@@ -26,8 +26,12 @@ XMLSharePortfolio* KorvelWindow::choosePortfolioRecord(const String& prompt)
     // portfolios of one name, the window works with the later.
     if (m_portfolioUsers.size() == 1) return m_portfolioUsers.begin()->second->portfolio();
     ListChoiceDialog dialog(this, String(u"Choose Portfolio"), prompt, false);
-    for (const auto& [name, user] : m_portfolioUsers)
-        dialog.addListEntry(name, reinterpret_cast<ListChoiceDialog::Value>(user->portfolio()), false);
+    // The first is chosen: a Return takes it at once.
+    bool first = true;
+    for (const auto& [name, user] : m_portfolioUsers) {
+        dialog.addListEntry(name, reinterpret_cast<ListChoiceDialog::Value>(user->portfolio()), first);
+        first = false;
+    }
     if (!dialog.execute(FX::PLACEMENT_CURSOR)) return nullptr;
     return reinterpret_cast<XMLSharePortfolio*>(dialog.firstChoice()->value);
 }

@@ -89,6 +89,28 @@ std::vector<FX::FXWindow*> WindowFocus::stops() const
     return all;
 }
 
+WindowFocus::KeysOnTable WindowFocus::keysOnTable(FX::FXWindow* window) const
+{
+    auto* table = dynamic_cast<Table*>(DialogKeys::focusedWidget(window));
+    if (!table) return KeysOnTable();
+    return {table->name.toUTF8(), table->currentPlace()};
+}
+
+void WindowFocus::giveBack(const KeysOnTable& keys)
+{
+    if (keys.table.empty()) return;
+    InvestmentTree* tree = shownTree();
+    if (!tree || !tree->panelParent()) return;
+    std::vector<FX::FXWindow*> shown;
+    DialogKeys::addTabStops(tree->panelParent(), shown);
+    for (FX::FXWindow* stop : shown)
+        if (auto* table = dynamic_cast<Table*>(stop); table && table->name.toUTF8() == keys.table) {
+            table->restoreCurrent(keys.place);
+            table->setFocus();
+            return;
+        }
+}
+
 void WindowFocus::step(FX::FXWindow* window, int direction)
 {
     DialogKeys::step(stops(), DialogKeys::focusedWidget(window), direction);

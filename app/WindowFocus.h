@@ -1,7 +1,10 @@
 #pragma once
 
+#include "gui/table/Table.h"
+
 #include <fx.h>
 
+#include <string>
 #include <vector>
 
 namespace Korvel {
@@ -31,6 +34,18 @@ public:
 
     // The stops in Tab order, as they stand now.
     std::vector<FX::FXWindow*> stops() const;
+
+    // The keys on a table of the page shown: its name and where they stand
+    // among its rows. No name where they are elsewhere.
+    struct KeysOnTable
+    {
+        std::string table;
+        Table::CurrentPlace place;
+    };
+    KeysOnTable keysOnTable(FX::FXWindow* window) const;
+    // Once the views are made anew, the keys go to the table of that name
+    // the page shows now, on the same row.
+    void giveBack(const KeysOnTable& keys);
 
 private:
     void step(FX::FXWindow* window, int direction);

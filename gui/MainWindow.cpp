@@ -2,6 +2,7 @@
 
 #include "gui/GuiTaskQueue.h"
 #include "gui/Handler.h"
+#include "gui/MenuBar.h"
 #include "gui/StatusLine.h"
 #include "gui/WindowInteraction.h"
 #include "foundation/Exception.h"
@@ -72,7 +73,7 @@ MainWindow::MainWindow(const String& title, FX::FXApp* app, FX::FXIcon* icon, FX
 
 void MainWindow::buildFrame()
 {
-    menuBar = new FX::FXMenuBar(this, FX::LAYOUT_FILL_X, 0, 0, 0, 0, 3, 3, 2, 2, 4, 4);
+    menuBar = new MenuBar(this, FX::LAYOUT_FILL_X, 0, 0, 0, 0, 3, 3, 2, 2, 4, 4);
     new FX::FXHorizontalSeparator(this, FX::SEPARATOR_GROOVE | FX::LAYOUT_FILL_X, 0, 0, 0, 0, 1, 1, 0, 0);
     FX::FXVerticalFrame* body = new FX::FXVerticalFrame(this, FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y,
                                                         0, 0, 0, 0, 0, 0, 0, 0, 0, 0);

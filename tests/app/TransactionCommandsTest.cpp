@@ -17,16 +17,19 @@ namespace {
 class TransactionCommandsTest : public CommandWindowTest
 {
 protected:
-    // The entries the choice lists, after which the step presses the button.
+    // The entries the choice lists, and the one it opens with chosen, after
+    // which the step ticks the entry named tick, as a click does (the others
+    // lose their tick), and presses the button.
     void readChoice(ModalDriver& driver, std::vector<std::string>& entries, const char* button,
-                    const std::string& tick = std::string())
+                    const std::string& tick = std::string(), std::string* chosen = nullptr)
     {
-        driver.then([&entries, button, tick](FX::FXTopWindow& modal) {
+        driver.then([&entries, button, tick, chosen](FX::FXTopWindow& modal) {
             auto& dialog = dynamic_cast<ListChoiceDialog&>(modal);
             EXPECT_EQ(std::string(dialog.getTitle().text()), "Choose Portfolio");
             for (FX::FXRadioButton* entry : dialog.radioButtons) {
                 entries.push_back(entry->getText().text());
-                if (entries.back() == tick) entry->setCheck(TRUE);
+                if (chosen && entry->getCheck()) *chosen += entries.back();
+                if (!tick.empty()) entry->setCheck(entries.back() == tick);
             }
             ModalDriver::press(modal, button);
         });
@@ -126,6 +129,20 @@ TEST_F(TransactionCommandsTest, WithoutAPortfolioEachCommandReportsItsFailure)
         EXPECT_EQ(text.rfind(command.failure, 0), 0u) << text;
         EXPECT_NE(text.find("SharePortfolios"), std::string::npos) << text;
     }
+}
+
+// The choice opens on the first portfolio: OK, or a Return, takes it at once.
+TEST_F(TransactionCommandsTest, TheChoiceOpensWithTheFirstPortfolioChosen)
+{
+    window->addPortfolio(u"alpha");
+    XMLSharePortfolio* beta = window->addPortfolio(u"Beta");
+    std::vector<std::string> shown;
+    std::string chosen;
+    ModalDriver driver(app);
+    readChoice(driver, shown, "OK", std::string(), &chosen);
+    EXPECT_EQ(window->choosePortfolioRecord(String(u"Select.")), beta);
+    EXPECT_EQ(chosen, "Beta");
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST_F(TransactionCommandsTest, CancellingTheChoiceDoesNothing)

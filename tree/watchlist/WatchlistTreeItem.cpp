@@ -98,7 +98,8 @@ long WatchlistTreeItem::onAdd(FX::FXObject*, FX::FXSelector, void*)
         GetStringDialog dialog(MainWindow::Instance(), String(u"Add Stock to Watch"),
                                String(u"Enter the stock code to watch."));
         dialog.addButton(String(u"\tSearch for stock code\tSearch for stock code"),
-                         DialogServices::installed().searchIcon, searchForCode);
+                         DialogServices::installed().searchIcon,
+                         [&dialog](const String& current) { return searchForCode(&dialog, current); });
         if (dialog.execute(FX::PLACEMENT_CURSOR) != 1) return;
         addCode(String(dialog.value.text()));
     });
@@ -136,13 +137,13 @@ void WatchlistTreeItem::addCode(const String& code)
     }
 }
 
-String WatchlistTreeItem::searchForCode(const String& current)
+String WatchlistTreeItem::searchForCode(FX::FXWindow* asking, const String& current)
 {
     const auto& search = DialogServices::required(DialogServices::installed().searchStockCode,
                                                   "WatchlistTreeItem::searchForCode", "the stock search");
     String code;
     String description;
-    if (!search(MainWindow::Instance(), current, true, code, description)) return String();
+    if (!search(asking, current, true, code, description)) return String();
     return code;
 }
 

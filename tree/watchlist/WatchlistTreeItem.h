@@ -42,7 +42,9 @@ public:
 
     // The add dialog's search button: the code chosen in the stock search
     // for the field's text, or an empty text when the search was cancelled.
-    static String searchForCode(const String& current);
+    // The search belongs to the dialog that asks, which has the keys again
+    // when it closes.
+    static String searchForCode(FX::FXWindow* asking, const String& current);
 
     // "Watchlist " + the name; the table's name too.
     String label() const;
