@@ -197,7 +197,9 @@ bool DialogKeys::switchPage(FX::FXTopWindow* dialog, int direction)
     book->setCurrent((book->getCurrent() + direction + pages) % pages, TRUE);
     std::vector<FX::FXWindow*> stops;
     addTabStops(book->childAtIndex(2 * book->getCurrent() + 1), stops);
-    FX::FXWindow* first = stops.empty() ? book->childAtIndex(2 * book->getCurrent()) : stops.front();
+    // A button's action would be a Return away: the page opens on a field, or on its tab.
+    const auto field = std::find_if(stops.begin(), stops.end(), [](FX::FXWindow* stop) { return !isPushButton(stop); });
+    FX::FXWindow* first = field == stops.end() ? book->childAtIndex(2 * book->getCurrent()) : *field;
     first->setFocus();
     return true;
 }

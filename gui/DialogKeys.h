@@ -21,7 +21,8 @@ namespace Korvel {
 //   spinner is no stop of its own: the box is one stop.
 // - Ctrl+Tab and Ctrl+Page Down show the next page of the tab book,
 //   Ctrl+Shift+Tab and Ctrl+Page Up the one before, with the focus on the
-//   page's first stop.
+//   page's first stop that is not a push button (whose action a Return by
+//   habit would run), else on the page's tab.
 // The toolkit leaves Return to a text field, which keeps it, and walks a tab
 // book's pages and a combo box's arrow as stops of their own.
 class DialogKeys

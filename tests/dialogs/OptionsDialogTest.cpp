@@ -767,3 +767,37 @@ TEST_F(OptionsDialogTest, TheKeysReachEveryPageAndEveryControl)
                                                       ? static_cast<FX::FXLabel*>(control)->getText().text()
                                                       : "");
 }
+
+// Ctrl+Tab opens each page on its first field, never on a button whose
+// action a Return by habit would run (the third page holds nothing but such
+// buttons, "Clean ALL" first): there the page's tab has the keys, and Return
+// presses OK.
+TEST_F(OptionsDialogTest, EveryPageOpensOnAFieldOrItsTabNeverOnAnAction)
+{
+    TestDesktop desktop(false);
+    ASSERT_TRUE(desktop.ready()) << desktop.failure();
+    int cleanings = 0;
+    OptionsDialog::commands.clearPriceCache = [&cleanings] { ++cleanings; };
+    OptionsDialog dialog(window, &noPortfolios);
+    ModalDriver driver(app);
+    driver.then([&](FX::FXTopWindow& modal) {
+        ASSERT_TRUE(awaitInputFocus(modal.id())) << "the dialog never got the keyboard";
+        for (int page = 1; page < 3; ++page) {
+            pressKey(XK_Tab, ControlMask);
+            FX::FXWindow* focused = DialogKeys::focusedWidget(&modal);
+            // A list box's face is a button of the box, not an action.
+            const bool action = focused->isMemberOf(FXMETACLASS(FX::FXButton)) &&
+                                !focused->getParent()->isMemberOf(FXMETACLASS(FX::FXListBox));
+            EXPECT_FALSE(action) << "page " << page + 1 << " opens on a button";
+            EXPECT_NE(focused, dialog.cleanCacheButton) << "page " << page + 1;
+            if (page == 2) {
+                EXPECT_EQ(focused, dialog.tabBook->childAtIndex(4)) << "not on the third page's tab";
+            }
+        }
+        pressKey(XK_Return);
+        if (modal.shown()) ModalDriver::close(modal, 99);
+    });
+    EXPECT_EQ(dialog.execute(), 1u) << "Return on the third page did not press OK";
+    EXPECT_EQ(cleanings, 0);
+    EXPECT_TRUE(boxes.shown().empty()) << "a box asked: " << boxes.last().text.toUTF8();
+}
