@@ -140,7 +140,8 @@ public:
     void updateGui() override;
 
     // Whether the records in memory may hold what the records file does not:
-    // set when a save of them failed, cleared when one succeeds.
+    // set when a save of them failed, or when the user's No after a load
+    // problem held back a change; cleared when a save succeeds.
     bool recordsChanged() const { return m_recordsChanged; }
     bool isShutdownDone() const { return m_shutdownDone; }
     // Saves what memory holds without the toolkit or X: the display has gone.
@@ -283,6 +284,11 @@ protected:
     // unloaded.
     void loadPortfolios();
     void reportInvalidValues();
+    // Sets m_loadProblem; the first time, notes the records as they stand.
+    void noteLoadProblem();
+    // Whether the records differ from what they were when m_loadProblem was
+    // first set, as far as that is known; false while it is not set.
+    bool recordsChangedSinceLoadProblem();
     // Whether a request to end has come, served yet or not: a start-up step
     // sees it at once, before the event loop has run its command.
     bool endRequestWaiting() const;
@@ -337,8 +343,10 @@ private:
     // what the shutdown had stopped.
     bool userKeepsUnsavedWork();
     void resumeWork();
-    // The records, unsaved with nobody to ask, written to a recovery file.
-    void keepRecordsForRecovery();
+    // The records, unsaved at an end, written to a recovery file; the user,
+    // when there, is told where. False when no file took them.
+    bool keepRecordsForRecovery(bool userThere);
+    std::size_t digestOfRecords();
     // A box at the start for the recovery files a run before left.
     void tellOfRecoveryFiles();
 
@@ -364,6 +372,8 @@ private:
     std::optional<RecordsFile> m_recordsFile;
     bool m_recordsLoaded = false;
     bool m_recordsChanged = false;
+    // The digest of the records as they stood when the load problem arose.
+    std::optional<std::size_t> m_recordsAtLoadProblem;
     // The last save of the price cache failed.
     bool m_cacheUnsaved = false;
     bool m_startupRunning = false;

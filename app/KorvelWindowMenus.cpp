@@ -164,7 +164,7 @@ void KorvelWindow::buildPage(const String& caption, FX::FXIcon* tabIcon, FX::FXC
     tree->setPanelParent(switcher);
     // Content put off until its item is shown is part of the records' load:
     // when it cannot be built, the records are not saved over unasked.
-    tree->setContentFailureHandler([this] { m_loadProblem = true; });
+    tree->setContentFailureHandler([this] { noteLoadProblem(); });
     splitter->setSplit(0, int(split));
 }
 

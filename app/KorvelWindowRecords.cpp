@@ -7,6 +7,7 @@
 
 #include "gui/Handler.h"
 #include "gui/WaitCursor.h"
+#include "foundation/Constants.h"
 #include "foundation/Platform.h"
 #include "foundation/Settings.h"
 #include "foundation/UserInteraction.h"
@@ -21,7 +22,9 @@
 #include "tree/watchlist/WatchlistRootTreeItem.h"
 
 #include <exception>
+#include <functional>
 #include <iostream>
+#include <sstream>
 
 namespace Korvel {
 
@@ -96,6 +99,15 @@ String keptAsideText(const RecordsFile::Saved& saved, const String& path)
     }
 }
 
+String keptForRecoveryText(const String& file)
+{
+    return String(u"Your portfolios were not saved over the portfolio file Korvel had a problem opening.\n"
+                  u"They are kept, with your changes, in\n") +
+           file +
+           u"\n\nTo bring them back, choose File > Import... and open that file. Korvel tells of it at each\n"
+           u"start until you delete it or move it elsewhere.";
+}
+
 String backupFailureText(const String& reason)
 {
     return String(u"Korvel could not make this run's backup \"Portfolios.xml.bak\" of your records:\n") + reason +
@@ -151,7 +163,7 @@ void KorvelWindow::loadPortfolios()
     } catch (const Exception& e) {
         m_portfolios.reset();
         m_portfolioUsers.clear();
-        m_loadProblem = true;
+        noteLoadProblem();
         // The records now hold nothing of the file: it is kept before any save writes over it.
         if (m_recordsFile) m_recordsFile->markDamaged();
         String dataFolder;
@@ -171,15 +183,49 @@ void KorvelWindow::reportInvalidValues()
 {
     const InvalidRecordValues invalid(m_portfolios);
     if (invalid.empty()) return;
-    m_loadProblem = true;
+    noteLoadProblem();
     warning(invalidValuesText(invalid));
+}
+
+// The records as they stood when the problem arose are what the file is
+// known to hold, or all that is known of it: a change the user makes after
+// that is what a No holds back. Records a failed save left unsaved, or that
+// cannot be encoded, are no state of the file: every state counts as changed.
+void KorvelWindow::noteLoadProblem()
+{
+    const bool first = !m_loadProblem;
+    m_loadProblem = true;
+    if (!first || m_recordsChanged) return;
+    try {
+        m_recordsAtLoadProblem = digestOfRecords();
+    } catch (const Exception&) {
+        m_recordsAtLoadProblem.reset();
+    }
+}
+
+std::size_t KorvelWindow::digestOfRecords()
+{
+    std::ostringstream encoded;
+    m_portfolios.encode(recordsDtdName, encoded);
+    return std::hash<std::string>()(encoded.str());
+}
+
+// A change taken back (a portfolio made and deleted again) is no change.
+bool KorvelWindow::recordsChangedSinceLoadProblem()
+{
+    if (!m_loadProblem) return false;
+    return !m_recordsAtLoadProblem || digestOfRecords() != *m_recordsAtLoadProblem;
 }
 
 bool KorvelWindow::savePortfolios()
 {
     // Records never loaded are no records: the file keeps what it holds.
-    if (!m_recordsLoaded) return false;
-    if (m_loadProblem && !mayOverwriteRecordsFile()) return false;
+    // After a load problem, the user's No holds the records back from the
+    // file; the change waits in memory, and the end keeps it for recovery.
+    if (!m_recordsLoaded || (m_loadProblem && !mayOverwriteRecordsFile())) {
+        m_recordsChanged = recordsChangedSinceLoadProblem();
+        return false;
+    }
     bool written = false;
     try {
         const RecordsFile::Saved saved = recordsFileForSave().save(m_portfolios);
@@ -262,9 +308,9 @@ long KorvelWindow::onSave(FX::FXObject*, FX::FXSelector, void*)
 
 // The display is gone: what the records, the daily records and the price
 // cache hold in memory is written through the engine alone, as the shutdown
-// would have, and nobody is asked. Records that failed to load stay unwritten
-// unless the user has said Yes to writing them, as they do when the user is
-// asked and not there to answer.
+// would have, and nobody is asked. Records that failed to load are written
+// over the file only after the user's Yes, as when the user is asked and not
+// there to answer; a change held back goes to a recovery file.
 void KorvelWindow::saveWithoutDisplay()
 {
     UserInteraction::install(nullptr);
@@ -276,25 +322,38 @@ void KorvelWindow::saveWithoutDisplay()
             try {
                 recordsFileForSave().save(m_portfolios);
             } catch (const Exception&) {
-                keepRecordsForRecovery();
+                keepRecordsForRecovery(false);
                 throw;
             }
+        });
+    else
+        parts.attempt([this] {
+            if (recordsChangedSinceLoadProblem()) keepRecordsForRecovery(false);
         });
     for (auto& entry : m_portfolioUsers) parts.attempt([&] { entry.second->capitalRecord().save(); });
     parts.passFailureOn();
 }
 
-// Nobody is there to be asked, and the records could not be saved: they go
-// where the next start finds them. Said on the standard error, for the
-// session's log, as every box is while nobody is there.
-void KorvelWindow::keepRecordsForRecovery()
+// The records could not be saved, or the user said No to saving them over
+// the file that did not load: they go where the next start finds them. A
+// user who is there is told where; else it is said on the standard error,
+// for the session's log, as every box is while nobody is there. False when
+// no file could take them.
+bool KorvelWindow::keepRecordsForRecovery(bool userThere)
 {
+    const char* const why = recordsMayBeWrittenUnasked()
+                                ? "could not be saved"
+                                : "were not saved over the records file Korvel had a problem opening";
     try {
         const String file = RecoveryFile::write(m_portfolios, windowTitle());
-        std::cerr << windowTitle().toUTF8() << ": your portfolio records could not be saved; they were written to "
-                  << file.toUTF8() << std::endl;
+        if (userThere) information(keptForRecoveryText(file));
+        else
+            std::cerr << windowTitle().toUTF8() << ": your portfolio records " << why << "; they were written to "
+                      << file.toUTF8() << std::endl;
+        return true;
     } catch (const Exception&) {
         // The recovery file has told the user already, naming the places it tried.
+        return false;
     }
 }
 

@@ -118,7 +118,7 @@ void KorvelWindow::startup(void*, ProgressDialog* dialog)
             throw Exception(String(u"There was a failure during startup. Please restart Korvel"));
         dialog->finish();
     } catch (const Exception& e) {
-        m_loadProblem = true;
+        noteLoadProblem();
         showException(u"Failure during startup. You may need to restart.\n", e);
     }
 }
@@ -209,14 +209,16 @@ void KorvelWindow::shutdownWork(void*, ProgressDialog* dialog)
 
 // Asked only while the program can still go on: a window being destroyed,
 // or a request to end served without the user, ends whatever the answer,
-// and records that could not be saved go to a recovery file.
+// and records that could not be saved go to a recovery file. Records the
+// user's No held back from the file that did not load go there too, the user
+// there or not: the No is about that file, never about the change.
 bool KorvelWindow::userKeepsUnsavedWork()
 {
-    if (m_destroying || isEndRequested()) {
-        if (m_recordsChanged) keepRecordsForRecovery();
-        return false;
-    }
-    if (m_recordsChanged) return !question(unsavedRecordsQuestion, this);
+    const bool userThere = !m_destroying && !isEndRequested();
+    bool recordsLost = m_recordsChanged;
+    if (recordsLost && (!userThere || !recordsMayBeWrittenUnasked())) recordsLost = !keepRecordsForRecovery(userThere);
+    if (!userThere) return false;
+    if (recordsLost) return !question(unsavedRecordsQuestion, this);
     if (m_cacheUnsaved) return !question(unsavedCacheQuestion, this);
     return false;
 }

@@ -27,6 +27,7 @@ set(korvel_long_tests
   "^StartupWizardWalk[.]CancelOrEscAnywhere" 16
   "HostileQuoteSite[.]" 12
   "^ProgramEnding[.]" 12
+  "ChangeAfterANo[.]" 35
   "^SideFileRepairTest[.]" 12
   "^ProgramEntry[.]" 10
   "^TreeSelection[.]" 8
