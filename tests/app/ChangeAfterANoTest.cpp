@@ -32,7 +32,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Korvel::Test;
@@ -188,40 +187,10 @@ protected:
         return {"XDG_STATE_HOME=" + home.path() + "/.local/state", "TMPDIR=" + home.path() + "/tmp"};
     }
 
-    // A box of the program: a window of the main window's title, not the main window.
-    std::optional<TopLevelWindow> waitForBox(ProgramRun& program, const TopLevelWindow& mainWindow,
-                                             std::chrono::milliseconds timeout) const
-    {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        do {
-            for (const TopLevelWindow& window : mappedTopLevelWindows(display.name()))
-                if (window.title == "Korvel" && window.id != mainWindow.id) return window;
-            std::this_thread::sleep_for(50ms);
-        } while (std::chrono::steady_clock::now() < deadline && !program.waitForExit(0ms));
-        return std::nullopt;
-    }
-    bool waitWhileShown(unsigned long id, std::chrono::milliseconds timeout) const
-    {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            bool shown = false;
-            for (const TopLevelWindow& window : mappedTopLevelWindows(display.name())) shown = shown || window.id == id;
-            if (!shown) return true;
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(50ms);
-        }
-    }
-    void answerNo(const TopLevelWindow& box)
+    void answerNo(ProgramRun& program, const TopLevelWindow& box)
     {
         pressKey(display.name(), box.id, XK_Escape);
-        ASSERT_TRUE(waitWhileShown(box.id, 20s)) << "the box stayed";
-    }
-    void expectEndsWithZero(ProgramRun& program, std::chrono::milliseconds bound)
-    {
-        const std::optional<int> status = program.waitForExit(bound);
-        ASSERT_TRUE(status) << "still running " << bound.count() << " ms after the end; " << program.standardError();
-        ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "; " << program.standardError();
-        EXPECT_EQ(WEXITSTATUS(*status), 0) << program.standardError();
+        ASSERT_TRUE(program.waitWhileShown(box.id, 20s)) << "the box stayed";
     }
 
     // From the start to the title that says the changes are held back: the
@@ -231,10 +200,10 @@ protected:
         const std::optional<TopLevelWindow> mainWindow = program.waitForWindow("Korvel", 60s, 500);
         EXPECT_TRUE(mainWindow) << program.standardError();
         if (!mainWindow) return {};
-        const std::optional<TopLevelWindow> failure = waitForBox(program, *mainWindow, 60s);
+        const std::optional<TopLevelWindow> failure = program.waitForBox(mainWindow->id, 60s);
         EXPECT_TRUE(failure) << "the start told of no load problem; " << program.standardError();
         if (!failure) return {};
-        answerNo(*failure);
+        answerNo(program, *failure);
         EXPECT_TRUE(program.waitWhileWindow("Korvel startup", 60s)) << program.standardError();
 
         pressKey(display.name(), mainWindow->id, XK_p, ControlMask);
@@ -245,10 +214,10 @@ protected:
         std::this_thread::sleep_for(500ms);
         typeInto(display.name(), dialog->id, "zed");
         pressKey(display.name(), dialog->id, XK_Return);
-        const std::optional<TopLevelWindow> question = waitForBox(program, *mainWindow, 20s);
+        const std::optional<TopLevelWindow> question = program.waitForBox(mainWindow->id, 20s);
         EXPECT_TRUE(question) << "the save asked nothing; " << program.standardError();
         if (!question) return {};
-        answerNo(*question);
+        answerNo(program, *question);
         EXPECT_TRUE(program.waitForWindow("Korvel - changes are not being saved", 20s))
             << "the title does not say the change is held back; " << program.standardError();
         return *mainWindow;
@@ -260,23 +229,23 @@ protected:
         case End::Sigterm:
         case End::Sigint:
             program.signal(how == End::Sigterm ? SIGTERM : SIGINT);
-            expectEndsWithZero(program, program.endBound());
+            EXPECT_EQ(program.endFailure(program.endBound()), "");
             return;
         case End::LostDisplay:
             display.kill();
-            expectEndsWithZero(program, std::max<std::chrono::milliseconds>(30s, program.endBound()));
+            EXPECT_EQ(program.endFailure(std::max<std::chrono::milliseconds>(30s, program.endBound())), "");
             display.restart();
             return;
         case End::CloseBox: {
             ASSERT_TRUE(clickCloseBox(display.name(), mainWindow.id)) << "the window manager framed no window";
             // The question asked again at the end is answered No, and any box after it closed.
             int boxesAnswered = 0;
-            while (const std::optional<TopLevelWindow> box = waitForBox(program, mainWindow, 5s)) {
-                ASSERT_NO_FATAL_FAILURE(answerNo(*box));
+            while (const std::optional<TopLevelWindow> box = program.waitForBox(mainWindow.id, 5s)) {
+                ASSERT_NO_FATAL_FAILURE(answerNo(program, *box));
                 ASSERT_LT(++boxesAnswered, 10) << "the boxes keep coming";
             }
             EXPECT_GE(boxesAnswered, 1) << "the close box asked nothing";
-            expectEndsWithZero(program, program.endBound());
+            EXPECT_EQ(program.endFailure(program.endBound()), "");
             return;
         }
         }
@@ -290,9 +259,9 @@ protected:
         const std::optional<TopLevelWindow> nextWindow = next.waitForWindow("Korvel", 60s, 500);
         EXPECT_TRUE(nextWindow) << next.standardError();
         if (!nextWindow) return {};
-        EXPECT_TRUE(waitForBox(next, *nextWindow, 60s)) << "the next start showed no box; " << next.standardError();
+        EXPECT_TRUE(next.waitForBox(nextWindow->id, 60s)) << "the next start showed no box; " << next.standardError();
         next.signal(SIGTERM);
-        expectEndsWithZero(next, next.endBound());
+        EXPECT_EQ(next.endFailure(next.endBound()), "");
         return pathsNamed(next.standardError());
     }
 

@@ -109,26 +109,13 @@ protected:
         return shown;
     }
     // The program ends within the bound of a request served at once.
-    void expectEndsWithZero(ProgramRun& program)
-    {
-        const std::optional<int> status = program.waitForEnd();
-        ASSERT_TRUE(status) << "still running " << program.endBound().count() << " ms after the request; "
-                            << program.standardError();
-        ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "; " << program.standardError();
-        EXPECT_EQ(WEXITSTATUS(*status), 0) << program.standardError();
-    }
+    void expectEndsWithZero(ProgramRun& program) { EXPECT_EQ(program.endFailure(program.endBound()), ""); }
 
     // A box of the program: a window of the main window's title, not the main window.
     std::optional<TopLevelWindow> waitForBox(ProgramRun& program, const TopLevelWindow& mainWindow,
                                              std::chrono::milliseconds timeout) const
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        do {
-            for (const TopLevelWindow& window : mappedTopLevelWindows(display.name()))
-                if (window.title == "Korvel" && window.id != mainWindow.id) return window;
-            std::this_thread::sleep_for(50ms);
-        } while (std::chrono::steady_clock::now() < deadline && !program.waitForExit(0ms));
-        return std::nullopt;
+        return program.waitForBox(mainWindow.id, timeout);
     }
     // A portfolio made through the menu's command and its dialog, the user's
     // confirmed change, which the command saves at once.
@@ -146,17 +133,6 @@ protected:
         makePortfolio(program, mainWindow, "zed");
         ASSERT_TRUE(waitForBox(program, mainWindow, 20s)) << "no box told of the failed save; "
                                                           << program.standardError();
-    }
-    bool waitWhileShown(unsigned long id, std::chrono::milliseconds timeout) const
-    {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            bool shown = false;
-            for (const TopLevelWindow& window : mappedTopLevelWindows(display.name())) shown = shown || window.id == id;
-            if (!shown) return true;
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            std::this_thread::sleep_for(50ms);
-        }
     }
     std::vector<std::string> recoveryFiles() const
     {
@@ -326,7 +302,7 @@ TEST_F(ProgramEnding, TheCloseBoxBehindAFailedSaveAsksBeforeEndingWithoutTheChan
     int boxesAnswered = 0;
     while (const std::optional<TopLevelWindow> box = waitForBox(program, mainWindow, 3s)) {
         pressKey(display.name(), box->id, XK_Escape);
-        ASSERT_TRUE(waitWhileShown(box->id, 10s));
+        ASSERT_TRUE(program.waitWhileShown(box->id, 10s));
         ++boxesAnswered;
         ASSERT_LT(boxesAnswered, 10) << "the boxes keep coming";
     }

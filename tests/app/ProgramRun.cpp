@@ -301,6 +301,39 @@ std::optional<TopLevelWindow> ProgramRun::waitForWindow(const std::string& title
     return std::nullopt;
 }
 
+std::optional<TopLevelWindow> ProgramRun::waitForBox(unsigned long mainWindow, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        for (const TopLevelWindow& window : mappedTopLevelWindows(m_display))
+            if (window.title == "Korvel" && window.id != mainWindow) return window;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline && !waitForExit(std::chrono::milliseconds(0)));
+    return std::nullopt;
+}
+
+bool ProgramRun::waitWhileShown(unsigned long id, std::chrono::milliseconds timeout) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        bool shown = false;
+        for (const TopLevelWindow& window : mappedTopLevelWindows(m_display)) shown = shown || window.id == id;
+        if (!shown) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+std::string ProgramRun::endFailure(std::chrono::milliseconds bound)
+{
+    const std::optional<int> status = waitForExit(bound);
+    if (!status) return "still running " + std::to_string(bound.count()) + " ms after the end; " + standardError();
+    if (!WIFEXITED(*status)) return "ended by signal " + std::to_string(WTERMSIG(*status)) + "; " + standardError();
+    if (WEXITSTATUS(*status) != 0)
+        return "ended with status " + std::to_string(WEXITSTATUS(*status)) + "; " + standardError();
+    return std::string();
+}
+
 bool ProgramRun::waitWhileWindow(const std::string& title, std::chrono::milliseconds timeout) const
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -89,6 +89,15 @@ public:
                                                 int minimumWidth = 0) const;
     // Waits until no mapped window has the title.
     bool waitWhileWindow(const std::string& title, std::chrono::milliseconds timeout) const;
+    // A box of the program: a window of the main window's title "Korvel" but
+    // not the main window, waited for; none after the time, or once the
+    // program has ended.
+    std::optional<TopLevelWindow> waitForBox(unsigned long mainWindow, std::chrono::milliseconds timeout);
+    // Waits until the window is no longer mapped.
+    bool waitWhileShown(unsigned long id, std::chrono::milliseconds timeout) const;
+    // Waits for the program to end within the bound: empty when it ended
+    // with status 0, else what it did instead, with its standard error.
+    std::string endFailure(std::chrono::milliseconds bound);
     // Waits until the start-up has ended: its dialog "Korvel startup" has come
     // and gone. The main window is mapped before the dialog, so the dialog's
     // absence alone can be the moment before it appears.
