@@ -6,8 +6,8 @@
 //
 //     xvfb-run -a build/bench/bench_long_history_start
 //     KORVEL_BENCH_PROGRAM=other-build/Korvel xvfb-run -a build/bench/bench_long_history_start
-//     KORVEL_BENCH_BASELINE_PROGRAM=other-build/Korvel xvfb-run -a build/bench/bench_long_history_start \
-//         --benchmark_filter=WarmStart --benchmark_repetitions=5
+//     KORVEL_BENCH_BASELINE_PROGRAM=other-build/Korvel xvfb-run -a build/bench/bench_long_history_start
+//         --benchmark_filter=WarmStart --benchmark_repetitions=5     (one command line)
 //
 // BM_WarmStartAgainstBareParse  the daily records and price cache saved,
 //     against a bare SAX2 parse of every file the start reads for them (the
