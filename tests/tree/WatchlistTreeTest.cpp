@@ -427,7 +427,8 @@ TEST_F(WatchlistTreeTest, TheSearchButtonPutsTheChosenCodeOrNothingIntoTheField)
     bool confirm = true;
     DialogServices::installed().searchStockCode = [&](FX::FXWindow* owner, const String& text, bool share,
                                                       String& code, String& description) {
-        EXPECT_EQ(owner, window);
+        // The dialog that asked owns the search, so the keys go back to it when the search closes.
+        EXPECT_NE(dynamic_cast<GetStringDialog*>(owner), nullptr) << "the search is owned by the asking dialog";
         EXPECT_TRUE(share);
         searched.push_back(text.toUTF8());
         code = String(u"BHP.AX");
