@@ -198,7 +198,7 @@ protected:
     bool shows(const WatchlistTreeItem* shown) const
     {
         return tree->getCurrentItem() == shown && shown->isSelected() &&
-               switcher->childAtIndex(switcher->getCurrent()) == shown->madePanel();
+               switcher->childAtIndex(switcher->getCurrent()) == shown->panel();
     }
     std::vector<std::string> shownBoxes() const
     {
