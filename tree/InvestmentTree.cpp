@@ -20,7 +20,8 @@ FX::FXVerticalFrame* InvestmentTree::newPanelFrame()
 void InvestmentTree::showPanel(InvestmentTreeItem* item)
 {
     const bool builtNow = item->buildPendingContent();
-    if (item->panel()) m_switcher->setCurrent(m_switcher->indexOfChild(item->panel()), false);
+    if (FX::FXVerticalFrame* panel = item->panelToShow())
+        m_switcher->setCurrent(m_switcher->indexOfChild(panel), false);
     // A broken item is shown like any other, then warned of, whatever its
     // own refresh does.
     if (item->warnIfBroken() || builtNow) return;

@@ -11,9 +11,9 @@ const String InvestmentTreeItem::brokenItemWarning(u"This portfolio has suffered
 
 InvestmentTreeItem::InvestmentTreeItem(InvestmentTree* tree, TreeViewItem* parent, const String& label,
                                        FX::FXIcon* openIcon, FX::FXIcon* closedIcon)
-    : TreeViewItem(tree, parent, label, openIcon, closedIcon), m_investmentTree(tree)
+    : TreeViewItem(tree, parent, label, openIcon, closedIcon), m_investmentTree(tree),
+      m_headerText(literalLabelText(label))
 {
-    if (!build([this, &label] { buildPanel(label); })) deletePanel();
 }
 
 InvestmentTreeItem::~InvestmentTreeItem()
@@ -35,9 +35,30 @@ void InvestmentTreeItem::deletePanel()
     if (page < shown) switcher->setCurrent(shown - 1, false);
 }
 
+FX::FXVerticalFrame* InvestmentTreeItem::panel()
+{
+    if (m_panel) return m_panel;
+    if (m_panelFailed) throw Exception(u"InvestmentTreeItem::panel - the panel could not be made");
+    try {
+        buildPanel();
+    } catch (...) {
+        deletePanel();
+        m_panelFailed = true;
+        setOk(false);
+        throw;
+    }
+    return m_panel;
+}
+
+FX::FXVerticalFrame* InvestmentTreeItem::panelToShow()
+{
+    if (!m_panel && !m_panelFailed && !build([this] { panel(); })) m_investmentTree->reportContentFailure();
+    return m_panel;
+}
+
 bool InvestmentTreeItem::buildContent(const std::function<void()>& step)
 {
-    if (!m_panel) return false;
+    if (m_panelFailed) return false;
     if (build(step)) return true;
     deleteContent();
     return false;
@@ -61,6 +82,7 @@ bool InvestmentTreeItem::buildPendingContent()
 // be the one highlighted and shown.
 void InvestmentTreeItem::deleteContent()
 {
+    if (!m_headerStrip) return;
     while (FX::FXWindow* part = m_headerStrip->getNext()) delete part;
 }
 
@@ -77,15 +99,14 @@ bool InvestmentTreeItem::warnIfBroken() const
     return true;
 }
 
-void InvestmentTreeItem::buildPanel(const String& label)
+void InvestmentTreeItem::buildPanel()
 {
     m_panel = m_investmentTree->newPanelFrame();
     const FX::FXColor back = m_investmentTree->headerBackColour();
     m_headerStrip = new FX::FXVerticalFrame(m_panel, FX::LAYOUT_FIX_HEIGHT | FX::LAYOUT_FILL_X, 0, 0, 0, 0,
                                             0, 0, 0, 0, 4, 4);
     m_headerStrip->setBackColor(back);
-    const FX::FXString text = literalLabelText(label);
-    auto* heading = new FX::FXLabel(m_headerStrip, text, nullptr,
+    auto* heading = new FX::FXLabel(m_headerStrip, m_headerText, nullptr,
                                     FX::LABEL_NORMAL | FX::LAYOUT_CENTER_X | FX::LAYOUT_CENTER_Y,
                                     0, 0, 0, 0, 0, 0, 0, 0);
     FX::FXFont* font = MainWindow::Instance()->largeFont;
@@ -93,7 +114,7 @@ void InvestmentTreeItem::buildPanel(const String& label)
     heading->setTextColor(m_investmentTree->headerTextColour());
     heading->setBackColor(back);
     font->create();
-    m_headerStrip->setHeight(2 * font->getTextHeight(text));
+    m_headerStrip->setHeight(2 * font->getTextHeight(m_headerText));
     realisePanel();
 }
 

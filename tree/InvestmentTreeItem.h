@@ -11,6 +11,14 @@ namespace Korvel {
 // whatever the concrete item adds (its table, totals and labels). The item
 // owns its panel; the tree must go before the switcher that holds the panels.
 //
+// The panel is made when it is first needed: when the item is first shown,
+// or when the item builds content on it. A tree holds an item for every
+// holding, most never looked at, and each panel made is three windows on the
+// display, which the toolkit maps as it makes them: made with their items,
+// the windows, and the events and the switcher's layout they bring, grew
+// with the holdings, and the window answered nothing while the display
+// worked through them.
+//
 // A failure while the item's content is built, at its construction or when
 // its panel is first shown, leaves the panel with its header strip alone and
 // the item broken (see TreeViewItem): it is shown like any other item, and
@@ -32,8 +40,15 @@ public:
     void select();
 
     InvestmentTree* investmentTree() const { return m_investmentTree; }
-    // Null when the construction failed.
-    FX::FXVerticalFrame* panel() const { return m_panel; }
+    // The panel, made (and realised, once the switcher is) the first time it
+    // is asked for. When it cannot be made the item is broken and this
+    // throws, so that a build step that wanted it stops there.
+    FX::FXVerticalFrame* panel();
+    // The panel once made, else null: what the switcher holds of the item.
+    FX::FXVerticalFrame* madePanel() const { return m_panel; }
+    // The panel to show: made now if it was not, null when it cannot be made
+    // (the item is then broken, and the tree told as of a put-off content).
+    FX::FXVerticalFrame* panelToShow();
     // Builds the content put off until the panel is shown, if any; answers
     // whether it was built now. A failure takes away what the build put on
     // the panel below the header strip, nulls the parts named with the build,
@@ -103,7 +118,7 @@ protected:
     void realisePanel();
 
 private:
-    void buildPanel(const String& label);
+    void buildPanel();
     // Deletes what stands on the panel below the header strip.
     void deleteContent();
     // Deletes the panel and keeps the switcher on the page it showed: the
@@ -112,7 +127,10 @@ private:
     void deletePanel();
 
     InvestmentTree* m_investmentTree;
+    // The header strip's text, kept until the panel is made.
+    FX::FXString m_headerText;
     FX::FXVerticalFrame* m_panel = nullptr;
+    bool m_panelFailed = false;
     FX::FXVerticalFrame* m_headerStrip = nullptr;
     std::function<void()> m_pendingContent;
     std::function<void()> m_forgetContent;

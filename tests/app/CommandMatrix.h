@@ -575,8 +575,8 @@ protected:
         FX::FXWindow* shown = panels->childAtIndex(panels->getCurrent());
         std::string owner = "no item's";
         for (FX::FXTreeItem* item = tree->getFirstItem(); item; item = item->getBelow())
-            if (static_cast<InvestmentTreeItem*>(item)->panel() == shown) owner = pathOf(item);
-        EXPECT_EQ(shown, current->panel()) << pathOf(current) << " is highlighted, the panel of " << owner
+            if (static_cast<InvestmentTreeItem*>(item)->madePanel() == shown) owner = pathOf(item);
+        EXPECT_EQ(shown, current->madePanel()) << pathOf(current) << " is highlighted, the panel of " << owner
                                            << " is shown";
     }
 

@@ -86,7 +86,7 @@ protected:
         FX::FXSwitcher* panels = tree->panelParent();
         FX::FXWindow* panel = panels->childAtIndex(panels->getCurrent());
         for (FX::FXTreeItem* item : items())
-            if (static_cast<InvestmentTreeItem*>(item)->panel() == panel) return pathOf(item);
+            if (static_cast<InvestmentTreeItem*>(item)->madePanel() == panel) return pathOf(item);
         return std::string();
     }
 

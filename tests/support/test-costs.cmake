@@ -20,6 +20,7 @@ set(korvel_long_tests
   "CommandMatrix[.]" 120
   "KeyboardMatrix[.]" 60
   # gui: whole program runs
+  "^ManyHoldingsStart[.]" 150
   "HostileQuoteSite[.]TheRunningProgram.*/(ListsAHundredYears|Drips)" 40
   "^WindowStartup[.]NoDamagedRecordsFileEverReplacesTheGoodBackup" 40
   "^ProgramEnding[.]IdleOrWithADialogOpen" 35
@@ -51,7 +52,8 @@ endforeach()
 
 # Tests that keep a core busy for most of their run (a shard of the command
 # or the keyboard matrix) or that measure how soon the running
-# program ends under a hostile site each count as two of ctest's parallel
+# program answers or ends under a hostile site or after a start of many
+# holdings each count as two of ctest's parallel
 # slots, so that the machine is never loaded far past its cores while a test
 # times the program's answer. A matrix shard runs some two hundred commands,
 # each in a window started over: on a busy two-core machine that takes longer
@@ -61,6 +63,7 @@ set(korvel_heavy_tests
   "CommandMatrix[.]"
   "KeyboardMatrix[.]"
   "HostileQuoteSite[.]TheRunningProgram"
+  "^ManyHoldingsStart[.]"
 )
 foreach(korvel_program IN LISTS korvel_test_programs)
   foreach(korvel_test IN LISTS ${korvel_program}_TESTS)

@@ -174,7 +174,7 @@ TEST_F(InvestmentTreeTest, ATreeListIsItsOwnTargetAndPaintedInTheHeaderColour)
     EXPECT_EQ(tree->getBackColor(), FXRGB(200, 220, 180));
 }
 
-TEST_F(InvestmentTreeTest, ItemsJoinTheTreeInOrderWithAPanelEachAndRefreshParentBeforeChildren)
+TEST_F(InvestmentTreeTest, ItemsJoinTheTreeInOrderAndRefreshParentBeforeChildren)
 {
     auto* root = new CountingItem(tree, nullptr, String(u"Total"), &refreshed);
     auto* first = new CountingItem(tree, root, String(u"First"), &refreshed);
@@ -184,12 +184,43 @@ TEST_F(InvestmentTreeTest, ItemsJoinTheTreeInOrderWithAPanelEachAndRefreshParent
 
     EXPECT_EQ(tree->getNumItems(), 2);
     EXPECT_EQ(root->getNumChildren(), 2);
-    EXPECT_EQ(switcher->numChildren(), 5);
-    EXPECT_EQ(first->panel()->getParent(), switcher);
-    EXPECT_TRUE(first->panel()->id()) << "panels of a shown tree are realised at once";
 
     tree->refreshItems();
     EXPECT_EQ(refreshed, (std::vector<std::string>{"Total", "First", "First child", "Second", "Watch"}));
+    EXPECT_TRUE(tree->allItemsOk());
+}
+
+// A tree holds an item for every holding, most never shown: an item's panel,
+// and the windows it stands on the display with, are made when the item is
+// first shown and not before. Items go with their panels or without, and
+// the switcher stays on the panel it showed.
+TEST_F(InvestmentTreeTest, AnItemsPanelIsMadeAndRealisedWhenTheItemIsFirstShown)
+{
+    auto* root = new CountingItem(tree, nullptr, String(u"Total"));
+    std::vector<CountingItem*> holdings;
+    for (int i = 0; i < 50; ++i) holdings.push_back(new CountingItem(tree, root, String(u"H") + String::fromLong(i)));
+    EXPECT_EQ(switcher->numChildren(), 0) << "no item is shown yet";
+
+    root->select();
+    holdings[7]->select();
+    EXPECT_EQ(switcher->numChildren(), 2);
+    ASSERT_NE(holdings[7]->madePanel(), nullptr);
+    EXPECT_EQ(holdings[7]->madePanel()->getParent(), switcher);
+    EXPECT_TRUE(holdings[7]->madePanel()->id()) << "realised at once beside a switcher on the display";
+    EXPECT_EQ(currentPanel(), holdings[7]->madePanel());
+    EXPECT_EQ(holdings[6]->madePanel(), nullptr);
+
+    root->select();
+    holdings[7]->select();
+    EXPECT_EQ(switcher->numChildren(), 2) << "made once";
+    holdings[3]->select();
+    EXPECT_EQ(switcher->numChildren(), 3);
+
+    tree->removeItem(holdings[5], false);
+    EXPECT_EQ(currentPanel(), holdings[3]->madePanel()) << "an item without a panel leaves the pages as they were";
+    tree->removeItem(holdings[7], false);
+    EXPECT_EQ(switcher->numChildren(), 2);
+    EXPECT_EQ(currentPanel(), holdings[3]->madePanel()) << "a page before the shown one went";
     EXPECT_TRUE(tree->allItemsOk());
 }
 
@@ -336,8 +367,9 @@ TEST_F(InvestmentTreeTest, RemovingItemsDeletesThemWithTheirPanels)
 {
     auto* root = new CountingItem(tree, nullptr, String(u"Total"));
     auto* portfolio = new CountingItem(tree, root, String(u"Portfolio"));
-    new CountingItem(tree, portfolio, String(u"Shares Held"));
-    new CountingItem(tree, root, String(u"Other"));
+    auto* sharesHeld = new CountingItem(tree, portfolio, String(u"Shares Held"));
+    auto* other = new CountingItem(tree, root, String(u"Other"));
+    for (CountingItem* item : {root, portfolio, sharesHeld, other}) item->select();
     EXPECT_EQ(switcher->numChildren(), 4);
     tree->removeItem(portfolio);
     EXPECT_EQ(switcher->numChildren(), 2);
@@ -365,6 +397,7 @@ TEST_F(InvestmentTreeTest, TheHeaderStripIsTwoLinesOfTheLargeFontHighWhateverThe
     const FX::FXString labels[] = {"A", "Total Investment Capital", "R&D Portfolio with a very long name indeed"};
     for (const FX::FXString& label : labels) {
         auto* item = new CountingItem(tree, nullptr, String(label.text()));
+        item->select();
         const int lineHeight = window->largeFont->getTextHeight(label);
         window->layout();
         EXPECT_EQ(item->headerStrip()->getHeight(), 2 * lineHeight) << label.text();

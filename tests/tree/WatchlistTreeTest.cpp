@@ -198,7 +198,7 @@ protected:
     bool shows(const WatchlistTreeItem* shown) const
     {
         return tree->getCurrentItem() == shown && shown->isSelected() &&
-               switcher->childAtIndex(switcher->getCurrent()) == shown->panel();
+               switcher->childAtIndex(switcher->getCurrent()) == shown->madePanel();
     }
     std::vector<std::string> shownBoxes() const
     {

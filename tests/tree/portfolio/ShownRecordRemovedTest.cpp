@@ -81,7 +81,7 @@ protected:
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(tree->getCurrentItem(), item);
         EXPECT_TRUE(item->isSelected());
-        EXPECT_EQ(shownPanel(), static_cast<const InvestmentTreeItem*>(item)->panel());
+        EXPECT_EQ(shownPanel(), static_cast<const InvestmentTreeItem*>(item)->madePanel());
     }
 
     // What the user meets after the command: a price pass over ABC, then a
