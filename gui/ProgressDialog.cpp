@@ -5,6 +5,8 @@
 #include "gui/Dialog.h"
 #include "foundation/Thread.h"
 
+#include <X11/Xlib.h>
+
 namespace Korvel {
 
 FXDEFMAP(ProgressDialog) ProgressDialogMap[] = {
@@ -149,9 +151,16 @@ void ProgressDialog::refreshDisplay()
 
 // Modal for this dialog: repaints it, but input to every other window is
 // dropped, so no command can start while the lengthy function is half done.
+// The toolkit's loop returns at the first expose event, which it puts aside
+// for its idle time: the events behind it wait in Xlib's queue. So the loop
+// runs again until the queue is empty, and a long work leaves no backlog
+// that the window must work through before it answers. A loop stopped (by
+// a request to end) is not run again.
 void ProgressDialog::showPendingEvents()
 {
-    getApp()->runModalWhileEvents(this);
+    FX::FXApp* app = getApp();
+    Display* display = static_cast<Display*>(app->getDisplay());
+    while (app->runModalWhileEvents(this) && display && XEventsQueued(display, QueuedAlready) > 0) continue;
 }
 
 long ProgressDialog::onCmdCancel(FX::FXObject* sender, FX::FXSelector sel, void* data)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <functional>
 
 using namespace Korvel;
@@ -198,6 +200,32 @@ TEST_F(Progress, EventsHandledBetweenStepsAreModalForTheDialog)
     ASSERT_TRUE(probe.fired);
     EXPECT_EQ(probe.modalWindow, &dialog) << "input to the main window is not handled during a step";
     app->removeTimeout(&probe, ModalityProbe::ID_TIMER);
+}
+
+// A step that puts many windows on the display: the refresh after it takes
+// every event they brought, those behind the first expose too, so that none
+// is left for the window to work through once the work is done.
+TEST_F(Progress, ARefreshTakesEveryQueuedEventNotOnlyThoseBeforeTheFirstExpose)
+{
+    ProgressDialog dialog(window, String(u"C"), String(u"L"), 2, true, nullptr);
+    Display* display = static_cast<Display*>(app->getDisplay());
+    FX::FXMainWindow shown(app, "many windows", nullptr, nullptr, FX::DECOR_NONE, 0, 0, 300, 300);
+    for (int i = 0; i < 40; ++i) new FX::FXFrame(&shown, FX::FRAME_NONE, 0, 0, 10, 10);
+    int queuedBefore = 0;
+    int queuedAfter = -1;
+    Worker worker;
+    worker.steps = [&](ProgressDialog& progress) {
+        shown.create();
+        shown.show();
+        XSync(display, False); // what the server did is in Xlib's queue
+        queuedBefore = XQLength(display);
+        FX::FXThread::sleep(60000000); // 60 ms: the display is due at the next step
+        progress.increment(1, String(u"step"));
+        queuedAfter = XQLength(display);
+    };
+    dialog.runLengthyFunction(&worker, &Worker::run, nullptr, FX::PLACEMENT_OWNER);
+    EXPECT_GT(queuedBefore, 1);
+    EXPECT_EQ(queuedAfter, 0) << "of " << queuedBefore << " events queued before the refresh";
 }
 
 TEST_F(Progress, AnImageIsFramedLeftOfTheDisplayAndNoImageGivesNoFrame)
