@@ -14,6 +14,7 @@ namespace Korvel {
 
 FXDEFMAP(EndRequests) EndRequestsMap[] = {
     FXMAPFUNC(FX::SEL_IO_READ, EndRequests::ID_REQUEST, EndRequests::onRequest),
+    FXMAPFUNC(FX::SEL_TIMEOUT, EndRequests::ID_LOOK, EndRequests::onLook),
 };
 
 FXIMPLEMENT(EndRequests, FX::FXObject, EndRequestsMap, ARRAYNUMBER(EndRequestsMap))
@@ -48,6 +49,7 @@ EndRequests::EndRequests(FX::FXApp* app, FX::FXSelector message)
     : m_app(app), m_wake(new FX::FXGUISignal(app, this, ID_REQUEST)), m_message(message)
 {
     hold();
+    m_app->addTimeout(this, ID_LOOK, lookIntervalMs);
     const std::lock_guard<std::mutex> guard(servedMutex);
     served = this;
     ending = false;
@@ -60,6 +62,7 @@ EndRequests::~EndRequests()
         served = nullptr;
         ending = true;
     }
+    m_app->removeTimeout(this, ID_LOOK);
     delete m_wake;
 }
 
@@ -81,22 +84,43 @@ void EndRequests::listen()
 void EndRequests::request()
 {
     RequestCancellation::cancelAll();
+    m_requested = true;
     m_wake->signal();
 }
 
 void EndRequests::setTarget(FX::FXObject* target)
 {
     m_target = target;
-    if (m_target && m_requestWaiting) m_wake->signal();
+    if (m_target && m_requestWaiting) {
+        m_requested = true;
+        m_wake->signal();
+    }
 }
 
-// Two requests close together may come as one wake-up; the shutdown runs once anyway.
 long EndRequests::onRequest(FX::FXObject*, FX::FXSelector, void*)
 {
+    serve();
+    return 1;
+}
+
+// Nothing to do is no change: the toolkit's update of the widgets that a
+// handled timer brings is not wanted.
+long EndRequests::onLook(FX::FXObject*, FX::FXSelector, void*)
+{
+    const bool served = serve();
+    m_app->addTimeout(this, ID_LOOK, lookIntervalMs);
+    return served ? 1 : 0;
+}
+
+// Two requests close together may come as one, and the wake-up of one
+// served by a look finds none: the shutdown runs once anyway.
+bool EndRequests::serve()
+{
+    if (!m_requested.exchange(false)) return false;
     m_requestWaiting = !m_target;
     if (m_target) m_target->handle(this, FXSEL(FX::SEL_SIGNAL, m_message), nullptr);
     else if (FX::FXWindow* box = m_app->getModalWindow()) m_app->stopModal(box, 0);
-    return 1;
+    return true;
 }
 
 } // namespace Korvel

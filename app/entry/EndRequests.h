@@ -2,6 +2,7 @@
 
 #include <fx.h>
 
+#include <atomic>
 
 namespace Korvel {
 
@@ -11,7 +12,11 @@ namespace Korvel {
 // see, and one that lands just before the loop goes to sleep waits there
 // until some other event wakes it, perhaps never; so the requests are blocked
 // in every thread and one listening thread takes them and wakes the loop
-// through a pipe.
+// through a pipe. The toolkit looks at that pipe only once Xlib's queue of
+// events is empty, and a window with thousands of events queued would keep
+// the request waiting behind them for as long as they take: so the GUI
+// thread also looks for a request on a timer, which the toolkit serves ahead
+// of the queue.
 //
 // The requests are held first thing in main, and the listener starts then:
 // a request is served at every moment of the program. Until an EndRequests
@@ -28,7 +33,7 @@ class EndRequests : public FX::FXObject
     FXDECLARE(EndRequests)
 
 public:
-    enum { ID_REQUEST = 1 };
+    enum { ID_REQUEST = 1, ID_LOOK };
 
     // Each request sends SEL_SIGNAL with the message to the target: unlike a
     // command, it comes from outside the program, with nobody to ask.
@@ -54,15 +59,24 @@ public:
     void request();
 
     long onRequest(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onLook(FX::FXObject* sender, FX::FXSelector sel, void* data);
 
 private:
     EndRequests() = default;
     static void listen();
+    // Whether a request was there to serve.
+    bool serve();
+
+    // Short beside the seconds a request may take to be served, long beside
+    // the time a look takes.
+    static constexpr int lookIntervalMs = 250;
 
     FX::FXApp* m_app = nullptr;
     FX::FXGUISignal* m_wake = nullptr;
     FX::FXObject* m_target = nullptr;
     FX::FXSelector m_message = 0;
+    // Set by any thread, taken by the GUI thread.
+    std::atomic<bool> m_requested{false};
     bool m_requestWaiting = false;
 };
 
