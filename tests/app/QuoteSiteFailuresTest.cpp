@@ -94,6 +94,11 @@ protected:
         server.reset();
         boxes.answer(false);
         boxes.answer(false);
+        // The key comes through the server: the window's own requests (a
+        // panel taken away by the last refresh, say) must reach it first, as
+        // they have by the time a user presses anything.
+        processPendingEvents();
+        app->flush(true);
         pressKey(std::getenv("DISPLAY"), window->id(), XK_r, ControlMask);
         EXPECT_TRUE(processEventsUntil([&] { return boxes.lines().size() == 2; }, 20000)) << boxes.lines().size();
     }
