@@ -346,7 +346,7 @@ private:
     // The records, unsaved at an end, written to a recovery file; the user,
     // when there, is told where. False when no file took them.
     bool keepRecordsForRecovery(bool userThere);
-    std::size_t digestOfRecords();
+    std::uint64_t digestOfRecords();
     // A box at the start for the recovery files a run before left.
     void tellOfRecoveryFiles();
 
@@ -373,7 +373,7 @@ private:
     bool m_recordsLoaded = false;
     bool m_recordsChanged = false;
     // The digest of the records as they stood when the load problem arose.
-    std::optional<std::size_t> m_recordsAtLoadProblem;
+    std::optional<std::uint64_t> m_recordsAtLoadProblem;
     // The last save of the price cache failed.
     bool m_cacheUnsaved = false;
     bool m_startupRunning = false;

@@ -203,11 +203,11 @@ void KorvelWindow::noteLoadProblem()
     }
 }
 
-std::size_t KorvelWindow::digestOfRecords()
+std::uint64_t KorvelWindow::digestOfRecords()
 {
     std::ostringstream encoded;
     m_portfolios.encode(recordsDtdName, encoded);
-    return std::hash<std::string>()(encoded.str());
+    return RecordsFile::digestOf(encoded.str());
 }
 
 // A change taken back (a portfolio made and deleted again) is no change.
