@@ -2,6 +2,7 @@
 
 #include "foundation/MainMutex.h"
 #include "gui/MainWindow.h"
+#include "gui/WakePipe.h"
 #include "foundation/Exception.h"
 
 #include <exception>
@@ -17,7 +18,7 @@ FXDEFMAP(GuiTaskQueue) GuiTaskQueueMap[] = {
 FXIMPLEMENT(GuiTaskQueue, FX::FXObject, GuiTaskQueueMap, ARRAYNUMBER(GuiTaskQueueMap))
 
 GuiTaskQueue::GuiTaskQueue(FX::FXApp* app, MainMutex& mainMutex)
-    : m_mainMutex(&mainMutex), m_app(app), m_signal(new FX::FXGUISignal(app, this, ID_WAKE))
+    : m_mainMutex(&mainMutex), m_app(app), m_signal(new WakePipe(app, this, ID_WAKE))
 {
 }
 

@@ -9,12 +9,12 @@
 namespace Korvel {
 
 class MainMutex;
+class WakePipe;
 
 // Hands view work from any thread to the GUI thread. A posted task waits in
-// order; the toolkit's GUI signal wakes the GUI thread's event loop (modal
-// loops included), which runs every waiting task holding the main mutex.
-// Only one wake-up is outstanding at a time, so a busy worker can never fill
-// the signal's pipe and block.
+// order; a wake pipe wakes the GUI thread's event loop (modal loops
+// included), which runs every waiting task holding the main mutex. Only one
+// wake-up is outstanding at a time: a busy worker writes nothing more.
 // Tasks never run inside a command that is still working on the records: when
 // the GUI thread already holds the main mutex (a handler's message box, a
 // progress dialog's lengthy function) they wait and are tried again shortly.
@@ -56,7 +56,7 @@ private:
     bool m_retryScheduled = false;
     MainMutex* m_mainMutex = nullptr;
     FX::FXApp* m_app = nullptr;
-    FX::FXGUISignal* m_signal = nullptr;
+    WakePipe* m_signal = nullptr;
 };
 
 } // namespace Korvel

@@ -1,5 +1,6 @@
 #include "app/entry/EndRequests.h"
 
+#include "gui/WakePipe.h"
 #include "internet/http/RequestCancellation.h"
 
 #include <csignal>
@@ -46,7 +47,7 @@ void EndRequests::hold()
 }
 
 EndRequests::EndRequests(FX::FXApp* app, FX::FXSelector message)
-    : m_app(app), m_wake(new FX::FXGUISignal(app, this, ID_REQUEST)), m_message(message)
+    : m_app(app), m_wake(new WakePipe(app, this, ID_REQUEST)), m_message(message)
 {
     hold();
     m_app->addTimeout(this, ID_LOOK, lookIntervalMs);

@@ -6,6 +6,8 @@
 
 namespace Korvel {
 
+class WakePipe;
+
 // Turns the requests to end the program (the desktop session ending, kill,
 // Ctrl+C: SIGTERM, SIGHUP, SIGINT) into a message on the GUI thread. The
 // toolkit's own signal handling only marks a signal for the event loop to
@@ -72,7 +74,7 @@ private:
     static constexpr int lookIntervalMs = 250;
 
     FX::FXApp* m_app = nullptr;
-    FX::FXGUISignal* m_wake = nullptr;
+    WakePipe* m_wake = nullptr;
     FX::FXObject* m_target = nullptr;
     FX::FXSelector m_message = 0;
     // Set by any thread, taken by the GUI thread.
