@@ -127,6 +127,10 @@ protected:
                 ModalDriver::dismiss(menu);
             });
             clickAt(x, y, 3);
+            // The window manager may pass the click on after the input has
+            // settled: the driver stays until the menu it waits for has come.
+            EXPECT_TRUE(processEventsUntil([&] { return driver.remainingSteps() == 0; }, 10000))
+                << "no menu came at the icon's right click";
             break;
         }
         }
