@@ -8,6 +8,7 @@
 #include "ProgramRun.h"
 
 #include "foundation/Date.h"
+#include "internet/http/CurlHTTPClient.h"
 #include "support/FixtureQuoteSite.h"
 #include "support/FixtureWebServer.h"
 #include "support/TestEnvironment.h"
@@ -154,6 +155,8 @@ struct HostileCase
     // The price text of the held code's quote page.
     std::string price;
     std::function<void(FixtureWebServer&)> hostility;
+    // The requests the site sees for one fetch: each hop of a redirect is one.
+    size_t requestsPerFetch = 1;
 };
 
 void PrintTo(const HostileCase& hostile, std::ostream* out)
@@ -176,7 +179,8 @@ std::vector<HostileCase> hostileCases()
         {"RedirectsInALoop", honestPrice(),
          [](FixtureWebServer& server) {
              for (const char* path : everyPage) server.redirect(path, path);
-         }},
+         },
+         1 + CurlHTTPClient::MaxRedirects},
         {"SendsGarbageBytes", honestPrice(),
          [](FixtureWebServer& server) {
              for (const char* path : everyPage) server.page(path, garbage(64 * 1024));
@@ -303,8 +307,8 @@ TEST_P(HostileQuoteSite, TheRunningProgramAnswersEndsAndKeepsTheSitesCloses)
     const size_t askedBeforeTheClose = server.requests().size();
     closeWindow(display.name(), window->id);
     expectEndsSoon(*program, "the close box");
-    // The end asks the site nothing: at most a request already on its way.
-    EXPECT_LE(server.requests().size(), askedBeforeTheClose + 1) << "the end asked the site";
+    // The end asks the site nothing: at most a fetch already on its way.
+    EXPECT_LE(server.requests().size(), askedBeforeTheClose + GetParam().requestsPerFetch) << "the end asked the site";
 
     const std::string cache = readFile(cacheFile(home));
     EXPECT_EQ(cachedClose(cache, Date::systemToday()), std::strtod(honestPrice().c_str(), nullptr)) << cache;
