@@ -17,12 +17,14 @@
 //     start-up dialog's pause with its bar full; work_over_bare, the ratio
 //     (goal: at most 5); peak_over_files, the most memory the program held
 //     (VmHWM) over the bytes of those files (goal: at most 7.2); page_faults,
-//     the faults the program took by the start's end; load_average, the
+//     the faults the program took by the start's end; processor_ms, the
+//     processor time it took by then (user and system); load_average, the
 //     machine's load average over the last minute at the run's end.
 //     With KORVEL_BENCH_BASELINE_PROGRAM naming another build's program, each
 //     iteration also starts that one, on a home of its own with the same
 //     history, the two taking turns at going first: the same counters prefixed
-//     baseline_, and work_over_baseline, startup_work_ms over the baseline's.
+//     baseline_, work_over_baseline, startup_work_ms over the baseline's, and
+//     processor_over_baseline, processor_ms over the baseline's.
 // BM_FirstStartWithoutCacheAgainstNoWindow  the first start of a history
 //     with no price cached and no daily records (a new user's imported
 //     history, a cleared cache), the quote sites out of reach: the daily
@@ -136,16 +138,29 @@ double filesReadBytes()
     return bytes;
 }
 
-// The page faults the process has taken, minor and major, from /proc/PID/stat.
-double pageFaultsOf(pid_t pid)
+// The fields of /proc/PID/stat after the command's closing parenthesis:
+// the line's 3rd field (state) is the first.
+std::vector<std::string> statFieldsOf(pid_t pid)
 {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    // The fields after the command's closing parenthesis: state is the 3rd
-    // field of the line, minflt the 10th and majflt the 12th.
     std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::vector<std::string> field((std::istream_iterator<std::string>(fields)), std::istream_iterator<std::string>());
+    return std::vector<std::string>((std::istream_iterator<std::string>(fields)), std::istream_iterator<std::string>());
+}
+
+// The page faults the process has taken, minor (the line's 10th field) and major (12th).
+double pageFaultsOf(const std::vector<std::string>& field)
+{
     return field.size() > 9 ? std::stod(field[7]) + std::stod(field[9]) : 0;
+}
+
+// The processor time the process has taken, in user (the line's 14th field)
+// and system mode (15th), in milliseconds. Unlike the time to the dialog's
+// end, it leaves out the waits for a processor a busy machine brings.
+double processorMsOf(const std::vector<std::string>& field)
+{
+    if (field.size() <= 12) return 0;
+    return (std::stod(field[11]) + std::stod(field[12])) * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
 struct StartMeasure
@@ -153,6 +168,7 @@ struct StartMeasure
     double ms = 0;             // process start to the start-up dialog gone
     double peakBytes = 0;      // the most memory the program held by then
     double faults = 0;         // the page faults the program took by then
+    double processorMs = 0;    // the processor time the program took by then
     double dailyRecordsMs = 0; // the daily records' progress dialogs in view, less their pauses with the bar full
     int boxes = 0;             // questions and notices, each answered No at once
 };
@@ -211,7 +227,9 @@ StartMeasure startOf(Display* display, const ProgramHome& home, const std::strin
     }
     XSelectInput(display, DefaultRootWindow(display), NoEventMask);
     measure.peakBytes = 1024.0 * double(Test::peakMemoryKB(program).value_or(0));
-    measure.faults = pageFaultsOf(program);
+    const std::vector<std::string> stat = statFieldsOf(program);
+    measure.faults = pageFaultsOf(stat);
+    measure.processorMs = processorMsOf(stat);
     ::kill(program, SIGTERM);
     ::waitpid(program, nullptr, 0);
     if (measure.ms == 0) throw std::runtime_error("the program's start-up was not seen to end");
@@ -263,13 +281,14 @@ bool measureStarts(benchmark::State& state, Iteration iteration)
 // The warm starts of one program, summed over a run's iterations.
 struct WarmStarts
 {
-    double startup = 0, peak = 0, faults = 0;
+    double startup = 0, peak = 0, faults = 0, processorMs = 0;
 
     void add(const StartMeasure& measure)
     {
         startup += measure.ms;
         peak = std::max(peak, measure.peakBytes);
         faults += measure.faults;
+        processorMs += measure.processorMs;
     }
     double workMs(double n) const { return startup - n * finishPauseMs; }
     void report(benchmark::State& state, const std::string& prefix, double bare) const
@@ -281,6 +300,7 @@ struct WarmStarts
         state.counters[prefix + "peak_MB"] = peak / (1024.0 * 1024.0);
         state.counters[prefix + "peak_over_files"] = peak / filesReadBytes();
         state.counters[prefix + "page_faults"] = faults / n;
+        state.counters[prefix + "processor_ms"] = processorMs / n;
     }
 };
 
@@ -313,6 +333,7 @@ void BM_WarmStartAgainstBareParse(benchmark::State& state)
     if (!baselineHome) return;
     other.report(state, "baseline_", bare);
     state.counters["work_over_baseline"] = own.workMs(n) / other.workMs(n);
+    state.counters["processor_over_baseline"] = own.processorMs / other.processorMs;
 }
 BENCHMARK(BM_WarmStartAgainstBareParse)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Iterations(2);
