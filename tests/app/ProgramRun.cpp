@@ -7,6 +7,7 @@
 #include "support/TestDesktop.h"
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -314,14 +315,7 @@ std::optional<TopLevelWindow> ProgramRun::waitForBox(unsigned long mainWindow, s
 
 bool ProgramRun::waitWhileShown(unsigned long id, std::chrono::milliseconds timeout) const
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        bool shown = false;
-        for (const TopLevelWindow& window : mappedTopLevelWindows(m_display)) shown = shown || window.id == id;
-        if (!shown) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    return waitWhileAny([id](const TopLevelWindow& window) { return window.id == id; }, timeout);
 }
 
 std::string ProgramRun::endFailure(std::chrono::milliseconds bound)
@@ -336,11 +330,16 @@ std::string ProgramRun::endFailure(std::chrono::milliseconds bound)
 
 bool ProgramRun::waitWhileWindow(const std::string& title, std::chrono::milliseconds timeout) const
 {
+    return waitWhileAny([&title](const TopLevelWindow& window) { return window.title == title; }, timeout);
+}
+
+bool ProgramRun::waitWhileAny(const std::function<bool(const TopLevelWindow&)>& matches,
+                              std::chrono::milliseconds timeout) const
+{
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        bool shown = false;
-        for (const TopLevelWindow& window : mappedTopLevelWindows(m_display)) shown = shown || window.title == title;
-        if (!shown) return true;
+        const std::vector<TopLevelWindow> shown = mappedTopLevelWindows(m_display);
+        if (std::none_of(shown.begin(), shown.end(), matches)) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

@@ -3,6 +3,7 @@
 #include "support/Spawn.h"
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -118,6 +119,10 @@ public:
     std::optional<int> waitForEnd() { return waitForExit(endBound()); }
 
 private:
+    // Waits until no mapped top-level window matches.
+    bool waitWhileAny(const std::function<bool(const TopLevelWindow&)>& matches,
+                      std::chrono::milliseconds timeout) const;
+
     std::string m_display;
     std::string m_errorFile;
     std::chrono::steady_clock::time_point m_spawned;
