@@ -2,7 +2,7 @@
 
 #include "gui/Handler.h"
 #include "gui/ProgramIcons.h"
-#include "dialogs/entry/EntryChecks.h"
+#include "foundation/Date.h"
 #include "dialogs/entry/GetFloatDialog.h"
 #include "foundation/Platform.h"
 #include "records/CashEventType.h"
@@ -63,9 +63,10 @@ void CashReserveTreeItem::buildTable()
 void CashReserveTreeItem::checkDates()
 {
     const XMLCashReserve* cash = m_user->portfolio()->cashReserve();
+    const Date today = Date::systemToday(); // once, not once per entry
     for (unsigned i = 0; i < cash->cashEventCount(); ++i) {
         const XMLCashEvent* event = cash->cashEvent(i);
-        if (isInTheFuture(event->date()->dateValue()))
+        if (event->date()->dateValue() > today)
             warnOfRecordDate(tree(), *m_user, String(u"a cash transaction"), event->description()->value(),
                              inTheFuture);
     }

@@ -2,7 +2,7 @@
 
 #include "gui/Handler.h"
 #include "gui/ProgramIcons.h"
-#include "dialogs/entry/EntryChecks.h"
+#include "foundation/Date.h"
 #include "foundation/Platform.h"
 #include "records/SharePortfolioUser.h"
 #include "records/country/CountryOptions.h"
@@ -44,9 +44,10 @@ void DividendsTreeItem::buildTable()
 void DividendsTreeItem::checkDates()
 {
     const XMLDividends* dividends = m_user->portfolio()->dividends();
+    const Date today = Date::systemToday(); // once, not once per dividend
     for (unsigned i = 0; i < dividends->dividendEventCount(); ++i) {
         const XMLDividendEvent* dividend = dividends->dividendEvent(i);
-        if (isInTheFuture(dividend->receiveDate()->dateValue()))
+        if (dividend->receiveDate()->dateValue() > today)
             warnOfRecordDate(tree(), *m_user, String(u"a dividend for "), dividend->code()->value(), inTheFuture);
     }
 }

@@ -1,7 +1,7 @@
 #include "tree/portfolio/SharesSoldTreeItem.h"
 
 #include "gui/ProgramIcons.h"
-#include "dialogs/entry/EntryChecks.h"
+#include "foundation/Date.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLSellEvent.h"
 #include "records/elements/XMLSharePortfolio.h"
@@ -40,6 +40,8 @@ void SharesSoldTreeItem::checkDates()
     const String buyDateOf(u"a buy date for sold share");
     const String sellDateOf(u"a sell date for sold share");
     const XMLSoldShares* soldShares = m_user->portfolio()->soldShares();
+    // The clock is read once: a long history holds many thousand sales.
+    const Date today = Date::systemToday();
     for (unsigned i = 0; i < soldShares->soldShareCount(); ++i) {
         const XMLSoldShare* soldShare = soldShares->soldShare(i);
         const String code = soldShare->code()->value();
@@ -47,8 +49,8 @@ void SharesSoldTreeItem::checkDates()
             const XMLSellEvent* sale = soldShare->sellEvent(j);
             const Date bought = sale->buyDate()->dateValue();
             const Date sold = sale->sellDate()->dateValue();
-            if (isInTheFuture(bought)) warnOfRecordDate(tree(), *m_user, buyDateOf, code, inTheFuture);
-            if (isInTheFuture(sold)) warnOfRecordDate(tree(), *m_user, sellDateOf, code, inTheFuture);
+            if (bought > today) warnOfRecordDate(tree(), *m_user, buyDateOf, code, inTheFuture);
+            if (sold > today) warnOfRecordDate(tree(), *m_user, sellDateOf, code, inTheFuture);
             if (sold < bought) warnOfRecordDate(tree(), *m_user, sellDateOf, code, String(u"before its buy date"));
         }
     }
