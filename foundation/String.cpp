@@ -336,14 +336,15 @@ double String::toDouble() const
     });
 }
 
-bool String::isWholeDouble() const
+std::optional<double> String::wholeDouble() const
 {
-    return readWithoutCommas(*this, [](const char16_t* text, size_t length) {
+    return readWithoutCommas(*this, [](const char16_t* text, size_t length) -> std::optional<double> {
         size_t end = 0;
-        readDecimalPrefix(text, length, &end);
-        if (end == 0) return false;
+        const double value = readDecimalPrefix(text, length, &end);
+        if (end == 0) return std::nullopt;
         while (end < length && isWideSpace(text[end])) ++end;
-        return end == length;
+        if (end != length) return std::nullopt;
+        return value;
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace Korvel {
@@ -43,9 +44,10 @@ public:
 
     long toLong() const;
     double toDouble() const;
-    // Whether toDouble takes the whole text as its number: white space around
-    // it at most, commas counting for nothing.
-    bool isWholeDouble() const;
+    // The number toDouble reads, when it takes the whole text: white space
+    // around it at most, commas counting for nothing. Else none.
+    std::optional<double> wholeDouble() const;
+    bool isWholeDouble() const { return wholeDouble().has_value(); }
     double toPercent() const;
     double toNumberLenient() const;
     void removeCommas();

@@ -1,6 +1,7 @@
 #include "records/InvalidRecordValues.h"
 
 #include "foundation/Date.h"
+#include "records/Decimal.h"
 #include "foundation/Exception.h"
 #include "records/SharePortfolioUserRules.h"
 #include "records/elements/XMLBuyEvent.h"
@@ -35,13 +36,14 @@ const ElementName cashTypeRef(u"Type");
 // The bookkeeping reads every number at its decimals; a value it cannot hold
 // there (infinite, or beyond the 64-bit count of its units) stops it. Values
 // well inside that range, all that real records hold, need no trial reading.
-bool canBeHeld(const XMLElement* number, int decimals)
+bool canBeHeld(double value, int decimals)
 {
-    const double value = std::fabs(number->doubleValue());
+    static const double wellInside[] = {1e17, 1e16, 1e15, 1e14, 1e13, 1e12, 1e11, 1e10, 1e9, 1e8,
+                                        1e7,  1e6,  1e5,  1e4,  1e3,  1e2,  1e1,  1e0,  1e-1};
     if (!std::isfinite(value)) return false;
-    if (value < 1e17 / std::pow(10.0, decimals)) return true;
+    if (decimals >= 0 && decimals <= Decimal::maxDecimals && std::fabs(value) < wellInside[decimals]) return true;
     try {
-        readNumber(number, decimals);
+        Decimal::of(value, decimals);
         return true;
     } catch (const Exception&) {
         return false;
@@ -180,12 +182,16 @@ void InvalidRecordValues::checkDate(const Record& record, const char16_t* field,
     if (!Date::namesCalendarDay(date->value(), 0)) add(record, field, date, u"is no day of the calendar");
 }
 
-void InvalidRecordValues::checkNumber(const Record& record, const char16_t* field, const XMLElement* number,
-                                      int decimals)
+// Each text is read once: a long history holds hundreds of thousands of them.
+std::optional<double> InvalidRecordValues::checkNumber(const Record& record, const char16_t* field,
+                                                       const XMLElement* number, int decimals)
 {
-    if (number->value().empty()) return;
-    if (!number->value().isWholeDouble()) add(record, field, number, u"is no number");
-    else if (!canBeHeld(number, decimals)) add(record, field, number, u"is too large");
+    if (number->value().empty()) return 0.0;
+    const std::optional<double> value = number->value().wholeDouble();
+    if (!value) add(record, field, number, u"is no number");
+    else if (!canBeHeld(*value, decimals)) add(record, field, number, u"is too large");
+    else return value;
+    return std::nullopt;
 }
 
 void InvalidRecordValues::checkShares(const Record& record, const char16_t* field, const XMLElement* number)
@@ -196,9 +202,8 @@ void InvalidRecordValues::checkShares(const Record& record, const char16_t* fiel
 void InvalidRecordValues::checkNotNegative(const Record& record, const char16_t* field, const XMLElement* number,
                                            int decimals)
 {
-    const size_t before = m_lines.size();
-    checkNumber(record, field, number, decimals);
-    if (m_lines.size() == before && number->doubleValue() < 0) add(record, field, number, u"is negative");
+    const std::optional<double> value = checkNumber(record, field, number, decimals);
+    if (value && *value < 0) add(record, field, number, u"is negative");
 }
 
 void InvalidRecordValues::add(const Record& record, const char16_t* field, const XMLElement* value,

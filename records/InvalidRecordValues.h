@@ -2,6 +2,7 @@
 
 #include "foundation/String.h"
 
+#include <optional>
 #include <vector>
 
 namespace Korvel {
@@ -54,7 +55,10 @@ private:
     void checkSplit(const Record& record, const XMLSplitAdjustment& split);
 
     void checkDate(const Record& record, const char16_t* field, const XMLElement* date);
-    void checkNumber(const Record& record, const char16_t* field, const XMLElement* number, int decimals);
+    // Adds the value's fault, if any; answers the number it holds (0 for an
+    // empty text), or none when it has a fault.
+    std::optional<double> checkNumber(const Record& record, const char16_t* field, const XMLElement* number,
+                                      int decimals);
     void checkShares(const Record& record, const char16_t* field, const XMLElement* number);
     void checkNotNegative(const Record& record, const char16_t* field, const XMLElement* number, int decimals);
     void add(const Record& record, const char16_t* field, const XMLElement* value, const char16_t* fault);
