@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -77,6 +78,24 @@ std::int64_t roundedQuotient(std::int64_t numerator, std::int64_t denominator, c
     return negative ? -std::int64_t(quotient) : std::int64_t(quotient);
 }
 
+// The units of a value that lies, scaled, close to a whole number: the value
+// of every number a file holds with no more decimals than it is read at. Up to
+// 10^12 units the product and the value's 17 significant digits, which the
+// text is made of, stray by less than 2 x 10^-4 of a unit from the exact
+// value, so within 10^-3 of a whole number the text rounds to that number.
+// Other values, near a half or large, are left to the text.
+bool nearWholeUnits(double value, int decimals, std::int64_t& units)
+{
+    static const double scales[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                    1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    const double scaled = value * scales[decimals];
+    if (!(std::fabs(scaled) < 1e12)) return false; // NaN too
+    const double whole = std::round(scaled);
+    if (std::fabs(scaled - whole) >= 1e-3) return false;
+    units = std::int64_t(whole);
+    return true;
+}
+
 } // namespace
 
 Decimal::Decimal(std::int64_t units, int decimals) : m_units(units), m_decimals(decimals)
@@ -87,12 +106,13 @@ Decimal::Decimal(std::int64_t units, int decimals) : m_units(units), m_decimals(
 Decimal Decimal::of(double value, int decimals)
 {
     checkDecimals(decimals, "of");
+    std::int64_t units = 0;
+    if (nearWholeUnits(value, decimals, units)) return Decimal(units, decimals);
     // The text the records would hold, read back digit by digit: no second rounding.
     const String text = String::fromDouble(value, decimals);
     const bool negative = !text.empty() && text[0] == u'-';
     const size_t first = negative ? 1 : 0;
     bool readable = text.size() > first; // "nan", "inf" and too many digits are not
-    std::int64_t units = 0;
     for (size_t i = first; readable && i < text.size(); ++i) {
         if (text[i] == u'.') continue;
         const int digit = int(text[i]) - int(u'0');

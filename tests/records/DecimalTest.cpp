@@ -66,6 +66,25 @@ TEST(Decimal, IsTheNumberTheRecordsWriteForADouble)
     }
 }
 
+// The numbers files hold: a few digits with up to eight decimals, read at
+// fewer, as many, or more decimals than they have, and the same a hair off.
+TEST(Decimal, IsTheNumberTheRecordsWriteForTheNumbersFilesHold)
+{
+    std::mt19937_64 random(16);
+    std::uniform_int_distribution<std::int64_t> digits(-99999999999, 99999999999);
+    const double hairs[] = {0.0, 1e-4, -1e-4, 9e-4, -9e-4, 1.1e-3, 0.4999, 0.5, -0.5};
+    for (int written = 0; written <= 8; ++written) {
+        for (int i = 0; i < 1500; ++i) {
+            const double number = double(digits(random) >> (i % 20)) / std::pow(10.0, written);
+            for (int decimals : {0, 2, 4, 6}) {
+                const double value = number + hairs[i % 9] / std::pow(10.0, decimals);
+                ASSERT_EQ(text(Decimal::of(value, decimals)), storedText(value, decimals))
+                    << std::hexfloat << value << " at " << decimals;
+            }
+        }
+    }
+}
+
 TEST(Decimal, ReckonsExactlyAndRoundsOnlyWhenTold)
 {
     const Decimal tenth = Decimal::of(0.1, 2), fifth = Decimal::of(0.2, 2), threeTenths = Decimal::of(0.3, 2);
