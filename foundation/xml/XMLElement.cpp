@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 
 namespace Korvel {
@@ -235,15 +236,18 @@ bool XMLElement::isAttributeRequired(const String& name) const
 
 SubElementRego* XMLElement::findSlot(const String& referenceName)
 {
-    for (auto& slot : m_registeredSubElements)
-        if (slot.referenceName == referenceName) return &slot;
-    return nullptr;
+    return const_cast<SubElementRego*>(std::as_const(*this).findSlot(referenceName));
 }
 
+// The accessors pass the name's shared copy, found by its address alone; the
+// texts are read only for a name given otherwise. Names are held once, so
+// both ways find the same slot.
 const SubElementRego* XMLElement::findSlot(const String& referenceName) const
 {
     for (const auto& slot : m_registeredSubElements)
-        if (slot.referenceName == referenceName) return &slot;
+        if (&slot.referenceName.text() == &referenceName) return &slot;
+    for (const auto& slot : m_registeredSubElements)
+        if (slot.referenceName.text() == referenceName) return &slot;
     return nullptr;
 }
 
