@@ -1,8 +1,8 @@
 #include "records/InvalidRecordValues.h"
 
 #include "foundation/Date.h"
-#include "records/Decimal.h"
 #include "foundation/Exception.h"
+#include "records/Decimal.h"
 #include "records/SharePortfolioUserRules.h"
 #include "records/elements/XMLBuyEvent.h"
 #include "records/elements/XMLCashEvent.h"
