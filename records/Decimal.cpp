@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace Korvel {
@@ -84,16 +85,15 @@ std::int64_t roundedQuotient(std::int64_t numerator, std::int64_t denominator, c
 // text is made of, stray by less than 2 x 10^-4 of a unit from the exact
 // value, so within 10^-3 of a whole number the text rounds to that number.
 // Other values, near a half or large, are left to the text.
-bool nearWholeUnits(double value, int decimals, std::int64_t& units)
+std::optional<std::int64_t> nearWholeUnits(double value, int decimals)
 {
     static const double scales[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
                                     1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
     const double scaled = value * scales[decimals];
-    if (!(std::fabs(scaled) < 1e12)) return false; // NaN too
+    if (!(std::fabs(scaled) < 1e12)) return std::nullopt; // NaN too
     const double whole = std::round(scaled);
-    if (std::fabs(scaled - whole) >= 1e-3) return false;
-    units = std::int64_t(whole);
-    return true;
+    if (std::fabs(scaled - whole) >= 1e-3) return std::nullopt;
+    return std::int64_t(whole);
 }
 
 } // namespace
@@ -106,13 +106,13 @@ Decimal::Decimal(std::int64_t units, int decimals) : m_units(units), m_decimals(
 Decimal Decimal::of(double value, int decimals)
 {
     checkDecimals(decimals, "of");
-    std::int64_t units = 0;
-    if (nearWholeUnits(value, decimals, units)) return Decimal(units, decimals);
+    if (const std::optional<std::int64_t> whole = nearWholeUnits(value, decimals)) return Decimal(*whole, decimals);
     // The text the records would hold, read back digit by digit: no second rounding.
     const String text = String::fromDouble(value, decimals);
     const bool negative = !text.empty() && text[0] == u'-';
     const size_t first = negative ? 1 : 0;
     bool readable = text.size() > first; // "nan", "inf" and too many digits are not
+    std::int64_t units = 0;
     for (size_t i = first; readable && i < text.size(); ++i) {
         if (text[i] == u'.') continue;
         const int digit = int(text[i]) - int(u'0');
