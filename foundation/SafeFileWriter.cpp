@@ -110,25 +110,51 @@ int lockExclusively(int descriptor, int how)
 
 // A temporary file nobody holds was left by a writer that died; one still
 // held belongs to a writer at work and stays.
-void removeIfAbandoned(const std::string& path)
+void removeIfAbandoned(int folder, const char* name)
 {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) return;
+    const FileDescriptor file(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.isOpen()) return;
     struct stat opened, named;
-    if (::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
-        lockExclusively(descriptor, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-        sameFile(opened, named))
-        ::unlink(path.c_str());
-    ::close(descriptor);
+    if (::fstat(file.get(), &opened) == 0 && S_ISREG(opened.st_mode) &&
+        lockExclusively(file.get(), LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(opened, named))
+        ::unlinkat(folder, name, 0);
 }
 
-void removeAbandonedIn(const std::string& folder, const std::string& prefix)
+void removeAbandonedIn(int folder, const std::string& prefix)
 {
-    DIR* entries = ::opendir(folder.c_str());
-    if (!entries) return; // the write itself reports a folder it cannot use
+    // Read through a descriptor of its own, which closedir takes.
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0) ::close(listed);
+        return; // the write itself reports a folder it cannot use
+    }
     while (const dirent* entry = ::readdir(entries))
-        if (isTemporaryOf(entry->d_name, prefix)) removeIfAbandoned(folder + "/" + entry->d_name);
+        if (isTemporaryOf(entry->d_name, prefix)) removeIfAbandoned(folder, entry->d_name);
     ::closedir(entries);
+}
+
+[[noreturn]] void failToWrite(const std::string& path, const char* operation, int error)
+{
+    throw Exception(String(u"SafeFileWriter - cannot ") + String(operation) + u" " + String(path) + u" : " +
+                    errorText(error));
+}
+
+// The folder is only to be named through: a folder the user may write into
+// but not read is one to write into all the same.
+FileDescriptor openFolderOf(const std::string& path)
+{
+    FileDescriptor folder(::open(folderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen()) failToWrite(path, "create temporary file for", errno);
+    return folder;
+}
+
+FileDescriptor duplicate(const FileDescriptor& folder, const std::string& path)
+{
+    FileDescriptor copy(::fcntl(folder.get(), F_DUPFD_CLOEXEC, 0));
+    if (!copy.isOpen()) failToWrite(path, "create temporary file for", errno);
+    return copy;
 }
 
 } // namespace
@@ -191,13 +217,25 @@ SafeFileWriter::SafeFileWriter(const String& path, std::optional<unsigned> mode)
 }
 
 SafeFileWriter::SafeFileWriter(const std::string& path, std::optional<unsigned> mode)
-    : m_path(path), m_folder(folderOf(path)), m_temporaryPrefix(temporaryPrefixFor(baseOf(path))), m_mode(mode)
+    : SafeFileWriter(path, mode, openFolderOf(path))
+{
+}
+
+SafeFileWriter::SafeFileWriter(const FileDescriptor& folder, const String& path, std::optional<unsigned> mode)
+    : SafeFileWriter(path.toUTF8(), mode, duplicate(folder, path.toUTF8()))
+{
+}
+
+SafeFileWriter::SafeFileWriter(const std::string& path, std::optional<unsigned> mode, FileDescriptor folder)
+    : m_path(path), m_name(baseOf(path)), m_folder(std::move(folder)), m_temporaryPrefix(temporaryPrefixFor(m_name)),
+      m_mode(mode)
 {
     // A replaced file keeps its permissions.
     struct stat target;
-    if (!m_mode && ::stat(m_path.c_str(), &target) == 0 && S_ISREG(target.st_mode)) m_mode = target.st_mode & 07777;
+    if (!m_mode && ::fstatat(m_folder.get(), m_name.c_str(), &target, 0) == 0 && S_ISREG(target.st_mode))
+        m_mode = target.st_mode & 07777;
     // The temporary file sits beside the target, so the rename stays within one file system.
-    removeAbandonedIn(m_folder, m_temporaryPrefix);
+    removeAbandonedIn(m_folder.get(), m_temporaryPrefix);
     if (!openUnnamedTemporary()) openNamedTemporary();
     // Exactly the bits asked for: the umask took some at the creation.
     if (m_mode) ::fchmod(m_descriptor, *m_mode);
@@ -208,7 +246,7 @@ SafeFileWriter::SafeFileWriter(const std::string& path, std::optional<unsigned> 
 bool SafeFileWriter::openUnnamedTemporary()
 {
     if (!unnamedTemporaries.load()) return false;
-    const int descriptor = ::open(m_folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, creationMode());
+    const int descriptor = ::openat(m_folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, creationMode());
     if (descriptor < 0) return false;
     // Linking it into place goes through /proc; without it, the named form serves.
     struct stat linkable;
@@ -225,12 +263,14 @@ bool SafeFileWriter::openUnnamedTemporary()
 void SafeFileWriter::openNamedTemporary()
 {
     placeTemporary("create temporary file for", [this](const std::string& name) {
-        const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, creationMode());
+        const int descriptor =
+            ::openat(m_folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, creationMode());
         if (descriptor < 0) return errno;
         // Another writer's clean-up may have taken the file in the moment before the lock.
         lockExclusively(descriptor, LOCK_EX);
         struct stat opened, named;
-        if (::fstat(descriptor, &opened) != 0 || ::stat(name.c_str(), &named) != 0 || !sameFile(opened, named)) {
+        if (::fstat(descriptor, &opened) != 0 ||
+            ::fstatat(m_folder.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(opened, named)) {
             ::close(descriptor);
             return EAGAIN;
         }
@@ -249,7 +289,7 @@ unsigned SafeFileWriter::creationMode() const
 void SafeFileWriter::linkUnnamedTemporary()
 {
     placeTemporary("name temporary file for", [this](const std::string& name) {
-        const bool linked = ::linkat(AT_FDCWD, descriptorPath(m_descriptor).c_str(), AT_FDCWD, name.c_str(),
+        const bool linked = ::linkat(AT_FDCWD, descriptorPath(m_descriptor).c_str(), m_folder.get(), name.c_str(),
                                      AT_SYMLINK_FOLLOW) == 0;
         return linked ? 0 : errno;
     });
@@ -260,10 +300,12 @@ void SafeFileWriter::linkUnnamedTemporary()
 void SafeFileWriter::placeTemporary(const char* operation, const std::function<int(const std::string&)>& onName)
 {
     for (int attempt = 0;; ++attempt) {
-        m_temporaryPath = m_folder + "/" + m_temporaryPrefix + randomSuffix() + temporaryExtension;
-        const int error = onName(m_temporaryPath);
+        m_temporaryName = m_temporaryPrefix + randomSuffix() + temporaryExtension;
+        m_temporaryPath = folderOf(m_path) + "/" + m_temporaryName;
+        const int error = onName(m_temporaryName);
         if (error == 0) return;
         if ((error == EEXIST || error == EAGAIN) && attempt < 100) continue;
+        m_temporaryName.clear();
         m_temporaryPath.clear();
         fail(operation, error);
     }
@@ -281,7 +323,8 @@ std::ostream& SafeFileWriter::stream()
 
 void SafeFileWriter::discard()
 {
-    if (!m_temporaryPath.empty()) ::unlink(m_temporaryPath.c_str());
+    if (!m_temporaryName.empty()) ::unlinkat(m_folder.get(), m_temporaryName.c_str(), 0);
+    m_temporaryName.clear();
     m_temporaryPath.clear();
     if (m_descriptor >= 0) ::close(m_descriptor);
     m_descriptor = -1;
@@ -290,8 +333,7 @@ void SafeFileWriter::discard()
 void SafeFileWriter::fail(const char* operation, int error)
 {
     discard();
-    throw Exception(String(u"SafeFileWriter - cannot ") + String(operation) + u" " + String(m_path) + u" : " +
-                    errorText(error));
+    failToWrite(m_path, operation, error);
 }
 
 void SafeFileWriter::commit()
@@ -302,19 +344,17 @@ void SafeFileWriter::commit()
     if (m_buffer->error() || m_buffer->flushAll() != 0) fail("write", m_buffer->error());
     if (!m_stream->good()) fail("write", EIO);
     if (::fsync(m_descriptor) != 0) fail("sync", errno);
-    if (m_temporaryPath.empty()) linkUnnamedTemporary();
-    if (::rename(m_temporaryPath.c_str(), m_path.c_str()) != 0) fail("replace", errno);
+    if (m_temporaryName.empty()) linkUnnamedTemporary();
+    if (::renameat(m_folder.get(), m_temporaryName.c_str(), m_folder.get(), m_name.c_str()) != 0)
+        fail("replace", errno);
     m_committed = true;
     // Closed only now: the lock kept other writers' clean-up off the named file
     // until the rename. Its bytes are on disk already.
     ::close(m_descriptor);
     m_descriptor = -1;
     // Make the rename itself durable; the new file is complete either way.
-    const int folder = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    const FileDescriptor folder(::openat(m_folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.isOpen()) ::fsync(folder.get());
 }
 
 void SafeFileWriter::write(const String& path, const std::function<void(std::ostream&)>& writer,
@@ -333,7 +373,8 @@ void SafeFileWriter::write(const String& path, const std::string& bytes, std::op
 void SafeFileWriter::removeAbandonedTemporaries(const String& path)
 {
     const std::string target = path.toUTF8();
-    removeAbandonedIn(folderOf(target), temporaryPrefixFor(baseOf(target)));
+    const FileDescriptor folder(::open(folderOf(target).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (folder.isOpen()) removeAbandonedIn(folder.get(), temporaryPrefixFor(baseOf(target)));
 }
 
 void SafeFileWriter::failWritesAfter(long long bytes)

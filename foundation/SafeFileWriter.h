@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/FileDescriptor.h"
 #include "foundation/String.h"
 
 #include <functional>
@@ -36,12 +37,21 @@ namespace Korvel {
 // than that, not even while it is written: a file made from a private one
 // (a copy, a backup) is given that file's bits, so no other user may open it
 // at any moment.
+//
+// The folder is opened once, and everything after (the temporary file, the
+// rename, the clean-up) goes through that descriptor: a folder swapped for
+// another under its path meanwhile (a link put in its place) is not written
+// into. A caller that has checked a folder it holds open writes into it by
+// that descriptor.
 class SafeFileWriter
 {
 public:
     // Paths are UTF-8, as the file system takes them.
     explicit SafeFileWriter(const std::string& path, std::optional<unsigned> mode = std::nullopt);
     explicit SafeFileWriter(const String& path, std::optional<unsigned> mode = std::nullopt);
+    // The file in the folder open at the descriptor (the caller's still),
+    // named by the last part of the path; the path names it in messages.
+    SafeFileWriter(const FileDescriptor& folder, const String& path, std::optional<unsigned> mode = std::nullopt);
     ~SafeFileWriter();
     SafeFileWriter(const SafeFileWriter&) = delete;
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
@@ -73,6 +83,7 @@ public:
     class Buffer;
 
 private:
+    SafeFileWriter(const std::string& path, std::optional<unsigned> mode, FileDescriptor folder);
     bool openUnnamedTemporary();
     void openNamedTemporary();
     unsigned creationMode() const;
@@ -82,8 +93,10 @@ private:
     [[noreturn]] void fail(const char* operation, int error);
 
     std::string m_path;
-    std::string m_folder;
+    std::string m_name; // the target's name in its folder
+    FileDescriptor m_folder;
     std::string m_temporaryPrefix; // the temporary file's name up to its random part
+    std::string m_temporaryName;
     std::string m_temporaryPath;
     int m_descriptor = -1;
     std::unique_ptr<Buffer> m_buffer;

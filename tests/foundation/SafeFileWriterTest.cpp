@@ -4,18 +4,27 @@
 #include "foundation/Constants.h"
 #include "foundation/Exception.h"
 #include "foundation/SafeFileWriter.h"
+#include "support/ChildProcess.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +72,46 @@ std::string largeText(size_t size)
     std::string text;
     while (text.size() < size) text += "line of the new file " + std::to_string(text.size()) + "\n";
     return text;
+}
+
+unsigned modeOf(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 ? unsigned(info.st_mode & 07777) : 01000000u;
+}
+
+std::string octal(unsigned mode)
+{
+    std::ostringstream text;
+    text << std::oct << mode;
+    return text.str();
+}
+
+// The process takes no change of mode from now on: every chmod of a file
+// fails as on a file system that keeps the modes files were made with.
+bool refuseChangesOfMode()
+{
+#if defined(__x86_64__) || defined(__aarch64__)
+#if defined(__x86_64__)
+    const __u32 architecture = AUDIT_ARCH_X86_64;
+#else
+    const __u32 architecture = AUDIT_ARCH_AARCH64;
+#endif
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, architecture, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fchmod, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fchmodat, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
+    };
+    sock_fprog program{sizeof filter / sizeof filter[0], filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+#else
+    return false; // no filter written for this processor
+#endif
 }
 
 // Whether the folder's file system makes unnamed files; where it does not, the
@@ -130,10 +179,11 @@ TEST_F(SafeFileWriterTest, ReplacesTheOldFileAndKeepsItsPermissions)
 }
 
 // The bits given are the new file's, over those of the file it replaces and
-// over the umask, and a named temporary file has them while it is written.
+// over the umask, and the file is made with them: where no change of mode is
+// taken after the file is made (each chmod refused, as some file systems
+// do), it is still no more open than they say, even while it is written.
 TEST_F(SafeFileWriterTest, AGivenModeIsTheNewFilesFromItsCreation)
 {
-    const mode_t previousMask = ::umask(022);
     const struct
     {
         const char* what;
@@ -145,29 +195,46 @@ TEST_F(SafeFileWriterTest, AGivenModeIsTheNewFilesFromItsCreation)
         {"over a private file", 0600, 0640},
         {"wider than the umask leaves", 0, 0664},
     };
-    for (const bool unnamed : {true, false}) {
-        SafeFileWriter::useUnnamedTemporaries(unnamed);
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.what) + (unnamed ? ", unnamed temporary" : ", named temporary"));
-            std::filesystem::remove(target);
-            if (c.before) {
-                writeFile(target, oldBytes);
-                ::chmod(target.c_str(), c.before);
+    // For each case and each kind of temporary file, the mode of the file as
+    // it is written (the one given while it has no name) and as committed.
+    const auto writeEach = [&] {
+        std::string modes;
+        for (const bool unnamed : {true, false}) {
+            SafeFileWriter::useUnnamedTemporaries(unnamed);
+            for (const auto& c : cases) {
+                std::filesystem::remove(target);
+                if (c.before) {
+                    const int old = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, c.before);
+                    if (old < 0 || ::write(old, oldBytes.data(), oldBytes.size()) < 0) return std::string("no old file");
+                    ::close(old);
+                }
+                SafeFileWriter file(target, c.given);
+                const unsigned whileWritten = file.temporaryPath().empty() ? c.given : modeOf(file.temporaryPath());
+                file.stream() << "new";
+                file.commit();
+                modes += std::string(c.what) + (unnamed ? ", unnamed: " : ", named: ") + octal(whileWritten) + " " +
+                         octal(modeOf(target)) + "\n";
             }
-            SafeFileWriter file(target, c.given);
-            struct stat info;
-            if (!file.temporaryPath().empty()) {
-                ASSERT_EQ(::stat(file.temporaryPath().c_str(), &info), 0);
-                EXPECT_EQ(info.st_mode & 07777, c.given) << "while it is written";
-            }
-            file.stream() << "new";
-            file.commit();
-            ASSERT_EQ(::stat(target.c_str(), &info), 0);
-            EXPECT_EQ(info.st_mode & 07777, c.given);
-            EXPECT_EQ(readFile(target), "new");
         }
-    }
+        return modes;
+    };
+    std::string expected;
+    for (const bool unnamed : {true, false})
+        for (const auto& c : cases)
+            expected += std::string(c.what) + (unnamed ? ", unnamed: " : ", named: ") + octal(c.given) + " " +
+                        octal(c.given) + "\n";
+
+    const mode_t previousMask = ::umask(022);
+    EXPECT_EQ(writeEach(), expected) << "under the usual umask";
     ::umask(previousMask);
+    const ChildAnswer made = answerInChild(
+        [] {
+            ::umask(0);
+            return refuseChangesOfMode();
+        },
+        writeEach);
+    ASSERT_TRUE(made.answered) << made.text;
+    EXPECT_EQ(made.text, expected) << "as the files were made, with no umask and no change of mode taken";
 }
 
 TEST_F(SafeFileWriterTest, AFailureHalfWayLeavesTheOldFileByteIdentical)
