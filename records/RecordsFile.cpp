@@ -68,6 +68,16 @@ std::optional<unsigned> RecordsFile::permissionBitsOf(const String& path)
     return unsigned(status.st_mode & 0777);
 }
 
+std::optional<unsigned> RecordsFile::recordsPermissionBits(const String& productName)
+{
+    try {
+        return permissionBitsOf(standardPath(productName));
+    } catch (const Exception&) {
+        // No home folder to find the Data folder in.
+        return std::nullopt;
+    }
+}
+
 String RecordsFile::backupPath() const
 {
     return m_path + backupExtension;
@@ -125,11 +135,12 @@ RecordsFile::Saved RecordsFile::save(XMLPortfolios& root)
     saved.state = reading.state;
     saved.told = rule.told;
     saved.whatWasThere = reading.whatWasThere;
+    const std::optional<unsigned> mode = modeInPlaceOf(rule, reading);
     saved.keptAside = keepAside(rule, reading);
     // Tried again at the next save when the records' own write fails: the
     // file on disk is then still the one the run found.
     if (!m_backupSettled && mayBecomeBackup(reading.target)) saved.backupFailure = tryBackUp(reading.target);
-    SafeFileWriter::write(String(reading.target), bytes);
+    SafeFileWriter::write(String(reading.target), bytes, mode);
     m_backupSettled = true;
     m_known.identity = identityOf(reading.target);
     m_known.haveDigest = true;
@@ -161,6 +172,17 @@ String RecordsFile::keepAside(const Rule& rule, const Reading& reading)
     m_backupSettled = true;
     m_damaged = false;
     return kept;
+}
+
+// A file moved aside leaves its bits to the records made in its place, with
+// the user's own reading and writing, which it lacked: the records are never
+// more open than the file the user had. Any other file is replaced with its
+// own bits, and none there gives what the umask leaves.
+std::optional<unsigned> RecordsFile::modeInPlaceOf(const Rule& rule, const Reading& reading)
+{
+    if (rule.keep != Keep::Move) return std::nullopt;
+    const std::optional<unsigned> bits = permissionBitsOf(String(reading.target));
+    return bits ? std::optional<unsigned>(*bits | 0600) : std::nullopt;
 }
 
 void RecordsFile::markNotWhole()

@@ -74,6 +74,9 @@ public:
     // none where there is no such file. A file made from the records takes
     // them, so that it is never more open than what it copies.
     static std::optional<unsigned> permissionBitsOf(const String& path);
+    // Those of the product's records file at its standard path; none where
+    // there is none, nor a Data folder to find it in.
+    static std::optional<unsigned> recordsPermissionBits(const String& productName);
 
     const String& path() const { return m_path; }
     String backupPath() const;
@@ -160,6 +163,7 @@ private:
     static bool isUnreadable(const std::string& path);
 
     String keepAside(const Rule& rule, const Reading& reading);
+    static std::optional<unsigned> modeInPlaceOf(const Rule& rule, const Reading& reading);
     String tryBackUp(const std::string& target);
     bool mayBecomeBackup(const std::string& target) const;
     bool backupExists() const;

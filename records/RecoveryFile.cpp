@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
-#include <optional>
 #include <tuple>
 
 #include <sys/stat.h>
@@ -58,13 +57,7 @@ String RecoveryFile::write(XMLPortfolios& root, const String& productName)
 // As private as the records file, and always the user's own to read back.
 unsigned RecoveryFile::modeFor(const String& productName)
 {
-    try {
-        if (const std::optional<unsigned> bits = RecordsFile::permissionBitsOf(RecordsFile::standardPath(productName)))
-            return *bits | 0600;
-    } catch (const Exception&) {
-        // No Data folder to find the records file in: none to take the bits from.
-    }
-    return 0600;
+    return RecordsFile::recordsPermissionBits(productName).value_or(0) | 0600;
 }
 
 // Said before the end, while the user may still act: in a box while the

@@ -7,6 +7,7 @@
 #include "foundation/SafeFileWriter.h"
 #include "foundation/UserInteraction.h"
 #include "internet/prices/KorvelInternet.h"
+#include "records/RecordsFile.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
 
@@ -85,7 +86,10 @@ void SharePortfolioCapitalRecordUser::save()
 {
     if (!m_dirty) return;
     m_path = pathFor(m_portfolioName);
-    SafeFileWriter::write(m_path, [this](std::ostream& out) { m_record.encode(recordsDtdName, out); });
+    // Each portfolio's capital day by day is no more open than the records
+    // it comes from; with no records file, made as that file will be.
+    SafeFileWriter::write(m_path, [this](std::ostream& out) { m_record.encode(recordsDtdName, out); },
+                          RecordsFile::recordsPermissionBits(m_productName));
     m_dirty = false;
 }
 

@@ -1,7 +1,10 @@
 // A file made from the records is never more open than the file it copies:
 // with a private records file and the usual umask, every copy (the backup,
-// the files kept aside, the recovery files) is private too, made with real
-// files as a user's run makes them.
+// the files kept aside, the recovery files, the daily records) is private
+// too, made with real files as a user's run makes them.
+#include "support/ChildProcess.h"
+#include "support/Precondition.h"
+#include "support/RecordingUserInteraction.h"
 #include "support/RecordsBuilders.h"
 #include "support/ScopedVariable.h"
 #include "support/TestEnvironment.h"
@@ -9,6 +12,7 @@
 #include "foundation/Exception.h"
 #include "records/RecordsFile.h"
 #include "records/RecoveryFile.h"
+#include "records/capital/SharePortfolioCapitalRecordUser.h"
 #include "records/elements/XMLPortfolios.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +91,22 @@ public:
         file.load(root);
         makeRecords(root, 2);
         file.save(root);
+    }
+    std::string dailyRecords() const
+    {
+        return data() + "/" + SharePortfolioCapitalRecordUser::fileNameFor(u"P1").toUTF8();
+    }
+    // The daily records of P1 saved after a day was erased from them.
+    std::string saveDailyRecords()
+    {
+        RecordingUserInteraction ui(product);
+        SharePortfolioCapitalRecordUser days(u"P1");
+        days.load();
+        days.dayCapForCreate(Date(2006, 6, 1));
+        days.dayCapForCreate(Date(2006, 6, 2));
+        days.removeDayCapsFrom(Date(2006, 6, 2));
+        days.save();
+        return days.path().toUTF8();
     }
 
 protected:
@@ -173,6 +193,18 @@ TEST_F(CopyModes, EveryCopyOfTheRecordsTakesTheRecordsFilesMode)
              EXPECT_EQ(written.rfind(t.folder.file("tmp/"), 0), 0u) << written;
              return written;
          }},
+        {"the daily records",
+         [](CopyModes& t, unsigned mode) {
+             t.writeRecords(recordsText(1), mode);
+             return t.saveDailyRecords();
+         }},
+        {"the daily records over old ones every user may read",
+         [](CopyModes& t, unsigned mode) {
+             t.writeRecords(recordsText(1), mode);
+             writeFile(t.dailyRecords(), "<SharePortfolioCapitalRecord/>");
+             ::chmod(t.dailyRecords().c_str(), 0644);
+             return t.saveDailyRecords();
+         }},
     };
     for (const unsigned mode : {0600u, 0640u}) {
         for (const auto& copy : copies) {
@@ -208,5 +240,58 @@ TEST_F(CopyModes, TheRecordsFileKeepsItsOwnMode)
         saveOnceAfterLoading(file, root, mode);
         EXPECT_EQ(modeOf(records), mode);
         EXPECT_EQ(readFile(records), recordsText(2));
+    }
+}
+
+// Without a records file to take the mode from (the file gone), the daily
+// records are made as the records file will be at its next save: with what
+// the umask leaves.
+TEST_F(CopyModes, DailyRecordsWithoutARecordsFileAreMadeAsTheRecordsFileWillBe)
+{
+    renew();
+    ::umask(027);
+    EXPECT_EQ(modeOf(saveDailyRecords()), 0640u);
+}
+
+// A records file the user may not read is moved aside unread at the save
+// the user agreed to; the file made in its place has its bits, with the
+// user's own reading and writing added, whatever the umask leaves.
+TEST_F(CopyModes, ARecordsFileMadeInPlaceOfAnUnreadableOneTakesItsBitsReadableByTheUser)
+{
+    REQUIRE_PRECONDITION(::geteuid() == 0) << "root, to act as a user whom modes stop";
+    ::chmod(folder.path().c_str(), 0755);
+    const std::string userData = folder.file("data"), userRecords = userData + "/Portfolios.xml";
+    const struct
+    {
+        unsigned before, after;
+    } cases[] = {
+        {0000, 0600},
+        {0200, 0600},
+        {0040, 0640}, // 040 | 0600
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("the records at " + std::to_string(c.before));
+        fs::remove_all(userData);
+        fs::create_directory(userData);
+        ::chown(userData.c_str(), otherUser, otherUser);
+        writeFile(userRecords, recordsText(1));
+        ::chown(userRecords.c_str(), otherUser, otherUser);
+        ::chmod(userRecords.c_str(), c.before);
+
+        const ChildAnswer answer = answerAsOtherUser([&userRecords] {
+            RecordsFile file{String(userRecords)};
+            XMLPortfolios root;
+            try {
+                file.load(root);
+                return std::string("the records were read");
+            } catch (const Exception&) {
+            }
+            makeRecords(root, 2);
+            return file.save(root).keptAside.toUTF8();
+        });
+        ASSERT_TRUE(answer.answered) << answer.text;
+        EXPECT_EQ(modeOf(userRecords), c.after);
+        EXPECT_EQ(readFile(userRecords), recordsText(2));
+        EXPECT_EQ(modeOf(answer.text), c.before) << "the file moved aside keeps its own: " << answer.text;
     }
 }
