@@ -2,6 +2,7 @@
 
 #include "foundation/Constants.h"
 #include "foundation/Exception.h"
+#include "foundation/FileDescriptor.h"
 #include "foundation/Platform.h"
 #include "foundation/SafeFileName.h"
 #include "foundation/SafeFileWriter.h"
@@ -11,11 +12,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <optional>
+#include <set>
 #include <string>
-#include <system_error>
+#include <utility>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,13 +29,62 @@ namespace {
 // The letters mkdtemp puts in place of its six X.
 constexpr size_t randomLetters = 6;
 
-// $TMPDIR when it is an absolute path, else the system's.
-std::string temporaryBase()
+const char* const systemTemporary = "/tmp";
+
+std::string& systemTemporaryFolder()
 {
+    static std::string folder = systemTemporary;
+    return folder;
+}
+
+// A folder held open, and the path it is known by, with a trailing separator.
+struct OpenFolder
+{
+    FileDescriptor descriptor;
+    std::string path;
+};
+
+// What a folder must not allow others: in the state folder, writing into
+// it; in the temporary folder, where every user makes names, even entering.
+struct Rule
+{
+    mode_t othersBits;
+    const char* refusal;
+};
+const Rule nobodyElseWrites{022, "others may write into "};
+const Rule nobodyElseEnters{077, "others may enter "};
+
+enum class Making
+{
+    AtNeed,
+    Never,
+};
+
+[[noreturn]] void refuse(const std::string& why)
+{
+    throw Exception(String(why));
+}
+
+std::string failed(const std::string& what, int error)
+{
+    return what + ": " + std::strerror(error);
+}
+
+std::string withoutTrailingSeparators(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+// $TMPDIR when it is an absolute path, then the system's.
+std::vector<std::string> temporaryBases()
+{
+    std::vector<std::string> bases;
     const char* given = std::getenv("TMPDIR");
-    std::string base = given && given[0] == '/' ? given : "/tmp";
-    while (base.size() > 1 && base.back() == '/') base.pop_back();
-    return base;
+    if (given && given[0] == '/') bases.push_back(withoutTrailingSeparators(given));
+    const std::string system = withoutTrailingSeparators(systemTemporaryFolder());
+    if (bases.empty() || bases.front() != system) bases.push_back(system);
+    return bases;
 }
 
 // "<product> recovery <user id>": the name earlier versions gave the one
@@ -52,119 +104,249 @@ bool isOwnName(const std::string& name, const std::string& fixed)
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
-// A folder itself, not a link, of this user's, that nobody else may enter,
-// read or write.
-bool isPrivateFolder(const std::string& path)
+// Why the folder held open is not one to put the user's files in: not a
+// folder, another user's, or open to others beyond the rule; empty when it
+// is one.
+std::string whyNotOwn(const OpenFolder& folder, const Rule& rule)
 {
+    const std::string path = withoutTrailingSeparators(folder.path);
     struct stat status;
-    return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::getuid() &&
-           (status.st_mode & 077) == 0;
+    if (::fstat(folder.descriptor.get(), &status) != 0) return failed("cannot look at " + path, errno);
+    if (!S_ISDIR(status.st_mode)) return path + " is not a folder";
+    if (status.st_uid != ::getuid()) return path + " is another user's";
+    if (status.st_mode & rule.othersBits) return rule.refusal + path;
+    return std::string();
 }
+
+void checkOwn(const OpenFolder& folder, const Rule& rule)
+{
+    const std::string why = whyNotOwn(folder, rule);
+    if (!why.empty()) refuse(why);
+}
+
+std::vector<std::string> namesIn(const OpenFolder& folder)
+{
+    std::vector<std::string> names;
+    // Read through a descriptor of its own, which closedir takes.
+    const int listed = ::openat(folder.descriptor.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0) ::close(listed);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(entries)) names.emplace_back(entry->d_name);
+    ::closedir(entries);
+    return names;
+}
+
+// A folder the path names, through its links: one the user or the system
+// named (the state home, the temporary folder).
+OpenFolder openNamed(const std::string& path)
+{
+    OpenFolder folder{FileDescriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC)),
+                      path + "/"};
+    if (!folder.descriptor.isOpen()) refuse(failed("cannot open " + path, errno));
+    return folder;
+}
+
+// The folder of that name in one held open, never through a link; made with
+// mode 0700 first where missing and asked for.
+OpenFolder openBelow(const OpenFolder& parent, const std::string& name, Making making)
+{
+    const std::string path = parent.path + name;
+    const bool made = making == Making::AtNeed && ::mkdirat(parent.descriptor.get(), name.c_str(), 0700) == 0;
+    if (making == Making::AtNeed && !made && errno != EEXIST) refuse(failed("cannot make " + path, errno));
+    OpenFolder folder{FileDescriptor(::openat(parent.descriptor.get(), name.c_str(),
+                                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)),
+                      path + "/"};
+    if (!folder.descriptor.isOpen()) {
+        const int error = errno;
+        struct stat status;
+        const bool link = ::fstatat(parent.descriptor.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISLNK(status.st_mode);
+        refuse(link ? path + " is a link, which is never followed" : failed("cannot open " + path, error));
+    }
+    // The umask may have taken the user's own bits.
+    if (made) ::fchmod(folder.descriptor.get(), 0700);
+    return folder;
+}
+
+// The state home, made where missing as mkdir -p would, each new folder the
+// user's alone, with the reason of the first that cannot be made.
+void makeMissing(const std::string& folder)
+{
+    for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+        const std::string part = folder.substr(0, end);
+        struct stat status;
+        if (::stat(part.c_str(), &status) != 0 && errno == ENOENT && ::mkdir(part.c_str(), 0700) != 0 &&
+            errno != EEXIST)
+            refuse(failed("cannot make " + part, errno));
+        if (end == std::string::npos) return;
+    }
+}
+
+OpenFolder openStateFolder(const String& productName, Making making)
+{
+    const std::string home = withoutTrailingSeparators(Platform::Instance()->userStateDirectory().toUTF8());
+    if (making == Making::AtNeed) makeMissing(home);
+    OpenFolder folder = openNamed(home);
+    checkOwn(folder, nobodyElseWrites);
+    for (const String& name : {makerName, productName, String(u"Recovery")}) {
+        folder = openBelow(folder, name.toUTF8(), making);
+        checkOwn(folder, nobodyElseWrites);
+    }
+    return folder;
+}
+
+// The user's own private folders of the temporary folder, the fixed name
+// first, then the others by name.
+std::vector<OpenFolder> ownFoldersIn(const OpenFolder& temporary, const String& productName)
+{
+    const std::string fixed = fixedName(productName);
+    std::vector<std::string> names = namesIn(temporary);
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [&fixed](const std::string& name) { return !isOwnName(name, fixed); }),
+                names.end());
+    std::sort(names.begin(), names.end(), [&fixed](const std::string& a, const std::string& b) {
+        return std::make_pair(a != fixed, a) < std::make_pair(b != fixed, b);
+    });
+    std::vector<OpenFolder> folders;
+    for (const std::string& name : names) {
+        try {
+            OpenFolder folder = openBelow(temporary, name, Making::Never);
+            if (whyNotOwn(folder, nobodyElseEnters).empty()) folders.push_back(std::move(folder));
+        } catch (const Exception&) {
+            // Another user's, or a link: never the user's place.
+        }
+    }
+    return folders;
+}
+
+// Made under a name nobody could have taken first, already private.
+OpenFolder makeFolderIn(const OpenFolder& temporary, const String& productName)
+{
+    std::string path = temporary.path + fixedName(productName) + " " + std::string(randomLetters, 'X');
+    if (!::mkdtemp(path.data())) refuse(failed("cannot make a folder there", errno));
+    OpenFolder folder = openBelow(temporary, path.substr(temporary.path.size()), Making::Never);
+    // The umask may have taken the user's own bits.
+    ::fchmod(folder.descriptor.get(), 0700);
+    checkOwn(folder, nobodyElseEnters);
+    return folder;
+}
+
+using WriteInto = std::function<String(const OpenFolder&)>;
 
 String refusal(const String& place, const Exception& why)
 {
-    return place + u" : " + why.message;
+    return u"\n" + place + u" : " + why.message;
+}
+
+// Into a private folder of the user's own in the temporary folder, else one
+// made there; nothing where none takes the file, each refusal added.
+std::optional<String> writeIntoTemporary(const std::string& base, const String& productName,
+                                         const WriteInto& writeInto, String& refusals)
+{
+    OpenFolder temporary, made;
+    try {
+        temporary = openNamed(base);
+        for (const OpenFolder& own : ownFoldersIn(temporary, productName)) {
+            try {
+                return writeInto(own);
+            } catch (const Exception& e) {
+                refusals += refusal(String(own.path), e);
+            }
+        }
+        made = makeFolderIn(temporary, productName);
+        return writeInto(made);
+    } catch (const Exception& e) {
+        // A folder made for nothing would only be one more to look into.
+        if (made.descriptor.isOpen()) {
+            const std::string name = withoutTrailingSeparators(made.path).substr(temporary.path.size());
+            ::unlinkat(temporary.descriptor.get(), name.c_str(), AT_REMOVEDIR);
+        }
+        refusals += refusal(String(made.path.empty() ? base + "/" : made.path), e);
+    }
+    return std::nullopt;
+}
+
+// The places that would take a file; a start looks into none else.
+std::vector<OpenFolder> placesToLookInto(const String& productName)
+{
+    std::vector<OpenFolder> places;
+    try {
+        places.push_back(openStateFolder(productName, Making::Never));
+    } catch (const Exception&) {
+        // None there, or one that would be given no file.
+    }
+    for (const std::string& base : temporaryBases()) {
+        try {
+            for (OpenFolder& own : ownFoldersIn(openNamed(base), productName)) places.push_back(std::move(own));
+        } catch (const Exception&) {
+            // No temporary folder there.
+        }
+    }
+    return places;
+}
+
+bool isWaitingName(const std::string& name, const std::string& extension)
+{
+    return name[0] != '.' && name.size() > extension.size() &&
+           name.compare(name.size() - extension.size(), std::string::npos, extension) == 0;
 }
 
 } // namespace
+
+void RecoveryPlaces::useSystemTemporaryFolder(const String& folder)
+{
+    systemTemporaryFolder() = folder.empty() ? systemTemporary : folder.toUTF8();
+}
 
 String RecoveryPlaces::stateFolder(const String& productName)
 {
     return Platform::Instance()->userStateDirectory() + u"/" + makerName + u"/" + productName + u"/Recovery/";
 }
 
-void RecoveryPlaces::makeFolder(const String& folder)
-{
-    const std::filesystem::path path(folder.toUTF8());
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-    if (!std::filesystem::is_directory(path, error))
-        throw Exception(String(u"cannot make the folder: ") + String(error.message()));
-}
-
-std::vector<String> RecoveryPlaces::folders(const String& productName)
-{
-    std::vector<String> found;
-    try {
-        const String state = stateFolder(productName);
-        std::error_code error;
-        if (std::filesystem::is_directory(state.toUTF8(), error)) found.push_back(state);
-    } catch (const Exception&) {
-        // No home folder to find it in: there is none to look into.
-    }
-    for (const String& folder : temporaryFolders(productName)) found.push_back(folder);
-    return found;
-}
-
-// The user's own private folders of the temporary folder, the fixed name
-// first, then the others by name.
-std::vector<String> RecoveryPlaces::temporaryFolders(const String& productName)
-{
-    const std::string base = temporaryBase();
-    const std::string fixed = fixedName(productName);
-    std::vector<std::string> names;
-    if (DIR* entries = ::opendir(base.c_str())) {
-        while (const dirent* entry = ::readdir(entries))
-            if (isOwnName(entry->d_name, fixed) && isPrivateFolder(base + "/" + entry->d_name))
-                names.push_back(entry->d_name);
-        ::closedir(entries);
-    }
-    std::sort(names.begin(), names.end(), [&fixed](const std::string& a, const std::string& b) {
-        return std::make_pair(a != fixed, a) < std::make_pair(b != fixed, b);
-    });
-    std::vector<String> folders;
-    for (const std::string& name : names) folders.push_back(String(base + "/" + name + "/"));
-    return folders;
-}
-
-// Made under a name nobody could have taken first, already private.
-String RecoveryPlaces::makeTemporaryFolder(const String& productName)
-{
-    std::string path = temporaryBase() + "/" + fixedName(productName) + " " + std::string(randomLetters, 'X');
-    if (!::mkdtemp(path.data()))
-        throw Exception(String(u"cannot make a folder there: ") + String(std::strerror(errno)));
-    // The umask may have taken the user's own bits.
-    ::chmod(path.c_str(), 0700);
-    return String(path + "/");
-}
-
 String RecoveryPlaces::write(const String& productName, const String& stem, const String& extension, unsigned mode,
                              const Writer& writer)
 {
+    const WriteInto writeInto = [&](const OpenFolder& folder) {
+        const String path = String(folder.path) + datedFreeName(folder.descriptor.get(), stem, extension);
+        SafeFileWriter file(folder.descriptor, path, mode);
+        writer(file.stream());
+        file.commit();
+        return path;
+    };
     String refusals;
     String state(u"the state folder");
     try {
         state = stateFolder(productName);
-        makeFolder(state);
-        return writeInto(state, stem, extension, mode, writer);
+        return writeInto(openStateFolder(productName, Making::AtNeed));
     } catch (const Exception& e) {
-        refusals += u"\n" + refusal(state, e);
+        refusals += refusal(state, e);
     }
-    for (const String& folder : temporaryFolders(productName)) {
-        try {
-            return writeInto(folder, stem, extension, mode, writer);
-        } catch (const Exception& e) {
-            refusals += u"\n" + refusal(folder, e);
-        }
-    }
-    String made;
-    try {
-        made = makeTemporaryFolder(productName);
-        return writeInto(made, stem, extension, mode, writer);
-    } catch (const Exception& e) {
-        // A folder made for nothing would only be one more to look into.
-        if (!made.empty()) ::rmdir(made.toUTF8().c_str());
-        refusals += u"\n" + refusal(made.empty() ? String(temporaryBase() + "/") : made, e);
-    }
+    for (const std::string& base : temporaryBases())
+        if (const std::optional<String> written = writeIntoTemporary(base, productName, writeInto, refusals))
+            return *written;
     throw Exception(String(u"RecoveryPlaces::write - no place took the file; tried:") + refusals);
 }
 
-String RecoveryPlaces::writeInto(const String& folder, const String& stem, const String& extension, unsigned mode,
-                                 const Writer& writer)
+std::vector<RecoveryPlaces::Waiting> RecoveryPlaces::waiting(const String& productName, const String& extension)
 {
-    const String path = datedFreePath(folder, stem, extension);
-    SafeFileWriter::write(path, writer, mode);
-    return path;
+    const std::string ending = extension.toUTF8();
+    std::vector<Waiting> files;
+    // A temporary folder named twice ($TMPDIR a link to /tmp) is looked into once.
+    std::set<std::pair<dev_t, ino_t>> seen;
+    for (const OpenFolder& place : placesToLookInto(productName)) {
+        struct stat status;
+        if (::fstat(place.descriptor.get(), &status) != 0 || !seen.insert({status.st_dev, status.st_ino}).second)
+            continue;
+        for (const std::string& name : namesIn(place))
+            if (isWaitingName(name, ending) &&
+                ::fstatat(place.descriptor.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISREG(status.st_mode))
+                files.push_back({String(place.path + name), status.st_mtim.tv_sec, status.st_mtim.tv_nsec});
+    }
+    return files;
 }
 
 } // namespace Korvel

@@ -4,6 +4,10 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace Korvel {
 
@@ -21,6 +25,21 @@ void appendEncoded(String& out, XMLCh unit)
     out += u'%';
     out += digits[(unit >> 4) & 0xF];
     out += digits[unit & 0xF];
+}
+
+// The stem, the local date and time and the extension, numbered while the
+// name is taken.
+String datedFreeName(const String& stem, const String& extension, const std::function<bool(const String&)>& taken)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H.%M.%S", &local);
+    const String base = stem + u" " + String(std::string(stamp));
+    String name = base + extension;
+    for (long n = 2; taken(name); ++n) name = base + u" (" + String::fromLong(n) + u")" + extension;
+    return name;
 }
 
 } // namespace
@@ -43,17 +62,18 @@ String safeFileName(const String& name, const String& suffix)
 
 String datedFreePath(const String& folder, const String& stem, const String& extension)
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H.%M.%S", &local);
-    const String base = folder + stem + u" " + String(std::string(stamp));
-    String path = base + extension;
-    std::error_code error;
-    for (long n = 2; std::filesystem::exists(path.toUTF8(), error); ++n)
-        path = base + u" (" + String::fromLong(n) + u")" + extension;
-    return path;
+    return folder + datedFreeName(stem, extension, [&folder](const String& name) {
+               std::error_code error;
+               return std::filesystem::exists((folder + name).toUTF8(), error);
+           });
+}
+
+String datedFreeName(int folder, const String& stem, const String& extension)
+{
+    return datedFreeName(stem, extension, [folder](const String& name) {
+        struct stat status;
+        return ::fstatat(folder, name.toUTF8().c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    });
 }
 
 } // namespace Korvel

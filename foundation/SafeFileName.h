@@ -29,5 +29,7 @@ String safeFileName(const String& name, const String& suffix = String());
 // of that name exists. For files the program keeps aside for the user, whose
 // names say when they were made and sort in that order.
 String datedFreePath(const String& folder, const String& stem, const String& extension);
+// The same name, free in the folder open at the descriptor: the name alone.
+String datedFreeName(int folder, const String& stem, const String& extension);
 
 } // namespace Korvel

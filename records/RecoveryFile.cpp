@@ -8,11 +8,8 @@
 #include "records/elements/XMLPortfolios.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <iostream>
 #include <tuple>
-
-#include <sys/stat.h>
 
 namespace Korvel {
 
@@ -75,34 +72,13 @@ void RecoveryFile::tellNothingTookThem(const String& why, const String& productN
 
 std::vector<String> RecoveryFile::waiting(const String& productName)
 {
-    std::vector<String> files;
-    for (const String& folder : RecoveryPlaces::folders(productName)) addWaiting(folder, files);
     std::vector<MadeAt> made;
-    for (const String& file : files) {
-        struct stat status;
-        MadeAt at;
-        at.path = file;
-        if (::stat(file.toUTF8().c_str(), &status) == 0) {
-            at.seconds = status.st_mtim.tv_sec;
-            at.nanoseconds = status.st_mtim.tv_nsec;
-        }
-        made.push_back(at);
-    }
+    for (const RecoveryPlaces::Waiting& file : RecoveryPlaces::waiting(productName, String(recoveryExtension)))
+        made.push_back({file.modifiedSeconds, file.modifiedNanoseconds, file.path});
     std::sort(made.begin(), made.end());
-    files.clear();
+    std::vector<String> files;
     for (const MadeAt& at : made) files.push_back(at.path);
     return files;
-}
-
-void RecoveryFile::addWaiting(const String& folder, std::vector<String>& files)
-{
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.toUTF8(), error)) {
-        const std::filesystem::path& file = entry.path();
-        const bool hidden = file.filename().string()[0] == '.';
-        if (entry.is_regular_file(error) && file.extension() == recoveryExtension && !hidden)
-            files.push_back(String(file.string()));
-    }
 }
 
 String RecoveryFile::notice(const std::vector<String>& files)

@@ -25,7 +25,7 @@ public:
     // installed), then throws an Exception.
     static String write(XMLPortfolios& root, const String& productName);
     // The recovery files waiting, in the order they were made; none where a
-    // folder cannot be read.
+    // folder cannot be read, nor where it would be given no recovery file.
     static std::vector<String> waiting(const String& productName);
     // What a start says of the files: where they are and how to bring their
     // records back. A box taller than the screen hides its first lines, so it
@@ -35,7 +35,6 @@ public:
 private:
     static unsigned modeFor(const String& productName);
     static void tellNothingTookThem(const String& why, const String& productName);
-    static void addWaiting(const String& folder, std::vector<String>& files);
 };
 
 } // namespace Korvel

@@ -25,11 +25,12 @@ TEST(RecoveryPlaces, TheStateFolderIsMadeByTheFirstWriteIntoIt)
     ScopedVariable state("XDG_STATE_HOME", stateHome.path().c_str());
     TemporaryFolder temporary;
     ScopedVariable temporaryVariable("TMPDIR", temporary.path().c_str());
+    RecoveryPlaces::useSystemTemporaryFolder(String(temporary.path()));
     const String product(u"KorvelPlacesTest");
     const std::string expected = stateHome.path() + "/Brindlemoor/KorvelPlacesTest/Recovery/";
 
     EXPECT_EQ(RecoveryPlaces::stateFolder(product), String(expected));
-    EXPECT_TRUE(RecoveryPlaces::folders(product).empty());
+    EXPECT_TRUE(RecoveryPlaces::waiting(product, u".xml").empty());
     EXPECT_FALSE(fs::exists(expected));
 
     const mode_t previousMask = ::umask(077);
@@ -41,6 +42,11 @@ TEST(RecoveryPlaces, TheStateFolderIsMadeByTheFirstWriteIntoIt)
     struct stat info;
     ASSERT_EQ(::stat(written.toUTF8().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_EQ(RecoveryPlaces::folders(product), std::vector<String>{String(expected)});
+    const std::vector<RecoveryPlaces::Waiting> waiting = RecoveryPlaces::waiting(product, u".xml");
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(waiting[0].path, written);
+    EXPECT_EQ(waiting[0].modifiedSeconds, info.st_mtim.tv_sec);
+    EXPECT_EQ(waiting[0].modifiedNanoseconds, info.st_mtim.tv_nsec);
     EXPECT_TRUE(fs::is_empty(temporary.path())) << "the temporary folder is only the fallback";
+    RecoveryPlaces::useSystemTemporaryFolder(String());
 }

@@ -1,5 +1,6 @@
 // Where records go that could not be saved at an end with nobody to ask, and
 // what the next start says of them.
+#include "support/ChildProcess.h"
 #include "support/Precondition.h"
 #include "support/RecordingUserInteraction.h"
 #include "support/RecordsBuilders.h"
@@ -17,11 +18,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <vector>
 
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Korvel;
@@ -32,9 +32,6 @@ namespace {
 
 const String product(u"KorvelRecoveryTest");
 
-// A user of this machine other than the one the test runs as.
-constexpr uid_t otherUser = 65534;
-
 class RecoveryFiles : public ::testing::Test
 {
 protected:
@@ -43,16 +40,32 @@ protected:
     ScopedVariable state{"XDG_STATE_HOME", folder.file("state").c_str()};
     void SetUp() override
     {
+        // Never the machine's own /tmp, which other tests and users share.
+        RecoveryPlaces::useSystemTemporaryFolder(String(folder.file("system tmp")));
         // As /tmp is: every user may make names in it, none may take away another's.
         fs::create_directory(folder.file("tmp"));
         ::chmod(folder.file("tmp").c_str(), 01777);
         ::chmod(folder.path().c_str(), 0755);
         fs::create_directory(folder.file("state"));
     }
+    void TearDown() override { RecoveryPlaces::useSystemTemporaryFolder(String()); }
     void refuseTheStateFolder()
     {
         fs::remove(folder.file("state"));
         writeFile(folder.file("state"), "a file where a folder is expected");
+    }
+    // A folder of the owner's with the mode, holding a recovery file another
+    // user planted there for the start to name.
+    static void makeFolder(const std::string& path, uid_t owner, unsigned mode)
+    {
+        fs::create_directory(path);
+        writeFile(path + "/Portfolios planted.xml", "<Portfolios/>");
+        ::chown(path.c_str(), owner, owner);
+        ::chmod(path.c_str(), mode);
+    }
+    std::string stateFolderIn(const std::string& stateHome) const
+    {
+        return stateHome + "/Brindlemoor/" + product.toUTF8() + "/Recovery";
     }
     // The folder's name before any was made at need: the product, "recovery"
     // and the user's number.
@@ -111,52 +124,35 @@ struct Recovered
     std::string written, waiting, notice, failure;
 };
 
-// Runs as the user in a child process of its own: the write, then what the
-// next start lists and says. Root's powers over modes go with its identity.
-Recovered recoverAs(uid_t user, XMLPortfolios& root)
+// Runs as the other user in a child process of its own: the write, then what
+// the next start lists and says.
+Recovered recoverAsOtherUser(XMLPortfolios& root)
 {
-    int channel[2];
-    if (::pipe(channel) != 0) return Recovered();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        std::string said;
-        int status = 0;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(3);
-        try {
-            said = RecoveryFile::write(root, product).toUTF8() + '\0';
-            for (const String& file : RecoveryFile::waiting(product)) said += file.toUTF8() + "\n";
-            said += '\0' + RecoveryFile::notice(RecoveryFile::waiting(product)).toUTF8();
-        } catch (const Exception& e) {
-            said = e.describe().toUTF8();
-            status = 1;
-        }
-        for (size_t at = 0; at < said.size();) {
-            const ssize_t written = ::write(channel[1], said.data() + at, said.size() - at);
-            if (written <= 0) ::_exit(4);
-            at += size_t(written);
-        }
-        ::_exit(status);
-    }
-    ::close(channel[1]);
-    std::string heard;
-    char buffer[4096];
-    for (ssize_t count; (count = ::read(channel[0], buffer, sizeof buffer)) > 0;) heard.append(buffer, size_t(count));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    const ChildAnswer answer = answerAsOtherUser([&root] {
+        std::string said = RecoveryFile::write(root, product).toUTF8() + '\0';
+        for (const String& file : RecoveryFile::waiting(product)) said += file.toUTF8() + "\n";
+        return said + '\0' + RecoveryFile::notice(RecoveryFile::waiting(product)).toUTF8();
+    });
     Recovered recovered;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        recovered.failure = "the child ended with " + std::to_string(status) + ": " + heard;
+    if (!answer.answered) {
+        recovered.failure = answer.text;
         return recovered;
     }
     recovered.ran = true;
+    const std::string& heard = answer.text;
     const size_t first = heard.find('\0');
     const size_t second = heard.find('\0', first + 1);
     recovered.written = heard.substr(0, first);
     recovered.waiting = heard.substr(first + 1, second - first - 1);
     recovered.notice = heard.substr(second + 1);
     return recovered;
+}
+
+// The line of the refusals that names the place.
+std::string refusalOf(const std::string& told, const std::string& place)
+{
+    const size_t at = told.find("\n" + place + " : ");
+    return at == std::string::npos ? std::string() : told.substr(at + 1, told.find('\n', at + 1) - at - 1);
 }
 
 } // namespace
@@ -235,7 +231,7 @@ TEST_F(RecoveryFiles, WhatAnotherUserPutAtTheFolderNameDeniesNothing)
         XMLPortfolios root;
         addPortfolio(root, u"zed");
 
-        const Recovered recovered = recoverAs(otherUser, root);
+        const Recovered recovered = recoverAsOtherUser(root);
         if (!recovered.ran) {
             ADD_FAILURE() << "the records were written nowhere: " << recovered.failure;
             continue;
@@ -259,6 +255,176 @@ TEST_F(RecoveryFiles, WhatAnotherUserPutAtTheFolderNameDeniesNothing)
         EXPECT_EQ(takenAfter.owner, takenBefore.owner);
         EXPECT_EQ(namesIn(taken), takenHeld) << "nothing written into what took the name";
         EXPECT_EQ(namesIn(aside), asideHeld) << "no link followed";
+    }
+}
+
+// The state folder is a recovery file's place only where each folder of
+// $XDG_STATE_HOME/Brindlemoor/<product>/Recovery is the user's own, and none
+// may be written by anyone else: one another user made first, or may write
+// into, or a link below the state home (what another user left, or the
+// user's own), is refused, and the file goes to a private folder of the
+// temporary folder. Nothing in a refused folder is named at the start. The
+// state home itself is the user's word and may be a link: to a folder of the
+// user's own it serves, and the folders below it are made there, private.
+TEST_F(RecoveryFiles, TheStateFolderServesOnlyAsFoldersOfTheUsersOwnNoOneElseMayWrite)
+{
+    REQUIRE_PRECONDITION(::geteuid() == 0) << "root, to act as two users";
+    const uid_t anotherUser = 0;
+    const std::string stateHome = folder.file("state"), aside = folder.file("aside");
+    const std::string maker = stateHome + "/Brindlemoor", productFolder = maker + "/" + product.toUTF8();
+    const std::string recovery = stateFolderIn(stateHome);
+    const auto madeBy = [](uid_t owner, unsigned mode, const std::vector<std::string>& paths) {
+        for (const std::string& path : paths) makeFolder(path, owner, mode);
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+        bool served; // the state folder takes the file
+    } cases[] = {
+        {"a state home every user may write (1777), where another user made the folders first (0777)",
+         [&] {
+             madeBy(anotherUser, 0777, {maker, productFolder, recovery});
+             ::chmod(stateHome.c_str(), 01777);
+         },
+         false},
+        {"a state home every user may write (1777), where another user made Brindlemoor a link to its folder",
+         [&] {
+             const std::string asideProduct = aside + "/" + product.toUTF8();
+             madeBy(anotherUser, 0777, {aside, asideProduct, asideProduct + "/Recovery"});
+             fs::create_symlink(aside, maker);
+             ::chmod(stateHome.c_str(), 01777);
+         },
+         false},
+        {"the user's own state home holding another user's Brindlemoor (0777)",
+         [&] { madeBy(anotherUser, 0777, {maker, productFolder, recovery}); }, false},
+        {"the user's own Recovery that others may write (0777)",
+         [&] {
+             madeBy(otherUser, 0700, {maker, productFolder});
+             madeBy(otherUser, 0777, {recovery});
+         },
+         false},
+        {"the user's own folders, Recovery a link to a folder of the user's own",
+         [&] {
+             madeBy(otherUser, 0700, {maker, productFolder, aside});
+             fs::create_symlink(aside, recovery);
+         },
+         false},
+        {"a state home that is a link to another user's folder",
+         [&] {
+             fs::remove(stateHome);
+             madeBy(anotherUser, 0777, {aside});
+             fs::create_symlink(aside, stateHome);
+         },
+         false},
+        {"a state home that is a link to a folder of the user's own",
+         [&] {
+             fs::remove(stateHome);
+             madeBy(otherUser, 0700, {aside});
+             fs::create_symlink(aside, stateHome);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(stateHome);
+        fs::remove_all(aside);
+        fs::remove_all(folder.file("tmp"));
+        SetUp();
+        ::chown(stateHome.c_str(), otherUser, otherUser);
+        ::chmod(stateHome.c_str(), 0700);
+        c.make();
+        std::map<std::string, std::vector<std::string>> plantedBefore;
+        for (const std::string& planted : {recovery, aside, aside + "/" + product.toUTF8() + "/Recovery"})
+            if (fs::exists(planted + "/Portfolios planted.xml")) plantedBefore[planted] = namesIn(planted);
+        XMLPortfolios root;
+        addPortfolio(root, u"zed");
+
+        const Recovered recovered = recoverAsOtherUser(root);
+        if (!recovered.ran) {
+            ADD_FAILURE() << "the records were written nowhere: " << recovered.failure;
+            continue;
+        }
+        EXPECT_EQ(recovered.waiting, recovered.written + "\n") << "only the user's own file waits";
+        const std::string placed = parentOf(recovered.written);
+        if (!c.served) {
+            EXPECT_EQ(parentOf(placed), folder.file("tmp")) << recovered.written;
+            EXPECT_EQ(statusOf(placed).mode, 0700u);
+        } else {
+            EXPECT_EQ(placed, recovery);
+            for (std::string made = stateFolderIn(aside); made != aside; made = parentOf(made)) {
+                const Status status = statusOf(made);
+                EXPECT_TRUE(status.folder && status.owner == otherUser && (status.mode & 022) == 0) << made;
+            }
+        }
+        const std::string placedFolder = fs::canonical(placed).string();
+        for (const auto& [planted, names] : plantedBefore) {
+            if (placedFolder.rfind(planted, 0) != 0) {
+                EXPECT_EQ(namesIn(planted), names) << "nothing written into " << planted;
+            }
+        }
+    }
+}
+
+// Each place tried says why it refused the file: the state folder the
+// user's own home may not take (read-only), $TMPDIR that names a file, and
+// the system's temporary folder missing.
+TEST_F(RecoveryFiles, EachPlaceTriedSaysWhyItRefused)
+{
+    REQUIRE_PRECONDITION(::geteuid() == 0) << "root, to act as a user whom modes stop";
+    ::chown(folder.file("state").c_str(), otherUser, otherUser);
+    ::chmod(folder.file("state").c_str(), 0500);
+    fs::remove(folder.file("tmp"));
+    writeFile(folder.file("tmp"), "a file where the temporary folder is expected");
+    XMLPortfolios root;
+    addPortfolio(root, u"zed");
+
+    const Recovered recovered = recoverAsOtherUser(root);
+    ASSERT_FALSE(recovered.ran) << recovered.written;
+    const std::string& told = recovered.failure;
+    EXPECT_NE(refusalOf(told, stateFolderIn(folder.file("state")) + "/").find("Permission denied"), std::string::npos)
+        << told;
+    EXPECT_NE(refusalOf(told, folder.file("tmp/")).find("Not a directory"), std::string::npos) << told;
+    EXPECT_NE(refusalOf(told, folder.file("system tmp/")).find("No such file or directory"), std::string::npos)
+        << told;
+}
+
+// $TMPDIR that cannot take the file (a file, a missing folder, a folder the
+// user may not write) is followed by the system's temporary folder, as the C
+// library's own temporary files are; the start finds the file there too.
+TEST_F(RecoveryFiles, AnUnusableTemporaryFolderIsFollowedByTheSystemOne)
+{
+    REQUIRE_PRECONDITION(::geteuid() == 0) << "root, to act as a user whom modes stop";
+    const struct
+    {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } unusable[] = {
+        {"a file", [](const std::string& path) { writeFile(path, "a file where a folder is expected"); }},
+        {"a missing folder", [](const std::string&) {}},
+        {"another user's folder the user may not write", [](const std::string& path) { makeFolder(path, 0, 0755); }},
+    };
+    refuseTheStateFolder();
+    for (const auto& c : unusable) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder.file("tmp"));
+        fs::remove_all(folder.file("system tmp"));
+        c.make(folder.file("tmp"));
+        fs::create_directory(folder.file("system tmp"));
+        ::chmod(folder.file("system tmp").c_str(), 01777);
+        XMLPortfolios root;
+        addPortfolio(root, u"zed");
+
+        const Recovered recovered = recoverAsOtherUser(root);
+        if (!recovered.ran) {
+            ADD_FAILURE() << "the records were written nowhere: " << recovered.failure;
+            continue;
+        }
+        const std::string placed = parentOf(recovered.written);
+        EXPECT_EQ(parentOf(placed), folder.file("system tmp")) << recovered.written;
+        EXPECT_EQ(statusOf(placed).owner, otherUser);
+        EXPECT_EQ(statusOf(placed).mode, 0700u);
+        EXPECT_EQ(recovered.waiting, recovered.written + "\n");
     }
 }
 
@@ -340,6 +506,7 @@ TEST_F(RecoveryFiles, WhenNoPlaceTakesThemTheUserIsToldWhereKorvelTried)
             SafeFileWriter::failWritesAfter(-1);
             EXPECT_NE(told.find(folder.file("state/")), std::string::npos) << told;
             EXPECT_NE(told.find(folder.file("tmp")), std::string::npos) << told;
+            EXPECT_NE(told.find(folder.file("system tmp/")), std::string::npos) << told;
             EXPECT_NE(told.find("portfolio records"), std::string::npos) << told;
             fs::remove_all(folder.file("tmp"));
             fs::remove_all(folder.file("state"));
