@@ -16,9 +16,12 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,6 +107,27 @@ bool isOwnName(const std::string& name, const std::string& fixed)
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
+// A group of the user's alone, as systems that give each user one make it:
+// the user's primary group, named as the user is, with no other member
+// listed. Its bits let no one else in, and the umask those systems set (002)
+// leaves its write bit on every folder the user makes.
+bool isUsersOwnGroup(gid_t group)
+{
+    if (group != ::getgid()) return false;
+    std::vector<char> userBuffer(16384), groupBuffer(16384);
+    struct passwd user;
+    struct passwd* userFound = nullptr;
+    struct group entry;
+    struct group* groupFound = nullptr;
+    if (::getpwuid_r(::getuid(), &user, userBuffer.data(), userBuffer.size(), &userFound) != 0 || !userFound ||
+        ::getgrgid_r(group, &entry, groupBuffer.data(), groupBuffer.size(), &groupFound) != 0 || !groupFound ||
+        std::strcmp(entry.gr_name, user.pw_name) != 0)
+        return false;
+    for (char** member = entry.gr_mem; *member; ++member)
+        if (std::strcmp(*member, user.pw_name) != 0) return false;
+    return true;
+}
+
 // Why the folder held open is not one to put the user's files in: not a
 // folder, another user's, or open to others beyond the rule; empty when it
 // is one.
@@ -114,7 +138,9 @@ std::string whyNotOwn(const OpenFolder& folder, const Rule& rule)
     if (::fstat(folder.descriptor.get(), &status) != 0) return failed("cannot look at " + path, errno);
     if (!S_ISDIR(status.st_mode)) return path + " is not a folder";
     if (status.st_uid != ::getuid()) return path + " is another user's";
-    if (status.st_mode & rule.othersBits) return rule.refusal + path;
+    mode_t openToOthers = status.st_mode & rule.othersBits;
+    if ((openToOthers & S_IRWXG) && isUsersOwnGroup(status.st_gid)) openToOthers &= ~mode_t(S_IRWXG);
+    if (openToOthers) return rule.refusal + path;
     return std::string();
 }
 
@@ -228,9 +254,9 @@ OpenFolder makeFolderIn(const OpenFolder& temporary, const String& productName)
     std::string path = temporary.path + fixedName(productName) + " " + std::string(randomLetters, 'X');
     if (!::mkdtemp(path.data())) refuse(failed("cannot make a folder there", errno));
     OpenFolder folder = openBelow(temporary, path.substr(temporary.path.size()), Making::Never);
+    checkOwn(folder, nobodyElseEnters);
     // The umask may have taken the user's own bits.
     ::fchmod(folder.descriptor.get(), 0700);
-    checkOwn(folder, nobodyElseEnters);
     return folder;
 }
 

@@ -31,6 +31,9 @@ namespace Korvel {
 // made with mode 0700 where missing, never reached through a link, and each
 // held to the same rule. One that another user made first, that others may
 // write into, or a link, refuses the state folder, and the next place serves.
+// A group's bits count for nothing where the group is the user's alone (the
+// user's primary group, of the user's name, no other member), as systems
+// that give each user a group of their own, with the umask 002, make it.
 //
 // Every user may make names in the temporary folder, so no name there is
 // counted on before it is made: a new folder is "<product> recovery <user

@@ -21,6 +21,8 @@
 #include <map>
 #include <vector>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,11 +126,11 @@ struct Recovered
     std::string written, waiting, notice, failure;
 };
 
-// Runs as the other user in a child process of its own: the write, then what
-// the next start lists and says.
-Recovered recoverAsOtherUser(XMLPortfolios& root)
+// Runs as the user (by default the other user) in a child process of its
+// own: the write, then what the next start lists and says.
+Recovered recoverAs(XMLPortfolios& root, uid_t user = otherUser, gid_t group = otherUser)
 {
-    const ChildAnswer answer = answerAsOtherUser([&root] {
+    const ChildAnswer answer = answerAsUser(user, group, [&root] {
         std::string said = RecoveryFile::write(root, product).toUTF8() + '\0';
         for (const String& file : RecoveryFile::waiting(product)) said += file.toUTF8() + "\n";
         return said + '\0' + RecoveryFile::notice(RecoveryFile::waiting(product)).toUTF8();
@@ -231,7 +233,7 @@ TEST_F(RecoveryFiles, WhatAnotherUserPutAtTheFolderNameDeniesNothing)
         XMLPortfolios root;
         addPortfolio(root, u"zed");
 
-        const Recovered recovered = recoverAsOtherUser(root);
+        const Recovered recovered = recoverAs(root);
         if (!recovered.ran) {
             ADD_FAILURE() << "the records were written nowhere: " << recovered.failure;
             continue;
@@ -340,7 +342,7 @@ TEST_F(RecoveryFiles, TheStateFolderServesOnlyAsFoldersOfTheUsersOwnNoOneElseMay
         XMLPortfolios root;
         addPortfolio(root, u"zed");
 
-        const Recovered recovered = recoverAsOtherUser(root);
+        const Recovered recovered = recoverAs(root);
         if (!recovered.ran) {
             ADD_FAILURE() << "the records were written nowhere: " << recovered.failure;
             continue;
@@ -366,6 +368,49 @@ TEST_F(RecoveryFiles, TheStateFolderServesOnlyAsFoldersOfTheUsersOwnNoOneElseMay
     }
 }
 
+// On systems that give each user a group of their own, whose umask (002)
+// leaves the group's write bit on every folder the user makes (an earlier
+// version made its own so), that group lets no one else write: the state
+// folder serves, and the file an earlier run left there is named. The same
+// folders open to a group of others refuse it.
+TEST_F(RecoveryFiles, AGroupOfTheUsersAloneLetsNoOneElseIntoTheStateFolder)
+{
+    REQUIRE_PRECONDITION(::geteuid() == 0) << "root, to act as another user";
+    const struct passwd* daemon = ::getpwnam("daemon");
+    const struct group* daemonGroup = daemon ? ::getgrgid(daemon->pw_gid) : nullptr;
+    REQUIRE_PRECONDITION(daemonGroup && std::string(daemonGroup->gr_name) == "daemon" && !daemonGroup->gr_mem[0])
+        << "a user with a group of its own, as daemon has";
+    const uid_t user = daemon->pw_uid;
+    const gid_t group = daemon->pw_gid;
+    const std::string stateHome = folder.file("state"), recovery = stateFolderIn(stateHome);
+    const std::string earlier = recovery + "/Portfolios earlier.xml";
+    for (const bool usersOwnGroup : {true, false}) {
+        SCOPED_TRACE(usersOwnGroup ? "the user's own group" : "a group of others");
+        fs::remove_all(stateHome);
+        fs::remove_all(folder.file("tmp"));
+        SetUp();
+        fs::create_directories(recovery);
+        writeFile(earlier, "<Portfolios/>");
+        fs::last_write_time(earlier, fs::file_time_type::clock::now() - std::chrono::minutes(10));
+        for (std::string made = earlier; made != folder.path(); made = parentOf(made)) {
+            ::chown(made.c_str(), user, usersOwnGroup ? group : 0);
+            ::chmod(made.c_str(), made == earlier ? 0600 : 0775);
+        }
+        XMLPortfolios root;
+        addPortfolio(root, u"zed");
+
+        const Recovered recovered = recoverAs(root, user, group);
+        ASSERT_TRUE(recovered.ran) << recovered.failure;
+        if (usersOwnGroup) {
+            EXPECT_EQ(parentOf(recovered.written), recovery);
+            EXPECT_EQ(recovered.waiting, earlier + "\n" + recovered.written + "\n");
+        } else {
+            EXPECT_EQ(parentOf(parentOf(recovered.written)), folder.file("tmp"));
+            EXPECT_EQ(recovered.waiting, recovered.written + "\n");
+        }
+    }
+}
+
 // Each place tried says why it refused the file: the state folder the
 // user's own home may not take (read-only), $TMPDIR that names a file, and
 // the system's temporary folder missing.
@@ -379,7 +424,7 @@ TEST_F(RecoveryFiles, EachPlaceTriedSaysWhyItRefused)
     XMLPortfolios root;
     addPortfolio(root, u"zed");
 
-    const Recovered recovered = recoverAsOtherUser(root);
+    const Recovered recovered = recoverAs(root);
     ASSERT_FALSE(recovered.ran) << recovered.written;
     const std::string& told = recovered.failure;
     EXPECT_NE(refusalOf(told, stateFolderIn(folder.file("state")) + "/").find("Permission denied"), std::string::npos)
@@ -415,7 +460,7 @@ TEST_F(RecoveryFiles, AnUnusableTemporaryFolderIsFollowedByTheSystemOne)
         XMLPortfolios root;
         addPortfolio(root, u"zed");
 
-        const Recovered recovered = recoverAsOtherUser(root);
+        const Recovered recovered = recoverAs(root);
         if (!recovered.ran) {
             ADD_FAILURE() << "the records were written nowhere: " << recovered.failure;
             continue;

@@ -81,12 +81,17 @@ ChildAnswer answerInChild(const std::function<bool()>& prepare, const std::funct
     return answer;
 }
 
+ChildAnswer answerAsUser(uid_t user, gid_t group, const std::function<std::string()>& call)
+{
+    const auto becomeTheUser = [user, group] {
+        return ::setgroups(0, nullptr) == 0 && ::setgid(group) == 0 && ::setuid(user) == 0;
+    };
+    return answerInChild(becomeTheUser, call);
+}
+
 ChildAnswer answerAsOtherUser(const std::function<std::string()>& call)
 {
-    const auto becomeOtherUser = [] {
-        return ::setgroups(0, nullptr) == 0 && ::setgid(otherUser) == 0 && ::setuid(otherUser) == 0;
-    };
-    return answerInChild(becomeOtherUser, call);
+    return answerAsUser(otherUser, otherUser, call);
 }
 
 } // namespace Korvel::Test

@@ -25,8 +25,10 @@ struct ChildAnswer
 // The call runs after the preparation, which returns false when the child
 // could not give up what it was to; a call that throws answers nothing.
 ChildAnswer answerInChild(const std::function<bool()>& prepare, const std::function<std::string()>& call);
-// As the other user, its group and no other: root's powers over modes go
-// with its identity.
+// As the user, with the group and no other: root's powers over modes go with
+// its identity.
+ChildAnswer answerAsUser(uid_t user, gid_t group, const std::function<std::string()>& call);
+// As the other user and its own group.
 ChildAnswer answerAsOtherUser(const std::function<std::string()>& call);
 
 } // namespace Korvel::Test
