@@ -205,8 +205,9 @@ TEST_F(SafeFileWriterTest, AGivenModeIsTheNewFilesFromItsCreation)
                 std::filesystem::remove(target);
                 if (c.before) {
                     const int old = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, c.before);
-                    if (old < 0 || ::write(old, oldBytes.data(), oldBytes.size()) < 0) return std::string("no old file");
+                    const bool written = old >= 0 && ::write(old, oldBytes.data(), oldBytes.size()) >= 0;
                     ::close(old);
+                    if (!written) return std::string("no old file");
                 }
                 SafeFileWriter file(target, c.given);
                 const unsigned whileWritten = file.temporaryPath().empty() ? c.given : modeOf(file.temporaryPath());
