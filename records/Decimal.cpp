@@ -79,6 +79,13 @@ std::int64_t roundedQuotient(std::int64_t numerator, std::int64_t denominator, c
     return negative ? -std::int64_t(quotient) : std::int64_t(quotient);
 }
 
+// 10^decimals for every number of decimals a Decimal can have.
+const double powersOfTen[Decimal::maxDecimals + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+
+// Scaled values below this lie well inside the 64-bit range of the units.
+constexpr double wellInsideTheRange = 1e17;
+
 // The units of a value that lies, scaled, close to a whole number: the value
 // of every number a file holds with no more decimals than it is read at. Up to
 // 10^12 units the product and the value's 17 significant digits, which the
@@ -87,13 +94,35 @@ std::int64_t roundedQuotient(std::int64_t numerator, std::int64_t denominator, c
 // Other values, near a half or large, are left to the text.
 std::optional<std::int64_t> nearWholeUnits(double value, int decimals)
 {
-    static const double scales[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
-                                    1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-    const double scaled = value * scales[decimals];
+    const double scaled = value * powersOfTen[decimals];
     if (!(std::fabs(scaled) < 1e12)) return std::nullopt; // NaN too
     const double whole = std::round(scaled);
     if (std::fabs(scaled - whole) >= 1e-3) return std::nullopt;
     return std::int64_t(whole);
+}
+
+// The units of the text the records would hold for the value, read back digit
+// by digit: no second rounding. None for "nan", "inf" and too many digits.
+std::optional<std::int64_t> unitsOfText(const String& text)
+{
+    const bool negative = !text.empty() && text[0] == u'-';
+    const size_t first = negative ? 1 : 0;
+    if (text.size() <= first) return std::nullopt;
+    std::int64_t units = 0;
+    for (size_t i = first; i < text.size(); ++i) {
+        if (text[i] == u'.') continue;
+        const int digit = int(text[i]) - int(u'0');
+        if (digit < 0 || digit > 9 || __builtin_mul_overflow(units, 10, &units) ||
+            __builtin_add_overflow(units, digit, &units))
+            return std::nullopt;
+    }
+    return negative ? -units : units;
+}
+
+std::optional<std::int64_t> unitsOf(double value, int decimals)
+{
+    if (const std::optional<std::int64_t> whole = nearWholeUnits(value, decimals)) return whole;
+    return unitsOfText(String::fromDouble(value, decimals));
 }
 
 } // namespace
@@ -106,23 +135,17 @@ Decimal::Decimal(std::int64_t units, int decimals) : m_units(units), m_decimals(
 Decimal Decimal::of(double value, int decimals)
 {
     checkDecimals(decimals, "of");
-    if (const std::optional<std::int64_t> whole = nearWholeUnits(value, decimals)) return Decimal(*whole, decimals);
-    // The text the records would hold, read back digit by digit: no second rounding.
-    const String text = String::fromDouble(value, decimals);
-    const bool negative = !text.empty() && text[0] == u'-';
-    const size_t first = negative ? 1 : 0;
-    bool readable = text.size() > first; // "nan", "inf" and too many digits are not
-    std::int64_t units = 0;
-    for (size_t i = first; readable && i < text.size(); ++i) {
-        if (text[i] == u'.') continue;
-        const int digit = int(text[i]) - int(u'0');
-        readable = digit >= 0 && digit <= 9 && !__builtin_mul_overflow(units, 10, &units) &&
-                   !__builtin_add_overflow(units, digit, &units);
-    }
-    if (!readable)
-        throw Exception(String("Decimal::of - no number that can be held with ") + String::fromLong(decimals) +
-                        " decimals: " + text);
-    return Decimal(negative ? -units : units, decimals);
+    if (const std::optional<std::int64_t> units = unitsOf(value, decimals)) return Decimal(*units, decimals);
+    throw Exception(String("Decimal::of - no number that can be held with ") + String::fromLong(decimals) +
+                    " decimals: " + String::fromDouble(value, decimals));
+}
+
+bool Decimal::canHold(double value, int decimals)
+{
+    if (decimals < 0 || decimals > maxDecimals) return false;
+    // All that real records hold lies well inside: no text is written for it.
+    if (std::fabs(value) * powersOfTen[decimals] < wellInsideTheRange) return true;
+    return unitsOf(value, decimals).has_value();
 }
 
 Decimal Decimal::roundedTo(int decimals) const

@@ -32,6 +32,10 @@ public:
     // Decimal is always what its text in the records says. Throws for NaN,
     // infinity and values too large to hold.
     static Decimal of(double value, int decimals);
+    // Whether of(value, decimals) gives a number rather than throwing: false
+    // for NaN, infinity, values beyond the range at those decimals and
+    // decimals outside 0 to 18.
+    static bool canHold(double value, int decimals);
 
     std::int64_t units() const { return m_units; }
     int decimals() const { return m_decimals; }

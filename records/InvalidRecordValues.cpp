@@ -1,7 +1,6 @@
 #include "records/InvalidRecordValues.h"
 
 #include "foundation/Date.h"
-#include "foundation/Exception.h"
 #include "records/Decimal.h"
 #include "records/SharePortfolioUserRules.h"
 #include "records/elements/XMLBuyEvent.h"
@@ -18,7 +17,6 @@
 #include "records/elements/XMLSoldShares.h"
 #include "records/elements/XMLSplitAdjustment.h"
 
-#include <cmath>
 #include <map>
 
 namespace Korvel {
@@ -32,23 +30,6 @@ const int wholeNumber = 0;
 const ElementName withholdingTaxRef(u"WithholdingTax");
 const ElementName cashValueRef(u"Value");
 const ElementName cashTypeRef(u"Type");
-
-// The bookkeeping reads every number at its decimals; a value it cannot hold
-// there (infinite, or beyond the 64-bit count of its units) stops it. Values
-// well inside that range, all that real records hold, need no trial reading.
-bool canBeHeld(double value, int decimals)
-{
-    static const double wellInside[] = {1e17, 1e16, 1e15, 1e14, 1e13, 1e12, 1e11, 1e10, 1e9, 1e8,
-                                        1e7,  1e6,  1e5,  1e4,  1e3,  1e2,  1e1,  1e0,  1e-1};
-    if (!std::isfinite(value)) return false;
-    if (decimals >= 0 && decimals <= Decimal::maxDecimals && std::fabs(value) < wellInside[decimals]) return true;
-    try {
-        Decimal::of(value, decimals);
-        return true;
-    } catch (const Exception&) {
-        return false;
-    }
-}
 
 String quoted(const String& text)
 {
@@ -189,7 +170,9 @@ std::optional<double> InvalidRecordValues::checkNumber(const Record& record, con
     if (number->value().empty()) return 0.0;
     const std::optional<double> value = number->value().wholeDouble();
     if (!value) add(record, field, number, u"is no number");
-    else if (!canBeHeld(*value, decimals)) add(record, field, number, u"is too large");
+    // The bookkeeping reads every number at its decimals; a value it cannot
+    // hold there stops it.
+    else if (!Decimal::canHold(*value, decimals)) add(record, field, number, u"is too large");
     else return value;
     return std::nullopt;
 }

@@ -172,3 +172,46 @@ TEST(Decimal, WhatCannotBeHeldThrows)
         }
     }
 }
+
+// What a Decimal can hold is what it reads without throwing, at the edges of
+// its range too: 2^63 - 1 units is some 92 billion at 8 decimals.
+TEST(Decimal, CanHoldWhatItReadsAndNothingElse)
+{
+    struct Case { double value; int decimals; bool held; };
+    const Case cases[] = {
+        {0.0, 18, true},
+        {123.4567, 4, true},
+        {-9.2e10, 8, true},       // 9.2e18 units
+        {9.3e10, 8, false},       // 9.3e18 units, beyond 2^63 - 1
+        {9.2e18, 0, true},
+        {-9.3e18, 0, false},
+        {0.09, 18, true},         // 9e16 units, well inside
+        {9.3, 18, false},
+        {1e17, 2, false},
+        {std::nan(""), 2, false},
+        {INFINITY, 0, false},
+        {-INFINITY, 4, false},
+        {1.0, 19, false},         // no such number of decimals
+        {1.0, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " at " << c.decimals);
+        EXPECT_EQ(Decimal::canHold(c.value, c.decimals), c.held);
+    }
+
+    // Across the range's edge at every number of decimals, the answer is
+    // whether reading the number throws.
+    for (int decimals = 0; decimals <= Decimal::maxDecimals; ++decimals) {
+        const double edge = 9.223372036854775807e18 / std::pow(10.0, decimals);
+        for (double factor : {0.001, 0.01, 0.5, 0.999, 0.99999999, 1.0, 1.00000001, 1.001, 2.0}) {
+            const double value = edge * factor;
+            bool read = true;
+            try {
+                Decimal::of(value, decimals);
+            } catch (const Exception&) {
+                read = false;
+            }
+            EXPECT_EQ(Decimal::canHold(value, decimals), read) << value << " at " << decimals;
+        }
+    }
+}
