@@ -83,4 +83,13 @@ private:
     static std::mutex s_viewDateLock;
 };
 
+// Whether a record's date lies in the future: after the real system date,
+// whatever view date is set. A check of many records reads the clock once and
+// passes the day it read; the clock and the time zone cost more than the
+// comparison.
+inline bool isInTheFuture(const Date& date, const Date& today = Date::systemToday())
+{
+    return date > today;
+}
+
 } // namespace Korvel

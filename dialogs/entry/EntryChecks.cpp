@@ -56,11 +56,6 @@ String zeroSellPriceQuestion()
     return u"Do you really want to record a sell price of " + Platform::Instance()->currencyFormat(0.0) + u"?";
 }
 
-bool isInTheFuture(const Date& date)
-{
-    return date > Date::systemToday();
-}
-
 double storedBrokerage()
 {
     return Settings::application().read(Settings::brokerage);

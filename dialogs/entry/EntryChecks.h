@@ -40,9 +40,6 @@ bool confirmValue(double value, const String& subject, const String& zeroQuestio
 // The question a sale at a price of zero asks, with the locale's currency text of 0.
 String zeroSellPriceQuestion();
 
-// A date after the real system date, whatever view date is set.
-bool isInTheFuture(const Date& date);
-
 // The default brokerage: "Finance"/"Brokerage", 50.00 when none is stored.
 double storedBrokerage();
 // When the brokerage differs from the stored default at two decimals, asks the

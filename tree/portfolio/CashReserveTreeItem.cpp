@@ -66,7 +66,7 @@ void CashReserveTreeItem::checkDates()
     const Date today = Date::systemToday(); // once, not once per entry
     for (unsigned i = 0; i < cash->cashEventCount(); ++i) {
         const XMLCashEvent* event = cash->cashEvent(i);
-        if (event->date()->dateValue() > today)
+        if (isInTheFuture(event->date()->dateValue(), today))
             warnOfRecordDate(tree(), *m_user, String(u"a cash transaction"), event->description()->value(),
                              inTheFuture);
     }

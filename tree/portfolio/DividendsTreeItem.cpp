@@ -47,7 +47,7 @@ void DividendsTreeItem::checkDates()
     const Date today = Date::systemToday(); // once, not once per dividend
     for (unsigned i = 0; i < dividends->dividendEventCount(); ++i) {
         const XMLDividendEvent* dividend = dividends->dividendEvent(i);
-        if (dividend->receiveDate()->dateValue() > today)
+        if (isInTheFuture(dividend->receiveDate()->dateValue(), today))
             warnOfRecordDate(tree(), *m_user, String(u"a dividend for "), dividend->code()->value(), inTheFuture);
     }
 }

@@ -49,8 +49,8 @@ void SharesSoldTreeItem::checkDates()
             const XMLSellEvent* sale = soldShare->sellEvent(j);
             const Date bought = sale->buyDate()->dateValue();
             const Date sold = sale->sellDate()->dateValue();
-            if (bought > today) warnOfRecordDate(tree(), *m_user, buyDateOf, code, inTheFuture);
-            if (sold > today) warnOfRecordDate(tree(), *m_user, sellDateOf, code, inTheFuture);
+            if (isInTheFuture(bought, today)) warnOfRecordDate(tree(), *m_user, buyDateOf, code, inTheFuture);
+            if (isInTheFuture(sold, today)) warnOfRecordDate(tree(), *m_user, sellDateOf, code, inTheFuture);
             if (sold < bought) warnOfRecordDate(tree(), *m_user, sellDateOf, code, String(u"before its buy date"));
         }
     }
