@@ -4,4 +4,6 @@ namespace Korvel {
 
 thread_local bool quietMode = false;
 
+QuietModeGuard::QuietModeGuard() : RestoringFlag(quietMode, true) {}
+
 } // namespace Korvel

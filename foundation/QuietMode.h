@@ -15,10 +15,15 @@ extern thread_local bool quietMode;
 
 // Sets quietMode for its lifetime and restores the value it found, so an
 // exception on the way out can never leave the program quiet.
+//
+// The flag is bound only in the file that defines it. Bound in another file,
+// its address is reached through an instruction the linker rewrites without
+// the flags an optimised sanitized build's null check then reads, and the
+// check fires on a valid address.
 class QuietModeGuard : private RestoringFlag
 {
 public:
-    QuietModeGuard() : RestoringFlag(quietMode, true) {}
+    QuietModeGuard();
 };
 
 } // namespace Korvel

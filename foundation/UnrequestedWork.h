@@ -21,18 +21,15 @@ extern thread_local unsigned unrequestedStretch;
 
 // Sets unrequestedWork to the given value for its lifetime and restores the
 // value it found: false marks a stretch of the user's own work (the wizard)
-// inside unrequested work.
+// inside unrequested work. Like QuietModeGuard, it binds the flag only in the
+// file that defines it.
 class UnrequestedWorkGuard : private RestoringFlag
 {
 public:
-    explicit UnrequestedWorkGuard(bool unrequested = true) : RestoringFlag(unrequestedWork, begins(unrequested)) {}
+    explicit UnrequestedWorkGuard(bool unrequested = true);
 
 private:
-    static bool begins(bool unrequested)
-    {
-        if (unrequested && !unrequestedWork) ++unrequestedStretch;
-        return unrequested;
-    }
+    static bool begins(bool unrequested);
 };
 
 } // namespace Korvel
