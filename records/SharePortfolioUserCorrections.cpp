@@ -156,7 +156,9 @@ bool SharePortfolioUser::removeSale(unsigned soldShareIndex, unsigned position)
 {
     XMLSoldShare* sales = m_portfolio->soldShares()->soldShare(soldShareIndex);
     const XMLSellEvent* sale = sales->sellEvent(position);
-    // Everything needed is copied before the sale is removed.
+    // Everything needed is copied before the sale is removed. A date that
+    // cannot be read erases the daily records whole.
+    const Date from = earliestDateOf(sale, m_capitalRecord.firstDayCapDate());
     const String code = sales->code()->value();
     const std::optional<Date> buyDate = readDate(sale->buyDate());
     const std::optional<Date> sellDate = readDate(sale->sellDate());
@@ -173,8 +175,7 @@ bool SharePortfolioUser::removeSale(unsigned soldShareIndex, unsigned position)
 
     sales->removeSellEvent(position);
     if (sales->sellEventCount() == 0) m_portfolio->soldShares()->removeSoldShare(soldShareIndex);
-    // A purchase date that cannot be read erases the daily records whole.
-    m_capitalRecord.removeDayCapsFrom(buyDate.value_or(m_capitalRecord.firstDayCapDate()));
+    m_capitalRecord.removeDayCapsFrom(from);
     return credit && debit;
 }
 

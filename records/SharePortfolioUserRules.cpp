@@ -5,6 +5,7 @@
 #include "records/SplitAdjustments.h"
 #include "records/elements/XMLBuyEvent.h"
 #include "records/elements/XMLCashEvent.h"
+#include "records/elements/XMLSellEvent.h"
 
 namespace Korvel::PortfolioRules {
 
@@ -98,6 +99,11 @@ Date readableDateOr(const XMLElement* dateChild, const Date& fallback)
 const Date& earlier(const Date& a, const Date& b)
 {
     return b < a ? b : a;
+}
+
+Date earliestDateOf(const XMLSellEvent* sale, const Date& fallback)
+{
+    return earlier(readableDateOr(sale->buyDate(), fallback), readableDateOr(sale->sellDate(), fallback));
 }
 
 String commentOf(const XMLElement* element)

@@ -67,6 +67,10 @@ const Date& earlier(const Date& a, const Date& b);
 // The day a Date child holds, or the fallback when its text cannot be read as
 // a date: a damaged event can still be corrected or deleted.
 Date readableDateOr(const XMLElement* dateChild, const Date& fallback);
+// The earliest day a sale touches, the earlier of its BuyDate and SellDate: a
+// sale may be dated before its parcel's purchase. A date that cannot be read
+// gives the fallback.
+Date earliestDateOf(const XMLSellEvent* sale, const Date& fallback);
 
 // The element's optional "Comment" text; empty when it has none.
 String commentOf(const XMLElement* element);

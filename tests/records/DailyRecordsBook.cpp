@@ -5,12 +5,15 @@
 #include "foundation/Platform.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
+#include "records/elements/XMLSharePortfolio.h"
 
 #include <filesystem>
 
 namespace Korvel::Test {
 
 namespace {
+
+const String rebuiltName(u"Rebuilt");
 
 std::string dayLine(const XMLDayCap* dayCap)
 {
@@ -22,6 +25,14 @@ std::string dayLine(const XMLDayCap* dayCap)
                 shareVal->price()->valueUTF8();
     }
     return line;
+}
+
+std::vector<std::string> dayLines(const SharePortfolioCapitalRecordUser& record)
+{
+    std::vector<std::string> lines;
+    const XMLSharePortfolioCapitalRecord& days = record.record();
+    for (unsigned i = 0; i < days.dayCapCount(); ++i) lines.push_back(dayLine(days.dayCap(i)));
+    return lines;
 }
 
 } // namespace
@@ -56,9 +67,24 @@ std::string DailyRecordsBook::dayText(const Date& day) const
 
 std::vector<std::string> DailyRecordsBook::dayTexts() const
 {
+    return dayLines(user->capitalRecord());
+}
+
+std::vector<std::string> DailyRecordsBook::rebuiltDayTexts() const
+{
+    XMLPortfolios other;
+    XMLSharePortfolio* copy = addPortfolio(other, rebuiltName);
+    *copy = *portfolio;
+    copy->name()->setValue(rebuiltName);
     std::vector<std::string> lines;
-    const XMLSharePortfolioCapitalRecord& days = user->capitalRecord().record();
-    for (unsigned i = 0; i < days.dayCapCount(); ++i) lines.push_back(dayLine(days.dayCap(i)));
+    std::string file;
+    {
+        SharePortfolioUser rebuilt(copy);
+        file = rebuilt.capitalRecord().path().toUTF8();
+        rebuilt.refreshCapitalRecords();
+        lines = dayLines(rebuilt.capitalRecord());
+    } // which saves the copy's daily records: the next rebuild must not find them
+    std::filesystem::remove(file);
     return lines;
 }
 

@@ -31,6 +31,10 @@ public:
     std::string dayText(const Date& day) const;
     // Every day record in list order, one line each.
     std::vector<std::string> dayTexts() const;
+    // The same lines of the daily records built from nothing for a copy of the
+    // portfolio, as the next load without a daily records file builds them;
+    // the portfolio's own bookkeeping and daily records are left as they are.
+    std::vector<std::string> rebuiltDayTexts() const;
 
     RecordingUserInteraction ui;
     std::unique_ptr<XMLPortfolios> root;

@@ -315,3 +315,29 @@ TEST_F(FirstEventBook, FirstEventDateIsFoundOncePerLoad)
     user = std::make_unique<SharePortfolioUser>(portfolio);
     EXPECT_EQ(text(user->firstEventDate()), "3/1/2006");
 }
+
+// The sale form sells from the holding in recorded order, so a holding whose
+// first recorded parcel was bought later gives a sale dated before its
+// purchase, and records files may hold such sales too. Its credit may be the
+// first event; deleting the sale, as the sales table does, takes that credit
+// away, and the days from its sell date on are those of a rebuild.
+TEST_F(FirstEventBook, DeletedSaleDatedBeforeItsPurchaseLeavesTheDaysOfARebuild)
+{
+    const Date jan4(2006, 1, 4), jan31(2006, 1, 31), may2(2006, 5, 2);
+    startPortfolio(jun30);
+    user->addCashCredit(jan31, 1000, CashEventType::Deposit, u"DEPOSIT");
+    user->buyShares(u"CCC", may2, 10, 5, 0, u"");
+    user->sellShares(u"CCC", jan4, 1, 5, 0, true, u"");
+    ASSERT_EQ(sale(*this, u"CCC")->buyDate()->value(), u"2/5/2006");
+    user->refreshCapitalRecords();
+    ASSERT_EQ(dayCount(), 178u); // 4/1 to 30/6: the sale's credit is the first event
+
+    user->deleteSellEvent(sale(*this, u"CCC"));
+    user->refreshCapitalRecords();
+    EXPECT_EQ(text(user->firstEventDate()), "31/1/2006");
+    EXPECT_EQ(dayCount(), 151u); // 31/1 to 30/6
+    EXPECT_EQ(dayText(jan4), "none");
+    EXPECT_EQ(dayText(jan31), "31/1/2006 1000.00 in 1000.00");
+    EXPECT_EQ(dayText(may1), "1/5/2006 1000.00"); // without the deleted sale's 5.00
+    EXPECT_EQ(dayTexts(), rebuiltDayTexts());
+}
