@@ -6,6 +6,9 @@
 #include "records/elements/XMLBuyEvent.h"
 #include "records/elements/XMLCashEvent.h"
 #include "records/elements/XMLSellEvent.h"
+#include "records/elements/XMLSplitAdjustment.h"
+
+#include <algorithm>
 
 namespace Korvel::PortfolioRules {
 
@@ -49,6 +52,33 @@ Decimal soldNumber(const XMLSellEvent* sale, const Date& date)
     double unusedPrice = 0.0;
     adjustedSellEvent(sale, date, number, unusedPrice);
     return Decimal::of(number, NumberDecimals);
+}
+
+std::vector<Date> daysNumberCanChange(const Date& bought, const std::vector<const XMLSplitAdjustment*>& splits,
+                                      const Date& changeDay)
+{
+    if (!(bought < changeDay)) return {};
+    std::vector<Date> days{bought};
+    for (const XMLSplitAdjustment* split : splits) {
+        const Date start = split->startDate()->dateValue();
+        if (bought < start && start < changeDay) days.push_back(start);
+    }
+    std::sort(days.begin(), days.end());
+    return days;
+}
+
+std::vector<DayNumber> numbersOn(const std::vector<Date>& days, const NumberOnDay& numberOn)
+{
+    std::vector<DayNumber> numbers;
+    for (const Date& day : days) numbers.push_back({day, numberOn(day)});
+    return numbers;
+}
+
+std::optional<Date> firstDayChanged(const std::vector<DayNumber>& before, const NumberOnDay& numberOn)
+{
+    for (const DayNumber& counted : before)
+        if (numberOn(counted.day) != counted.number) return counted.day;
+    return std::nullopt;
 }
 
 Decimal purchaseCost(const Decimal& number, const Decimal& price, const Decimal& brokerage)

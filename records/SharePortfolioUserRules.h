@@ -4,7 +4,9 @@
 #include "foundation/String.h"
 #include "records/Decimal.h"
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace Korvel {
 
@@ -12,6 +14,7 @@ class XMLBuyEvent;
 class XMLCashEvent;
 class XMLElement;
 class XMLSellEvent;
+class XMLSplitAdjustment;
 
 // The rules by which the bookkeeping writes values into the portfolio records
 // and recognises them again. Shared by the files of SharePortfolioUser.
@@ -43,6 +46,26 @@ void writeNumber(XMLElement* child, const Decimal& value, int decimals);
 Decimal heldNumber(const XMLBuyEvent* parcel, const Date& date);
 // The sold parcel's number on the day, in the terms of that day, at 2 decimals.
 Decimal soldNumber(const XMLSellEvent* sale, const Date& date);
+
+// A parcel's number, held or sold, changes only on its splits' days: the days
+// before a change to it on which it can count another number are its purchase
+// and the StartDate of each of its splits between the purchase and that day,
+// earliest first; none when it was not bought before that day.
+std::vector<Date> daysNumberCanChange(const Date& bought, const std::vector<const XMLSplitAdjustment*>& splits,
+                                      const Date& changeDay);
+// What a parcel counts on each of those days, and the first of them on which
+// it counts another number now; none when it counts the same on each. A held
+// parcel's number is in its bought terms and a sale's in its sale day's, each
+// to the hundredth, so a change to one may part from the other by a hundredth
+// on days long before it: a change erases the daily records from there.
+struct DayNumber
+{
+    Date day;
+    Decimal number;
+};
+using NumberOnDay = std::function<Decimal(const Date&)>;
+std::vector<DayNumber> numbersOn(const std::vector<Date>& days, const NumberOnDay& numberOn);
+std::optional<Date> firstDayChanged(const std::vector<DayNumber>& before, const NumberOnDay& numberOn);
 
 // The money of a trade or dividend from values at their stored decimals,
 // rounded to the cent once, at the end:

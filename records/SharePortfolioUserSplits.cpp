@@ -6,6 +6,7 @@
 #include "foundation/OperationOptions.h"
 #include "foundation/QuietMode.h"
 #include "foundation/UserInteraction.h"
+#include "records/SharePortfolioUserRules.h"
 #include "records/ValuationMemory.h"
 #include "records/elements/XMLBuyEvent.h"
 #include "records/elements/XMLHeldShare.h"
@@ -15,8 +16,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace Korvel {
+
+using namespace PortfolioRules;
 
 namespace {
 
@@ -63,6 +68,13 @@ void recordAnswer(Parcel* parcel, const Date& date, long ratio, bool reverse)
     }
     if (!answer) answer = parcel->addAdjustment();
     SharePortfolioUser::setSplitAdjustment(answer, date, ratio, reverse);
+}
+
+std::vector<const XMLSplitAdjustment*> splitsOf(const XMLSellEvent* sale)
+{
+    std::vector<const XMLSplitAdjustment*> splits;
+    for (unsigned i = 0; i < sale->adjustmentCount(); ++i) splits.push_back(sale->adjustment(i));
+    return splits;
 }
 
 template <class Parcel>
@@ -141,11 +153,21 @@ bool SharePortfolioUser::splitAlreadyHandled(const String& code, const Date& dat
 void SharePortfolioUser::applySplit(const String& code, const Date& date, long ratio, bool reverse)
 {
     // The daily records of the day being built count the parcels with the
-    // answer; earlier days are untouched by a split that starts later.
+    // answer; a held parcel's earlier days are untouched by a split that starts later.
     const ParcelsAcross parcels = parcelsAcross(code, date);
     for (const XMLBuyEvent* parcel : parcels.held)
         recordAnswer(const_cast<XMLBuyEvent*>(parcel), date, ratio, reverse);
-    for (const XMLSellEvent* sale : parcels.sold) recordAnswer(const_cast<XMLSellEvent*>(sale), date, ratio, reverse);
+    for (const XMLSellEvent* sale : parcels.sold) {
+        // A sale's numbers are in its sale day's terms: an answer new to it
+        // changes what it counted on the days before the split, which may
+        // have been built already.
+        const NumberOnDay soldOn = [sale](const Date& day) { return soldNumber(sale, day); };
+        const std::vector<DayNumber> before =
+            numbersOn(daysNumberCanChange(sale->buyDate()->dateValue(), splitsOf(sale), date), soldOn);
+        recordAnswer(const_cast<XMLSellEvent*>(sale), date, ratio, reverse);
+        if (const std::optional<Date> changed = firstDayChanged(before, soldOn))
+            m_capitalRecord.removeDayCapsFromBetweenDays(*changed);
+    }
     ++m_splitAnswersRecorded;
     if (m_valuationMemory) m_valuationMemory->forgetTrades(code);
 }

@@ -17,6 +17,7 @@
 #include "records/elements/XMLSoldShares.h"
 #include "records/elements/XMLSplitAdjustment.h"
 
+#include <optional>
 #include <vector>
 
 namespace Korvel {
@@ -65,6 +66,17 @@ std::vector<const XMLSplitAdjustment*> splitsUpToSale(const XMLBuyEvent* parcel,
         if (start > bought && start <= sold) splits.push_back(split);
     }
     return splits;
+}
+
+// The first of the days the parcel counted before its sale on which what
+// stays of it (none when it was sold whole) and the sale count another number.
+std::optional<Date> firstDayChangedBySale(const std::vector<DayNumber>& countedBefore, const XMLBuyEvent* rest,
+                                          const XMLSellEvent* sale)
+{
+    if (countedBefore.empty()) return std::nullopt;
+    return firstDayChanged(countedBefore, [rest, sale](const Date& day) {
+        return rest ? heldNumber(rest, day) + soldNumber(sale, day) : soldNumber(sale, day);
+    });
 }
 
 // The number of shares a sale asks for, as shares are held: to the hundredth, and more than none.
@@ -168,8 +180,13 @@ Decimal SharePortfolioUser::sellFromParcel(XMLHeldShare* holding, XMLBuyEvent* p
     const String buyDate = parcel->buyDate()->value();
     const Decimal parcelBrokerage = readNumber(parcel->brokerage(), MoneyDecimals);
     const Decimal stored = readNumber(parcel->numHeld(), NumberDecimals);
-    const std::vector<const XMLSplitAdjustment*> splits =
-        splitsUpToSale(parcel, parcel->buyDate()->dateValue(), date);
+    const Date bought = parcel->buyDate()->dateValue();
+    const std::vector<const XMLSplitAdjustment*> splits = splitsUpToSale(parcel, bought, date);
+    // Without a split what stays and what is sold count the parcel's number to the digit.
+    const std::vector<DayNumber> countedBefore =
+        splits.empty() ? std::vector<DayNumber>()
+                       : numbersOn(daysNumberCanChange(bought, splits, date),
+                                   [parcel](const Date& day) { return heldNumber(parcel, day); });
 
     double splitNumber = 0.0;
     double splitPrice = 0.0;
@@ -202,12 +219,12 @@ Decimal SharePortfolioUser::sellFromParcel(XMLHeldShare* holding, XMLBuyEvent* p
     setCommentIfGiven(sale, comment);
     for (const XMLSplitAdjustment* split : splits) *sale->addAdjustment() = *split;
 
-    if (wholeParcel) {
-        // A holding emptied by the sale no longer counts from today on.
-        if (removeParcel(holding, parcel)) m_capitalRecord.removeDayCapsFrom(Date());
-    } else {
-        writeNumber(parcel->numHeld(), rest, NumberDecimals);
-    }
+    if (!wholeParcel) writeNumber(parcel->numHeld(), rest, NumberDecimals);
+    // The sale day's credit erases the days from it on; before it, those whose number the sale changed.
+    if (const std::optional<Date> changed = firstDayChangedBySale(countedBefore, wholeParcel ? nullptr : parcel, sale))
+        m_capitalRecord.removeDayCapsFrom(*changed);
+    // A holding emptied by the sale no longer counts from today on.
+    if (wholeParcel && removeParcel(holding, parcel)) m_capitalRecord.removeDayCapsFrom(Date());
 
     recordCashEvent(date, saleProceeds(numberSold, price, brokerage), CashEventType::Credit,
                     saleDescription(numberSold, code, price));
@@ -236,7 +253,7 @@ void SharePortfolioUser::removeSoldShare(const String& code)
     const Date whole = m_capitalRecord.firstDayCapDate();
     Date from;
     for (unsigned i = 0; i < sales->sellEventCount(); ++i)
-        from = earlier(from, readableDateOr(sales->sellEvent(i)->buyDate(), whole));
+        from = earlier(from, earliestDateOf(sales->sellEvent(i), whole));
     m_capitalRecord.removeDayCapsFrom(from);
     m_portfolio->soldShares()->removeSoldShare(index);
 }

@@ -134,6 +134,24 @@ void SharePortfolioCapitalRecordUser::removeDayCapsFrom(const Date& date)
     m_dayCaps.erase(from, m_dayCaps.end());
 }
 
+void SharePortfolioCapitalRecordUser::removeDayCapsFromBetweenDays(const Date& date)
+{
+    if (!m_updating) {
+        removeDayCapsFrom(date);
+        return;
+    }
+    if (!m_eraseAfterDay || date < *m_eraseAfterDay) m_eraseAfterDay = date;
+}
+
+bool SharePortfolioCapitalRecordUser::removeDayCapsAskedFor()
+{
+    if (!m_eraseAfterDay) return false;
+    const Date from = *m_eraseAfterDay;
+    m_eraseAfterDay.reset();
+    removeDayCapsFrom(from);
+    return true;
+}
+
 bool SharePortfolioCapitalRecordUser::hasDayCapFor(const Date& date) const
 {
     return m_dayCaps.count(date) != 0;

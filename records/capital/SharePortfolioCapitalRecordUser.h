@@ -71,6 +71,11 @@ public:
     // The day's record, made (empty but for its Date) and appended when absent.
     XMLDayCap* dayCapForCreate(const Date& date);
     void removeDayCap(const Date& date);
+    // Erases the day records from the date, as removeDayCapsFrom does, once no
+    // day is being built: at once outside updateDayCaps; within it after the
+    // day being built, and the build goes on from the first day erased. A
+    // split answer recorded while a day is built may change days built before.
+    void removeDayCapsFromBetweenDays(const Date& date);
 
     // ---- Building the days
     // Builds every missing day from the one after the last record up to the
@@ -111,6 +116,8 @@ private:
     void removeDaysAfterToday();
     void removeDaysBeforeFirstEvent(const SharePortfolioUser& portfolio);
     void buildDayCaps(SharePortfolioUser* portfolio, ProgressReporter* progress);
+    // Carries out an erase asked for while a day was built; false when none was.
+    bool removeDayCapsAskedFor();
     void buildDayCap(const Date& date, CapitalDaySources& sources, ProgressReporter* progress);
     static void appendShareVal(XMLDayCap* dayCap, const String& code, const Decimal& number, double price);
     void setPriceOn(const Date& date, const String& code, double price);
@@ -133,6 +140,8 @@ private:
     // question run event loops in which a second update could otherwise start
     // on the records being built.
     bool m_updating = false;
+    // The first day to erase once the day being built is done (removeDayCapsFromBetweenDays).
+    std::optional<Date> m_eraseAfterDay;
     // The main window's title names the product folder; taken once, so that a
     // save late in shutdown does not need the window any more.
     String m_productName;

@@ -120,23 +120,35 @@ void SharePortfolioCapitalRecordUser::buildDayCaps(SharePortfolioUser* portfolio
     const Date today;
     Date day = nextDayNeeded(portfolio);
     int month = day.month();
-    CapitalDaySources sources(portfolio);
+    // Months are shown once, however often a split answer sends the build back.
+    Date furthest = day;
+    std::optional<CapitalDaySources> sources(std::in_place, portfolio);
     const SharePortfolioUser::ValuationMemoryScope remember(*portfolio);
     while (day <= today) {
         removeDayCap(day);
         try {
-            buildDayCap(day, sources, progress);
+            buildDayCap(day, *sources, progress);
         } catch (...) {
-            // The next update starts again at the day that failed.
+            // The next update starts again at the day that failed, or earlier
+            // where a split answer of the day changed days before it.
             removeDayCap(day);
+            removeDayCapsAskedFor();
             throw;
         }
         m_dirty = true;
         day = nextDay(day);
+        if (removeDayCapsAskedFor()) {
+            // The days' parcels changed: they are read again from the first day erased.
+            sources.emplace(portfolio);
+            day = nextDayNeeded(portfolio);
+            month = day.month();
+        }
         // The days built so far are kept; the next update goes on from here.
         if (progress && progress->stopRequested()) return;
         if (day.month() == month) continue;
         month = day.month();
+        if (!(furthest < day)) continue; // a month shown before the build went back
+        furthest = day;
         if (progress) progress->increment(1, monthStepText(day));
     }
     if (progress) progress->finish();

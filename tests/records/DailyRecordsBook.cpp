@@ -45,6 +45,11 @@ Date daysAfter(const Date& day, int days)
 void DailyRecordsBook::TearDown()
 {
     user.reset();
+    if (m_copyUser) {
+        const std::string file = m_copyUser->capitalRecord().path().toUTF8();
+        m_copyUser.reset(); // which saves the copy's daily records
+        std::filesystem::remove(file);
+    }
     Date::resetViewDate();
 }
 
@@ -70,22 +75,19 @@ std::vector<std::string> DailyRecordsBook::dayTexts() const
     return dayLines(user->capitalRecord());
 }
 
-std::vector<std::string> DailyRecordsBook::rebuiltDayTexts() const
+std::vector<std::string> DailyRecordsBook::rebuiltDayTexts()
 {
-    XMLPortfolios other;
-    XMLSharePortfolio* copy = addPortfolio(other, rebuiltName);
-    *copy = *portfolio;
-    copy->name()->setValue(rebuiltName);
-    std::vector<std::string> lines;
-    std::string file;
-    {
-        SharePortfolioUser rebuilt(copy);
-        file = rebuilt.capitalRecord().path().toUTF8();
-        rebuilt.refreshCapitalRecords();
-        lines = dayLines(rebuilt.capitalRecord());
-    } // which saves the copy's daily records: the next rebuild must not find them
-    std::filesystem::remove(file);
-    return lines;
+    if (!m_copyUser) {
+        m_copy = addPortfolio(m_copyRoot, rebuiltName);
+        m_copyUser = std::make_unique<SharePortfolioUser>(m_copy);
+    }
+    *m_copy = *portfolio;
+    m_copy->name()->setValue(rebuiltName);
+    // Every day erased from before any event, which forgets the first event
+    // date too: the refresh builds them all as a load without a file does.
+    m_copyUser->capitalRecord().removeDayCapsFrom(Date(1900, 1, 1));
+    m_copyUser->refreshCapitalRecords();
+    return dayLines(m_copyUser->capitalRecord());
 }
 
 } // namespace Korvel::Test

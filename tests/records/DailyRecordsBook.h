@@ -34,12 +34,19 @@ public:
     // The same lines of the daily records built from nothing for a copy of the
     // portfolio, as the next load without a daily records file builds them;
     // the portfolio's own bookkeeping and daily records are left as they are.
-    std::vector<std::string> rebuiltDayTexts() const;
+    std::vector<std::string> rebuiltDayTexts();
 
     RecordingUserInteraction ui;
     std::unique_ptr<XMLPortfolios> root;
     XMLSharePortfolio* portfolio = nullptr;
     std::unique_ptr<SharePortfolioUser> user;
+
+private:
+    // The copy's bookkeeping, made at the first rebuild and kept for the next:
+    // made anew, each would write its daily records file when it goes.
+    XMLPortfolios m_copyRoot;
+    XMLSharePortfolio* m_copy = nullptr;
+    std::unique_ptr<SharePortfolioUser> m_copyUser;
 };
 
 // The day so many days before or after another.

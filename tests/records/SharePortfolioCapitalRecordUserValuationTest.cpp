@@ -89,6 +89,25 @@ TEST_F(PricedDailyRecords, SplitsCountFromTheirDay)
     EXPECT_EQ(parcel->adjustmentCount(), 1u);
 }
 
+// A sale recorded before the split of its parcel was answered takes the
+// answer too, and its number, in its sale day's terms, then counts for less
+// on the days before the split, days the same build has made already: they
+// are built again, as a build from nothing builds them.
+TEST_F(PricedDailyRecords, ASplitAnsweredOnASaleBuildsTheDaysItCountedBeforeAgain)
+{
+    closes(u"ABC", daysAfter(march(1), -1), march(9), 10.0);
+    closes(u"ABC", march(10), march(12), 4.9);
+    addSale(portfolio, u"ABC", march(1), march(11), 600, 10.0, 5.0);
+    ui.answerNumber(2);
+    user->refreshCapitalRecords();
+    ASSERT_EQ(ui.shown().size(), 1u); // asked once
+    EXPECT_EQ(dayText(march(1)), "1/3/2006 0.00 ABC 300.00@10.0000"); // 600 / 2
+    EXPECT_EQ(dayText(march(9)), "9/3/2006 0.00 ABC 300.00@10.0000");
+    EXPECT_EQ(dayText(march(10)), "10/3/2006 0.00 ABC 600.00@4.9000");
+    EXPECT_EQ(dayText(march(11)), "11/3/2006 0.00");
+    EXPECT_EQ(dayTexts(), rebuiltDayTexts());
+}
+
 TEST_F(PricedDailyRecords, DayWithoutAPriceEndsTheRunAndKeepsTheDaysBefore)
 {
     closes(u"ABC", daysAfter(march(1), -1), march(12), 1.0);

@@ -90,6 +90,23 @@ INSTANTIATE_TEST_SUITE_P(
         EraseCase{"SaleAfterTodayLeavingAParcel", held100,
                   [](PortfolioBook& b) { b.user->sellShares(u"ABC", jul10, 99, 3, 0, true, u""); }, "10/7/2006",
                   1},
+        // A parcel's number is in its bought terms, a sale's in its sale day's:
+        // across a split the rounding of one into the other may part by a
+        // hundredth on days before the sale, which go from the first such day.
+        EraseCase{"SaleAcrossAMergerPartingOnThePurchase",
+                  [](PortfolioBook& b) { addSplit(b.parcel(u"ABC", feb1, 38.62, 2, 0), may1, -3); },
+                  // 38.62 / 3 = 12.87 sold whole, counted as 12.87 x 3 = 38.61 before 1/5
+                  [](PortfolioBook& b) { b.user->sellShares(u"ABC", may10, 12.87, 3, 0, true, u""); }, "1/2/2006",
+                  1},
+        EraseCase{"SaleAcrossASplitPartingOnTheSplitDay",
+                  [](PortfolioBook& b) { addSplit(b.parcel(u"ABC", feb1, 185.96, 2, 0), apr3, 3); },
+                  // 185.96 x 428.20 / 557.88 = 142.73 stay: before 3/4 142.73 + 129.68 / 3 = 185.96,
+                  // from 3/4 142.73 x 3 + 129.68 = 557.87, not 557.88
+                  [](PortfolioBook& b) { b.user->sellShares(u"ABC", may10, 129.68, 3, 0, true, u""); }, "3/4/2006",
+                  1},
+        EraseCase{"SaleAcrossASplitCountingTheSame",
+                  [](PortfolioBook& b) { addSplit(b.parcel(u"ABC", feb1, 30, 2, 0), may1, -3); },
+                  [](PortfolioBook& b) { b.user->sellShares(u"ABC", may10, 4, 3, 0, true, u""); }, "10/5/2006", 1},
         EraseCase{"SellFromBuyEvent", held100,
                   [](PortfolioBook& b) {
                       b.user->sellFromBuyEvent(b.holding(u"ABC"), b.firstLot(u"ABC"), 10, may10, 3, 0, u"");
@@ -111,6 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                       sold(b, feb15, may10);
                   },
                   [](PortfolioBook& b) { b.user->removeSoldShare(u"ABC"); }, "15/2/2006", 0},
+        EraseCase{"RemoveSoldShareSoldBeforeItsPurchase", [](PortfolioBook& b) { sold(b, may1, feb15); },
+                  [](PortfolioBook& b) { b.user->removeSoldShare(u"ABC"); }, "15/2/2006", 0},
         EraseCase{"RemoveSoldShareBoughtAfterToday", [](PortfolioBook& b) { sold(b, jul5, jul20); },
                   [](PortfolioBook& b) { b.user->removeSoldShare(u"ABC"); }, "30/6/2006", 0},
         EraseCase{"RemoveSoldShareNoneSold", held100, [](PortfolioBook& b) { b.user->removeSoldShare(u"ABC"); },
@@ -130,9 +149,11 @@ INSTANTIATE_TEST_SUITE_P(
                   [](PortfolioBook& b) { b.user->deleteBuyEvent(u"ABC", apr3, 100); }, "3/4/2006", 0},
         EraseCase{"DeleteBuyEventNotFound", held100,
                   [](PortfolioBook& b) { b.user->deleteBuyEvent(u"ABC", apr3, 100); }, "none", 0},
-        // From the BuyDate of the sale it has just removed.
+        // From the earlier of the BuyDate and SellDate of the sale it has just removed.
         EraseCase{"DeleteSellEvent", [](PortfolioBook& b) { sold(b, feb1, may1); },
                   [](PortfolioBook& b) { b.user->deleteSellEvent(u"ABC", may1, 100); }, "1/2/2006", 0},
+        EraseCase{"DeleteSellEventDatedBeforeItsPurchase", [](PortfolioBook& b) { sold(b, may1, feb15); },
+                  [](PortfolioBook& b) { b.user->deleteSellEvent(b.firstSale(u"ABC")); }, "15/2/2006", 0},
         EraseCase{"DeleteDividend", [](PortfolioBook& b) { b.dividend(u"ABC", may15, 1000, 0.05, 0, 0); },
                   [](PortfolioBook& b) { b.user->deleteDividend(firstDividend(b)); }, "15/5/2006", 0},
         EraseCase{"DeleteCashEvent",
