@@ -30,6 +30,23 @@ namespace {
 const FX::FXuint sunken = FX::FRAME_SUNKEN | FX::FRAME_THICK;
 const FX::FXuint realField = FX::TEXTFIELD_REAL | sunken;
 
+// What an edit of the prompt brought into the text: the text less the
+// prompt's beginning and end that the edit kept, whether the user typed or
+// pasted at the end, in the middle or over a selection. A deletion brings
+// nothing; the prompt left whole stays.
+FX::FXString typedOverPrompt(const FX::FXString& text, const FX::FXString& prompt)
+{
+    if (text == prompt) return text;
+    FX::FXint keptBefore = 0;
+    while (keptBefore < text.length() && keptBefore < prompt.length() && text[keptBefore] == prompt[keptBefore])
+        ++keptBefore;
+    FX::FXint keptAfter = 0;
+    while (keptAfter < text.length() - keptBefore && keptAfter < prompt.length() - keptBefore &&
+           text[text.length() - 1 - keptAfter] == prompt[prompt.length() - 1 - keptAfter])
+        ++keptAfter;
+    return text.mid(keptBefore, text.length() - keptBefore - keptAfter);
+}
+
 } // namespace
 
 ReceiveDividendsPanel::ReceiveDividendsPanel(FX::FXComposite* parent)
@@ -97,6 +114,7 @@ void ReceiveDividendsPanel::fillFromPortfolio(SharePortfolioUser* receivedIn, co
     if (presetCode.empty()) fillShareList(codeCombo, codePrompt, heldCodes(*portfolio));
     else fillShareList(codeCombo, code, {});
     m_sharesFilledFor = codeCombo->getText();
+    m_codeShowsPrompt = m_sharesFilledFor == codePrompt;
 }
 
 void ReceiveDividendsPanel::recalculate()
@@ -135,10 +153,17 @@ long ReceiveDividendsPanel::onChooseDate(FX::FXObject*, FX::FXSelector, void*)
     return runHandler("ReceiveDividendsPanel", "onChooseDate", this, [this] { chooseDate(this, date, dateText); });
 }
 
-long ReceiveDividendsPanel::onListChanged(FX::FXObject*, FX::FXSelector, void*)
+long ReceiveDividendsPanel::onListChanged(FX::FXObject*, FX::FXSelector sel, void*)
 {
-    return runHandler("ReceiveDividendsPanel", "onListChanged", this, [this] {
+    return runHandler("ReceiveDividendsPanel", "onListChanged", this, [this, sel] {
+        // The prompt is no part of a code: an edit of it (typed or pasted,
+        // however the keys came to the box) leaves only what the edit brought.
+        if (FXSELTYPE(sel) == FX::SEL_CHANGED && m_codeShowsPrompt) {
+            const FX::FXString typed = typedOverPrompt(codeCombo->getText(), codePrompt);
+            if (typed != codeCombo->getText()) codeCombo->setText(typed);
+        }
         code = codeCombo->getText();
+        m_codeShowsPrompt = code == codePrompt;
         // The combo box reports its code again on a Return and on a choice of
         // the same code from its list: the number the user typed stays, and
         // only another code brings in its holding.

@@ -20,7 +20,9 @@ class SharePortfolioUser;
 // members after validate() accepted and books them.
 //
 // Another code, chosen or typed, fills in the number of its shares held; the
-// same code again keeps the number shown, whatever the user typed there.
+// same code again keeps the number shown, whatever the user typed there. What
+// the user types or pastes into the code box while it shows its prompt
+// replaces the prompt, so no code holding the prompt is ever read.
 //
 // Whether the dividend was reinvested is read by the bookkeeping from
 // drpShares, not from the radio buttons; "Paid in cash" sets both
@@ -124,6 +126,8 @@ private:
     // The code the number of shares was last filled in for (the code box's
     // text when the form was filled).
     FX::FXString m_sharesFilledFor;
+    // Whether the code box showed its prompt when it last reported its text.
+    bool m_codeShowsPrompt = false;
 };
 
 } // namespace Korvel

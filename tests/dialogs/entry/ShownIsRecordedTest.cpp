@@ -1,7 +1,9 @@
 // Whichever key closes an entry form, its host books what the form showed:
 // each form with a code (list, combo box or field) walked by keys through the
 // X server as a keyboard user walks it, the fields typed, back to the code (or
-// the first field where the code is fixed) and Return.
+// the first field where the code is fixed) and Return. A code typed or
+// pasted into the dividend form's code box while it shows its prompt
+// replaces the prompt, however the keys came there.
 #include "dialogs/entry/BuySharesDialog.h"
 #include "dialogs/entry/EditDividendsDialog.h"
 #include "dialogs/entry/EditHeldSharesDialog.h"
@@ -11,6 +13,7 @@
 #include "dialogs/entry/ReceiveDividendsDialog.h"
 #include "dialogs/entry/SellSharesDialog.h"
 #include "records/capital/XMLDayCap.h"
+#include "support/ListBoxClicks.h"
 #include "support/NamedCase.h"
 #include "support/OnDesktop.h"
 #include "support/RealInput.h"
@@ -33,12 +36,13 @@ namespace {
 
 enum class Form { ReceiveDividend, EditDividend, Sell, EditSale, Buy, EditPurchase };
 
-// One thing the user does: a key, a field's whole text typed over (Ctrl+A
-// and the text), the code's list opened by a click on its arrow, or an entry
-// of the open list clicked.
+// One thing the user does: a key, text typed where the caret stands, a
+// field's whole text typed over (Ctrl+A and the text), text another window
+// copied pasted by Ctrl+V, a click in the code's text, the code's list opened
+// by a click on its arrow, or an entry of the open list clicked.
 struct Stroke
 {
-    enum Kind { Key, Replace, OpenList, ChooseInList } kind;
+    enum Kind { Key, Type, Replace, Paste, ClickInCode, OpenList, ChooseInList } kind;
     unsigned long keysym = 0;
     unsigned modifiers = 0;
     const char* text = nullptr;
@@ -49,14 +53,25 @@ Stroke key(unsigned long keysym, unsigned modifiers = 0)
     return {Stroke::Key, keysym, modifiers, nullptr};
 }
 
+Stroke type(const char* text)
+{
+    return {Stroke::Type, 0, 0, text};
+}
+
 Stroke replace(const char* text)
 {
     return {Stroke::Replace, 0, 0, text};
 }
 
+Stroke paste(const char* text)
+{
+    return {Stroke::Paste, 0, 0, text};
+}
+
 const Stroke down = key(XK_Down);
 const Stroke tab = key(XK_Tab);
 const Stroke backTab = key(XK_Tab, ShiftMask);
+const Stroke clickInCode{Stroke::ClickInCode};
 const Stroke openList{Stroke::OpenList};
 
 Stroke chooseInList(const char* code)
@@ -167,41 +182,6 @@ OpenForm soldShareForm(std::unique_ptr<EditSoldShareDialog> dialog)
     return form;
 }
 
-// The arrow of a code list or combo box, and the list it opens.
-FX::FXMenuButton* listArrow(FX::FXComposite* box)
-{
-    for (FX::FXWindow* child = box->getFirst(); child; child = child->getNext())
-        if (child->isMemberOf(FXMETACLASS(FX::FXMenuButton))) return static_cast<FX::FXMenuButton*>(child);
-    return nullptr;
-}
-
-FX::FXList* openedList(FX::FXComposite* box)
-{
-    FX::FXMenuButton* arrow = listArrow(box);
-    FX::FXPopup* pane = arrow ? arrow->getMenu() : nullptr;
-    return pane && pane->shown() ? dynamic_cast<FX::FXList*>(pane->getFirst()) : nullptr;
-}
-
-// The pointer moved onto the open list's entry of the code, and a click there.
-void clickEntry(FX::FXList* list, const char* code)
-{
-    const FX::FXint index = list->findItem(code);
-    ASSERT_GE(index, 0) << code << " is not in the list";
-    const FX::FXint x = list->getWidth() / 2;
-    FX::FXint top = -1, bottom = -1;
-    for (FX::FXint y = 0; y < list->getHeight(); ++y)
-        if (list->getItemAt(x, y) == index) {
-            if (top < 0) top = y;
-            bottom = y;
-        }
-    ASSERT_GE(top, 0) << code << " is not to be seen in the open list";
-    FX::FXint rootX = 0, rootY = 0;
-    list->translateCoordinatesTo(rootX, rootY, list->getRoot(), x, (top + bottom) / 2);
-    // The open list follows the pointer as it moves over it, and the click takes the entry it stands on.
-    moveMouseTo(rootX, rootY - 1);
-    clickAt(rootX, rootY);
-}
-
 // A portfolio holding 900 ANZ.AX (the first code of the lists) and 50
 // BHP.AX, with daily capital records of the last days, for a resident of
 // Australia; prices of 12.5 and 30, a stored brokerage of 20.
@@ -257,33 +237,53 @@ protected:
         return {};
     }
 
-    static void strike(const OpenForm& form, const Stroke& stroke)
+    void strike(const OpenForm& form, const Stroke& stroke)
     {
         switch (stroke.kind) {
         case Stroke::Key:
             pressKey(stroke.keysym, stroke.modifiers);
             break;
+        case Stroke::Type:
+            typeText(stroke.text);
+            break;
         case Stroke::Replace:
             pressKey(XK_a, ControlMask);
             typeText(stroke.text);
             break;
+        case Stroke::Paste:
+            copiedElsewhere(stroke.text);
+            pressKey(XK_v, ControlMask);
+            break;
+        case Stroke::ClickInCode:
+            ASSERT_NE(form.codeBox, nullptr) << "the form has no code box";
+            clickOn(form.codeBox->getFirst());
+            break;
         case Stroke::OpenList:
             ASSERT_NE(form.codeBox, nullptr) << "the form has no code list";
-            clickOn(listArrow(form.codeBox));
-            ASSERT_TRUE(processEventsUntil([&form] { return openedList(form.codeBox) != nullptr; }))
-                << "the code's list did not open";
+            openBoxList(form.codeBox);
             break;
         case Stroke::ChooseInList:
-            ASSERT_NE(openedList(form.codeBox), nullptr) << "the code's list is not open";
-            clickEntry(openedList(form.codeBox), stroke.text);
-            ASSERT_TRUE(processEventsUntil([&form] { return openedList(form.codeBox) == nullptr; }))
-                << "the code's list stayed open";
+            ASSERT_NE(form.codeBox, nullptr) << "the form has no code list";
+            chooseInBoxList(form.codeBox, stroke.text);
             break;
         }
     }
 
+    // The text on the clipboard, as a copy in a field of another window leaves it.
+    void copiedElsewhere(const char* text)
+    {
+        if (!clipboardSource) {
+            clipboardSource = new FX::FXTextField(window, 20);
+            clipboardSource->create();
+        }
+        clipboardSource->setText(text);
+        clipboardSource->selectAll();
+        clipboardSource->handle(clipboardSource, FXSEL(FX::SEL_COMMAND, FX::FXTextField::ID_COPY_SEL), nullptr);
+    }
+
     std::unique_ptr<ResidentCountry> country;
     std::unique_ptr<TestPortfolio> portfolio;
+    FX::FXTextField* clipboardSource = nullptr; // the test window's
 };
 
 } // namespace
@@ -325,6 +325,17 @@ std::vector<Stroke> then(std::vector<Stroke> strokes, const std::vector<Stroke>&
     return strokes;
 }
 
+// With the code box showing its prompt, the code entered (as the strokes
+// give it), then 100 shares at 0.01 typed over, back by Shift+Tab to the code.
+std::vector<Stroke> overThePrompt(std::vector<Stroke> codeEntered)
+{
+    return then(codeEntered, {tab, replace("100"), tab, replace("0.01"), backTab, backTab});
+}
+
+// Whichever way the keys came to the code box showing its prompt, the code
+// typed or pasted there replaces it.
+const std::vector<std::string> codeOverThePrompt = {"code WLP.AX", "shares 100", "rate 0.01", "value 1"};
+
 INSTANTIATE_TEST_SUITE_P(
     EntryForms, ShownIsRecorded,
     ::testing::Values(
@@ -352,6 +363,30 @@ INSTANTIATE_TEST_SUITE_P(
                  Form::ReceiveDividend,
                  {replace("BHP.AX"), tab, tab, replace("10"), backTab, backTab},
                  {"code BHP.AX", "shares 50", "rate 10", "value 500"}},
+        FormCase{{"DividendCodeTypedOverThePromptAtTheOpening"},
+                 Form::ReceiveDividend,
+                 overThePrompt({type("WLP.AX")}),
+                 codeOverThePrompt},
+        FormCase{{"DividendCodeTypedOverThePromptAfterTabAndBack"},
+                 Form::ReceiveDividend,
+                 overThePrompt({tab, backTab, type("WLP.AX")}),
+                 codeOverThePrompt},
+        FormCase{{"DividendCodeTypedOverThePromptAfterAClickInIt"},
+                 Form::ReceiveDividend,
+                 overThePrompt({clickInCode, type("WLP.AX")}),
+                 codeOverThePrompt},
+        FormCase{{"DividendCodePastedOverThePrompt"},
+                 Form::ReceiveDividend,
+                 overThePrompt({paste("WLP.AX")}),
+                 codeOverThePrompt},
+        FormCase{{"DividendCodeTypedOverThePromptChosenAgain"},
+                 Form::ReceiveDividend,
+                 overThePrompt({down, key(XK_Up), type("WLP.AX")}),
+                 codeOverThePrompt},
+        FormCase{{"DividendCodeTypedAfterABackspaceInThePrompt"},
+                 Form::ReceiveDividend,
+                 overThePrompt({key(XK_BackSpace), type("WLP.AXX"), key(XK_BackSpace)}),
+                 codeOverThePrompt},
         FormCase{{"DividendEditReturnInTheFirstField"},
                  Form::EditDividend,
                  {replace("7"), tab, replace("10"), backTab},

@@ -209,6 +209,14 @@ std::string shownTitle(const StartupWizard& wizard)
     return title->getText().text();
 }
 
+// How many stops of the walk lead through the one named, inclusive.
+size_t stopsThrough(const char* where)
+{
+    size_t count = 0;
+    while (count < walk().size() && std::string(walk()[count].where) != where) ++count;
+    return count + 1;
+}
+
 class StartupWizardWalk : public StartupWizardTest
 {
 protected:
@@ -274,6 +282,31 @@ TEST_F(StartupWizardWalk, FromAnEmptyDataFolderToAFirstPortfolio)
     EXPECT_EQ(users.begin()->first, growth);
     EXPECT_EQ(users.begin()->second->portfolio(), portfolio(growth));
     EXPECT_EQ(portfolios->portfolioCount(), 1u);
+}
+
+// The dividend page opens with the keys in its code box, which shows its
+// prompt: what is typed there replaces the prompt, and the dividend is booked
+// on the code typed.
+TEST_F(StartupWizardWalk, ACodeTypedOnTheDividendPageReplacesThePrompt)
+{
+    std::string shownAfterTyping;
+    run(stopsThrough("dividends"), [&](User& u) {
+        ReceiveDividendsPanel* page = u.wizard.dividendPage;
+        typeText(page, "WLP.AX");
+        shownAfterTyping = page->codeCombo->getText().text();
+        sendKey(page, XK_Tab);
+        typeText(page, "100");
+        sendKey(page, XK_Tab);
+        typeText(page, "0.01");
+        sendKey(page, XK_Return);
+        EXPECT_EQ(shownTitle(u.wizard), "Dividends Received Since the Start Date") << "Return is Next";
+        sendClick(u.wizard.cancelButton);
+    });
+    EXPECT_EQ(shownAfterTyping, "WLP.AX");
+    ASSERT_EQ(dividends.size(), 1u);
+    EXPECT_EQ(dividends[0].code, "WLP.AX");
+    EXPECT_EQ(dividends[0].number, 100);
+    EXPECT_EQ(dividends[0].rate, 0.01);
 }
 
 // Cancel, Esc and the close box in turn, at every page of the walk.
