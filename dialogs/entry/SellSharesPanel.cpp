@@ -12,9 +12,11 @@ namespace Korvel {
 
 FXDEFMAP(SellSharesPanel) SellSharesPanelMap[] = {
     FXMAPFUNC(FX::SEL_COMMAND, SellSharesPanel::ID_CHOOSE_DATE, SellSharesPanel::onChooseDate),
-    // The list box reports a choice from its list as a command, a move within it as a change.
+    // The list box reports a choice (a click or Return in its list, an arrow
+    // key on the closed box) as a command. A move of the pointer or the keys
+    // over its open list is a change, which chooses nothing: a price is looked
+    // up, and a failure told, only for the share the user took.
     FXMAPFUNC(FX::SEL_COMMAND, SellSharesPanel::ID_CODE_LIST, SellSharesPanel::onListChanged),
-    FXMAPFUNC(FX::SEL_CHANGED, SellSharesPanel::ID_CODE_LIST, SellSharesPanel::onListChanged),
 };
 
 FXIMPLEMENT(SellSharesPanel, GUIPanel, SellSharesPanelMap, ARRAYNUMBER(SellSharesPanelMap))
@@ -83,11 +85,13 @@ long SellSharesPanel::onListChanged(FX::FXObject*, FX::FXSelector, void*)
     return runHandler("SellSharesPanel", "onListChanged", this, [this] {
         const FX::FXint current = codeList->getCurrentItem();
         code = current >= 0 ? codeList->getItemText(current) : FX::FXString();
-        // A choice of the share already chosen keeps what the user typed.
+        // A choice of the share already proposed keeps what the user typed;
+        // after a proposal that failed, any choice proposes anew.
         if (code.empty() || code == placeholder || !portfolio || code == m_proposedFor) return;
-        m_proposedFor = code;
+        m_proposedFor = FX::FXString();
         try {
             proposeHoldingAndPrice();
+            m_proposedFor = code;
         } catch (const Exception& e) {
             MainWindow::showException(String(u"Problem getting stock price"), e);
         }

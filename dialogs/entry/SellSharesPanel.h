@@ -11,9 +11,11 @@ class SharePortfolioUser;
 // The entry form of one sale out of a portfolio: the share (one of the codes
 // held), number, price, brokerage, date (on a calendar) and a free comment.
 // Choosing another share proposes its whole holding and its price; the same
-// share chosen again keeps the number and price shown. Its hosts are the sale
-// dialog and the sale page of the start-up wizard; the host reads the members
-// after validate() accepted and books the sale, the form books nothing.
+// share chosen again keeps the number and price shown, unless its proposal
+// failed (no price could be had), which the choice then tries again. Its
+// hosts are the sale dialog and the sale page of the start-up wizard; the
+// host reads the members after validate() accepted and books the sale, the
+// form books nothing.
 //
 // The checks hold the sale against the portfolio's daily capital record (the
 // shares held at the end of the sale date) and against the present holding,
@@ -77,7 +79,8 @@ private:
     // The checks against the capital record of the sale date and the present holding.
     bool checkHoldings();
 
-    // The code whose holding and price were last proposed.
+    // The code whose holding and price were last proposed; none while the
+    // last proposal failed.
     FX::FXString m_proposedFor;
 };
 

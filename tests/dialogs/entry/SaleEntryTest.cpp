@@ -3,8 +3,10 @@
 #include "foundation/Exception.h"
 #include "records/SharePortfolioUser.h"
 #include "records/capital/XMLDayCap.h"
+#include "support/ListBoxClicks.h"
 #include "support/NamedCase.h"
 #include "support/RecordsBuilders.h"
+#include "support/TimerAnsweredBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,17 @@ protected:
             if (panel.codeList->getItemText(i) == code) panel.codeList->setCurrentItem(i, TRUE);
     }
 
+    // No price can be had for ANZ.AX; every code looked up is noted.
+    void pricesFailingForANZ()
+    {
+        DialogServices::installed().sharePrice = [this](SharePortfolioUser&, const String& code) -> double {
+            lookedUp.push_back(code.toUTF8());
+            if (code == String(u"ANZ.AX"))
+                throw Exception(u"SharePortfolioUser::sharePriceFor - could not get price for " + code);
+            return 12.5;
+        };
+    }
+
     static std::vector<std::string> listed(const SellSharesPanel& panel)
     {
         std::vector<std::string> codes;
@@ -60,7 +73,11 @@ protected:
 
     std::unique_ptr<TestPortfolio> sales;
     SharePortfolioUser* user = nullptr;
+    std::vector<std::string> lookedUp;
 };
+
+const std::string noPriceForANZ = "error: Problem getting stock price Exception : "
+                                  "SharePortfolioUser::sharePriceFor - could not get price for ANZ.AX";
 
 struct SaleCase : NamedCase
 {
@@ -202,4 +219,47 @@ TEST_F(SaleEntry, APriceThatCannotBeHadIsShownAndTheHoldingIsStillProposed)
     ModalDriver driver(app);
     driver.then([](FX::FXTopWindow& modal) { ModalDriver::press(modal, "Cancel"); });
     EXPECT_EQ(dialog.execute(), 0u);
+}
+
+// After ANZ.AX, whose price cannot be had, the share proposed before it is
+// proposed afresh when chosen again: its whole holding, not ANZ.AX's 100 nor
+// the number typed for it before.
+TEST_F(SaleEntry, AfterAFailedProposalTheShareChosenBeforeIsProposedAfresh)
+{
+    pricesFailingForANZ();
+    SellSharesDialog dialog(window, user, String());
+    SellSharesPanel& panel = *dialog.panel;
+    std::vector<std::string> shown;
+    okCloses(dialog, [&] {
+        choose(panel, "BHP.AX");
+        typeInto(panel.numberField, "7");
+        choose(panel, "ANZ.AX");
+        choose(panel, "BHP.AX");
+        dialog.forceRefresh();
+        shown = {panel.numberField->getText().text(), panel.priceField->getText().text()};
+    });
+    EXPECT_EQ(lookedUp, (std::vector<std::string>{"BHP.AX", "ANZ.AX", "BHP.AX"}));
+    EXPECT_EQ(shownBoxes(), std::vector<std::string>{noPriceForANZ});
+    EXPECT_EQ(shown, (std::vector<std::string>{"400", "12.5"}));
+}
+
+// The pointer passing over the open list chooses nothing: only the share
+// clicked is looked up, and its failure told once, in a box answered in its
+// own modal loop.
+TEST_F(SaleEntry, OnlyTheShareTakenFromTheOpenListIsLookedUp)
+{
+    pricesFailingForANZ();
+    TimerAnsweredBoxes realBoxes(app);
+    SellSharesDialog dialog(window, user, String());
+    SellSharesPanel& panel = *dialog.panel;
+    ModalDriver driver(app);
+    driver.then([&](FX::FXTopWindow& modal) {
+        openBoxList(panel.codeList);
+        sweepBoxList(panel.codeList);
+        chooseInBoxList(panel.codeList, "ANZ.AX");
+        ModalDriver::press(modal, "Cancel");
+    });
+    EXPECT_EQ(dialog.execute(), 0u);
+    EXPECT_EQ(lookedUp, std::vector<std::string>{"ANZ.AX"});
+    EXPECT_EQ(realBoxes.lines(), std::vector<std::string>{noPriceForANZ});
 }
