@@ -16,7 +16,19 @@ void ToolkitApplication::init(int& argc, char** argv, bool connect)
     if (getDisplay()) m_queuedEventWake = std::make_unique<QueuedEventWake>(this);
 }
 
+void ToolkitApplication::lookBetweenEvents(std::function<void()> look)
+{
+    m_lookBetweenEvents = std::move(look);
+}
+
 bool ToolkitApplication::dispatchEvent(FX::FXRawEvent& event)
+{
+    const bool dispatched = dispatchInTurn(event);
+    if (m_lookBetweenEvents) m_lookBetweenEvents();
+    return dispatched;
+}
+
+bool ToolkitApplication::dispatchInTurn(FX::FXRawEvent& event)
 {
     MainWindow::noteEvent(event);
     if (serveBeforeToolkit(event)) return true;

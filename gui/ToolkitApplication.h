@@ -4,6 +4,7 @@
 
 #include <fx.h>
 
+#include <functional>
 #include <memory>
 
 namespace Korvel {
@@ -21,6 +22,14 @@ public:
 
     void init(int& argc, char** argv, bool connect = true) override;
 
+    // The toolkit looks at its inputs (a pipe another thread wakes it by)
+    // only once Xlib's queue is empty, and a queue of thousands of events
+    // would keep what the pipe brings waiting behind them all. The look is
+    // run after every event the application dispatches, in whichever loop:
+    // it costs nothing while the program waits, and no timer need wake it.
+    // One look at a time, set outside any look; an empty one for none.
+    void lookBetweenEvents(std::function<void()> look);
+
 protected:
     bool dispatchEvent(FX::FXRawEvent& event) override;
 
@@ -30,8 +39,12 @@ protected:
     virtual bool serveBeforeToolkit(FX::FXRawEvent& event);
 
 private:
+    // The main window's note, then serveBeforeToolkit, then the toolkit.
+    bool dispatchInTurn(FX::FXRawEvent& event);
+
     // A member, so it goes before the toolkit's destructor closes the display.
     std::unique_ptr<QueuedEventWake> m_queuedEventWake;
+    std::function<void()> m_lookBetweenEvents;
 };
 
 } // namespace Korvel

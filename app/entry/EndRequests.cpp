@@ -1,5 +1,6 @@
 #include "app/entry/EndRequests.h"
 
+#include "gui/ToolkitApplication.h"
 #include "gui/WakePipe.h"
 #include "internet/http/RequestCancellation.h"
 
@@ -15,7 +16,6 @@ namespace Korvel {
 
 FXDEFMAP(EndRequests) EndRequestsMap[] = {
     FXMAPFUNC(FX::SEL_IO_READ, EndRequests::ID_REQUEST, EndRequests::onRequest),
-    FXMAPFUNC(FX::SEL_TIMEOUT, EndRequests::ID_LOOK, EndRequests::onLook),
 };
 
 FXIMPLEMENT(EndRequests, FX::FXObject, EndRequestsMap, ARRAYNUMBER(EndRequestsMap))
@@ -46,11 +46,11 @@ void EndRequests::hold()
     std::call_once(listenerStarted, [] { std::thread(&EndRequests::listen).detach(); });
 }
 
-EndRequests::EndRequests(FX::FXApp* app, FX::FXSelector message)
+EndRequests::EndRequests(ToolkitApplication* app, FX::FXSelector message)
     : m_app(app), m_wake(new WakePipe(app, this, ID_REQUEST)), m_message(message)
 {
     hold();
-    m_app->addTimeout(this, ID_LOOK, lookIntervalMs);
+    m_app->lookBetweenEvents([this] { serve(); });
     const std::lock_guard<std::mutex> guard(servedMutex);
     served = this;
     ending = false;
@@ -63,7 +63,7 @@ EndRequests::~EndRequests()
         served = nullptr;
         ending = true;
     }
-    m_app->removeTimeout(this, ID_LOOK);
+    m_app->lookBetweenEvents(nullptr);
     delete m_wake;
 }
 
@@ -104,24 +104,14 @@ long EndRequests::onRequest(FX::FXObject*, FX::FXSelector, void*)
     return 1;
 }
 
-// Nothing to do is no change: the toolkit's update of the widgets that a
-// handled timer brings is not wanted.
-long EndRequests::onLook(FX::FXObject*, FX::FXSelector, void*)
-{
-    const bool served = serve();
-    m_app->addTimeout(this, ID_LOOK, lookIntervalMs);
-    return served ? 1 : 0;
-}
-
 // Two requests close together may come as one, and the wake-up of one
-// served by a look finds none: the shutdown runs once anyway.
-bool EndRequests::serve()
+// served by a look between events finds none: the shutdown runs once anyway.
+void EndRequests::serve()
 {
-    if (!m_requested.exchange(false)) return false;
+    if (!m_requested.exchange(false)) return;
     m_requestWaiting = !m_target;
     if (m_target) m_target->handle(this, FXSEL(FX::SEL_SIGNAL, m_message), nullptr);
     else if (FX::FXWindow* box = m_app->getModalWindow()) m_app->stopModal(box, 0);
-    return true;
 }
 
 } // namespace Korvel

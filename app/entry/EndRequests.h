@@ -6,6 +6,7 @@
 
 namespace Korvel {
 
+class ToolkitApplication;
 class WakePipe;
 
 // Turns the requests to end the program (the desktop session ending, kill,
@@ -17,8 +18,9 @@ class WakePipe;
 // through a pipe. The toolkit looks at that pipe only once Xlib's queue of
 // events is empty, and a window with thousands of events queued would keep
 // the request waiting behind them for as long as they take: so the GUI
-// thread also looks for a request on a timer, which the toolkit serves ahead
-// of the queue.
+// thread also looks for a request between the events it dispatches
+// (ToolkitApplication::lookBetweenEvents). Nothing looks on a timer: an idle
+// program sleeps until the pipe or an event wakes it.
 //
 // The requests are held first thing in main, and the listener starts then:
 // a request is served at every moment of the program. Until an EndRequests
@@ -29,17 +31,18 @@ class WakePipe;
 // ending short.
 //
 // Made on the GUI thread before any other thread but the listener, so that
-// every thread started afterwards inherits the blocked requests.
+// every thread started afterwards inherits the blocked requests; one at a
+// time.
 class EndRequests : public FX::FXObject
 {
     FXDECLARE(EndRequests)
 
 public:
-    enum { ID_REQUEST = 1, ID_LOOK };
+    enum { ID_REQUEST = 1 };
 
     // Each request sends SEL_SIGNAL with the message to the target: unlike a
     // command, it comes from outside the program, with nobody to ask.
-    EndRequests(FX::FXApp* app, FX::FXSelector message);
+    EndRequests(ToolkitApplication* app, FX::FXSelector message);
     ~EndRequests() override;
     EndRequests(const EndRequests&) = delete;
     EndRequests& operator=(const EndRequests&) = delete;
@@ -61,19 +64,13 @@ public:
     void request();
 
     long onRequest(FX::FXObject* sender, FX::FXSelector sel, void* data);
-    long onLook(FX::FXObject* sender, FX::FXSelector sel, void* data);
 
 private:
     EndRequests() = default;
     static void listen();
-    // Whether a request was there to serve.
-    bool serve();
+    void serve();
 
-    // Short beside the seconds a request may take to be served, long beside
-    // the time a look takes.
-    static constexpr int lookIntervalMs = 250;
-
-    FX::FXApp* m_app = nullptr;
+    ToolkitApplication* m_app = nullptr;
     WakePipe* m_wake = nullptr;
     FX::FXObject* m_target = nullptr;
     FX::FXSelector m_message = 0;

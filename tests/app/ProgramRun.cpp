@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <X11/Xlib.h>
@@ -355,6 +356,17 @@ std::optional<long> ProgramRun::peakMemoryKB() const
 {
     if (m_pid <= 0 || m_ended) return std::nullopt;
     return Test::peakMemoryKB(m_pid);
+}
+
+std::optional<long> ProgramRun::guiThreadSleeps() const
+{
+    if (m_pid <= 0 || m_ended) return std::nullopt;
+    const std::string thread = std::to_string(m_pid);
+    std::ifstream status("/proc/" + thread + "/task/" + thread + "/status");
+    const std::string field = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
+    return std::nullopt;
 }
 
 std::string ProgramRun::standardError() const

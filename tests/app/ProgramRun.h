@@ -107,6 +107,10 @@ public:
     // The most memory the running program has held at once (VmHWM), in
     // kilobytes; none once it has ended.
     std::optional<long> peakMemoryKB() const;
+    // How often the GUI thread (the program's first) has gone to sleep so
+    // far, each time until something woke it: its voluntary context
+    // switches. None once the program has ended.
+    std::optional<long> guiThreadSleeps() const;
     // The longest the program may take to end on a request served at once.
     // Its end does the work of its start backwards (the files saved, the
     // windows destroyed, the sanitizer's leak check for its set-up), and a
