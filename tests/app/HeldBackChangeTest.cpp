@@ -4,6 +4,7 @@
 // took the change back, leave no file at all.
 #include "StartupHome.h"
 
+#include "app/entry/LostDisplay.h"
 #include "foundation/Constants.h"
 #include "foundation/UserInteraction.h"
 #include "records/RecoveryFile.h"
@@ -15,9 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/socket.h>
 
 using namespace Korvel;
 using namespace Korvel::Test;
@@ -66,15 +72,16 @@ const std::vector<Case>& cases()
 class HeldBackChange : public ::testing::Test
 {
 protected:
-    void SetUp() override { app = application(); }
     void TearDown() override
     {
+        if (!app) return;
         delete window;
         processPendingEvents();
     }
     // The window over the records, a change, and a save answered No.
     void startChangeAndSayNo(const Case& c)
     {
+        app = application();
         prepareStartupHome(app);
         writeFile(recordsPath(), c.records);
         window = new StartupWindow(app);
@@ -86,6 +93,17 @@ protected:
         boxes.answer(false);
         if (c.change) c.change(*window);
         window->onSave(nullptr, 0, nullptr);
+    }
+    // The program's end when its display goes: Xlib finds the connection gone
+    // and calls the program's handler, which saves what the window holds
+    // from memory and ends the process there.
+    void loseTheDisplay()
+    {
+        LostDisplay::install();
+        LostDisplay::saveWith([this] { window->saveWithoutDisplay(); });
+        Display* display = static_cast<Display*>(app->getDisplay());
+        ::shutdown(ConnectionNumber(display), SHUT_RD);
+        XSync(display, False);
     }
     // The one recovery file, holding the change; none when none is expected.
     void expectKept(const Case& c)
@@ -130,19 +148,24 @@ TEST_F(HeldBackChange, AtExitAfterItsNoIsInARecoveryFileTheUserIsShown)
 }
 
 // The display goes, with nobody to ask: the same, said on the standard error.
+// The program ends there, and nothing runs after its save: so the window's
+// whole run is a process of the test's own that ends so, and what it leaves
+// on disk and says is all that is looked at.
 TEST_F(HeldBackChange, WhenTheDisplayGoesIsInARecoveryFile)
 {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.what);
-        ASSERT_NO_FATAL_FAILURE(startChangeAndSayNo(c));
-        UserInteraction* previous = UserInteraction::install(nullptr);
-        UserInteraction::install(previous);
-        window->saveWithoutDisplay();
-        UserInteraction::install(previous);
+        const char* const told = c.changeKept ? "the display has gone; saving and ending.*"
+                                                "were not saved over the records file .*; they were written to /"
+                                              : "the display has gone; saving and ending";
+        EXPECT_EXIT(
+            {
+                startChangeAndSayNo(c);
+                // Without the load problem the run has nothing to show.
+                if (!window->m_loadProblem) std::_Exit(2);
+                loseTheDisplay();
+            },
+            ::testing::ExitedWithCode(0), told);
         expectKept(c);
-        // The program ends there; the window here is destroyed, and its shutdown asks once more.
-        boxes.answer(false);
-        delete window;
-        window = nullptr;
     }
 }
