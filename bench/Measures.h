@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -48,6 +49,15 @@ inline double medianOf(std::vector<double> ratios)
     const size_t middle = ratios.size() / 2;
     std::nth_element(ratios.begin(), ratios.begin() + middle, ratios.end());
     return ratios[middle];
+}
+
+// The machine's load average over the last minute, from /proc/loadavg.
+inline double loadAverage()
+{
+    std::ifstream load("/proc/loadavg");
+    double minute = 0;
+    load >> minute;
+    return minute;
 }
 
 inline double peakRssMB()

@@ -183,15 +183,6 @@ bool isBox(Display* display, Window window, const std::string& title)
            attributes.width < 600;
 }
 
-// The machine's load average over the last minute, from /proc/loadavg.
-double loadAverage()
-{
-    std::ifstream load("/proc/loadavg");
-    double minute = 0;
-    load >> minute;
-    return minute;
-}
-
 // Process start to the start-up dialog gone; the program is then asked to end.
 StartMeasure startOf(Display* display, const ProgramHome& home, const std::string& programPath = builtProgram())
 {

@@ -216,6 +216,20 @@ void pressKey(const std::string& display, unsigned long id, unsigned long keysym
     XSetErrorHandler(previousHandler);
 }
 
+std::optional<std::chrono::steady_clock::time_point> pressKeyForWindow(const std::string& display, unsigned long id,
+                                                                       unsigned long keysym, unsigned modifiers,
+                                                                       std::chrono::milliseconds timeout)
+{
+    const size_t shownBefore = mappedTopLevelWindows(display).size();
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    pressKey(display, id, keysym, modifiers);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (mappedTopLevelWindows(display).size() > shownBefore) return std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return std::nullopt;
+}
+
 void typeInto(const std::string& display, unsigned long id, const std::string& text)
 {
     // The key symbols of lower-case letters and digits are the characters' own codes.

@@ -56,6 +56,12 @@ bool clickCloseBox(const std::string& display, unsigned long id);
 // A key pressed and released in the top-level window, which gets the input
 // focus first; keysym an X key symbol, modifiers an X state mask.
 void pressKey(const std::string& display, unsigned long id, unsigned long keysym, unsigned modifiers = 0);
+// The same for a key that opens a window of its own (a menu's pane, a
+// dialog): the moment one more top-level window was seen mapped, looked for
+// every 20 ms; none after the time.
+std::optional<std::chrono::steady_clock::time_point> pressKeyForWindow(const std::string& display, unsigned long id,
+                                                                       unsigned long keysym, unsigned modifiers,
+                                                                       std::chrono::milliseconds timeout);
 // Lower-case letters and digits typed into the top-level window.
 void typeInto(const std::string& display, unsigned long id, const std::string& text);
 

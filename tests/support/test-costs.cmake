@@ -28,6 +28,7 @@ set(korvel_long_tests
   "HostileQuoteSite[.]" 12
   "^ProgramEnding[.]" 12
   "ChangeAfterANo[.]" 35
+  "^IdleWindow[.]" 15
   "^SideFileRepairTest[.]" 12
   "^ProgramEntry[.]" 10
   "^TreeSelection[.]" 8
