@@ -26,7 +26,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sys/socket.h>
@@ -210,8 +209,8 @@ protected:
         const std::optional<TopLevelWindow> dialog = program.waitForWindow("New Portfolio", 20s);
         EXPECT_TRUE(dialog) << "Ctrl+P opened no dialog; " << program.standardError();
         if (!dialog) return {};
-        // The dialog takes keys once its modal loop runs.
-        std::this_thread::sleep_for(500ms);
+        // Typed as soon as the dialog shows, as a quick user types: every key
+        // counts from then on.
         typeInto(display.name(), dialog->id, "zed");
         pressKey(display.name(), dialog->id, XK_Return);
         const std::optional<TopLevelWindow> question = program.waitForBox(mainWindow->id, 20s);
