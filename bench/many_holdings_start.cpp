@@ -38,6 +38,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -132,6 +133,9 @@ void BM_LaterStartOfManyHoldings(benchmark::State& state)
 {
     const PrivateDisplay display;
     if (display.name().empty()) return state.SkipWithError("Xvfb did not start");
+    // The desktop's end runs what waits for this process's own toolkit
+    // application, which it makes on the display named here.
+    ::setenv("DISPLAY", display.name().c_str(), 1);
     const TestDesktop desktop(false, display.name());
     if (!desktop.ready()) return state.SkipWithError(("no window manager: " + desktop.failure()).c_str());
     // A home of its own for each program: the first start of each builds its daily records.

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include <pthread.h>
@@ -132,7 +133,7 @@ TEST(EndRequests, ARequestAbandonsEveryPageRequestAtOnce)
 TEST(EndRequests, ARequestIsServedWhileXlibsQueueHoldsEvents)
 {
     ToolkitApplication* app = toolkit();
-    auto* window = new SlowKeysWindow(app);
+    const auto window = std::make_unique<SlowKeysWindow>(app);
     window->create();
     window->show();
     Display* display = static_cast<Display*>(app->getDisplay());
@@ -161,5 +162,4 @@ TEST(EndRequests, ARequestIsServedWhileXlibsQueueHoldsEvents)
     EXPECT_EQ(target.commands, 1);
     EXPECT_LT(keysTakenWhenServed, keys) << "the request waited behind every queued key";
     RequestCancellation::resumeAll();
-    delete window;
 }
