@@ -22,8 +22,10 @@
 // BM_IdleAfterSmallStart/60  a records file of one portfolio; from the
 //     start-up's end the program is left alone for the argument's seconds.
 //     gui_thread_sleeps, how often its GUI thread went to sleep meanwhile,
-//     each time until something woke it (its voluntary context switches; goal:
-//     none, an idle window does not wake); load_average.
+//     each time until something woke it (its voluntary context switches).
+//     Goal: no timer's wakes, an idle window does not wake; the few that
+//     remain are work the other threads hand over to it through its task
+//     queue as the start settles; load_average.
 #include "Measures.h"
 #include "ProgramStarts.h"
 #include "app/ManyHoldingsHome.h"
