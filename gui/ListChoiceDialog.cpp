@@ -1,16 +1,23 @@
 #include "gui/ListChoiceDialog.h"
 
+#include "gui/DialogKeys.h"
 #include "gui/Handler.h"
 #include "gui/MainWindow.h"
 #include "foundation/Exception.h"
 
+#include <fxkeys.h>
+
 #include <algorithm>
+#include <optional>
 
 namespace Korvel {
 
 FXDEFMAP(ListChoiceDialog) ListChoiceDialogMap[] = {
     FXMAPFUNCS(FX::SEL_COMMAND, ListChoiceDialog::ID_ENTRY, ListChoiceDialog::ID_LAST_ENTRY,
                ListChoiceDialog::onCheck),
+    FXMAPFUNCS(FX::SEL_KEYPRESS, ListChoiceDialog::ID_ENTRY, ListChoiceDialog::ID_LAST_ENTRY,
+               ListChoiceDialog::onEntryKeyPress),
+    FXMAPFUNC(FX::SEL_KEYPRESS, 0, ListChoiceDialog::onKeyPress),
 };
 
 FXIMPLEMENT(ListChoiceDialog, Dialog, ListChoiceDialogMap, ARRAYNUMBER(ListChoiceDialogMap))
@@ -22,6 +29,38 @@ const int listSpacing = 4;
 const int listPadding = 4;
 // Room for the vertical scroll bar, so a long list never needs a horizontal one.
 const int scrollBarRoom = 15;
+
+// The entry of count that the key moves a single choice to from the entry
+// at from; none for a key that moves no choice. The column has no ends to
+// wrap round: the first and the last stay where they are.
+std::optional<size_t> entryAfterKey(FX::FXuint key, size_t from, size_t count)
+{
+    switch (key) {
+    case FX::KEY_Up:
+    case FX::KEY_KP_Up:
+    case FX::KEY_Left:
+    case FX::KEY_KP_Left: return from == 0 ? 0 : from - 1;
+    case FX::KEY_Down:
+    case FX::KEY_KP_Down:
+    case FX::KEY_Right:
+    case FX::KEY_KP_Right: return std::min(from + 1, count - 1);
+    case FX::KEY_Home:
+    case FX::KEY_KP_Home: return 0;
+    case FX::KEY_End:
+    case FX::KEY_KP_End: return count - 1;
+    default: return std::nullopt;
+    }
+}
+
+bool isModified(const FX::FXEvent* event)
+{
+    return (event->state & (FX::CONTROLMASK | FX::ALTMASK | FX::SHIFTMASK)) != 0;
+}
+
+bool isTab(const FX::FXEvent* event)
+{
+    return event->code == FX::KEY_Tab || event->code == FX::KEY_ISO_Left_Tab;
+}
 
 } // namespace
 
@@ -85,16 +124,88 @@ void ListChoiceDialog::sizeList(FX::FXWindow* newRow)
     scrollWindow->setHeight(height);
 }
 
+// Opens where Tab enters the list of a single choice: on its chosen entry.
+void ListChoiceDialog::create()
+{
+    Dialog::create();
+    FX::FXRadioButton* entry = entryTabEnters();
+    if (entry && DialogKeys::focusedWidget(this)->isChildOf(listFrame)) entry->setFocus();
+}
+
 long ListChoiceDialog::onCheck(FX::FXObject*, FX::FXSelector sel, void*)
 {
     return runHandler("ListChoiceDialog", "onCheck", this, [&] {
-        if (m_multiSelect) return;
         // A click checks a radio button and never unchecks it; the others give
         // up their check.
-        const FX::FXSelector clicked = FXSELID(sel);
-        for (size_t i = 0; i < radioButtons.size(); ++i)
-            if (ID_ENTRY + i != clicked) radioButtons[i]->setCheck(FALSE);
+        if (!m_multiSelect) checkAlone(FXSELID(sel) - ID_ENTRY);
     });
+}
+
+// The entries pass the keys they do not take themselves on to the dialog.
+long ListChoiceDialog::onEntryKeyPress(FX::FXObject*, FX::FXSelector sel, void* data)
+{
+    const auto* event = static_cast<const FX::FXEvent*>(data);
+    if (m_multiSelect || isModified(event)) return 0;
+    const std::optional<size_t> entry = entryAfterKey(event->code, FXSELID(sel) - ID_ENTRY, radioButtons.size());
+    if (!entry) return 0;
+    return runHandler("ListChoiceDialog", "onEntryKeyPress", this, [&] { choose(*entry); });
+}
+
+long ListChoiceDialog::onKeyPress(FX::FXObject* sender, FX::FXSelector sel, void* data)
+{
+    const auto* event = static_cast<const FX::FXEvent*>(data);
+    if (m_multiSelect || !isTab(event) || (event->state & (FX::CONTROLMASK | FX::ALTMASK)))
+        return Dialog::onKeyPress(sender, sel, data);
+    stepOverTheList(event->code == FX::KEY_Tab && !(event->state & FX::SHIFTMASK) ? 1 : -1);
+    return 1;
+}
+
+void ListChoiceDialog::checkAlone(size_t entry)
+{
+    for (size_t i = 0; i < radioButtons.size(); ++i) radioButtons[i]->setCheck(i == entry);
+}
+
+void ListChoiceDialog::choose(size_t entry)
+{
+    checkAlone(entry);
+    radioButtons[entry]->setFocus();
+    bringIntoSight(entry);
+}
+
+// Scrolls the list as little as shows the entry's whole row, with the
+// spacing around it.
+void ListChoiceDialog::bringIntoSight(size_t entry)
+{
+    const FX::FXWindow* row = radioButtons[entry]->getParent();
+    const int top = row->getY() - listSpacing;
+    const int bottom = row->getY() + row->getHeight() + listSpacing;
+    const int shownTop = -scrollWindow->getYPosition();
+    const int shownHeight = scrollWindow->getViewportHeight();
+    const int x = scrollWindow->getXPosition();
+    if (top < shownTop) scrollWindow->setPosition(x, -top);
+    else if (bottom > shownTop + shownHeight) scrollWindow->setPosition(x, shownHeight - bottom);
+}
+
+// The chosen entry; the first when none is.
+FX::FXRadioButton* ListChoiceDialog::entryTabEnters() const
+{
+    for (FX::FXRadioButton* entry : radioButtons)
+        if (entry->getCheck()) return entry;
+    return radioButtons.empty() ? nullptr : radioButtons.front();
+}
+
+// The dialog's own Tab stops, in which the list of a single choice is one:
+// the entry Tab enters it on stands for every entry.
+void ListChoiceDialog::stepOverTheList(int direction)
+{
+    FX::FXRadioButton* listStop = entryTabEnters();
+    std::vector<FX::FXWindow*> stops;
+    DialogKeys::addTabStops(this, stops);
+    stops.erase(std::remove_if(stops.begin(), stops.end(),
+                               [&](FX::FXWindow* stop) { return stop != listStop && stop->isChildOf(listFrame); }),
+                stops.end());
+    FX::FXWindow* focused = DialogKeys::focusedWidget(this);
+    DialogKeys::step(stops, focused->isChildOf(listFrame) ? listStop : focused, direction);
 }
 
 bool ListChoiceDialog::isChecked(size_t entry) const

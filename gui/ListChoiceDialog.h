@@ -12,6 +12,13 @@ namespace Korvel {
 // radio buttons and exactly one entry must be picked; otherwise they are check
 // buttons and at least one must be.
 //
+// A single choice answers the keys as a radio group does on any desktop, so
+// that Return takes the entry the user sees chosen: the arrow keys, Home and
+// End move the choice with the focus and bring the entry into sight; the list
+// is one Tab stop, entered on its chosen entry (the first when none is), and
+// the dialog opens there. Where several may be picked, the arrow keys move
+// only the focus and Space ticks or unticks the entry that has it.
+//
 //     ListChoiceDialog dialog(MainWindow::Instance(), u"Buy Shares", u"Select the portfolio ...", false);
 //     for (...) dialog.addListEntry(name, reinterpret_cast<ListChoiceDialog::Value>(portfolio), false);
 //     if (dialog.execute()) use(reinterpret_cast<Portfolio*>(dialog.firstChoice()->value));
@@ -52,9 +59,12 @@ public:
     const Choice* firstChoice() const { return m_choices.empty() ? nullptr : &m_choices.front(); }
     bool isMultiSelect() const { return m_multiSelect; }
 
+    void create() override;
     bool validate() override;
 
     long onCheck(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onEntryKeyPress(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onKeyPress(FX::FXObject* sender, FX::FXSelector sel, void* data);
 
     // The entries' buttons in the order added: check buttons when several
     // entries may be picked, radio buttons for a single choice; the other
@@ -72,6 +82,11 @@ private:
     void addButton(FX::FXComposite* row, const String& text, bool checked);
     void sizeList(FX::FXWindow* newRow);
     bool isChecked(size_t entry) const;
+    void checkAlone(size_t entry);
+    void choose(size_t entry);
+    void bringIntoSight(size_t entry);
+    FX::FXRadioButton* entryTabEnters() const;
+    void stepOverTheList(int direction);
 
     // The caller's entries, index for index with buttons. Each button keeps
     // its own value, so two entries with the same text stay apart.
