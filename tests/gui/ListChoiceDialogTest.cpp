@@ -301,6 +301,8 @@ TEST_F(ListChoiceKeys, TheArrowKeysMoveTheChoiceWithTheFocusAndReturnTakesIt)
         {"the keypad's Down and End", 0, {XK_KP_Down, XK_KP_End, XK_KP_Up}, 3},
         {"nothing ticked: Down from the first", std::nullopt, {XK_Down}, 1},
         {"nothing ticked: Home", std::nullopt, {XK_Home}, 0},
+        {"nothing ticked: Space on the first", std::nullopt, {XK_space}, 0},
+        {"Space on the chosen keeps it", 3, {XK_space}, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
