@@ -7,6 +7,7 @@
 #include "StartupHome.h"
 #include "gui/DialogKeys.h"
 #include "gui/ListChoiceDialog.h"
+#include "records/CashEventType.h"
 #include "records/elements/XMLCashEvent.h"
 #include "records/elements/XMLCashReserve.h"
 #include "records/elements/XMLSharePortfolio.h"
@@ -39,8 +40,6 @@ const std::vector<std::string> portfolioNames = {"Growth", "Income", "Savings"};
 
 // How long a dialog and the boxes it may show are given to the keys.
 const int dialogWithinMs = 30000;
-
-const long interestType = 3;
 
 class WindowOverThreePortfolios : public ::testing::Test
 {
@@ -81,7 +80,7 @@ protected:
         for (const std::string& name : portfolioNames) {
             const XMLCashReserve* cash = window->m_portfolioUsers.at(String(name))->portfolio()->cashReserve();
             for (unsigned i = 0; i < cash->cashEventCount(); ++i)
-                interests[name] += cash->cashEvent(i)->type() == interestType ? 1 : 0;
+                interests[name] += cash->cashEvent(i)->type() == CashEventType::Interest ? 1 : 0;
         }
         return interests;
     }
