@@ -142,13 +142,8 @@ void PriceUpdater::threadFunction()
 void PriceUpdater::reportFailure(const String& failure, bool siteFailed, bool requested)
 {
     if (requested && siteFailed) {
-        Observers observers;
-        {
-            MainMutex::Lock lock(mainMutex());
-            observers = m_observers;
-        }
         const String code = m_codeInWork;
-        notify(observers, [&](PricesObserver& observer) { observer.requestedRefreshFailed(code, failure); });
+        notify([&](PricesObserver& observer) { observer.requestedRefreshFailed(code, failure); });
         return;
     }
     MainMutex::Lock lock(mainMutex());
@@ -170,19 +165,17 @@ void PriceUpdater::wakeUpForUser()
 bool PriceUpdater::runCycle()
 {
     Prices prices;
-    Observers observers;
     bool historyDue;
     {
         MainMutex::Lock lock(mainMutex());
         prices = m_prices;
-        observers = m_observers;
         historyDue = takeHistoryTurn();
-        dropUnwanted(prices, observers);
+        dropUnwanted(prices, m_observers);
     }
     for (const auto& watched : prices)
-        if (!updateCode(watched.first, observers, historyDue)) return false;
+        if (!updateCode(watched.first, historyDue)) return false;
     if (isStopRequested()) return false;
-    return notify(observers, [](PricesObserver& observer) { observer.pricesUpdated(); });
+    return notify([](PricesObserver& observer) { observer.pricesUpdated(); });
 }
 
 void PriceUpdater::dropUnwanted(Prices& prices, const Observers& observers)
@@ -195,7 +188,7 @@ void PriceUpdater::dropUnwanted(Prices& prices, const Observers& observers)
     }
 }
 
-bool PriceUpdater::updateCode(const String& code, const Observers& observers, bool historyDue)
+bool PriceUpdater::updateCode(const String& code, bool historyDue)
 {
     if (isStopRequested()) return false;
     m_codeInWork = code;
@@ -205,16 +198,15 @@ bool PriceUpdater::updateCode(const String& code, const Observers& observers, bo
     // A price text without digits ("N/A") is no price.
     if (price != 0) {
         storePrice(code, price);
-        if (!notify(observers, [&](PricesObserver& observer) { observer.currentPriceChanged(code, price); }))
-            return false;
+        if (!notify([&](PricesObserver& observer) { observer.currentPriceChanged(code, price); })) return false;
     }
-    return !historyDue || refreshRecentHistory(code, observers);
+    return !historyDue || refreshRecentHistory(code);
 }
 
 // The page is fetched without the main mutex, as a current price is; reading
 // the closes before, merging and reading them after is one step under it, so
 // nothing else changes the cache in between.
-bool PriceUpdater::refreshRecentHistory(const String& code, const Observers& observers)
+bool PriceUpdater::refreshRecentHistory(const String& code)
 {
     if (isStopRequested()) return false;
     showStatus(String(u"updating recent historical prices for ") + code);
@@ -242,14 +234,19 @@ bool PriceUpdater::refreshRecentHistory(const String& code, const Observers& obs
         Date day(today);
         day.addDays(-age);
         const double close = *after[age];
-        if (!notify(observers, [&](PricesObserver& observer) { observer.historicalPriceChanged(code, day, close); }))
+        if (!notify([&](PricesObserver& observer) { observer.historicalPriceChanged(code, day, close); }))
             return false;
     }
     return true;
 }
 
-bool PriceUpdater::notify(const Observers& observers, const std::function<void(PricesObserver&)>& call)
+bool PriceUpdater::notify(const std::function<void(PricesObserver&)>& call)
 {
+    Observers observers;
+    {
+        MainMutex::Lock lock(mainMutex());
+        observers = m_observers;
+    }
     for (PricesObserver* observer : observers) {
         if (isStopRequested()) return false;
         SharedDataHold hold;

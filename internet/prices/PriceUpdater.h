@@ -127,11 +127,14 @@ private:
     static void dropUnwanted(Prices& prices, const Observers& observers);
     // Each answers false when a stop request ended the cycle.
     bool runCycle();
-    bool updateCode(const String& code, const Observers& observers, bool historyDue);
-    bool refreshRecentHistory(const String& code, const Observers& observers);
-    // Calls each observer of the copy that is still registered, taking the
-    // main mutex once for each.
-    bool notify(const Observers& observers, const std::function<void(PricesObserver&)>& call);
+    bool updateCode(const String& code, bool historyDue);
+    bool refreshRecentHistory(const String& code);
+    // Calls each observer registered when the notification begins and still
+    // registered at its turn, taking the main mutex once for each. The
+    // observers are those of this moment, not of the cycle's start: a view
+    // first shown during a cycle registers before it reads the prices stored
+    // so far, so it hears of every price stored after them.
+    bool notify(const std::function<void(PricesObserver&)>& call);
 
     // Whether recent history is due in this cycle; if so, the next refresh is
     // one period later.

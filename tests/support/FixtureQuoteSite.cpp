@@ -150,6 +150,22 @@ void FixtureQuoteSite::serve()
     m_server.handle(SearchPath, [this](const FixtureRequest& request) { return answerSearch(request); });
 }
 
+void FixtureQuoteSite::serveQuotesAfter(QuoteStep step)
+{
+    m_server.handle(QuotePath, [this, step](const FixtureRequest& request) {
+        if (std::optional<FixtureResponse> own = step(queryValue(request.query, "s"))) return *own;
+        return answerQuote(request);
+    });
+}
+
+void FixtureQuoteSite::holdQuoteOf(const std::string& held, std::shared_ptr<Gate> gate)
+{
+    serveQuotesAfter([held, gate](const std::string& code) -> std::optional<FixtureResponse> {
+        if (code == held) gate->waitOpen();
+        return std::nullopt;
+    });
+}
+
 void FixtureQuoteSite::addQuote(const FixtureQuote& quote)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

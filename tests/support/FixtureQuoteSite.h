@@ -2,8 +2,11 @@
 
 #include "foundation/Date.h"
 #include "support/FixtureWebServer.h"
+#include "support/Gate.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +52,14 @@ public:
 
     // Answers the site's pages again, after a test set other answers for them.
     void serve();
+    // Answers each quote request as the site does once the step has run, on
+    // the server's thread, with the request's code; a step that gives a
+    // response of its own answers with that instead.
+    typedef std::function<std::optional<FixtureResponse>(const std::string& code)> QuoteStep;
+    void serveQuotesAfter(QuoteStep step);
+    // Holds the answer to the quote request of the code until the gate
+    // opens, as a slow site would; every other code is answered at once.
+    void holdQuoteOf(const std::string& code, std::shared_ptr<Gate> gate);
 
     void addQuote(const FixtureQuote& quote);
     std::vector<FixtureQuote> quotes() const;

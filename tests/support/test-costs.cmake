@@ -28,6 +28,7 @@ set(korvel_long_tests
   "HostileQuoteSite[.]" 12
   "^ProgramEnding[.]" 12
   "ChangeAfterANo[.]" 35
+  "^HoldingsShownDuringPass[.]" 30
   "^IdleWindow[.]" 15
   "^SideFileRepairTest[.]" 12
   "^ProgramEntry[.]" 10

@@ -13,6 +13,8 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -78,6 +80,7 @@ class UpdateCycle : public PriceServiceFixture
 protected:
     void TearDown() override
     {
+        quoteGate->open();
         updater.reset(); // stops and waits for its thread before the service goes
         OperationOptions::CurrentPriceUpdateMins = 10;
         PriceServiceFixture::TearDown();
@@ -119,17 +122,11 @@ protected:
     // Answers 500 to the quote request of the code, the site's page to any other.
     void failQuoteOf(const std::string& failing)
     {
-        const std::vector<FixtureQuote> quotes = site.quotes();
-        server.handle(FixtureQuoteSite::QuotePath, [failing, quotes](const FixtureRequest& request) {
+        site.serveQuotesAfter([failing](const std::string& code) -> std::optional<FixtureResponse> {
+            if (code != failing) return std::nullopt;
             FixtureResponse response;
-            const std::string code = queryValue(request.query, "s");
-            if (code == failing) {
-                response.status = 500;
-                response.reason = "Internal Server Error";
-                return response;
-            }
-            for (const FixtureQuote& quote : quotes)
-                if (quote.code == code) response.body = FixtureQuoteSite::quotePage(quote);
+            response.status = 500;
+            response.reason = "Internal Server Error";
             return response;
         });
     }
@@ -139,6 +136,7 @@ protected:
 
     std::array<RecordingObserver, 3> observers;
     std::unique_ptr<PriceUpdater> updater;
+    const std::shared_ptr<Gate> quoteGate = std::make_shared<Gate>();
 };
 
 } // namespace
@@ -219,15 +217,43 @@ TEST_F(UpdateCycle, ObserversThatComeAndGoDuringANotification)
         updater->removeObserver(&observers[1]);
         updater->addObserver(&observers[2]);
     };
-    ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); }));
+    ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated() && observers[2].heardUpdated(); }));
     EXPECT_TRUE(observers[1].heard.empty()) << "unregistered before its turn";
-    EXPECT_TRUE(observers[2].heard.empty()) << "registered during the cycle: heard from the next one on";
+    const std::vector<std::string> rest = {currentHeard("TST.AX", 0.455), "updated"};
+    EXPECT_EQ(observers[2].heard, rest) << "registered during BHP.AX's announcement: hears every one after it";
 
+    observers[2].heard.clear();
     updater->wakeUp();
     ASSERT_TRUE(waitUntil([&] { return observers[2].heardUpdated(); }));
     const std::vector<std::string> cycle = {currentHeard("BHP.AX", 12.34), currentHeard("TST.AX", 0.455), "updated"};
     EXPECT_EQ(observers[2].heard, cycle);
     EXPECT_TRUE(observers[1].heard.empty());
+}
+
+// A view first shown while a cycle runs (a holdings table) registers as it is
+// made and then reads the prices stored so far; every price the cycle fetches
+// after that reaches it, and so does the cycle's end, or its rows would keep
+// the cached close until the next cycle.
+TEST_F(UpdateCycle, AnObserverRegisteredDuringTheCycleHearsEveryPriceFetchedAfter)
+{
+    site.holdQuoteOf("TST.AX", quoteGate);
+    startUpdater({bhp, tst});
+    ASSERT_TRUE(waitUntil([&] { return quoteRequests() == 2; })) << "the cycle never asked for TST.AX";
+
+    // As a table is made: registered, then the prices read (the test holds the main mutex).
+    updater->addObserver(&observers[1]);
+    EXPECT_DOUBLE_EQ(updater->getCurrentPrice(bhp), 12.34) << "fetched before: read by the view itself";
+    EXPECT_DOUBLE_EQ(updater->getCurrentPrice(tst), 0.0);
+    quoteGate->open();
+
+    ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); }));
+    ASSERT_TRUE(waitUntil([&] { return observers[1].heardUpdated(); }))
+        << "the view heard nothing of the cycle it was made in: " << ::testing::PrintToString(observers[1].heard);
+    const std::vector<std::string> after = {currentHeard("TST.AX", 0.455), "updated"};
+    EXPECT_EQ(observers[1].heard, after);
+    EXPECT_TRUE(observers[1].alwaysHeldAndQuiet);
+    const std::vector<std::string> whole = {currentHeard("BHP.AX", 12.34), currentHeard("TST.AX", 0.455), "updated"};
+    EXPECT_EQ(observers[0].heard, whole);
 }
 
 TEST_F(UpdateCycle, ACodeRemovedDuringTheCycleIsStillAnnouncedButKeepsNoPrice)
@@ -311,13 +337,9 @@ TEST_F(UpdateCycle, ACurrentPriceIsTodaysCloseWhateverDayIsViewed)
     yesterday.addDays(-1);
     service().setCachedPrice(bhp, lastWeek, 43.63);
     service().setCachedPrice(bhp, yesterday, 44.5);
-    const std::vector<FixtureQuote> quotes = site.quotes();
-    server.handle(FixtureQuoteSite::QuotePath, [&](const FixtureRequest& request) {
+    site.serveQuotesAfter([lastWeek](const std::string&) -> std::optional<FixtureResponse> {
         Date::setViewDate(lastWeek);
-        FixtureResponse response;
-        for (const FixtureQuote& quote : quotes)
-            if (quote.code == queryValue(request.query, "s")) response.body = FixtureQuoteSite::quotePage(quote);
-        return response;
+        return std::nullopt;
     });
     startUpdater({bhp});
     updater->addObserver(&service());
