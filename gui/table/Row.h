@@ -16,7 +16,8 @@ class TableModel;
 
 // One row of a table: its key (the row header's text and its place in the
 // table's key order) and the concrete table's record behind it, which the
-// table keeps at a fixed address while the row lives.
+// table keeps at a fixed address while the row lives, and only then: records
+// made anew with the rows may stand where another row's stood.
 class Row
 {
 public:
@@ -34,6 +35,9 @@ public:
     void* data;
     // Display position after the last rebuild; -1 before the row is shown.
     int index = -1;
+    // Its place in the order the table added its rows, which is the order of
+    // their records; -1 before it is added.
+    int added = -1;
     TableModel* table = nullptr;
 
 private:

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Korvel {
 
@@ -116,21 +117,29 @@ public:
     void moveContents(FX::FXint x, FX::FXint y) override;
     bool isEditing() const { return m_editOpen; }
 
-    // Where the keys stand among the rows: the current row's record (by its
-    // address alone), key and display position, and the current column; no
+    // Where the keys stand among the rows, named by what the current row's
+    // record is and never by an address (rows are made anew from records
+    // made anew in blocks just freed, which the allocator hands to other
+    // rows): the keys of the rows in the order they were added (the order of
+    // their records) and the current row's place in it, its order among the
+    // rows of its key, its display position, and the current column. No
     // position when no row is current.
     struct CurrentPlace
     {
-        const void* record = nullptr;
-        std::string key;
+        std::vector<String> keys;
+        int added = -1;
+        int orderInKey = 0;
         int position = -1;
         int column = 0;
     };
     CurrentPlace currentPlace() const;
-    // The current row on the place's record, else on the row of its key
-    // nearest its old position; where neither is shown, it stays. A rebuild
-    // keeps the current row so; a table made anew for the same records takes
-    // the place of the one it replaces.
+    // The current row on the place's record: where the rows' keys are those
+    // of the place but for the current row's, on the row added in its place
+    // (its record, edited in place or not); else on the row of its key and
+    // order among the rows of that key; else on the row of its key nearest
+    // its old position. Where none is shown, it stays. A rebuild keeps the
+    // current row so; a table made anew for the same records takes the place
+    // of the one it replaces.
     void restoreCurrent(const CurrentPlace& place);
 
     long onRightClickColumns(FX::FXObject* sender, FX::FXSelector sel, void* data);
@@ -194,6 +203,8 @@ private:
     // selected and scrolled into view, opened at the row as a right click
     // on its header opens it.
     void showCurrentRowMenu();
+    // The shown row of the place's record (see restoreCurrent); null if none.
+    const Row* rowOfPlace(const CurrentPlace& place) const;
 
     // Ends the open edit's hold on currentRow and currentColumn: they are
     // cleared unless a menu has taken them for its own row or column since.

@@ -1,17 +1,26 @@
-// A record edited from its row's menu by keyboard alone, under a real window
-// manager: Tab to the table, the arrows to the row, the Menu key, "e" for the
-// edit, and Return in its dialog. The table then stands on the edited row with
-// the keys, so the next Menu opens that row's menu again, not another's (whose
-// "Delete from records!" a user would not expect there). Each table with an
-// edit command, over the records of the command matrix; keys go through the X
-// server (XTEST) to wherever it sends them.
+// The keys on a table's row, kept while the rows are made anew, by keyboard
+// alone under a real window manager: Tab to the table, the arrows to the row,
+// then a record edited from the row's menu (the Menu key, "e" for the edit,
+// Return in its dialog), or the views made anew by Options (Alt+T, "o",
+// Return). The table then stands on the same row with the keys, so the next
+// Menu opens that row's menu again, not another's (whose "Delete from
+// records!" a user would not expect there). Over the records of the command
+// matrix; keys go through the X server (XTEST) to wherever it sends them.
+//
+// The rows' records are made anew in blocks just freed: a place named by an
+// address would land on another row where the allocator hands those blocks
+// out again, so these tests require that it does (under AddressSanitizer they
+// run without its quarantine, support/reused-blocks.cmake).
 #include "CommandMatrix.h"
 
 #include "gui/DialogKeys.h"
+#include "support/FreedBlocks.h"
 #include "support/OnDesktop.h"
+#include "support/Precondition.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 // After the test library: X's macros (None, Bool) would break its headers.
@@ -28,8 +37,17 @@ namespace {
 
 const State fullRecords{"FullRecords", Contents{}};
 
-// How long the edit, with its dialog and boxes, may take.
+// How long the edit or the options, with their dialogs and boxes, may take.
 const int editWithinMs = 60000;
+
+// The row the keys were put on: the last of its table, not the one a table
+// falls back to; the entries of its menu.
+struct KeyedRow
+{
+    int position = -1;
+    String key;
+    std::string menu;
+};
 
 class RowEditKeys : public OnDesktop<MatrixFixture>, public ::testing::WithParamInterface<const char*>
 {
@@ -60,71 +78,114 @@ protected:
         processEventsUntil([&opened] { return opened; }, 5000);
         return texts;
     }
-};
 
-const ItemKind& itemKindNamed(const std::string& name)
-{
-    for (const ItemKind& kind : itemKinds)
-        if (kind.name == name) return kind;
-    throw std::logic_error("no item kind " + name);
-}
+    // The window over the records, showing the item of the test's kind, with
+    // the keys on the last row of its table and that row's menu opened and
+    // closed once.
+    void keysOnTheLastRow(KeyedRow& keyed)
+    {
+        shownKind = &itemKindNamed(GetParam());
+        ASSERT_NO_FATAL_FAILURE(start());
+        InvestmentTreeItem* item = startOver();
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(processEventsUntil([this] { return inputFocus() == window->id(); }, 10000));
+        Table* table = tableIn(item->panel());
+        ASSERT_NE(table, nullptr);
+        int rows = 0;
+        while (table->getRowAt(rows)) ++rows;
+        ASSERT_GE(rows, 2) << "the table shows too few rows";
+        keyed.position = rows - 1;
+        keyed.key = table->getRowAt(keyed.position)->key;
+        ASSERT_NO_FATAL_FAILURE(tabTo(table));
+        pressKey(XK_Home, ControlMask);
+        for (int down = 0; down < keyed.position; ++down) pressKey(XK_Down);
+        ASSERT_TRUE(processEventsUntil([&] { return table->getCurrentRow() == keyed.position; }, 5000));
+        keyed.menu = menuKey();
+    }
 
-} // namespace
-
-TEST_P(RowEditKeys, AfterAnEditFromItsRowMenuTheTableStandsOnTheEditedRow)
-{
-    shownKind = &itemKindNamed(GetParam());
-    ASSERT_NO_FATAL_FAILURE(start());
-    InvestmentTreeItem* item = startOver();
-    ASSERT_NE(item, nullptr);
-    ASSERT_TRUE(processEventsUntil([this] { return inputFocus() == window->id(); }, 10000));
-    Table* table = tableIn(item->panel());
-    ASSERT_NE(table, nullptr);
-    int rows = 0;
-    while (table->getRowAt(rows)) ++rows;
-    ASSERT_GE(rows, 2) << "the table shows too few rows";
-    // The last row: not the one a table falls back to.
-    const int edited = rows - 1;
-    const String key = table->getRowAt(edited)->key;
-    tabTo(table);
-    pressKey(XK_Home, ControlMask);
-    for (int down = 0; down < edited; ++down) pressKey(XK_Down);
-    ASSERT_TRUE(processEventsUntil([&] { return table->getCurrentRow() == edited; }, 5000));
-
-    const std::string rowMenu = menuKey();
-    ASSERT_NE(rowMenu.find("[Edit "), std::string::npos) << "the row's menu holds no edit: " << rowMenu;
+    // The dialog that the keys open answered by Return, with every question
+    // answered Yes and no failure shown.
+    void returnInTheDialogOpenedBy(const std::function<void()>& keys, const char* what)
     {
         TimerAnsweredBoxes boxes(app);
         boxes.answerEveryQuestion(true);
         ModalDriver driver(app, editWithinMs);
         driver.then([](FX::FXTopWindow& dialog) {
-            if (!awaitInputFocus(dialog.id())) ADD_FAILURE() << "the edit never got the keyboard";
+            if (!awaitInputFocus(dialog.id())) ADD_FAILURE() << "the dialog never got the keyboard";
             pressKey(XK_Return);
             if (!processEventsUntil([&dialog] { return !dialog.shown(); }, 10000)) {
                 ADD_FAILURE() << "Return did not close \"" << dialog.getTitle().text() << "\"";
                 ModalDriver::close(dialog);
             }
         });
-        menuKey(XK_e);
+        keys();
         processEventsUntil([&driver] { return driver.remainingSteps() == 0; }, editWithinMs);
-        expectNoFailureBox(boxes.lines(), "the edit");
+        expectNoFailureBox(boxes.lines(), what);
     }
-    processEventsUntil([this] { return inputFocus() == window->id(); }, 10000);
-    processPendingEvents();
 
-    // The table of the item shown now: an item a change of the records made anew has a new one.
-    ASSERT_NE(shownItem(), nullptr);
-    table = tableIn(shownItem()->panel());
-    ASSERT_NE(table, nullptr);
-    EXPECT_EQ(DialogKeys::focusedWidget(window), table) << "the keys are on "
-                                                        << DialogKeys::focusedWidget(window)->getClassName();
-    ASSERT_GE(table->getCurrentRow(), 0);
-    ASSERT_NE(table->getRowAt(table->getCurrentRow()), nullptr);
-    EXPECT_EQ(table->getCurrentRow(), edited);
-    EXPECT_EQ(table->getRowAt(table->getCurrentRow())->key.toUTF8(), key.toUTF8());
-    EXPECT_EQ(menuKey(), rowMenu) << "the next Menu opens another row's menu";
+    // The table of the item shown now (an item a change of the records made
+    // anew has a new one) has the keys on the same row, whose menu the next
+    // Menu opens.
+    void expectKeysStillOn(const KeyedRow& keyed)
+    {
+        processEventsUntil([this] { return inputFocus() == window->id(); }, 10000);
+        processPendingEvents();
+        ASSERT_NE(shownItem(), nullptr);
+        Table* table = tableIn(shownItem()->panel());
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(DialogKeys::focusedWidget(window), table)
+            << "the keys are on " << DialogKeys::focusedWidget(window)->getClassName();
+        ASSERT_GE(table->getCurrentRow(), 0);
+        ASSERT_NE(table->getRowAt(table->getCurrentRow()), nullptr);
+        EXPECT_EQ(table->getCurrentRow(), keyed.position);
+        EXPECT_EQ(table->getRowAt(table->getCurrentRow())->key.toUTF8(), keyed.key.toUTF8());
+        EXPECT_EQ(menuKey(), keyed.menu) << "the next Menu opens another row's menu";
+    }
+
+    static const ItemKind& itemKindNamed(const std::string& name)
+    {
+        for (const ItemKind& kind : itemKinds)
+            if (kind.name == name) return kind;
+        throw std::logic_error("no item kind " + name);
+    }
+};
+
+// The views made anew by Options, over each table with a row menu whose rows
+// stand on records made anew with it.
+class ViewsMadeAnewKeys : public RowEditKeys
+{
+};
+
+} // namespace
+
+TEST_P(RowEditKeys, AfterAnEditFromItsRowMenuTheTableStandsOnTheEditedRow)
+{
+    REQUIRE_PRECONDITION(freedBlocksAreReused()) << "a sanitizer's quarantine holds freed blocks back";
+    KeyedRow keyed;
+    ASSERT_NO_FATAL_FAILURE(keysOnTheLastRow(keyed));
+    ASSERT_NE(keyed.menu.find("[Edit "), std::string::npos) << "the row's menu holds no edit: " << keyed.menu;
+    returnInTheDialogOpenedBy([this] { menuKey(XK_e); }, "the edit");
+    expectKeysStillOn(keyed);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTableWithAnEdit, RowEditKeys,
                          ::testing::Values("Holding", "SharesSold", "Dividends", "CashReserve"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+TEST_P(ViewsMadeAnewKeys, AfterOptionsTheTableMadeAnewStandsOnTheSameRow)
+{
+    REQUIRE_PRECONDITION(freedBlocksAreReused()) << "a sanitizer's quarantine holds freed blocks back";
+    KeyedRow keyed;
+    ASSERT_NO_FATAL_FAILURE(keysOnTheLastRow(keyed));
+    returnInTheDialogOpenedBy(
+        [] {
+            pressKey(XK_t, Mod1Mask);
+            pressKey(XK_o);
+        },
+        "Options");
+    expectKeysStillOn(keyed);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryTableOfRecordsMadeAnew, ViewsMadeAnewKeys,
+                         ::testing::Values("SharesHeld", "Holding", "SharesSold", "Watchlist"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -360,4 +363,70 @@ TEST_F(TableView, TextsAreUtf8BothWays)
     EXPECT_STREQ(table->getItemText(0, 0).text(), "\xC3\x89TOILE");
     Row* row = table->getRow(str("\xC3\x89TOILE"));
     EXPECT_EQ(table->cellText(row, table->getColumn(StockCells::code)), str("\xC3\x89TOILE"));
+}
+
+// A refresh makes the rows anew from the records, and a table's records are
+// made anew with them: the allocator hands a freed record's address to
+// another row's. The keys stay on the row of the same record, whatever address
+// it has now: the row added in its place while the other rows' keys are as
+// they were (the record edited, its key perhaps too); else the row of the
+// same key and order among the rows of that key; else the row of that key
+// nearest the old place.
+TEST_F(TableView, ARefreshLeavesTheKeysOnTheRowOfTheSameRecordWhereverTheRecordsNowLie)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<const char*, double>> records; // code and price, in the records' order
+        int sortColumn;
+        int currentPosition;
+        std::function<void(std::deque<StockRecord>&)> change;
+        int expectedPosition;
+        const char* expectedKey;
+        double expectedPrice; // of the record behind it
+    };
+    using Records = std::deque<StockRecord>;
+    const Case cases[] = {
+        // Key order ANZ, CBA, WES; ANZ's address then holds WES.
+        {"another key's record at the current record's old address", {{"WES", 1}, {"ANZ", 2}, {"CBA", 3}}, -1, 0,
+         [](Records& records) { std::swap(records[0], records[1]); }, 0, "ANZ", 2},
+        // The second parcel of a day, whose address then holds the first.
+        {"the first of the key's records at the second's old address", {{"BHP", 1}, {"BHP", 2}, {"CBA", 3}}, -1, 1,
+         [](Records& records) { std::rotate(records.rbegin(), records.rbegin() + 1, records.rend()); }, 1, "BHP", 2},
+        // BHP goes and DDD comes: CBA moves up a place in the records and on the screen.
+        {"a record gone before it and another come after it", {{"ANZ", 1}, {"BHP", 2}, {"CBA", 3}}, -1, 2,
+         [](Records& records) {
+             records.erase(records.begin() + 1);
+             records.emplace_back().code = str("DDD");
+         },
+         1, "CBA", 3},
+        // Ordered by price: the second BHP moves from position 1 to 0.
+        {"its row moved by a new figure", {{"BHP", 1}, {"BHP", 2}}, 1, 1,
+         [](Records& records) { records[1].price = 0.5; }, 0, "BHP", 0.5},
+        {"its record given a key that orders it elsewhere", {{"ANZ", 1}, {"CBA", 2}, {"WES", 3}}, -1, 1,
+         [](Records& records) { records[1].code = str("ZZZ"); }, 2, "ZZZ", 2},
+        // The other BHP then stands first among the BHP rows, where the edited one stood.
+        {"the first of its key's records given another key", {{"BHP", 1}, {"BHP", 2}}, -1, 0,
+         [](Records& records) { records[0].code = str("ZZZ"); }, 1, "ZZZ", 1},
+        // Only one BHP is left: the one nearest position 2.
+        {"its order among its key's rows gone", {{"BHP", 1}, {"CBA", 2}, {"BHP", 3}, {"BHP", 4}}, -1, 2,
+         [](Records& records) { records.erase(records.begin(), records.begin() + 3); }, 0, "BHP", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShownStocks stocks(window->contentFrame, uniqueTableName("View"));
+        for (const auto& [code, price] : c.records) stocks.add(code, price);
+        StockTable* table = stocks.table;
+        table->sortColumn = c.sortColumn;
+        table->refresh();
+        table->setCurrentItem(c.currentPosition, 2);
+        c.change(stocks.records);
+        table->refresh();
+        EXPECT_EQ(table->getCurrentRow(), c.expectedPosition);
+        EXPECT_EQ(table->getCurrentColumn(), 2);
+        const Row* current = table->getRowAt(table->getCurrentRow());
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->key, str(c.expectedKey));
+        EXPECT_EQ(static_cast<const StockRecord*>(current->data)->price, c.expectedPrice);
+    }
 }
