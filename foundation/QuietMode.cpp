@@ -2,8 +2,17 @@
 
 namespace Korvel {
 
-thread_local bool quietMode = false;
+namespace {
 
-QuietModeGuard::QuietModeGuard() : RestoringFlag(quietMode, true) {}
+thread_local bool quiet = false;
+
+} // namespace
+
+bool quietMode()
+{
+    return quiet;
+}
+
+QuietModeGuard::QuietModeGuard() : RestoringFlag(quiet, true) {}
 
 } // namespace Korvel

@@ -11,15 +11,15 @@ namespace Korvel {
 // Each thread has its own: a worker's quiet stretch never silences the GUI
 // thread, and the GUI thread's stays set while it waits for a worker with the
 // main mutex released.
-extern thread_local bool quietMode;
+//
+// The thread's flag is reached only through the file that defines it. Reached
+// from another file, its address comes from an instruction the linker rewrites
+// into one that sets no flags, and the null check of an optimised sanitized
+// build, which reads them, then fires on a valid address.
+bool quietMode();
 
 // Sets quietMode for its lifetime and restores the value it found, so an
 // exception on the way out can never leave the program quiet.
-//
-// The flag is bound only in the file that defines it. Bound in another file,
-// its address is reached through an instruction the linker rewrites without
-// the flags an optimised sanitized build's null check then reads, and the
-// check fires on a valid address.
 class QuietModeGuard : private RestoringFlag
 {
 public:

@@ -2,15 +2,29 @@
 
 namespace Korvel {
 
-thread_local bool unrequestedWork = false;
-thread_local unsigned unrequestedStretch = 0;
+namespace {
 
-UnrequestedWorkGuard::UnrequestedWorkGuard(bool unrequested) : RestoringFlag(unrequestedWork, begins(unrequested)) {}
+thread_local bool unrequested = false;
+thread_local unsigned stretch = 0;
 
-bool UnrequestedWorkGuard::begins(bool unrequested)
+} // namespace
+
+bool unrequestedWork()
 {
-    if (unrequested && !unrequestedWork) ++unrequestedStretch;
     return unrequested;
+}
+
+unsigned unrequestedStretch()
+{
+    return stretch;
+}
+
+UnrequestedWorkGuard::UnrequestedWorkGuard(bool unrequestedNow) : RestoringFlag(unrequested, begins(unrequestedNow)) {}
+
+bool UnrequestedWorkGuard::begins(bool unrequestedNow)
+{
+    if (unrequestedNow && !unrequested) ++stretch;
+    return unrequestedNow;
 }
 
 } // namespace Korvel

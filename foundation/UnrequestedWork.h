@@ -12,17 +12,17 @@ namespace Korvel {
 // A command, a dialog or the first-start wizard is the user's own request,
 // and its failures ask as the price service always does.
 //
-// Each thread has its own, as with quietMode. Only UnrequestedWorkGuard sets it.
-extern thread_local bool unrequestedWork;
+// Each thread has its own, reached only through the file that defines it, as
+// with quietMode. Only UnrequestedWorkGuard sets it.
+bool unrequestedWork();
 // Counts the stretches of unrequested work on the thread: a guard that sets
 // unrequestedWork where it was clear starts the next one. What one stretch
 // gave up on, the next tries again.
-extern thread_local unsigned unrequestedStretch;
+unsigned unrequestedStretch();
 
 // Sets unrequestedWork to the given value for its lifetime and restores the
 // value it found: false marks a stretch of the user's own work (the wizard)
-// inside unrequested work. Like QuietModeGuard, it binds the flag only in the
-// file that defines it.
+// inside unrequested work.
 class UnrequestedWorkGuard : private RestoringFlag
 {
 public:

@@ -79,7 +79,7 @@ void WindowInteraction::showException(const String& context, const Exception& e)
 
 bool WindowInteraction::showsInBox(const String& text)
 {
-    if (!unrequestedWork) return true;
+    if (!unrequestedWork()) return true;
     if (std::find(m_shownErrors.begin(), m_shownErrors.end(), text) != m_shownErrors.end()) return false;
     if (m_shownErrors.size() == shownErrorsKept) m_shownErrors.pop_front();
     m_shownErrors.push_back(text);

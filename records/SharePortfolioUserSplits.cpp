@@ -120,7 +120,7 @@ double SharePortfolioUser::priceWithSplitCheck(const String& code, const Date& d
     if (!split && !reverse) return today.price;
     // A question that cannot be put now is put at the next rebuild over the
     // day; declining on the user's behalf would silence it for good.
-    if (quietMode || !UserInteraction::isInstalled() || splitAlreadyHandled(code, date)) return today.price;
+    if (quietMode() || !UserInteraction::isInstalled() || splitAlreadyHandled(code, date)) return today.price;
 
     long answer = proposedRatio(reverse ? ratio : dayBefore.price / today.price);
     const String title(reverse ? u"Possible reverse share split (share merge)" : u"Possible share split");

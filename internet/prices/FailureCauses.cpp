@@ -22,7 +22,7 @@ FailureCauses::FollowUp FailureCauses::notRetried(const FailureCause& cause, boo
         record.declinedByUser = true;
         return FollowUp::Ask;
     }
-    record.givenUpInStretch = unrequestedStretch;
+    record.givenUpInStretch = unrequestedStretch();
     if (record.told) return FollowUp::None;
     record.told = true;
     return FollowUp::Tell;
@@ -30,9 +30,9 @@ FailureCauses::FollowUp FailureCauses::notRetried(const FailureCause& cause, boo
 
 bool FailureCauses::givenUpNow(const FailureCause& cause) const
 {
-    if (!unrequestedWork) return false;
+    if (!unrequestedWork()) return false;
     const auto found = m_records.find(cause);
-    return found != m_records.end() && found->second.givenUpInStretch == unrequestedStretch;
+    return found != m_records.end() && found->second.givenUpInStretch == unrequestedStretch();
 }
 
 } // namespace Korvel

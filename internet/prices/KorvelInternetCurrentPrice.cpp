@@ -30,7 +30,7 @@ String currentPriceRetryQuestion(const String& code)
 double KorvelInternet::currentPrice(const String& code, bool useUpdater, bool quiet)
 {
     // A worker holding the main mutex asks nothing, whatever its caller passed.
-    quiet = quiet || quietMode;
+    quiet = quiet || quietMode();
     for (;;) {
         double price = 0;
         if (knownCurrentPrice(code, useUpdater, price)) return price;

@@ -86,7 +86,7 @@ double KorvelInternet::historicalPrice(const String& code, const Date& date, boo
             throw Exception(String(u"KorvelInternet::historicalPrice - code does not exist(cached): ") + code);
         if (!isOnline()) throw HTTPException(String(u"KorvelInternet::historicalPrice - internet offline."), 0);
 
-        const bool quiet = quietMode;
+        const bool quiet = quietMode();
         const HistoryWindow window = historyWindow(date, upTo);
         if (askedToday(code, window)) throw noCachedPrice(code, date);
         throwIfGivenUp(code, "KorvelInternet::historicalPrice");

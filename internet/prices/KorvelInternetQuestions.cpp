@@ -36,7 +36,7 @@ bool KorvelInternet::userRetries(const String& code, bool quiet, const String& r
 {
     if (quiet) return false;
     const FailureCause cause = causeOf(code, followUp);
-    const bool requested = !unrequestedWork;
+    const bool requested = !unrequestedWork();
     const bool asked = m_failureCauses.asksRetry(cause, requested);
     if (asked && UserInteraction::current().question(retryQuestion)) return true;
     // A request ended by the program's end says nothing about the site.

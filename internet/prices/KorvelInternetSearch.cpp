@@ -69,7 +69,7 @@ std::vector<StockSearchResult> KorvelInternet::stockSearch(const String& text, b
 {
     for (;;) {
         if (!isOnline()) throw HTTPException(String(u"KorvelInternet::stockSearch - internet offline."), 0);
-        const bool quiet = quietMode;
+        const bool quiet = quietMode();
         std::optional<BusyCursor> busy;
         if (!quiet) {
             UserInteraction::current().setStatusText(String(u"searching for stock codes matching ") + text);

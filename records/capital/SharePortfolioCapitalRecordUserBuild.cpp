@@ -54,7 +54,7 @@ Date nextDay(const Date& day)
 
 void SharePortfolioCapitalRecordUser::updateDayCaps(SharePortfolioUser* portfolio)
 {
-    if (m_updating || quietMode) return;
+    if (m_updating || quietMode()) return;
     // Marks a run of updateDayCaps for its lifetime.
     const ScopedFlag mark(m_updating);
     watchPrices();

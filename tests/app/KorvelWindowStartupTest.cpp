@@ -118,7 +118,7 @@ TEST_F(WindowStartup, TheFirstStartWizardIsTheUsersOwnWork)
     start();
     ASSERT_EQ(window->wizardRuns, 1);
     EXPECT_FALSE(window->wizardRanUnrequested);
-    EXPECT_FALSE(unrequestedWork);
+    EXPECT_FALSE(unrequestedWork());
 }
 
 // Two portfolios of one name: the later one is the portfolio the user works

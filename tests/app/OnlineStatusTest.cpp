@@ -80,7 +80,7 @@ protected:
     bool reconnectPriceService() override
     {
         duringReconnection = stateOf(m_statusButton);
-        quietDuringReconnection = quietMode;
+        quietDuringReconnection = quietMode();
         busyLevelsDuringReconnection = WaitCursor::activeLevels();
         return reconnection ? reconnection() : reconnectWithTheService();
     }
@@ -122,7 +122,7 @@ protected:
         EXPECT_EQ(shown.help, online ? "Press to disconnect" : "Press to reconnect");
         EXPECT_EQ(shown.icon, online ? window->m_icons->online.get() : window->m_icons->offline.get());
         EXPECT_EQ(service()->isOnline(), online);
-        EXPECT_FALSE(quietMode);
+        EXPECT_FALSE(quietMode());
         EXPECT_EQ(WaitCursor::activeLevels(), 0u);
     }
 
@@ -218,7 +218,7 @@ TEST_F(OnlineStatus, AnExceptionDuringTheReconnectionIsShownAndLeavesNothingBehi
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.last().text,
               u"KorvelWindow::onChangeStatus failed. Exception : KorvelInternet::goOnline - broken");
-    EXPECT_FALSE(quietMode);
+    EXPECT_FALSE(quietMode());
     EXPECT_EQ(WaitCursor::activeLevels(), 0u);
 }
 

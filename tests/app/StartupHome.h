@@ -54,7 +54,7 @@ public:
     long onWizard(FX::FXObject*, FX::FXSelector, void*) override
     {
         ++wizardRuns;
-        wizardRanUnrequested = unrequestedWork;
+        wizardRanUnrequested = unrequestedWork();
         return 1;
     }
     long onSave(FX::FXObject* sender, FX::FXSelector sel, void* data) override

@@ -73,19 +73,19 @@ TEST(MainMutex, FullReleaseWithoutHoldingTheLockChangesNothing)
 
 TEST(QuietMode, GuardsSetItAndRestoreItEvenThroughAnException)
 {
-    ASSERT_FALSE(quietMode);
+    ASSERT_FALSE(quietMode());
     try {
         QuietModeGuard outer;
-        EXPECT_TRUE(quietMode);
+        EXPECT_TRUE(quietMode());
         {
             QuietModeGuard inner;
-            EXPECT_TRUE(quietMode);
+            EXPECT_TRUE(quietMode());
         }
-        EXPECT_TRUE(quietMode) << "an inner guard must not clear the outer one's setting";
+        EXPECT_TRUE(quietMode()) << "an inner guard must not clear the outer one's setting";
         throw std::runtime_error("failure while quiet");
     } catch (const std::runtime_error&) {
     }
-    EXPECT_FALSE(quietMode);
+    EXPECT_FALSE(quietMode());
 }
 
 // A worker's quiet stretch must not silence the GUI thread, and the GUI thread's
@@ -99,9 +99,9 @@ TEST(QuietMode, EachThreadHasItsOwn)
     bool workerWasQuietWhileHolding = false;
     std::thread worker([&] {
         MainMutex::Lock lock(mutex);
-        workerSawQuiet = quietMode;
+        workerSawQuiet = quietMode();
         QuietModeGuard quiet;
-        workerWasQuietWhileHolding = quietMode;
+        workerWasQuietWhileHolding = quietMode();
     });
     {
         MainMutex::FullRelease release(mutex);
@@ -109,5 +109,5 @@ TEST(QuietMode, EachThreadHasItsOwn)
     }
     EXPECT_FALSE(workerSawQuiet) << "the command's setting leaked to the worker";
     EXPECT_TRUE(workerWasQuietWhileHolding);
-    EXPECT_TRUE(quietMode) << "the worker's guard cleared the command's setting";
+    EXPECT_TRUE(quietMode()) << "the worker's guard cleared the command's setting";
 }

@@ -39,7 +39,7 @@ public:
     {
         if (!alive().count(this)) ADD_FAILURE() << "a refill reached a destroyed table";
         ++refills;
-        refilledUnrequested = unrequestedWork;
+        refilledUnrequested = unrequestedWork();
         StockTable::refillForCode(code);
     }
 
@@ -175,5 +175,5 @@ TEST_F(TableRefill, ARefillIsUnrequestedWork)
     onWorker([] { Table::requestRefill(str("Refill unrequested"), str("ANZ")); });
     ASSERT_TRUE(processEventsUntil([&] { return table.refills == 1; }));
     EXPECT_TRUE(table.refilledUnrequested);
-    EXPECT_FALSE(unrequestedWork) << "only for the refill";
+    EXPECT_FALSE(unrequestedWork()) << "only for the refill";
 }

@@ -59,7 +59,7 @@ private:
     void note(const std::string& what)
     {
         heard.push_back(what);
-        if (!mainMutex().heldByCurrentThread() || !quietMode || std::this_thread::get_id() == testThread)
+        if (!mainMutex().heldByCurrentThread() || !quietMode() || std::this_thread::get_id() == testThread)
             alwaysHeldAndQuiet = false;
     }
 };
@@ -153,7 +153,7 @@ TEST_F(UpdateCycle, WithoutCodesTheObserversHearOnlyThatTheCycleEnded)
     }
     EXPECT_TRUE(server.requests().empty());
     EXPECT_TRUE(ui.statusTexts.empty());
-    EXPECT_FALSE(quietMode) << "the updater's quiet stretches stay on its thread";
+    EXPECT_FALSE(quietMode()) << "the updater's quiet stretches stay on its thread";
     ASSERT_TRUE(waitUntil([&] { return updater->periodMs() == 3 * 60 * 1000; })) << "the option read again";
 }
 

@@ -248,7 +248,7 @@ TEST_F(StockSearch, GoingOnlineProvesTheConnectionWithATestSearch)
         const size_t before = searchRequests();
         QuietModeGuard quiet;
         EXPECT_EQ(service().goOnline(), c.online);
-        EXPECT_TRUE(quietMode) << "the command's quiet mode outlived the wait for the updater";
+        EXPECT_TRUE(quietMode()) << "the command's quiet mode outlived the wait for the updater";
         EXPECT_EQ(service().isOnline(), c.online);
         EXPECT_EQ(service().updater.isRunning(), c.updaterRuns);
         EXPECT_EQ(searchRequests(), before + 1);
