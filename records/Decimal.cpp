@@ -101,28 +101,13 @@ std::optional<std::int64_t> nearWholeUnits(double value, int decimals)
     return std::int64_t(whole);
 }
 
-// The units of the text the records would hold for the value, read back digit
-// by digit: no second rounding. None for "nan", "inf" and too many digits.
-std::optional<std::int64_t> unitsOfText(const String& text)
-{
-    const bool negative = !text.empty() && text[0] == u'-';
-    const size_t first = negative ? 1 : 0;
-    if (text.size() <= first) return std::nullopt;
-    std::int64_t units = 0;
-    for (size_t i = first; i < text.size(); ++i) {
-        if (text[i] == u'.') continue;
-        const int digit = int(text[i]) - int(u'0');
-        if (digit < 0 || digit > 9 || __builtin_mul_overflow(units, 10, &units) ||
-            __builtin_add_overflow(units, digit, &units))
-            return std::nullopt;
-    }
-    return negative ? -units : units;
-}
-
 std::optional<std::int64_t> unitsOf(double value, int decimals)
 {
     if (const std::optional<std::int64_t> whole = nearWholeUnits(value, decimals)) return whole;
-    return unitsOfText(String::fromDouble(value, decimals));
+    // The text the records would hold, read back digit by digit: no second
+    // rounding. "nan", "inf" and too many digits read as no number.
+    if (const std::optional<Decimal> read = Decimal::read(String::fromDouble(value, decimals))) return read->units();
+    return std::nullopt;
 }
 
 } // namespace
@@ -146,6 +131,28 @@ bool Decimal::canHold(double value, int decimals)
     // All that real records hold lies well inside: no text is written for it.
     if (std::fabs(value) * powersOfTen[decimals] < wellInsideTheRange) return true;
     return unitsOf(value, decimals).has_value();
+}
+
+std::optional<Decimal> Decimal::read(const String& text)
+{
+    const bool negative = !text.empty() && text[0] == u'-';
+    std::int64_t units = 0;
+    int decimals = 0;
+    bool point = false;
+    bool digits = false;
+    for (size_t i = negative ? 1 : 0; i < text.size(); ++i) {
+        if (text[i] == u'.' && !point) {
+            point = true;
+            continue;
+        }
+        const int digit = int(text[i]) - int(u'0');
+        if (digit < 0 || digit > 9 || __builtin_mul_overflow(units, 10, &units) ||
+            __builtin_add_overflow(units, digit, &units) || (point && ++decimals > maxDecimals))
+            return std::nullopt;
+        digits = true;
+    }
+    if (!digits) return std::nullopt;
+    return Decimal(negative ? -units : units, decimals);
 }
 
 Decimal Decimal::roundedTo(int decimals) const

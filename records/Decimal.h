@@ -3,6 +3,7 @@
 #include "foundation/String.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace Korvel {
 
@@ -36,6 +37,11 @@ public:
     // for NaN, infinity, values beyond the range at those decimals and
     // decimals outside 0 to 18.
     static bool canHold(double value, int decimals);
+    // The number a plain decimal text says, digit for digit, with as many
+    // decimals as the text has: "1.25" is 125 hundredths, "-3" is -3. None for
+    // any other text (empty, a sign or point alone, blanks, an exponent) and
+    // for one that cannot be held.
+    static std::optional<Decimal> read(const String& text);
 
     std::int64_t units() const { return m_units; }
     int decimals() const { return m_decimals; }

@@ -90,9 +90,12 @@ void KorvelInternet::currentPriceChanged(const String& code, double price)
     if (entry.isBad) return;
     // A record made here has volume 0; only one of the site's own has more. The
     // price is today's whatever day the user views: Date() is the view date then.
-    PriceRecord& record = entry.records[Date::systemToday()];
-    if (record.volume != 0) return;
-    record.close = price;
+    // The updater announces every price of each pass: the one held already is
+    // no change, and the file is not written again for it.
+    const Date today = Date::systemToday();
+    const auto held = entry.records.find(today);
+    if (held != entry.records.end() && (held->second.volume != 0 || held->second.close == price)) return;
+    entry.records[today].close = price;
     entry.dirty = true;
 }
 

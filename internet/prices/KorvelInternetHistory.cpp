@@ -74,6 +74,15 @@ String historyStatusText(const String& code, const Date& date, bool upTo)
            date.toString(6);
 }
 
+// Stores the record under the day; answers whether the day held another.
+bool storeRecord(PriceRecords& records, const Date& day, const PriceRecord& record)
+{
+    const auto held = records.find(day);
+    if (held != records.end() && held->second == record) return false;
+    records.insert_or_assign(day, record);
+    return true;
+}
+
 } // namespace
 
 double KorvelInternet::historicalPrice(const String& code, const Date& date, bool upTo)
@@ -168,24 +177,31 @@ void KorvelInternet::fetchHistory(const String& code, const HistoryWindow& windo
     fetchHistoricalPrices(code, window.start, window.end, m_activeHistoricalPrices, m_client.get(), out);
 }
 
+// A page fetched again (the updater's recent days) mostly lists the days the
+// cache holds already: only a day added or replaced by another record changes
+// the entry, so that its file is written again only then.
 void KorvelInternet::mergeHistory(const String& code, const PriceRecords& fetched, const HistoryWindow& window)
 {
     CacheEntry& entry = loadCache(code);
-    entry.dirty = true;
     if (fetched.empty()) {
         entry.unanswered.addListedNoRows({window.start, window.end}, Date::systemToday());
+        entry.dirty = true;
         return;
     }
     const Date& end = window.end;
-    for (const auto& day : fetched) entry.records.insert_or_assign(day.first, day.second);
+    bool changed = false;
+    for (const auto& day : fetched) changed = storeRecord(entry.records, day.first, day.second) || changed;
     double close = fetched.begin()->second.close;
     for (Date day = fetched.begin()->first; day <= end; day.addDays(1)) {
         auto found = entry.records.find(day);
-        if (found != entry.records.end())
+        if (found != entry.records.end()) {
             close = found->second.close;
-        else
+        } else {
             entry.records.insert_or_assign(day, PriceRecord(close, 0, 0, 0));
+            changed = true;
+        }
     }
+    if (changed) entry.dirty = true;
 }
 
 void KorvelInternet::fetchHistoricalPrices(const String& code, const Date& start, const Date& end,

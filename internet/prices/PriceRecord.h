@@ -15,6 +15,11 @@ struct PriceRecord
     {
     }
 
+    bool operator==(const PriceRecord& other) const
+    {
+        return close == other.close && high == other.high && low == other.low && volume == other.volume;
+    }
+
     double close = 0;
     double high = 0;
     double low = 0;

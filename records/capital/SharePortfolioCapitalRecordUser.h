@@ -100,7 +100,8 @@ public:
     // ---- Prices observer: rewrites the Price of the code in one day record
     // when the day holds the code. A current price belongs to the system's
     // today, so it is written only while no view date is set; a price of 0
-    // is no price and is ignored.
+    // is no price and is ignored. A price the day holds already, whatever
+    // the form of its text, leaves the record unchanged.
     void currentPriceChanged(const String& code, double price) override;
     void historicalPriceChanged(const String& code, const Date& date, double price) override;
 

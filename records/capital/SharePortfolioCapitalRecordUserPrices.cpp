@@ -8,20 +8,34 @@
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
 
+#include <optional>
+
 namespace Korvel {
 
 using namespace PortfolioRules;
 
 namespace {
 
-// A price text without digits reads as 0: no price, and never a value to write.
-bool isPrice(double price)
+// The price as a day holds it; none for a price text without digits (read as
+// 0), a negative one, or one beyond any price: never a value to write.
+std::optional<Decimal> dayPrice(double price)
 {
     try {
-        return Decimal::of(price, PriceDecimals) > Decimal();
+        const Decimal value = Decimal::of(price, PriceDecimals);
+        if (value > Decimal()) return value;
     } catch (const Exception&) {
-        return false; // not a number, or beyond any price
+        // not a number, or beyond any price
     }
+    return std::nullopt;
+}
+
+// Whether the day's price holds the value, in whatever form it was written:
+// older files hold "1.25" where a day is written "1.2500" now, the same value
+// in the file. A text that is no plain number holds no value.
+bool holdsPrice(const XMLElement* price, const Decimal& value)
+{
+    const std::optional<Decimal> held = Decimal::read(price->value());
+    return held && *held == value;
 }
 
 } // namespace
@@ -48,16 +62,20 @@ void SharePortfolioCapitalRecordUser::historicalPriceChanged(const String& code,
     setPriceOn(date, code, price);
 }
 
+// The updater announces every price of each pass, changed or not: only a
+// price the day does not hold already changes the record, so that a save
+// writes the file again only when a value in it changed.
 void SharePortfolioCapitalRecordUser::setPriceOn(const Date& date, const String& code, double price)
 {
     const auto found = m_dayCaps.find(date);
-    if (found == m_dayCaps.end() || !isPrice(price)) return;
-    const String priceText = String::fromDouble(price, PriceDecimals);
+    if (found == m_dayCaps.end()) return;
+    const std::optional<Decimal> announced = dayPrice(price);
+    if (!announced) return;
     XMLDayCap* dayCap = found->second;
     for (unsigned i = 0; i < dayCap->shareValCount(); ++i) {
         XMLShareVal* shareVal = dayCap->shareVal(i);
-        if (shareVal->code()->value() != code) continue;
-        shareVal->price()->setValue(priceText);
+        if (shareVal->code()->value() != code || holdsPrice(shareVal->price(), *announced)) continue;
+        shareVal->price()->setValue(announced->text());
         m_dirty = true;
     }
 }

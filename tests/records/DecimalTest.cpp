@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -83,6 +84,29 @@ TEST(Decimal, IsTheNumberTheRecordsWriteForTheNumbersFilesHold)
             }
         }
     }
+}
+
+// A text of the records read as it stands, with the decimals it was written
+// with: what a file holds, whatever the number of decimals it was written at.
+TEST(Decimal, ReadsAPlainDecimalTextDigitForDigit)
+{
+    struct Case { const char* text; std::int64_t units; int decimals; };
+    const Case numbers[] = {
+        {"1.25", 125, 2}, {"1.2500", 12500, 4}, {"-0.80", -80, 2}, {"3", 3, 0}, {"007.50", 750, 2},
+        {"5.", 5, 0}, {".5", 5, 1}, {"-0", 0, 0}, {"0.000000000000000001", 1, 18},
+        {"9223372036854775807", std::numeric_limits<std::int64_t>::max(), 0},
+    };
+    for (const Case& c : numbers) {
+        SCOPED_TRACE(c.text);
+        const std::optional<Decimal> read = Decimal::read(String(c.text));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->units(), c.units);
+        EXPECT_EQ(read->decimals(), c.decimals);
+    }
+    EXPECT_EQ(*Decimal::read(String(u"1.25")), *Decimal::read(String(u"1.2500")));
+    for (const char* other : {"", "-", ".", "-.", "1.2.3", "1,25", " 1.25", "1.25 ", "+1.25", "1e3", "nan", "inf",
+                              "12a", "0.0000000000000000001", "9223372036854775808"})
+        EXPECT_FALSE(Decimal::read(String(other))) << "\"" << other << "\"";
 }
 
 TEST(Decimal, ReckonsExactlyAndRoundsOnlyWhenTold)

@@ -95,6 +95,9 @@ TEST_F(CapitalRecordPrices, PricesThatChangeNothing)
         {"a price of 0", [&] { store.currentPriceChanged(u"ABC", 0.0); }},
         {"a price below the fourth decimal", [&] { store.historicalPriceChanged(u"ABC", today, 0.00004); }},
         {"a negative price", [&] { store.currentPriceChanged(u"ABC", -1.0); }},
+        {"the price the day holds, written with fewer decimals", [&] { store.currentPriceChanged(u"ABC", 1.25); }},
+        {"a past day's price it holds", [&] { store.historicalPriceChanged(u"XYZ", yesterday, 3.5); }},
+        {"a price that rounds to the one held", [&] { store.currentPriceChanged(u"XYZ", 3.50004); }},
         {"not a number", [&] { store.currentPriceChanged(u"ABC", std::nan("")); }},
         {"a current price while a view date is set",
          [&] {
@@ -109,6 +112,34 @@ TEST_F(CapitalRecordPrices, PricesThatChangeNothing)
         EXPECT_EQ(prices(yesterday), "ABC@1.25 XYZ@3.50") << c.what;
         EXPECT_EQ(store.dayCapFor(today)->shareValCount(), 2u) << c.what;
         EXPECT_FALSE(store.isDirty()) << c.what;
+    }
+}
+
+// The day's price is the same as the one announced only when its text says
+// the same number: written again in the form of today, it would not change a
+// value of the file. Any other text is written over.
+TEST_F(CapitalRecordPrices, APriceHeldInAnyFormOfTheSameNumberIsKept)
+{
+    struct Case
+    {
+        const char* held;
+        const char* after;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"1.25", "1.25", false},     {"1.2500", "1.2500", false}, {"01.250", "01.250", false},
+        {"1.2501", "1.2500", true},  {"1.25001", "1.2500", true}, {"", "1.2500", true},
+        {"1.25 ", "1.2500", true},   {"1,25", "1.2500", true},    {"n/a", "1.2500", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
+        SharePortfolioCapitalRecordUser day(u"Main");
+        XMLDayCap* dayCap = day.dayCapForCreate(today);
+        addShareValue(dayCap, u"ABC", 1000, 1);
+        dayCap->shareVal(0)->price()->setValue(String(c.held));
+        day.currentPriceChanged(u"ABC", 1.25);
+        EXPECT_EQ(dayCap->shareVal(0)->price()->valueUTF8(), c.after);
+        EXPECT_EQ(day.isDirty(), c.changed);
     }
 }
 

@@ -5,9 +5,11 @@
 #include "foundation/Exception.h"
 #include "foundation/SafeFileWriter.h"
 #include "foundation/xml/ElementPool.h"
+#include "internet/prices/PriceRecords.h"
 #include "internet/prices/XMLShareValue.h"
 #include "internet/prices/XMLShareValues.h"
 #include "support/FailureText.h"
+#include "support/FileIdentity.h"
 #include "support/TestEnvironment.h"
 #include "support/WriteBreakage.h"
 
@@ -245,6 +247,54 @@ TEST_F(PriceCache, ChangesReachTheFileAtTheNextSave)
         EXPECT_EQ(readFile(cacheFile(c.code)), c.fileAfter);
         restart();
         fs::remove(cacheFile(c.code));
+    }
+}
+
+// The updater announces the current price of every code at each pass, and
+// fetches the recent days' page again: the entry changes, and its file is
+// written again, only when a day is added or holds another record.
+TEST_F(PriceCache, PricesTheEntryHoldsAlreadyAreNoChange)
+{
+    const String todayText = Date::systemToday().toString(0);
+    const std::string madeToday = shareValue(todayText.toUTF8(), "12.3400", "0.0000", "0.0000", "0");
+    const std::string sitesToday = shareValue(todayText.toUTF8(), "12.3000", "12.5000", "12.1000", "950");
+    const std::string fullDay = shareValue("3/1/2006", "12.3400", "12.5000", "12.1000", "950");
+    auto page = [](double close) {
+        PriceRecords fetched;
+        fetched.insert_or_assign(january(3), PriceRecord(close, 12.5, 12.1, 950));
+        return fetched;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string days;
+        std::function<void(KorvelInternet&)> change;
+        bool written;
+    };
+    const Case cases[] = {
+        {"today's current price again", madeToday, [](KorvelInternet& s) { s.currentPriceChanged(bhp, 12.34); },
+         false},
+        {"a current price on a day the site listed", sitesToday,
+         [](KorvelInternet& s) { s.currentPriceChanged(bhp, 12.4); }, false},
+        {"another current price of today", madeToday, [](KorvelInternet& s) { s.currentPriceChanged(bhp, 12.4); },
+         true},
+        {"a first current price of today", fullDay, [](KorvelInternet& s) { s.currentPriceChanged(bhp, 12.4); },
+         true},
+        {"a page of the days held", fullDay,
+         [&](KorvelInternet& s) { s.mergeHistory(bhp, page(12.34), {january(3), january(3)}); }, false},
+        {"a page with another close", fullDay,
+         [&](KorvelInternet& s) { s.mergeHistory(bhp, page(12.35), {january(3), january(3)}); }, true},
+        {"a page whose window reaches a day not held", fullDay,
+         [&](KorvelInternet& s) { s.mergeHistory(bhp, page(12.34), {january(3), january(4)}); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeCacheFile("BHP.AX", cacheFileText("BHP.AX", c.days));
+        const FileIdentity before = fileIdentity(cacheFile("BHP.AX"));
+        c.change(service());
+        service().saveCache();
+        EXPECT_EQ(fileIdentity(cacheFile("BHP.AX")) != before, c.written);
+        restart();
     }
 }
 
