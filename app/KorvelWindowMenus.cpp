@@ -141,6 +141,9 @@ void KorvelWindow::buildTabBook()
               m_portfolioSplitter, settings.read(Settings::portfoliosSplitter));
     buildPage(u"  Watchlists  ", m_icons->watchlistsTab.get(), pageColour("SteelBlue"), m_watchlistTree,
               m_watchlistSplitter, settings.read(Settings::watchlistsSplitter));
+    // The watchlists' tables read price histories: they are made and
+    // refreshed only while their page is shown.
+    m_watchlistTree->setSeenWhen([this] { return m_tabBook->getCurrent() == 1; });
 }
 
 // A tab and its page: the tree on the left, the switcher that shows the

@@ -53,9 +53,10 @@ long KorvelWindow::onTabBook(FX::FXObject*, FX::FXSelector, void* data)
             refreshItem(m_portfolioTree->getCurrentItem());
             break;
         case 1:
-            // The first item's refresh may rebuild the watchlists: the current item is read after it.
+            // The first item's refresh may rebuild the watchlists: the current item is read after it,
+            // and its table made now if it was put off while the page was hidden.
             refreshItem(m_watchlistTree->getFirstItem());
-            refreshItem(m_watchlistTree->getCurrentItem());
+            m_watchlistTree->showCurrentPanel();
             break;
         default:
             break;
@@ -82,7 +83,11 @@ long KorvelWindow::onNewWatchlist(FX::FXObject*, FX::FXSelector, void*)
 {
     return runHandler(className, "onNewWatchlist", this, [&] {
         if (m_watchlistRoot) m_watchlistRoot->onNew(nullptr, 0, nullptr);
-        m_tabBook->setCurrent(1, false);
+        // A page that was hidden shows its current item as a click on its tab does.
+        if (m_tabBook->getCurrent() != 1) {
+            m_tabBook->setCurrent(1, false);
+            m_watchlistTree->showCurrentPanel();
+        }
         m_windowFocus->focusTree();
     });
 }

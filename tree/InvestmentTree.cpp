@@ -19,13 +19,19 @@ FX::FXVerticalFrame* InvestmentTree::newPanelFrame()
 // Built or not, the item's panel is the one shown beside its highlight.
 void InvestmentTree::showPanel(InvestmentTreeItem* item)
 {
-    const bool builtNow = item->buildPendingContent();
+    const bool seen = isSeen();
+    const bool builtNow = seen && item->buildPendingContent();
     if (FX::FXVerticalFrame* panel = item->panelToShow())
         m_switcher->setCurrent(m_switcher->indexOfChild(panel), false);
     // A broken item is shown like any other, then warned of, whatever its
     // own refresh does.
-    if (item->warnIfBroken() || builtNow) return;
+    if (item->warnIfBroken() || builtNow || !seen) return;
     item->refresh();
+}
+
+void InvestmentTree::showCurrentPanel()
+{
+    if (FX::FXTreeItem* current = getCurrentItem()) showPanel(static_cast<InvestmentTreeItem*>(current));
 }
 
 std::vector<FX::FXString> InvestmentTree::shownPath() const

@@ -23,8 +23,19 @@ public:
     // A new, empty page of the switcher.
     FX::FXVerticalFrame* newPanelFrame();
     // Makes the item's panel the switcher's current page, then refreshes the
-    // item; an item whose content was put off builds it first instead.
+    // item; an item whose content was put off builds it first instead. While
+    // the tree is out of sight the panel only becomes the page: its content
+    // is built, or refreshed, when the tree comes into sight.
     void showPanel(InvestmentTreeItem* item);
+    // The tree has come into sight: shows the current item's panel, as a
+    // click on the item does.
+    void showCurrentPanel();
+    // Whether the tree can be seen, which the window tells for a tree on a
+    // page it may hide; a tree it says nothing of always can. The items'
+    // content reads prices, through the network where the cache lacks them:
+    // what nobody can see is not built, nor refreshed.
+    void setSeenWhen(std::function<bool()> seen) { m_seen = std::move(seen); }
+    bool isSeen() const { return !m_seen || m_seen(); }
     // What the tree shows, known by what survives a change of the records:
     // the labels from the top-level item down to the current item (a
     // portfolio's name, a holding's code). Empty when nothing is current.
@@ -50,6 +61,7 @@ public:
 private:
     FX::FXSwitcher* m_switcher = nullptr;
     std::function<void()> m_contentFailed;
+    std::function<bool()> m_seen;
     FX::FXColor m_headerBackColour;
     FX::FXColor m_headerTextColour;
 };

@@ -208,9 +208,10 @@ public:
         processPendingEvents();
     }
 
-    // The item of the tree under the labels, shown.
+    // The item of the tree under the labels, shown on its page.
     InvestmentTreeItem* show(InvestmentTree* tree, const std::vector<std::string>& labels)
     {
+        window->m_tabBook->setCurrent(tree == window->m_portfolioTree ? 0 : 1, true);
         FX::FXTreeItem* item = nullptr;
         FX::FXTreeItem* siblings = tree->getFirstItem();
         for (const std::string& label : labels) {

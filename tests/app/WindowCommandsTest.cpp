@@ -201,6 +201,8 @@ TEST_F(WindowCommandsTest, TheTabSwitchRefreshesTheCurrentItemOfTheTabShown)
         auto* fresh = new CountingItem(window->m_watchlistTree, u"New", currentRefreshes);
         window->m_watchlistTree->setCurrentItem(fresh);
     };
+    // The tab book shows the page before it tells of the switch.
+    window->m_tabBook->setCurrent(1, false);
     window->onTabBook(nullptr, 0, reinterpret_cast<void*>(FX::FXival(1)));
     EXPECT_EQ(firstRefreshes, 1);
     EXPECT_EQ(currentRefreshes, 1);

@@ -133,8 +133,11 @@ TEST_F(WindowTrees, TheChosenPortfolioIsFoundAmongTheItemsAndAWatchlistRowBuysTh
     EXPECT_EQ(window->portfolioItemFor(nullptr), nullptr);
 
     // The row's Buy command chooses the portfolio, then opens the purchase
-    // with the row's code.
+    // with the row's code, on the watchlist the user has shown.
+    window->m_tabBook->setCurrent(1, true);
+    watchlist("Watchlist Tech")->select();
     WatchlistTable* table = watchlist("Watchlist Tech")->table;
+    ASSERT_NE(table, nullptr);
     table->currentRow = table->getRow(String(u"ABC"));
     std::string code;
     ModalDriver driver(app);

@@ -189,8 +189,14 @@ protected:
         for (FX::FXTreeItem* it = tree->getFirstItem(); it; it = it->getNext()) result.push_back(it->getText().text());
         return result;
     }
-    // The codes of the item's table, row by row as listed.
-    std::vector<std::string> codesOf(const std::string& label) const { return texts(item(label)->table->codes); }
+    // The codes the item lists, row by row, whether or not its table is made.
+    std::vector<std::string> codesOf(const std::string& label) const { return texts(item(label)->codes()); }
+    // The item's table, made by showing the item as a click does.
+    WatchlistTable* shownTable(const std::string& label) const
+    {
+        item(label)->onLeftClick(0, 0);
+        return item(label)->table;
+    }
     std::vector<std::string> sectionCodes(const char* name) const
     {
         return texts(Settings::application().watchlistCodes(String(name)));
@@ -247,8 +253,8 @@ TEST_F(WatchlistTreeTest, HeldSharesComeFirstInPortfolioOrderThenTheUsersWatchli
     EXPECT_TRUE(codesOf("Watchlist for Second").empty());
     EXPECT_EQ(codesOf("Watchlist Tech"), sectionCodes("Tech"));
     EXPECT_EQ(codesOf("Watchlist B\xC3\xB6rse \xE2\x82\xAC"), std::vector<std::string>{"SAP.DE"});
-    EXPECT_FALSE(item("Watchlist for Main")->table->userList);
-    EXPECT_TRUE(item("Watchlist Tech")->table->userList);
+    EXPECT_FALSE(shownTable("Watchlist for Main")->userList);
+    EXPECT_TRUE(shownTable("Watchlist Tech")->userList);
     EXPECT_EQ(item("Watchlist Tech")->table->name, String(u"Watchlist Tech"));
     EXPECT_EQ(item("Watchlist Tech")->panel(), item("Watchlist Tech")->table->getParent()->getParent());
     EXPECT_TRUE(tree->allItemsOk());
@@ -292,10 +298,44 @@ TEST_F(WatchlistTreeTest, HeldSharesWatchlistsListTheCodesHeldOnTheDayShown)
                                                   "Watchlist for Index only", "Watchlist for Held index"}));
     EXPECT_EQ(codesOf("Watchlist for Main"),
               (std::vector<std::string>{"ABC", "NEW", "SPREAD", "XYZ", "XYZ", "EDGE", "TWICE", "^AORD"}));
-    EXPECT_EQ(item("Watchlist for Held index")->table->getNumRows(), 2);
-    EXPECT_EQ(item("Watchlist for Empty")->table->getNumRows(), 0);
+    EXPECT_EQ(shownTable("Watchlist for Held index")->getNumRows(), 2);
+    EXPECT_EQ(shownTable("Watchlist for Empty")->getNumRows(), 0);
     root.reset();
     tree->clearItems();
+}
+
+// A watchlist's table reads the price history of every code: it is made when
+// the item is first shown, never while the tree is out of sight, though the
+// codes are watched by the price updater from the item's making on.
+TEST_F(WatchlistTreeTest, ATableIsMadeWhenItsItemIsFirstShownWhereTheTreeCanBeSeen)
+{
+    makeWatchlist("Tech", {"DEF"});
+    bool seen = false;
+    tree->setSeenWhen([&seen] { return seen; });
+    build();
+    item("Watchlist for Main")->select();
+    for (const char* label : {"Watchlist for Main", "Watchlist for Second", "Watchlist Tech"})
+        EXPECT_EQ(item(label)->table, nullptr) << label << " out of sight";
+    EXPECT_TRUE(shows(item("Watchlist for Main"))) << "the highlight and the panel stay together";
+    EXPECT_EQ(texts(item("Watchlist for Main")->codes()), std::vector<std::string>{"ABC"});
+    {
+        MainMutex::Lock lock(mainMutex());
+        for (const char16_t* code : {u"ABC", u"DEF"})
+            EXPECT_TRUE(prices->service().updater.hasCode(String(code))) << "watched before the table is made";
+    }
+
+    seen = true;
+    tree->showCurrentPanel();
+    ASSERT_NE(item("Watchlist for Main")->table, nullptr);
+    EXPECT_EQ(item("Watchlist for Main")->table->getParent()->getParent(), item("Watchlist for Main")->madePanel());
+    EXPECT_EQ(rowHeaderTexts(*item("Watchlist for Main")->table), std::vector<std::string>{"ABC"});
+    EXPECT_EQ(item("Watchlist Tech")->table, nullptr) << "not shown yet";
+    EXPECT_EQ(item("Watchlist Tech")->onLeftClick(0, 0), 1);
+    ASSERT_NE(item("Watchlist Tech")->table, nullptr);
+    EXPECT_EQ(rowHeaderTexts(*item("Watchlist Tech")->table), std::vector<std::string>{"DEF"});
+    EXPECT_TRUE(tree->allItemsOk());
+    EXPECT_TRUE(boxes.shown().empty());
+    tree->setSeenWhen(nullptr);
 }
 
 TEST_F(WatchlistTreeTest, AHeldSharesWatchlistHasNoMenu)
@@ -385,6 +425,8 @@ TEST_F(WatchlistTreeTest, AnAddedCodeGoesIntoSectionTableAndPriceWatch)
     EXPECT_EQ(codesOf("Watchlist Tech"), std::vector<std::string>{"ABC"}) << "cancelled";
     tech->onAdd(nullptr, 0, nullptr);
     EXPECT_EQ(codesOf("Watchlist Tech"), (std::vector<std::string>{"ABC", "xyz.ax"})) << "taken as typed";
+    EXPECT_EQ(tech->table, nullptr) << "added to a list not shown yet";
+    tech->select();
     EXPECT_EQ(rowHeaderTexts(*tech->table), (std::vector<std::string>{"ABC", "xyz.ax"}));
     {
         MainMutex::Lock lock(mainMutex());
@@ -468,6 +510,7 @@ TEST_F(WatchlistTreeTest, AFailedAdditionIsTakenBackWithoutLosingACodeListedBefo
     makeWatchlist("Tech", {"ABC"});
     build();
     WatchlistTreeItem* tech = item("Watchlist Tech");
+    tech->select();
     {
         MainMutex::Lock lock(mainMutex());
         KorvelInternet::reset();
@@ -493,9 +536,9 @@ TEST_F(WatchlistTreeTest, RemovingAWatchlistDeletesOnlyItsOwnSection)
     Settings settings = Settings::application();
     settings.write(Settings::minValue(String(u"ABC")), 1.5);
     build();
-    // The user hides a column of the watchlist's table.
-    settings.write(Settings::visibleColumn(String(u"Watchlist Tech"), String(u"Day %"), true), 0u);
+    // The user shows the watchlist and hides a column of its table.
     item("Watchlist Tech")->select();
+    settings.write(Settings::visibleColumn(String(u"Watchlist Tech"), String(u"Day %"), true), 0u);
 
     boxes.answer(false);
     item("Watchlist Tech")->onRemove(nullptr, 0, nullptr);

@@ -51,11 +51,16 @@ WatchlistTreeItem::WatchlistTreeItem(WatchlistRootTreeItem* watchlistRoot, const
 }
 
 // A panel that failed to build leaves the item broken already, and it says
-// so when the user clicks it.
+// so when the user clicks it. The codes are watched at once, as their table
+// would: the updater keeps their prices fresh whether or not the list is seen.
 void WatchlistTreeItem::buildView(const std::function<std::vector<String>()>& codes)
 {
     if (!isOk()) return;
-    buildContent([&] { createView(codes()); });
+    const bool taken = buildContent([&] {
+        m_codes = codes();
+        for (const String& code : m_codes) KorvelInternet::Instance()->updater.addCode(code);
+    });
+    if (taken) buildContentWhenShown([this] { createView(); }, table);
 }
 
 String WatchlistTreeItem::label() const
@@ -63,11 +68,20 @@ String WatchlistTreeItem::label() const
     return watchlistLabel(name);
 }
 
-void WatchlistTreeItem::createView(const std::vector<String>& codes)
+const std::vector<String>& WatchlistTreeItem::codes() const
 {
-    if (warnIfBroken()) return;
+    return table ? table->codes : m_codes;
+}
+
+std::vector<String>& WatchlistTreeItem::listedCodes()
+{
+    return table ? table->codes : m_codes;
+}
+
+void WatchlistTreeItem::createView()
+{
     auto* frame = new FX::FXHorizontalFrame(panel(), FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y | FX::FRAME_SUNKEN);
-    table = new WatchlistTable(frame, codes, label(), userList);
+    table = new WatchlistTable(frame, m_codes, label(), userList);
     // Made while the window is on the screen, the view is realised at once.
     realisePanel();
 }
@@ -75,8 +89,13 @@ void WatchlistTreeItem::createView(const std::vector<String>& codes)
 void WatchlistTreeItem::refresh()
 {
     if (warnIfBroken()) return;
-    table->refresh();
+    InvestmentTreeItem::refresh();
     root->refresh();
+}
+
+void WatchlistTreeItem::refreshContent()
+{
+    table->refresh();
 }
 
 long WatchlistTreeItem::onRightClick(int rootX, int rootY)
@@ -114,23 +133,24 @@ void WatchlistTreeItem::addCode(const String& code)
     bool watchAdded = false;
     try {
         settings.write(key, 1);
-        table->codes.push_back(code);
+        listedCodes().push_back(code);
         appended = true;
         PriceUpdater& updater = KorvelInternet::Instance()->updater;
         watchAdded = !updater.hasCode(code);
         updater.addCode(code);
-        table->refresh();
+        // A list not shown yet gets the code in its table when it is.
+        if (table) table->refresh();
         // Only an addition that stands is saved: a failure above takes it back.
         UserInteraction::current().requestSave();
     } catch (const Exception& e) {
         MainWindow::showException(failureText(className, "onAdd"), e, tree());
         // Only what this addition made goes: a key or a watch that was there
         // before, for an earlier entry of the code, stays.
-        if (appended) table->codes.pop_back();
+        if (appended) listedCodes().pop_back();
         if (watchAdded) KorvelInternet::Instance()->updater.removeCode(code);
         if (!keyExisted) settings.remove(key);
         try {
-            table->refresh();
+            if (table) table->refresh();
         } catch (const Exception&) {
             // The same failure again, shown already; the rows are back as they were.
         }
