@@ -1,0 +1,562 @@
+// Whole-program runs over the records of a heavy user: P portfolios holding
+// the same 50 codes, ten parcels each over the last half year (500 events a
+// portfolio: 100,000 at 200), every price on a local quote site whose current
+// prices are the closes the daily records hold for today. A home is prepared
+// once per P (the first start builds the daily records and the price cache,
+// then ends), and each run starts on a copy of it on an X server of its own;
+// the site and the benchmark wait for the updater's first price pass, which
+// comes five seconds after the start, before they act.
+//
+// Each run has an Xvfb of its own, so no display is needed; the benchmark is
+// built where the tests' support library is (KORVEL_TESTS on).
+//
+//     build-release/bench/bench_many_holdings_runs --benchmark_repetitions=3
+//     KORVEL_BENCH_BASELINE_PROGRAM=other-build/Korvel build-release/bench/bench_many_holdings_runs
+//         --benchmark_repetitions=3 --benchmark_filter=SaveAndEnd      (one command line)
+//
+// With KORVEL_BENCH_BASELINE_PROGRAM naming another build's program, each
+// iteration also runs that one on a copy of the same home, the two taking
+// turns at going first, so both meet the same load; its counters carry the
+// prefix baseline_. load_average is the machine's over the last minute at the
+// iteration's end (the machine may be shared: read the figures beside it).
+//
+// BM_SaveAndEndAfterAPricePass/P  after the pass, one change the user
+//     confirms (a new watchlist: Ctrl+W, a name, Return) is saved; then the
+//     user refreshes the prices (Ctrl+R: a pass announcing the same prices
+//     again) and the program gets SIGTERM. save_MB and save_files: the bytes
+//     and files the save wrote (every file of the home whose identity
+//     changed, or new), save_daily_files the daily records files among them;
+//     save_s, from the Return to the last file written. end_MB, end_files,
+//     end_daily_files: the same for the end; end_s, from SIGTERM to the
+//     program's exit. The home is prepared by the baseline's program where
+//     one is named, so that neither start fetches history the other's did
+//     not.
+// BM_ViewDateStep/late_ms/from_1_july  (20 portfolios) with the Portfolios
+//     page shown, one click on "Back a day", the site answering every page
+//     late_ms late from then on: step_s, from the click to the File menu
+//     opened by Alt+F pressed right after it (the window answers nothing
+//     before the step ends); history_requests, the history pages the site
+//     was asked for by then. From today the watchlists' cells find every
+//     close they need in the cache the start filled; with from_1_july the
+//     view date is first set to 1 July through the calendar, and the step to
+//     30 June moves each code's financial-year reference a year back, a
+//     history page the cache lacks.
+#include "ProgramRun.h"
+#include "ProgramStarts.h"
+
+#include "foundation/Date.h"
+#include "foundation/String.h"
+#include "records/elements/XMLPortfolios.h"
+#include "support/FixtureQuoteSite.h"
+#include "support/FixtureWebServer.h"
+#include "support/RecordsBuilders.h"
+
+#include <benchmark/benchmark.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Korvel;
+using namespace Korvel::Bench;
+using namespace Korvel::Test;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int holdings = 50;
+constexpr int parcelsPerHolding = 10;
+// The first parcel's age in days: every code is held from mid-June on, so
+// 1 July (BM_ViewDateStep) sees every list full.
+constexpr int halfAYear = 180;
+
+std::string codeOf(int holding)
+{
+    return "H" + std::to_string(holding) + ".AX";
+}
+
+Date daysAgo(int days)
+{
+    return Date(Date::systemToday().julianDay() - unsigned(days));
+}
+
+// The day whose close the daily records hold for today: today, or the
+// weekday before a weekend, whose close the cache carries forward.
+Date lastTradingDay()
+{
+    Date day = Date::systemToday();
+    while (day.isWeekend()) day.addDays(-1);
+    return day;
+}
+
+// Each portfolio holds the 50 codes, the ten parcels of each bought at even
+// steps from half a year ago to five days ago.
+std::string manyHoldings(int portfolios)
+{
+    const int step = (halfAYear - 5) / (parcelsPerHolding - 1);
+    XMLPortfolios root;
+    for (int p = 0; p < portfolios; ++p) {
+        XMLSharePortfolio* portfolio = addPortfolio(root, String(u"Portfolio ") + String::fromLong(p));
+        addCash(portfolio, daysAgo(halfAYear + 6), 1e7, 4, String(u"DEPOSIT"));
+        for (int h = 0; h < holdings; ++h)
+            for (int parcel = 0; parcel < parcelsPerHolding; ++parcel)
+                addParcel(portfolio, String(codeOf(h)), daysAgo(halfAYear - parcel * step), 10 + parcel, 1.5 + h,
+                          9.95);
+    }
+    return encoded(root);
+}
+
+// The quote site of the runs: the 50 codes, each page answered late by as
+// much as the benchmark says.
+class Site
+{
+public:
+    Site()
+    {
+        for (int h = 0; h < holdings; ++h) {
+            const std::string code = codeOf(h);
+            m_quotes[code] = {code, "Holding " + code, "Australia",
+                              String::fromDouble(FixtureQuoteSite::closeOn(code, lastTradingDay()), 2).toUTF8()};
+        }
+        server.handle(FixtureQuoteSite::QuotePath, [this](const FixtureRequest& request) {
+            return answer(FixtureQuoteSite::quotePage(quoteOf(request)));
+        });
+        server.handle(FixtureQuoteSite::HistoryPath, [this](const FixtureRequest& request) {
+            const auto range = FixtureQuoteSite::historyRange(request);
+            return answer(FixtureQuoteSite::historyPage(quoteOf(request), range.first, range.second, 66));
+        });
+    }
+
+    size_t requestsFor(const std::string& path) const
+    {
+        size_t count = 0;
+        for (const FixtureRequest& request : server.requests()) count += request.path == path;
+        return count;
+    }
+
+    FixtureWebServer server;
+    FixtureQuoteSite site{server}; // its locator files; the pages are the handlers above
+    std::atomic<int> lateMs{0};
+
+private:
+    FixtureQuote quoteOf(const FixtureRequest& request) const
+    {
+        const auto found = m_quotes.find(queryValue(request.query, "s"));
+        return found != m_quotes.end() ? found->second : FixtureQuote{"NONE", "None", "N/A", "N/A"};
+    }
+    FixtureResponse answer(const std::string& page) const
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(lateMs.load()));
+        FixtureResponse response;
+        response.headers = {{"Content-Type", "text/html"}};
+        response.body = page;
+        return response;
+    }
+
+    std::map<std::string, FixtureQuote> m_quotes;
+};
+
+std::string productFolder(const std::string& home)
+{
+    return home + "/.local/share/Brindlemoor/Korvel";
+}
+
+// ---------------------------------------------------------------- the files written
+
+struct FileState
+{
+    unsigned long long inode = 0;
+    long long modified = 0; // nanoseconds
+    long long size = 0;
+    bool operator!=(const FileState& other) const
+    {
+        return inode != other.inode || modified != other.modified || size != other.size;
+    }
+};
+using Snapshot = std::map<std::string, FileState>;
+
+Snapshot snapshotOf(const std::string& home)
+{
+    Snapshot files;
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(home, error), end; !error && entry != end; entry.increment(error)) {
+        struct stat status {};
+        if (::lstat(entry->path().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+        if (entry->path().filename() == "program-stderr.txt") continue;
+        files[entry->path().string()] = {status.st_ino, status.st_mtim.tv_sec * 1000000000LL + status.st_mtim.tv_nsec,
+                                         status.st_size};
+    }
+    return files;
+}
+
+struct Written
+{
+    double megabytes = 0;
+    int files = 0;
+    int dailyFiles = 0;
+};
+
+Written writtenBetween(const Snapshot& before, const Snapshot& after)
+{
+    Written written;
+    for (const auto& [path, state] : after) {
+        const auto old = before.find(path);
+        if (old != before.end() && !(old->second != state)) continue;
+        written.megabytes += double(state.size) / (1024.0 * 1024.0);
+        ++written.files;
+        if (path.size() > 13 && path.compare(path.size() - 13, 13, "CapRecord.xml") == 0) ++written.dailyFiles;
+    }
+    return written;
+}
+
+double secondsSince(Clock::time_point start, Clock::time_point end = Clock::now())
+{
+    return std::chrono::duration<double>(end - start).count();
+}
+
+double loadAverage()
+{
+    double load = -1;
+    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1) load = -1;
+        std::fclose(file);
+    }
+    return load;
+}
+
+// ---------------------------------------------------------------- the program
+
+struct RemovedFolder
+{
+    std::string path;
+    ~RemovedFolder() { fs::remove_all(path); }
+};
+
+// The program on the display in the home, its quote site the benchmark's:
+// nothing else it asks for leaves this machine.
+ProgramRun* startIn(std::optional<ProgramRun>& run, const std::string& display, const std::string& home,
+                    const std::string& program, const Site& site)
+{
+    site.site.writeLocatorFiles(productFolder(home) + "/Config");
+    run.emplace(display, home, program,
+                std::vector<std::string>{"http_proxy=http://127.0.0.1:9", "https_proxy=http://127.0.0.1:9",
+                                         "all_proxy=http://127.0.0.1:9", "no_proxy=127.0.0.1"});
+    return &*run;
+}
+
+// The home the runs of a size start from, prepared once.
+const std::string& preparedHome(int portfolios, const Site& site)
+{
+    static std::map<int, RemovedFolder> homes;
+    auto found = homes.find(portfolios);
+    if (found != homes.end()) return found->second.path;
+    std::string pattern = "/tmp/korvel-bench-many-holdings-" + std::to_string(portfolios) + "-XXXXXX";
+    const std::string home = ::mkdtemp(pattern.data());
+    homes[portfolios].path = home;
+    prepareProgramHome(home);
+    fs::create_directories(productFolder(home) + "/Config");
+    std::ofstream(productFolder(home) + "/Data/Portfolios.xml") << manyHoldings(portfolios);
+    PrivateDisplay display;
+    std::optional<ProgramRun> run;
+    // The baseline's start, where one is named, fetches whatever its start
+    // needs: neither program's run then meets pages the other never asked for.
+    const std::string program = baselineProgram().empty() ? builtProgram() : baselineProgram();
+    ProgramRun* first = startIn(run, display.name(), home, program, site);
+    if (!first->waitForWindow("Korvel", 1800s, 500) || !first->waitForStartupEnd(1800s))
+        throw std::runtime_error("the preparing start did not end: " + first->standardError());
+    first->signal(SIGTERM);
+    if (!first->waitForExit(600s)) throw std::runtime_error("the preparing run did not end");
+    return homes[portfolios].path;
+}
+
+// A run of the program on a copy of the prepared home, once its start-up
+// has ended and the updater's first pass has been answered.
+class Run
+{
+public:
+    Run(const std::string& prepared, const std::string& program, const Site& site)
+        : m_home{prepared + "-run"}, m_quotesBefore(site.requestsFor(FixtureQuoteSite::QuotePath))
+    {
+        fs::remove_all(m_home.path);
+        fs::copy(prepared, m_home.path, fs::copy_options::recursive);
+        startIn(m_program, m_display.name(), m_home.path, program, site);
+        window = m_program->waitForWindow("Korvel", 600s, 500);
+        if (!window || !m_program->waitForStartupEnd(600s))
+            throw std::runtime_error("the start did not end: " + m_program->standardError());
+        awaitPricePass(site);
+    }
+
+    // Waits until the site has answered a pass over every code since the
+    // last one, and the window, which hears of its end through its task
+    // queue, answers a key.
+    void awaitPricePass(const Site& site)
+    {
+        const Clock::time_point giveUp = Clock::now() + 300s;
+        while (site.requestsFor(FixtureQuoteSite::QuotePath) < m_quotesBefore + holdings) {
+            if (Clock::now() > giveUp) throw std::runtime_error("no price pass");
+            std::this_thread::sleep_for(50ms);
+        }
+        m_quotesBefore += holdings;
+        if (!answersAltF(300s)) throw std::runtime_error("no answer after the price pass");
+        pressKey(m_display.name(), window->id, XK_Escape);
+    }
+
+    const std::string& display() const { return m_display.name(); }
+    const std::string& home() const { return m_home.path; }
+    ProgramRun& program() { return *m_program; }
+
+    // The File menu opened by Alt+F: when the window answered, or none.
+    std::optional<Clock::time_point> answersAltF(std::chrono::seconds bound)
+    {
+        const size_t shownBefore = mappedTopLevelWindows(display()).size();
+        pressKey(display(), window->id, XK_f, Mod1Mask);
+        const Clock::time_point giveUp = Clock::now() + bound;
+        while (Clock::now() < giveUp) {
+            if (mappedTopLevelWindows(display()).size() > shownBefore) return Clock::now();
+            std::this_thread::sleep_for(10ms);
+        }
+        return std::nullopt;
+    }
+
+    // SIGTERM, and the seconds to the exit.
+    double end()
+    {
+        const Clock::time_point asked = Clock::now();
+        m_program->signal(SIGTERM);
+        if (!m_program->waitForExit(600s)) throw std::runtime_error("no end ten minutes after SIGTERM");
+        return secondsSince(asked);
+    }
+
+    std::optional<TopLevelWindow> window;
+
+private:
+    PrivateDisplay m_display;
+    RemovedFolder m_home;
+    size_t m_quotesBefore;
+    std::optional<ProgramRun> m_program;
+};
+
+// Polls the home until no file has changed for the quiet time (a minute
+// when none changes at all): the moment the last one changed, and the files
+// then.
+std::pair<Clock::time_point, Snapshot> lastWrite(const std::string& home, Clock::time_point from,
+                                                 std::chrono::milliseconds quiet)
+{
+    Snapshot now = snapshotOf(home);
+    Clock::time_point changed = from;
+    for (;;) {
+        std::this_thread::sleep_for(20ms);
+        Snapshot next = snapshotOf(home);
+        if (writtenBetween(now, next).files > 0) changed = Clock::now();
+        now = std::move(next);
+        if (Clock::now() - changed >= (changed == from ? std::chrono::milliseconds(60s) : quiet)) return {changed, now};
+    }
+}
+
+// ---------------------------------------------------------------- the benchmarks
+
+void setCounters(benchmark::State& state, const std::string& prefix, const std::map<std::string, double>& values)
+{
+    for (const auto& [name, value] : values) state.counters[prefix + name] = value;
+}
+
+// The programs of an iteration, in turns when a baseline is named.
+std::vector<std::pair<std::string, std::string>> programsOf(int iteration)
+{
+    std::vector<std::pair<std::string, std::string>> programs{{"", builtProgram()}};
+    if (!baselineProgram().empty()) programs.emplace_back("baseline_", baselineProgram());
+    if (iteration % 2 == 1) std::swap(programs.front(), programs.back());
+    return programs;
+}
+
+std::map<std::string, double> saveAndEnd(const std::string& prepared, const std::string& program, const Site& site)
+{
+    Run run(prepared, program, site);
+    const Snapshot before = snapshotOf(run.home());
+    pressKey(run.display(), run.window->id, XK_w, ControlMask);
+    const std::optional<TopLevelWindow> dialog = run.program().waitForWindow("Add New Watchlist", 120s);
+    if (!dialog) throw std::runtime_error("no new watchlist dialog");
+    typeInto(run.display(), dialog->id, "mining");
+    const Clock::time_point confirmed = Clock::now();
+    pressKey(run.display(), dialog->id, XK_Return);
+    const auto [saved, afterSave] = lastWrite(run.home(), confirmed, 3000ms);
+    const Written save = writtenBetween(before, afterSave);
+    pressKey(run.display(), run.window->id, XK_r, ControlMask);
+    run.awaitPricePass(site);
+    const Snapshot beforeEnd = snapshotOf(run.home());
+    const double endSeconds = run.end();
+    const Written end = writtenBetween(beforeEnd, snapshotOf(run.home()));
+    return {{"save_MB", save.megabytes},       {"save_files", save.files}, {"save_daily_files", save.dailyFiles},
+            {"save_s", secondsSince(confirmed, saved)}, {"end_MB", end.megabytes},   {"end_files", end.files},
+            {"end_daily_files", end.dailyFiles}, {"end_s", endSeconds},            {"load_average", loadAverage()}};
+}
+
+void BM_SaveAndEndAfterAPricePass(benchmark::State& state)
+{
+    Site site;
+    const std::string& prepared = preparedHome(int(state.range(0)), site);
+    static int iteration = 0; // the turns go on from repetition to repetition
+    for (auto _ : state) {
+        for (const auto& [prefix, program] : programsOf(iteration))
+            setCounters(state, prefix, saveAndEnd(prepared, program, site));
+        ++iteration;
+    }
+}
+BENCHMARK(BM_SaveAndEndAfterAPricePass)->Arg(20)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The toolbar is the window's one row of many children; its widest child is
+// the view-date field, and "Back a day" stands left of it.
+struct Place
+{
+    int x = 0, y = 0;
+};
+struct ViewDateControls
+{
+    Place field;
+    Place backADay;
+};
+
+Place middleOf(Display* connection, Window window, const XWindowAttributes& attributes)
+{
+    Window child = 0;
+    Place place;
+    XTranslateCoordinates(connection, window, DefaultRootWindow(connection), attributes.width / 2,
+                          attributes.height / 2, &place.x, &place.y, &child);
+    return place;
+}
+
+std::optional<ViewDateControls> viewDateControls(const std::string& displayName, unsigned long mainWindow)
+{
+    Display* connection = XOpenDisplay(displayName.c_str());
+    if (!connection) return std::nullopt;
+    Window busiest = 0;
+    unsigned most = 0;
+    std::function<void(Window)> walk = [&](Window window) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(connection, window, &root, &parent, &children, &count)) return;
+        if (count > most) {
+            most = count;
+            busiest = window;
+        }
+        for (unsigned i = 0; i < count; ++i) walk(children[i]);
+        if (children) XFree(children);
+    };
+    walk(Window(mainWindow));
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    std::optional<ViewDateControls> controls;
+    if (busiest && XQueryTree(connection, busiest, &root, &parent, &children, &count) && count > 0) {
+        std::vector<XWindowAttributes> widgets(count);
+        size_t widest = 0;
+        for (unsigned i = 0; i < count; ++i) {
+            XGetWindowAttributes(connection, children[i], &widgets[i]);
+            if (widgets[i].width > widgets[widest].width) widest = i;
+        }
+        std::optional<size_t> left;
+        for (unsigned i = 0; i < count; ++i)
+            if (widgets[i].map_state == IsViewable && widgets[i].x < widgets[widest].x &&
+                (!left || widgets[i].x > widgets[*left].x))
+                left = i;
+        if (left)
+            controls = ViewDateControls{middleOf(connection, children[widest], widgets[widest]),
+                                        middleOf(connection, children[*left], widgets[*left])};
+    }
+    if (children) XFree(children);
+    XCloseDisplay(connection);
+    return controls;
+}
+
+void clickAt(const std::string& displayName, const Place& place)
+{
+    Display* connection = XOpenDisplay(displayName.c_str());
+    if (!connection) return;
+    XTestFakeMotionEvent(connection, DefaultScreen(connection), place.x, place.y, CurrentTime);
+    XTestFakeButtonEvent(connection, 1, True, CurrentTime);
+    XTestFakeButtonEvent(connection, 1, False, CurrentTime);
+    XSync(connection, False);
+    XCloseDisplay(connection);
+}
+
+// The view date set to 1 July of this year through the calendar the field
+// opens (a month back per Page Up, a day per Left), the refresh after it
+// waited for.
+void viewFirstOfJuly(Run& run, const Place& field)
+{
+    clickAt(run.display(), field);
+    const std::optional<TopLevelWindow> calendar = run.program().waitForWindow("Choose the date", 120s);
+    if (!calendar) throw std::runtime_error("no calendar");
+    const Date today = Date::systemToday();
+    for (int month = today.month(); month > 7; --month) pressKey(run.display(), calendar->id, XK_Page_Up);
+    for (int day = today.day(); day > 1; --day) pressKey(run.display(), calendar->id, XK_Left);
+    pressKey(run.display(), calendar->id, XK_Return);
+    if (!run.program().waitWhileShown(calendar->id, 120s) || !run.answersAltF(600s))
+        throw std::runtime_error("no answer after the calendar");
+    pressKey(run.display(), run.window->id, XK_Escape);
+}
+
+std::map<std::string, double> viewDateStep(const std::string& prepared, const std::string& program, Site& site,
+                                           int lateMs, bool fromFirstOfJuly)
+{
+    Run run(prepared, program, site);
+    std::optional<ViewDateControls> controls = viewDateControls(run.display(), run.window->id);
+    if (!controls) throw std::runtime_error("no view-date controls");
+    if (fromFirstOfJuly) {
+        viewFirstOfJuly(run, controls->field);
+        controls = viewDateControls(run.display(), run.window->id); // the field shows a date now
+    }
+    const size_t historyBefore = site.requestsFor(FixtureQuoteSite::HistoryPath);
+    site.lateMs = lateMs;
+    const Clock::time_point clicked = Clock::now();
+    clickAt(run.display(), controls->backADay);
+    const std::optional<Clock::time_point> answered = run.answersAltF(600s);
+    const size_t requests = site.requestsFor(FixtureQuoteSite::HistoryPath) - historyBefore;
+    site.lateMs = 0;
+    if (!answered) throw std::runtime_error("no answer ten minutes after the step");
+    run.end();
+    return {{"step_s", secondsSince(clicked, *answered)},
+            {"history_requests", double(requests)},
+            {"load_average", loadAverage()}};
+}
+
+void BM_ViewDateStep(benchmark::State& state)
+{
+    Site site;
+    const std::string& prepared = preparedHome(20, site);
+    static int iteration = 0; // the turns go on from repetition to repetition
+    for (auto _ : state) {
+        for (const auto& [prefix, program] : programsOf(iteration))
+            setCounters(state, prefix,
+                        viewDateStep(prepared, program, site, int(state.range(0)), state.range(1) != 0));
+        ++iteration;
+    }
+}
+BENCHMARK(BM_ViewDateStep)
+    ->ArgNames({"late_ms", "from_1_july"})
+    ->ArgsProduct({{0, 1000}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+} // namespace
