@@ -14,6 +14,8 @@ FXDEFMAP(ReceiveDividendsPanel) ReceiveDividendsPanelMap[] = {
     // Every keystroke in the code's text and every choice from its list.
     FXMAPFUNC(FX::SEL_CHANGED, ReceiveDividendsPanel::ID_CODE, ReceiveDividendsPanel::onListChanged),
     FXMAPFUNC(FX::SEL_COMMAND, ReceiveDividendsPanel::ID_CODE, ReceiveDividendsPanel::onListChanged),
+    // Every keystroke in the country's field, once its member holds the text.
+    FXMAPFUNC(FX::SEL_CHANGED, ReceiveDividendsPanel::ID_COUNTRY, ReceiveDividendsPanel::onCountryChanged),
     FXMAPFUNC(FX::SEL_COMMAND, ReceiveDividendsPanel::ID_CASH, ReceiveDividendsPanel::onRadioCash),
     FXMAPFUNC(FX::SEL_COMMAND, ReceiveDividendsPanel::ID_REINVEST, ReceiveDividendsPanel::onRadioDRP),
     // A committed change of shares, rate, percent franked or the foreign tick.
@@ -47,14 +49,30 @@ FX::FXString typedOverPrompt(const FX::FXString& text, const FX::FXString& promp
     return text.mid(keptBefore, text.length() - keptBefore - keptAfter);
 }
 
+// The text a box (the code's combo box, the country's field) holds once the
+// user changed it. An edit of the prompt the box showed leaves only what the
+// edit brought, however the keys came to the box; a choice from a list is
+// taken as it is. showsPrompt follows whether the box shows its prompt.
+template <class Box>
+FX::FXString enteredText(Box* box, const char* prompt, bool edit, bool& showsPrompt)
+{
+    if (edit && showsPrompt) {
+        const FX::FXString typed = typedOverPrompt(box->getText(), prompt);
+        if (typed != box->getText()) box->setText(typed);
+    }
+    showsPrompt = box->getText() == prompt;
+    return box->getText();
+}
+
 } // namespace
 
 ReceiveDividendsPanel::ReceiveDividendsPanel(FX::FXComposite* parent)
     : GUIPanel(parent, String(u"Receive a dividend"), String()), dateText(shortDateText(date)), codeTarget(code),
       dateTextTarget(dateText), sharesHeldTarget(sharesHeld, this, ID_RECALC), rateTarget(rate, this, ID_RECALC),
       percentFrankedTarget(percentFranked, this, ID_RECALC), frankingCreditTarget(frankingCredit),
-      drpSharesTarget(drpShares), drpPriceTarget(drpPrice), valueTarget(value), countryTarget(country),
-      foreignTarget(foreign, this, ID_RECALC), withholdingTaxTarget(withholdingTax)
+      drpSharesTarget(drpShares), drpPriceTarget(drpPrice), valueTarget(value),
+      countryTarget(country, this, ID_COUNTRY), foreignTarget(foreign, this, ID_RECALC),
+      withholdingTaxTarget(withholdingTax)
 {
     const int labelWidth = normalTextWidth("Percent franked") + 50;
 
@@ -127,6 +145,7 @@ void ReceiveDividendsPanel::recalculate()
         countryField->enable();
         if (country.empty()) {
             country = countryPrompt;
+            m_countryShowsPrompt = true;
             showMember(countryTarget, countryField);
         }
     } else {
@@ -156,14 +175,7 @@ long ReceiveDividendsPanel::onChooseDate(FX::FXObject*, FX::FXSelector, void*)
 long ReceiveDividendsPanel::onListChanged(FX::FXObject*, FX::FXSelector sel, void*)
 {
     return runHandler("ReceiveDividendsPanel", "onListChanged", this, [this, sel] {
-        // The prompt is no part of a code: an edit of it (typed or pasted,
-        // however the keys came to the box) leaves only what the edit brought.
-        if (FXSELTYPE(sel) == FX::SEL_CHANGED && m_codeShowsPrompt) {
-            const FX::FXString typed = typedOverPrompt(codeCombo->getText(), codePrompt);
-            if (typed != codeCombo->getText()) codeCombo->setText(typed);
-        }
-        code = codeCombo->getText();
-        m_codeShowsPrompt = code == codePrompt;
+        code = enteredText(codeCombo, codePrompt, FXSELTYPE(sel) == FX::SEL_CHANGED, m_codeShowsPrompt);
         // The combo box reports its code again on a Return and on a choice of
         // the same code from its list: the number the user typed stays, and
         // only another code brings in its holding.
@@ -174,6 +186,12 @@ long ReceiveDividendsPanel::onListChanged(FX::FXObject*, FX::FXSelector sel, voi
         }
         recalculate();
     });
+}
+
+long ReceiveDividendsPanel::onCountryChanged(FX::FXObject*, FX::FXSelector, void*)
+{
+    return runHandler("ReceiveDividendsPanel", "onCountryChanged", this,
+                      [this] { country = enteredText(countryField, countryPrompt, true, m_countryShowsPrompt); });
 }
 
 long ReceiveDividendsPanel::onRadioCash(FX::FXObject*, FX::FXSelector, void*)

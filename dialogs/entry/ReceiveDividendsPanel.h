@@ -21,8 +21,9 @@ class SharePortfolioUser;
 //
 // Another code, chosen or typed, fills in the number of its shares held; the
 // same code again keeps the number shown, whatever the user typed there. What
-// the user types or pastes into the code box while it shows its prompt
-// replaces the prompt, so no code holding the prompt is ever read.
+// the user types or pastes into the code box or the country field while it
+// shows its prompt replaces the prompt, so no code or country holding the
+// prompt is ever read.
 //
 // Whether the dividend was reinvested is read by the bookkeeping from
 // drpShares, not from the radio buttons; "Paid in cash" sets both
@@ -38,6 +39,7 @@ public:
         ID_CASH = 56,
         ID_REINVEST = 57,
         ID_RECALC = 58,
+        ID_COUNTRY = 59,
         ID_LAST
     };
     static_assert(int(ID_CHOOSE_DATE) >= int(GUIPanel::ID_LAST), "the panel's ids must follow the toolkit's");
@@ -64,6 +66,7 @@ public:
 
     long onChooseDate(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onListChanged(FX::FXObject* sender, FX::FXSelector sel, void* data);
+    long onCountryChanged(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onRadioCash(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onRadioDRP(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onCmdRecalc(FX::FXObject* sender, FX::FXSelector sel, void* data);
@@ -126,8 +129,10 @@ private:
     // The code the number of shares was last filled in for (the code box's
     // text when the form was filled).
     FX::FXString m_sharesFilledFor;
-    // Whether the code box showed its prompt when it last reported its text.
+    // Whether the code box showed its prompt when it last reported its text,
+    // and the country field when it last showed a change.
     bool m_codeShowsPrompt = false;
+    bool m_countryShowsPrompt = false;
 };
 
 } // namespace Korvel

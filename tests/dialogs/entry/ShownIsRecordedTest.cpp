@@ -3,7 +3,8 @@
 // X server as a keyboard user walks it, the fields typed, back to the code (or
 // the first field where the code is fixed) and Return. A code typed or
 // pasted into the dividend form's code box while it shows its prompt
-// replaces the prompt, however the keys came there.
+// replaces the prompt, however the keys came there; so does a country typed
+// or pasted into the country field of a dividend ticked foreign.
 #include "dialogs/entry/BuySharesDialog.h"
 #include "dialogs/entry/EditDividendsDialog.h"
 #include "dialogs/entry/EditHeldSharesDialog.h"
@@ -36,16 +37,21 @@ namespace {
 
 enum class Form { ReceiveDividend, EditDividend, Sell, EditSale, Buy, EditPurchase };
 
+// The widgets of a form a click goes to: the text of the code's box, and a
+// dividend's foreign tick and country field.
+enum class Widget { CodeText, ForeignTick, Country };
+
 // One thing the user does: a key, text typed where the caret stands, a
 // field's whole text typed over (Ctrl+A and the text), text another window
-// copied pasted by Ctrl+V, a click in the code's text, the code's list opened
-// by a click on its arrow, or an entry of the open list clicked.
+// copied pasted by Ctrl+V, a click on a widget, the code's list opened by a
+// click on its arrow, or an entry of the open list clicked.
 struct Stroke
 {
-    enum Kind { Key, Type, Replace, Paste, ClickInCode, OpenList, ChooseInList } kind;
+    enum Kind { Key, Type, Replace, Paste, Click, OpenList, ChooseInList } kind;
     unsigned long keysym = 0;
     unsigned modifiers = 0;
     const char* text = nullptr;
+    Widget widget = Widget::CodeText;
 };
 
 Stroke key(unsigned long keysym, unsigned modifiers = 0)
@@ -71,7 +77,14 @@ Stroke paste(const char* text)
 const Stroke down = key(XK_Down);
 const Stroke tab = key(XK_Tab);
 const Stroke backTab = key(XK_Tab, ShiftMask);
-const Stroke clickInCode{Stroke::ClickInCode};
+
+Stroke click(Widget widget)
+{
+    return {Stroke::Click, 0, 0, nullptr, widget};
+}
+
+const Stroke clickInCode = click(Widget::CodeText);
+const Stroke tickForeign = click(Widget::ForeignTick);
 const Stroke openList{Stroke::OpenList};
 
 Stroke chooseInList(const char* code)
@@ -97,12 +110,28 @@ std::string text(const FX::FXString& value)
     return value.text();
 }
 
-// An open form: the dialog, its code box (none where the code is fixed),
-// what its fields show, and what its host would book from its members.
+// An open form: the dialog, its code box (none where the code is fixed), a
+// dividend's foreign tick and country field, what its fields show, and what
+// its host would book from its members.
 struct OpenForm
 {
+    FX::FXWindow* widget(Widget which) const
+    {
+        switch (which) {
+        case Widget::CodeText:
+            return codeBox ? codeBox->getFirst() : nullptr;
+        case Widget::ForeignTick:
+            return foreignTick;
+        case Widget::Country:
+            return countryField;
+        }
+        return nullptr;
+    }
+
     std::unique_ptr<FX::FXDialogBox> dialog;
     FX::FXComposite* codeBox = nullptr;
+    FX::FXWindow* foreignTick = nullptr;
+    FX::FXWindow* countryField = nullptr;
     std::function<std::vector<std::string>()> shown;
     std::function<std::vector<std::string>()> booked;
 };
@@ -112,15 +141,23 @@ OpenForm dividendForm(std::unique_ptr<PanelDialog<ReceiveDividendsPanel>> dialog
     const ReceiveDividendsPanel* panel = dialog->panel;
     OpenForm form;
     form.codeBox = panel->codeCombo;
+    form.foreignTick = panel->foreignCheck;
+    form.countryField = panel->countryField;
+    // The country only of a dividend ticked foreign.
     form.shown = [panel] {
-        return std::vector<std::string>{"code " + text(panel->codeCombo->getText()),
-                                        "shares " + text(panel->sharesHeldField->getText()),
-                                        "rate " + text(panel->rateField->getText()),
-                                        "value " + text(panel->valueField->getText())};
+        std::vector<std::string> lines{"code " + text(panel->codeCombo->getText()),
+                                       "shares " + text(panel->sharesHeldField->getText()),
+                                       "rate " + text(panel->rateField->getText()),
+                                       "value " + text(panel->valueField->getText())};
+        if (panel->foreignCheck->getCheck()) lines.push_back("country " + text(panel->countryField->getText()));
+        return lines;
     };
     form.booked = [panel] {
-        return std::vector<std::string>{"code " + text(panel->code), "shares " + number(panel->sharesHeld),
-                                        "rate " + number(panel->rate), "value " + number(panel->sharesHeld * panel->rate)};
+        std::vector<std::string> lines{"code " + text(panel->code), "shares " + number(panel->sharesHeld),
+                                       "rate " + number(panel->rate),
+                                       "value " + number(panel->sharesHeld * panel->rate)};
+        if (panel->foreign) lines.push_back("country " + text(panel->country));
+        return lines;
     };
     form.dialog = std::move(dialog);
     return form;
@@ -254,9 +291,9 @@ protected:
             copiedElsewhere(stroke.text);
             pressKey(XK_v, ControlMask);
             break;
-        case Stroke::ClickInCode:
-            ASSERT_NE(form.codeBox, nullptr) << "the form has no code box";
-            clickOn(form.codeBox->getFirst());
+        case Stroke::Click:
+            ASSERT_NE(form.widget(stroke.widget), nullptr) << "the form has no such widget";
+            clickOn(form.widget(stroke.widget));
             break;
         case Stroke::OpenList:
             ASSERT_NE(form.codeBox, nullptr) << "the form has no code list";
@@ -309,7 +346,7 @@ TEST_P(ShownIsRecorded, TheRecordHoldsWhatTheFormShowedAtTheReturn)
         pressKey(XK_Return);
         if (modal.shown()) ModalDriver::close(modal, 0);
     });
-    ASSERT_EQ(form.dialog->execute(FX::PLACEMENT_CURSOR), 1u) << "Return did not accept the form";
+    EXPECT_EQ(form.dialog->execute(FX::PLACEMENT_CURSOR), 1u) << "Return did not accept the form";
     EXPECT_EQ(shownBoxes(), std::vector<std::string>{});
     EXPECT_EQ(shownAtReturn, row.shown) << "the keys left the form otherwise than the case says";
     EXPECT_EQ(form.booked(), shownAtReturn) << "the record is not what the form showed at the Return";
@@ -335,6 +372,17 @@ std::vector<Stroke> overThePrompt(std::vector<Stroke> codeEntered)
 // Whichever way the keys came to the code box showing its prompt, the code
 // typed or pasted there replaces it.
 const std::vector<std::string> codeOverThePrompt = {"code WLP.AX", "shares 100", "rate 0.01", "value 1"};
+
+// A code typed in and a rate typed over, the foreign tick clicked and Tab to
+// the country field, which shows its prompt; the country entered there as
+// the strokes give it, and Return in the country field.
+std::vector<Stroke> countryOverThePrompt(const std::vector<Stroke>& countryEntered)
+{
+    return then({replace("BHP.AX"), tab, tab, replace("10"), tickForeign, tab}, countryEntered);
+}
+
+// Whichever way the country came to the field showing its prompt, it replaces the prompt.
+const std::vector<std::string> fromJapan = {"code BHP.AX", "shares 50", "rate 10", "value 500", "country Japan"};
 
 INSTANTIATE_TEST_SUITE_P(
     EntryForms, ShownIsRecorded,
@@ -387,10 +435,30 @@ INSTANTIATE_TEST_SUITE_P(
                  Form::ReceiveDividend,
                  overThePrompt({key(XK_BackSpace), type("WLP.AXX"), key(XK_BackSpace)}),
                  codeOverThePrompt},
+        FormCase{{"DividendCountryTypedOverThePromptAfterTab"},
+                 Form::ReceiveDividend,
+                 countryOverThePrompt({type("Japan")}),
+                 fromJapan},
+        FormCase{{"DividendCountryTypedOverThePromptAfterAClickInIt"},
+                 Form::ReceiveDividend,
+                 countryOverThePrompt({click(Widget::Country), type("Japan")}),
+                 fromJapan},
+        FormCase{{"DividendCountryPastedOverThePrompt"},
+                 Form::ReceiveDividend,
+                 countryOverThePrompt({paste("Japan")}),
+                 fromJapan},
+        FormCase{{"DividendCountryTypedAfterABackspaceInThePrompt"},
+                 Form::ReceiveDividend,
+                 countryOverThePrompt({key(XK_BackSpace), type("Japann"), key(XK_BackSpace)}),
+                 fromJapan},
         FormCase{{"DividendEditReturnInTheFirstField"},
                  Form::EditDividend,
                  {replace("7"), tab, replace("10"), backTab},
                  {"code BHP.AX", "shares 7", "rate 10", "value 70"}},
+        FormCase{{"DividendEditCountryTypedOverThePrompt"},
+                 Form::EditDividend,
+                 {replace("7"), tab, replace("10"), tickForeign, tab, type("Japan")},
+                 {"code BHP.AX", "shares 7", "rate 10", "value 70", "country Japan"}},
         FormCase{{"SaleReturnInTheCodeList"},
                  Form::Sell,
                  typedBackToTheCode,

@@ -285,28 +285,37 @@ TEST_F(StartupWizardWalk, FromAnEmptyDataFolderToAFirstPortfolio)
 }
 
 // The dividend page opens with the keys in its code box, which shows its
-// prompt: what is typed there replaces the prompt, and the dividend is booked
-// on the code typed.
-TEST_F(StartupWizardWalk, ACodeTypedOnTheDividendPageReplacesThePrompt)
+// prompt; the foreign tick brings the country field's prompt. What is typed
+// over each prompt replaces it, and the dividend is booked on the code and
+// from the country typed.
+TEST_F(StartupWizardWalk, WhatIsTypedOverTheDividendPagesPromptsIsBooked)
 {
-    std::string shownAfterTyping;
+    std::string codeAfterTyping, countryAfterTyping;
     run(stopsThrough("dividends"), [&](User& u) {
         ReceiveDividendsPanel* page = u.wizard.dividendPage;
+        u.boxes.clear(); // those the walk answered
         typeText(page, "WLP.AX");
-        shownAfterTyping = page->codeCombo->getText().text();
+        codeAfterTyping = page->codeCombo->getText().text();
         sendKey(page, XK_Tab);
         typeText(page, "100");
         sendKey(page, XK_Tab);
         typeText(page, "0.01");
+        sendClick(page->foreignCheck);
+        sendKey(page, XK_Tab);
+        typeText(page, "Japan");
+        countryAfterTyping = page->countryField->getText().text();
         sendKey(page, XK_Return);
         EXPECT_EQ(shownTitle(u.wizard), "Dividends Received Since the Start Date") << "Return is Next";
         sendClick(u.wizard.cancelButton);
     });
-    EXPECT_EQ(shownAfterTyping, "WLP.AX");
+    EXPECT_EQ(codeAfterTyping, "WLP.AX");
+    EXPECT_EQ(countryAfterTyping, "Japan");
+    EXPECT_EQ(shownBoxes(), std::vector<std::string>{});
     ASSERT_EQ(dividends.size(), 1u);
     EXPECT_EQ(dividends[0].code, "WLP.AX");
     EXPECT_EQ(dividends[0].number, 100);
     EXPECT_EQ(dividends[0].rate, 0.01);
+    EXPECT_EQ(dividends[0].foreign, "Japan");
 }
 
 // Cancel, Esc and the close box in turn, at every page of the walk.
