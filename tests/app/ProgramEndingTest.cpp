@@ -94,10 +94,7 @@ protected:
     }
     std::optional<TopLevelWindow> openNewPortfolioDialog(ProgramRun& program, const TopLevelWindow& mainWindow)
     {
-        pressKey(display.name(), mainWindow.id, XK_p, ControlMask);
-        const std::optional<TopLevelWindow> dialog = program.waitForWindow("New Portfolio", 20s);
-        // The dialog takes keys once its modal loop runs.
-        std::this_thread::sleep_for(500ms);
+        const std::optional<TopLevelWindow> dialog = program.openNewPortfolioDialog(mainWindow.id, 20s);
         EXPECT_TRUE(dialog) << "Ctrl+P opened no dialog; windows:" << windowList();
         return dialog;
     }

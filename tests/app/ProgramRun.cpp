@@ -317,6 +317,13 @@ std::optional<TopLevelWindow> ProgramRun::waitForWindow(const std::string& title
     return std::nullopt;
 }
 
+std::optional<TopLevelWindow> ProgramRun::openNewPortfolioDialog(unsigned long mainWindow,
+                                                                 std::chrono::milliseconds timeout) const
+{
+    pressKey(m_display, mainWindow, XK_p, ControlMask);
+    return waitForWindow("New Portfolio", timeout);
+}
+
 std::optional<TopLevelWindow> ProgramRun::waitForBox(unsigned long mainWindow, std::chrono::milliseconds timeout)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

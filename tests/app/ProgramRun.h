@@ -94,6 +94,11 @@ public:
     // A mapped top-level window with the title, waited for; none after the time.
     std::optional<TopLevelWindow> waitForWindow(const std::string& title, std::chrono::milliseconds timeout,
                                                 int minimumWidth = 0) const;
+    // Ctrl+P pressed in the main window, and the "New Portfolio" dialog it
+    // opens waited for; none after the time. The dialog takes keys as soon as
+    // it shows, as a quick user types them: nothing waits longer before typing.
+    std::optional<TopLevelWindow> openNewPortfolioDialog(unsigned long mainWindow,
+                                                         std::chrono::milliseconds timeout) const;
     // Waits until no mapped window has the title.
     bool waitWhileWindow(const std::string& title, std::chrono::milliseconds timeout) const;
     // A box of the program: a window of the main window's title "Korvel" but

@@ -17,7 +17,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -72,20 +71,12 @@ TEST_F(RecordsPathProgram, SomethingNotAFileInTheRecordsPlaceNeverHangsTheWindow
         fs::remove(records());
         row.make(records());
 
-        pressKey(display.name(), window->id, XK_p, ControlMask);
-        const std::optional<TopLevelWindow> dialog = program.waitForWindow("New Portfolio", 20s);
+        const std::optional<TopLevelWindow> dialog = program.openNewPortfolioDialog(window->id, 20s);
         ASSERT_TRUE(dialog) << "Ctrl+P opened no dialog; " << program.standardError();
-        std::this_thread::sleep_for(500ms);
         typeInto(display.name(), dialog->id, "zed");
         pressKey(display.name(), dialog->id, XK_Return);
         // The box that tells what stood there: the window is not stuck in a read.
-        bool told = false;
-        for (int i = 0; i < 400 && !told; ++i) {
-            for (const TopLevelWindow& shown : mappedTopLevelWindows(display.name()))
-                told = told || (shown.title == "Korvel" && shown.id != window->id);
-            std::this_thread::sleep_for(50ms);
-        }
-        EXPECT_TRUE(told) << "nothing was told; " << program.standardError();
+        EXPECT_TRUE(program.waitForBox(window->id, 20s)) << "nothing was told; " << program.standardError();
 
         program.signal(SIGTERM);
         const std::optional<int> status = program.waitForExit(10s);
