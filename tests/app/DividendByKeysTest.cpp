@@ -3,7 +3,7 @@
 // box, which shows its prompt; the code typed there replaces the prompt, and
 // the records file holds the dividend and its cash credit on that code. Keys
 // go through the X server (XTEST) to whichever window has its focus.
-#include "StartupHome.h"
+#include "WindowWithTheKeys.h"
 
 #include "dialogs/entry/ReceiveDividendsDialog.h"
 #include "records/elements/XMLCashEvent.h"
@@ -37,32 +37,12 @@ using namespace Korvel::Test;
 
 namespace {
 
-// How long the dividend form is given to the keys.
-const int dialogWithinMs = 30000;
-
-// The window started over one portfolio, "Growth", which holds nothing yet,
-// shown with the keyboard's focus; prices from the fixture quote site.
-class WindowOverOnePortfolio : public ::testing::Test
+// The window started over one portfolio, "Growth", which holds nothing yet;
+// prices from the fixture quote site.
+class WindowOverOnePortfolio : public WindowWithTheKeys
 {
 protected:
-    void SetUp() override
-    {
-        app = application();
-        site.addQuote({"WLP.AX", "Woolpack Limited", "ASX", "2.50"});
-        prepareStartupHome(app, site);
-        writeFile(recordsPath(), recordsText({"Growth"}));
-        window = new StartupWindow(app);
-        window->ownPortfolioItems = true;
-        window->create();
-        window->show();
-        ASSERT_TRUE(processEventsUntil([this] { return serverFocus() == window->id(); }, 10000))
-            << "the window never got the keyboard";
-    }
-    void TearDown() override
-    {
-        delete window;
-        processPendingEvents();
-    }
+    WindowOverOnePortfolio() : WindowWithTheKeys({"Growth"}, {{"WLP.AX", "Woolpack Limited", "ASX", "2.50"}}) {}
 
     // The records file's dividends and cash entries, one line each: the
     // dividend's code; the cash entry's description.
@@ -78,12 +58,6 @@ protected:
             lines.push_back("cash " + growth->cashReserve()->cashEvent(i)->description()->value().toUTF8());
         return lines;
     }
-
-    FX::FXApp* app = nullptr;
-    FixtureWebServer server;
-    FixtureQuoteSite site{server};
-    StartupWindow* window = nullptr;
-    RecordingMessageBoxes boxes;
 };
 
 using DividendByKeys = OnDesktop<WindowOverOnePortfolio>;

@@ -4,7 +4,7 @@
 // the X server (XTEST) to whichever window has its focus; the focus is
 // looked for where the keys then go: the widget that has it, and what the
 // Menu key opens there.
-#include "StartupHome.h"
+#include "WindowWithTheKeys.h"
 #include "gui/DialogKeys.h"
 #include "support/FixtureQuoteSite.h"
 #include "support/FixtureWebServer.h"
@@ -32,36 +32,13 @@ using namespace Korvel::Test;
 
 namespace {
 
-// How long a dialog and the boxes it may show are given to the keys.
-const int dialogWithinMs = 30000;
-
-class WindowOverTwoPortfolios : public ::testing::Test
+class WindowOverTwoPortfolios : public WindowWithTheKeys
 {
 protected:
-    void SetUp() override
+    WindowOverTwoPortfolios()
+        : WindowWithTheKeys({"Growth", "Income"}, {{"KZL.AX", "Kestrel Zinc Limited", "ASX", "1.25"}})
     {
-        app = application();
-        site.addQuote({"KZL.AX", "Kestrel Zinc Limited", "ASX", "1.25"});
-        prepareStartupHome(app, site);
-        writeFile(recordsPath(), recordsText({"Growth", "Income"}));
-        window = new StartupWindow(app);
-        window->ownPortfolioItems = true;
-        window->create();
-        window->show();
-        ASSERT_TRUE(processEventsUntil([this] { return serverFocus() == window->id(); }, 10000))
-            << "the window never got the keyboard";
     }
-    void TearDown() override
-    {
-        delete window;
-        processPendingEvents();
-    }
-
-    FX::FXApp* app = nullptr;
-    FixtureWebServer server;
-    FixtureQuoteSite site{server};
-    StartupWindow* window = nullptr;
-    RecordingMessageBoxes boxes;
 };
 
 class KeyboardFocus : public OnDesktop<WindowOverTwoPortfolios>

@@ -4,7 +4,7 @@
 // portfolio the choice showed chosen when Return was pressed, and that is the
 // one the keys moved to. Keys go through the X server (XTEST) to whichever
 // window has its focus.
-#include "StartupHome.h"
+#include "WindowWithTheKeys.h"
 #include "gui/DialogKeys.h"
 #include "gui/ListChoiceDialog.h"
 #include "records/CashEventType.h"
@@ -38,29 +38,10 @@ namespace {
 // As the choice lists them; it opens with the first chosen.
 const std::vector<std::string> portfolioNames = {"Growth", "Income", "Savings"};
 
-// How long a dialog and the boxes it may show are given to the keys.
-const int dialogWithinMs = 30000;
-
-class WindowOverThreePortfolios : public ::testing::Test
+class WindowOverThreePortfolios : public WindowWithTheKeys
 {
 protected:
-    void SetUp() override
-    {
-        app = application();
-        window = startupWindowOver(app, recordsText(portfolioNames));
-        window->show();
-        ASSERT_TRUE(processEventsUntil([this] { return serverFocus() == window->id(); }, 10000))
-            << "the window never got the keyboard";
-    }
-    void TearDown() override
-    {
-        delete window;
-        processPendingEvents();
-    }
-
-    FX::FXApp* app = nullptr;
-    StartupWindow* window = nullptr;
-    RecordingMessageBoxes boxes;
+    WindowOverThreePortfolios() : WindowWithTheKeys(portfolioNames) {}
 };
 
 // What the choice showed when Return was pressed: the entries ticked and the

@@ -2,7 +2,7 @@
 // where the keys go after the start, how Tab walks the window and how the
 // page keys switch its pages. Keys go through the X server to whichever
 // window has its focus.
-#include "StartupHome.h"
+#include "WindowWithTheKeys.h"
 #include "app/WindowFocus.h"
 #include "gui/DialogKeys.h"
 #include "support/GuiApplication.h"
@@ -25,25 +25,10 @@ using namespace Korvel::Test;
 
 namespace {
 
-class WindowOverTwoPortfolios : public ::testing::Test
+class WindowOverTwoPortfolios : public WindowWithTheKeys
 {
 protected:
-    void SetUp() override
-    {
-        app = application();
-        window = startupWindowOver(app, recordsText({"Growth", "Income"}));
-        window->show();
-        processEventsUntil([this] { return serverFocus() == window->id(); });
-    }
-    void TearDown() override
-    {
-        delete window;
-        processPendingEvents();
-    }
-
-    FX::FXApp* app = nullptr;
-    StartupWindow* window = nullptr;
-    RecordingMessageBoxes boxes;
+    WindowOverTwoPortfolios() : WindowWithTheKeys({"Growth", "Income"}) {}
 };
 
 class WindowKeys : public OnDesktop<WindowOverTwoPortfolios>
