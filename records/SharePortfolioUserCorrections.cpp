@@ -162,14 +162,11 @@ bool SharePortfolioUser::removeSale(unsigned soldShareIndex, unsigned position)
     const String code = sales->code()->value();
     const std::optional<Date> buyDate = readDate(sale->buyDate());
     const std::optional<Date> sellDate = readDate(sale->sellDate());
-    const Decimal sold = readNumber(sale->numHeld(), NumberDecimals);
-    const Decimal proceeds = saleProceeds(sold, readNumber(sale->sellPrice(), PriceDecimals),
-                                          readNumber(sale->sellBrokerage(), MoneyDecimals));
-    const Decimal cost = purchaseCost(sold, readNumber(sale->buyPrice(), PriceDecimals),
-                                      readNumber(sale->buyBrokerage(), MoneyDecimals));
+    const SaleCash cash = recordedCashOf(sale);
 
-    const XMLCashEvent* credit = sellDate ? findCashEvent(*sellDate, proceeds, CashEventType::Credit, code) : nullptr;
-    const XMLCashEvent* debit = buyDate ? findCashEvent(*buyDate, cost, CashEventType::Debit, code) : nullptr;
+    const XMLCashEvent* credit =
+        sellDate ? findCashEvent(*sellDate, cash.credit, CashEventType::Credit, code) : nullptr;
+    const XMLCashEvent* debit = buyDate ? findCashEvent(*buyDate, cash.debit, CashEventType::Debit, code) : nullptr;
     if (credit) removeCashEvent(credit);
     if (debit) removeCashEvent(debit);
 

@@ -96,6 +96,15 @@ Decimal dividendAmount(const Decimal& number, const Decimal& rate)
     return (number * rate).roundedTo(MoneyDecimals);
 }
 
+SaleCash recordedCashOf(const XMLSellEvent* sale)
+{
+    const Decimal number = readNumber(sale->numHeld(), NumberDecimals);
+    return {purchaseCost(number, readNumber(sale->buyPrice(), PriceDecimals),
+                         readNumber(sale->buyBrokerage(), MoneyDecimals)),
+            saleProceeds(number, readNumber(sale->sellPrice(), PriceDecimals),
+                         readNumber(sale->sellBrokerage(), MoneyDecimals))};
+}
+
 double frankingCredit(double amount, long percentFranked)
 {
     return amount * double(percentFranked) / 100 * 3 / 7;

@@ -75,6 +75,15 @@ std::optional<Date> firstDayChanged(const std::vector<DayNumber>& before, const 
 Decimal purchaseCost(const Decimal& number, const Decimal& price, const Decimal& brokerage);
 Decimal saleProceeds(const Decimal& number, const Decimal& price, const Decimal& brokerage);
 Decimal dividendAmount(const Decimal& number, const Decimal& rate);
+// The cash events a sale recorded, from its stored figures: the purchase's
+// debit on its BuyDate and the sale's credit on its SellDate. A correction
+// finds them again by these amounts.
+struct SaleCash
+{
+    Decimal debit;
+    Decimal credit;
+};
+SaleCash recordedCashOf(const XMLSellEvent* sale);
 // The franking credit of a dividend: the company tax paid on its franked
 // part at the company rate of 30 %, amount x franked% x 30/70:
 //   100.00 fully franked gives 42.857...; 50.00 franked 50 % gives 10.714...

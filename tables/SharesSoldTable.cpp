@@ -149,14 +149,7 @@ long SharesSoldTable::onEdit(FX::FXObject*, FX::FXSelector, void*)
         XMLSellEvent* sale = data.sellEvent;
         const Date oldBuyDate = sale->buyDate()->dateValue();
         const Date oldSellDate = sale->sellDate()->dateValue();
-        // The cash events as the sale recorded them, from its stored figures.
-        const Decimal number = readNumber(sale->numHeld(), NumberDecimals);
-        const double oldDebit = purchaseCost(number, readNumber(sale->buyPrice(), PriceDecimals),
-                                             readNumber(sale->buyBrokerage(), MoneyDecimals))
-                                    .toDouble();
-        const double oldCredit = saleProceeds(number, readNumber(sale->sellPrice(), PriceDecimals),
-                                              readNumber(sale->sellBrokerage(), MoneyDecimals))
-                                     .toDouble();
+        const SaleCash oldCash = recordedCashOf(sale);
 
         bool found = false;
         {
@@ -168,8 +161,8 @@ long SharesSoldTable::onEdit(FX::FXObject*, FX::FXSelector, void*)
             portfolioItem->recordChange([&] {
                 found = user->editSellEvent(sale, dialog.number, dialog.buyPrice, dialog.sellPrice,
                                             dialog.buyBrokerage, dialog.sellBrokerage, String(dialog.comment.text()),
-                                            dialog.buyDate, dialog.sellDate, oldDebit, oldBuyDate, oldCredit,
-                                            oldSellDate);
+                                            dialog.buyDate, dialog.sellDate, oldCash.debit.toDouble(), oldBuyDate,
+                                            oldCash.credit.toDouble(), oldSellDate);
                 // Saved before any box: a change that moves no cash saves nothing on its own.
                 UserInteraction::current().requestSave();
             });

@@ -330,12 +330,7 @@ private:
         const Date oldBuyDate = sale->buyDate()->dateValue();
         const Date oldSellDate = sale->sellDate()->dateValue();
         const Decimal number = readNumber(sale->numHeld(), NumberDecimals);
-        const double oldDebit = purchaseCost(number, readNumber(sale->buyPrice(), PriceDecimals),
-                                             readNumber(sale->buyBrokerage(), MoneyDecimals))
-                                    .toDouble();
-        const double oldCredit = saleProceeds(number, readNumber(sale->sellPrice(), PriceDecimals),
-                                              readNumber(sale->sellBrokerage(), MoneyDecimals))
-                                     .toDouble();
+        const SaleCash oldCash = recordedCashOf(sale);
         const Date buyDate = oneIn(2) ? anyDay() : oldBuyDate;
         const Date sellDate = oneIn(2) ? anyDay() : oldSellDate;
         const double newNumber = oneIn(2) ? anyNumber() : number.toDouble();
@@ -343,7 +338,7 @@ private:
              text(buyDate) + ".." + text(sellDate));
         user->editSellEvent(sale, newNumber, sale->buyPrice()->doubleValue(), sale->sellPrice()->doubleValue(),
                             sale->buyBrokerage()->doubleValue(), sale->sellBrokerage()->doubleValue(), u"", buyDate,
-                            sellDate, oldDebit, oldBuyDate, oldCredit, oldSellDate);
+                            sellDate, oldCash.debit.toDouble(), oldBuyDate, oldCash.credit.toDouble(), oldSellDate);
     }
 
     // As the dividends table does; the payment may turn from cash to reinvested or back.
