@@ -13,15 +13,6 @@ set(korvel_reused_block_tests
   "/ViewsMadeAnewKeys[.]"
 )
 
-foreach(korvel_program IN LISTS korvel_test_programs)
-  foreach(korvel_test IN LISTS ${korvel_program}_TESTS)
-    foreach(korvel_pattern IN LISTS korvel_reused_block_tests)
-      if(korvel_test MATCHES "${korvel_pattern}")
-        # GUI tests, which have no other change of their environment.
-        set_tests_properties("${korvel_test}" PROPERTIES ENVIRONMENT_MODIFICATION
-          "ASAN_OPTIONS=string_append::quarantine_size_mb=0:thread_local_quarantine_size_kb=0")
-        break()
-      endif()
-    endforeach()
-  endforeach()
-endforeach()
+# GUI tests, which have no other change of their environment.
+korvel_set_tests_matching(korvel_reused_block_tests ENVIRONMENT_MODIFICATION
+  "ASAN_OPTIONS=string_append::quarantine_size_mb=0:thread_local_quarantine_size_kb=0")

@@ -67,13 +67,4 @@ set(korvel_heavy_tests
   "HostileQuoteSite[.]TheRunningProgram"
   "^ManyHoldingsStart[.]"
 )
-foreach(korvel_program IN LISTS korvel_test_programs)
-  foreach(korvel_test IN LISTS ${korvel_program}_TESTS)
-    foreach(korvel_pattern IN LISTS korvel_heavy_tests)
-      if(korvel_test MATCHES "${korvel_pattern}")
-        set_tests_properties("${korvel_test}" PROPERTIES PROCESSORS 2 TIMEOUT 900)
-        break()
-      endif()
-    endforeach()
-  endforeach()
-endforeach()
+korvel_set_tests_matching(korvel_heavy_tests PROCESSORS 2 TIMEOUT 900)
