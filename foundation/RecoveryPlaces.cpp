@@ -107,10 +107,33 @@ bool isOwnName(const std::string& name, const std::string& fixed)
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
+// Whether a user other than this one has the group as its primary group, and
+// so is a member though no group entry lists it. A list that cannot be read
+// to its end counts as such a user.
+bool isAnotherUsersPrimaryGroup(gid_t group)
+{
+    std::vector<char> buffer(16384);
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    bool another = false;
+    ::setpwent();
+    for (;;) {
+        const int failure = ::getpwent_r(&entry, buffer.data(), buffer.size(), &found);
+        if (failure == ENOENT) break;
+        if (failure != 0 || !found || (found->pw_gid == group && found->pw_uid != ::getuid())) {
+            another = true;
+            break;
+        }
+    }
+    ::endpwent();
+    return another;
+}
+
 // A group of the user's alone, as systems that give each user one make it:
-// the user's primary group, named as the user is, with no other member
-// listed. Its bits let no one else in, and the umask those systems set (002)
-// leaves its write bit on every folder the user makes.
+// the user's primary group, named as the user is, with no other member,
+// listed or by its own primary group. Its bits let no one else in, and the
+// umask those systems set (002) leaves its write bit on every folder the user
+// makes.
 bool isUsersOwnGroup(gid_t group)
 {
     if (group != ::getgid()) return false;
@@ -125,7 +148,7 @@ bool isUsersOwnGroup(gid_t group)
         return false;
     for (char** member = entry.gr_mem; *member; ++member)
         if (std::strcmp(*member, user.pw_name) != 0) return false;
-    return true;
+    return !isAnotherUsersPrimaryGroup(group);
 }
 
 // Why the folder held open is not one to put the user's files in: not a
