@@ -26,11 +26,8 @@ Decimal readNumber(const XMLElement* child, int decimals)
 
 bool holdsNumber(const XMLElement* child, const Decimal& value, int decimals)
 {
-    try {
-        return readNumber(child, decimals) == value;
-    } catch (const Exception&) {
-        return false;
-    }
+    const double held = child->doubleValue();
+    return Decimal::canHold(held, decimals) && Decimal::of(held, decimals) == value;
 }
 
 void writeNumber(XMLElement* child, const Decimal& value, int decimals)

@@ -2,7 +2,6 @@
 // as newer prices arrive, between rebuilds.
 #include "records/capital/SharePortfolioCapitalRecordUser.h"
 
-#include "foundation/Exception.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUserRules.h"
 #include "records/capital/XMLDayCap.h"
@@ -20,13 +19,10 @@ namespace {
 // 0), a negative one, or one beyond any price: never a value to write.
 std::optional<Decimal> dayPrice(double price)
 {
-    try {
-        const Decimal value = Decimal::of(price, PriceDecimals);
-        if (value > Decimal()) return value;
-    } catch (const Exception&) {
-        // not a number, or beyond any price
-    }
-    return std::nullopt;
+    if (!Decimal::canHold(price, PriceDecimals)) return std::nullopt; // not a number, or beyond any price
+    const Decimal value = Decimal::of(price, PriceDecimals);
+    if (!(value > Decimal())) return std::nullopt;
+    return value;
 }
 
 // Whether the day's price holds the value, in whatever form it was written:
