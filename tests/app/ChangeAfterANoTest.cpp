@@ -205,12 +205,11 @@ protected:
         answerNo(program, *failure);
         EXPECT_TRUE(program.waitWhileWindow("Korvel startup", 60s)) << program.standardError();
 
-        pressKey(display.name(), mainWindow->id, XK_p, ControlMask);
-        const std::optional<TopLevelWindow> dialog = program.waitForWindow("New Portfolio", 20s);
-        EXPECT_TRUE(dialog) << "Ctrl+P opened no dialog; " << program.standardError();
-        if (!dialog) return {};
         // Typed as soon as the dialog shows, as a quick user types: every key
         // counts from then on.
+        const std::optional<TopLevelWindow> dialog = program.openNewPortfolioDialog(mainWindow->id, 20s);
+        EXPECT_TRUE(dialog) << "Ctrl+P opened no dialog; " << program.standardError();
+        if (!dialog) return {};
         typeInto(display.name(), dialog->id, "zed");
         pressKey(display.name(), dialog->id, XK_Return);
         const std::optional<TopLevelWindow> question = program.waitForBox(mainWindow->id, 20s);
