@@ -1,21 +1,24 @@
 // The Watchlists page while the Portfolios page is shown: a step of the view
 // date makes the watchlists anew, and their tables, whose cells read each
 // code's price history through the network where the cache lacks it, are
-// made only when the page is shown. The user clicks through the X server,
-// with every price on a local quote site.
+// made only when the page is shown. The user clicks through the X server, or
+// uses the keys alone under a window manager, with every price on a local
+// quote site.
 #include "StartupHome.h"
 
 #include "foundation/Date.h"
+#include "gui/DialogKeys.h"
 #include "foundation/MainMutex.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/elements/XMLPortfolios.h"
 #include "support/FixtureQuoteSite.h"
 #include "support/FixtureWebServer.h"
 #include "support/GuiApplication.h"
-#include "support/RealInput.h"
+#include "support/OnDesktop.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/RecordsBuilders.h"
 #include "support/TestEnvironment.h"
+#include "support/XInput.h"
 #include "tables/WatchlistTable.h"
 #include "tree/watchlist/WatchlistTreeItem.h"
 
@@ -23,6 +26,12 @@
 
 #include <set>
 #include <string>
+
+// After the test library: X's macros (None, Bool) would break its headers.
+#include "support/RealInput.h"
+
+#include <X11/X.h>
+#include <X11/keysym.h>
 
 using namespace Korvel;
 using namespace Korvel::Test;
@@ -126,5 +135,61 @@ TEST_F(WatchlistsOutOfSight, AViewDateStepAsksNothingForThemAndTheirPageWhenShow
         if (item == shown) continue;
         EXPECT_EQ(static_cast<WatchlistTreeItem*>(item)->table, nullptr) << item->getText().text();
     }
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+namespace {
+
+// The same window shown under a window manager with the keyboard's focus, for
+// a user without a mouse.
+class WatchlistsByKeys : public OnDesktop<WatchlistsOutOfSight>
+{
+protected:
+    void SetUp() override
+    {
+        OnDesktop<WatchlistsOutOfSight>::SetUp();
+        if (HasFatalFailure()) return;
+        window->show();
+        ASSERT_TRUE(processEventsUntil([this] { return serverFocus() == window->id(); }, 10000))
+            << "the window never got the keyboard";
+    }
+
+    WatchlistTreeItem* currentList() const
+    {
+        return static_cast<WatchlistTreeItem*>(window->m_watchlistTree->getCurrentItem());
+    }
+    FX::FXWindow* focused() const { return DialogKeys::focusedWidget(window); }
+};
+
+} // namespace
+
+// Ctrl+Tab brings the page up with the current list's table made; Down in the
+// tree makes the next list's; Tab reaches that table, whose rows the arrows
+// walk, and Shift+Tab comes back to the tree.
+TEST_F(WatchlistsByKeys, TheListsTablesAreMadeAsTheKeysShowThem)
+{
+    ASSERT_EQ(focused(), window->m_portfolioTree);
+    pressKey(XK_Tab, ControlMask);
+    ASSERT_EQ(window->m_tabBook->getCurrent(), 1);
+    EXPECT_EQ(focused(), window->m_watchlistTree);
+    WatchlistTreeItem* first = currentList();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getText(), "Watchlist for Growth");
+    ASSERT_NE(first->table, nullptr) << "the table of the list the page shows";
+    EXPECT_EQ(first->table->getNumRows(), 2);
+
+    pressKey(XK_Down);
+    WatchlistTreeItem* next = currentList();
+    ASSERT_NE(next, first);
+    EXPECT_EQ(next->getText(), "Watchlist for Income");
+    ASSERT_NE(next->table, nullptr) << "the table of the list Down showed";
+    EXPECT_EQ(next->table->getNumRows(), 1);
+
+    for (int press = 0; press < 40 && focused() != next->table; ++press) pressKey(XK_Tab);
+    ASSERT_EQ(focused(), next->table) << "Tab never reaches the list's table";
+    pressKey(XK_Down);
+    EXPECT_EQ(focused(), next->table) << "Down took the keys off the table";
+    for (int press = 0; press < 40 && focused() != window->m_watchlistTree; ++press) pressKey(XK_Tab, ShiftMask);
+    EXPECT_EQ(focused(), window->m_watchlistTree) << "Shift+Tab never comes back to the tree";
     EXPECT_TRUE(boxes.shown().empty());
 }
