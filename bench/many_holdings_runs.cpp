@@ -41,6 +41,17 @@
 //     view date is first set to 1 July through the calendar, and the step to
 //     30 June moves each code's financial-year reference a year back, a
 //     history page the cache lacks.
+// BM_FirstShowOfTheTables/late_ms/cache  (20 portfolios) after the start and
+//     the first price pass, the site answering every page late_ms late, the
+//     price cache emptied before the start (cache 0) or as the preparing
+//     start left it (cache 1): Ctrl+Tab to the Watchlists page, and
+//     watchlists_deaf_s, from the key to the File menu opened by Alt+F
+//     pressed right after it; then back to the Portfolios page and Down,
+//     Right, Down to the first portfolio's Shares Held, first shown, and
+//     holdings_deaf_s, from the last key to the File menu. filled_s: from
+//     the Ctrl+Tab to the answer of the last history page asked for (when no
+//     more came for three seconds past the lateness), when every cell has its
+//     close; history_requests, the history pages asked for in all.
 #include "ProgramRun.h"
 #include "ProgramStarts.h"
 
@@ -294,11 +305,14 @@ const std::string& preparedHome(int portfolios, const Site& site)
 class Run
 {
 public:
-    Run(const std::string& prepared, const std::string& program, const Site& site)
+    // beforeStart changes the copied home before the program starts in it.
+    Run(const std::string& prepared, const std::string& program, const Site& site,
+        const std::function<void(const std::string& home)>& beforeStart = {})
         : m_home{prepared + "-run"}, m_quotesBefore(site.requestsFor(FixtureQuoteSite::QuotePath))
     {
         fs::remove_all(m_home.path);
         fs::copy(prepared, m_home.path, fs::copy_options::recursive);
+        if (beforeStart) beforeStart(m_home.path);
         startIn(m_program, m_display.name(), m_home.path, program, site);
         window = m_program->waitForWindow("Korvel", 600s, 500);
         if (!window || !m_program->waitForStartupEnd(600s))
@@ -555,6 +569,81 @@ void BM_ViewDateStep(benchmark::State& state)
 }
 BENCHMARK(BM_ViewDateStep)
     ->ArgNames({"late_ms", "from_1_july"})
+    ->ArgsProduct({{0, 1000}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// The moment the last history page was answered: once no request has come
+// for the quiet time past the lateness.
+Clock::time_point lastHistoryAnswer(const Site& site, int lateMs)
+{
+    const auto quiet = std::chrono::milliseconds(3000 + lateMs);
+    size_t seen = site.requestsFor(FixtureQuoteSite::HistoryPath);
+    Clock::time_point last = Clock::now();
+    for (Clock::time_point giveUp = last + 1800s; Clock::now() < giveUp;) {
+        std::this_thread::sleep_for(50ms);
+        const size_t now = site.requestsFor(FixtureQuoteSite::HistoryPath);
+        if (now != seen) {
+            seen = now;
+            last = Clock::now();
+        } else if (Clock::now() - last >= quiet) {
+            return last + std::chrono::milliseconds(lateMs);
+        }
+    }
+    throw std::runtime_error("history pages still asked for after half an hour");
+}
+
+// How long the window is deaf after the keys: until Alt+F opens the File menu.
+double deafAfter(Run& run, Clock::time_point pressed)
+{
+    const std::optional<Clock::time_point> answered = run.answersAltF(1800s);
+    if (!answered) throw std::runtime_error("no answer half an hour after the keys");
+    pressKey(run.display(), run.window->id, XK_Escape);
+    return secondsSince(pressed, *answered);
+}
+
+std::map<std::string, double> firstShowOfTheTables(const std::string& prepared, const std::string& program,
+                                                   Site& site, int lateMs, bool keepCache)
+{
+    Run run(prepared, program, site, [keepCache](const std::string& home) {
+        if (!keepCache) fs::remove_all(productFolder(home) + "/Cache");
+    });
+    const size_t historyBefore = site.requestsFor(FixtureQuoteSite::HistoryPath);
+    site.lateMs = lateMs;
+    const Clock::time_point tabbed = Clock::now();
+    pressKey(run.display(), run.window->id, XK_Tab, ControlMask);
+    const double watchlistsDeaf = deafAfter(run, tabbed);
+    pressKey(run.display(), run.window->id, XK_Tab, ControlMask | ShiftMask);
+    pressKey(run.display(), run.window->id, XK_Down);
+    pressKey(run.display(), run.window->id, XK_Right);
+    const Clock::time_point shown = Clock::now();
+    pressKey(run.display(), run.window->id, XK_Down);
+    const double holdingsDeaf = deafAfter(run, shown);
+    const Clock::time_point filled = lastHistoryAnswer(site, lateMs);
+    const size_t requests = site.requestsFor(FixtureQuoteSite::HistoryPath) - historyBefore;
+    site.lateMs = 0;
+    run.end();
+    return {{"watchlists_deaf_s", watchlistsDeaf},
+            {"holdings_deaf_s", holdingsDeaf},
+            {"filled_s", std::max(0.0, secondsSince(tabbed, filled))},
+            {"history_requests", double(requests)},
+            {"load_average", loadAverage()}};
+}
+
+void BM_FirstShowOfTheTables(benchmark::State& state)
+{
+    Site site;
+    const std::string& prepared = preparedHome(20, site);
+    static int iteration = 0; // the turns go on from repetition to repetition
+    for (auto _ : state) {
+        for (const auto& [prefix, program] : programsOf(iteration))
+            setCounters(state, prefix,
+                        firstShowOfTheTables(prepared, program, site, int(state.range(0)), state.range(1) != 0));
+        ++iteration;
+    }
+}
+BENCHMARK(BM_FirstShowOfTheTables)
+    ->ArgNames({"late_ms", "cache"})
     ->ArgsProduct({{0, 1000}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

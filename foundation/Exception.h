@@ -44,6 +44,18 @@ public:
     String typeName() const override { return String(u"HTMLException"); }
 };
 
+// A price the program does not hold yet: a view asked for it while it may not
+// wait on the quote site, and the price updater's thread fetches it. Caught as
+// any Exception, it leaves a cell as a price that cannot be had does; a view
+// that tells the two apart shows it as not yet known, and nothing that keeps a
+// figure for later keeps one computed without it.
+class PricePendingException : public Exception
+{
+public:
+    explicit PricePendingException(const String& text) : Exception(text) {}
+    String typeName() const override { return String(u"PricePendingException"); }
+};
+
 // Kept as a kind for processor faults. On Linux no signal is turned into one:
 // a program whose memory may be corrupted must not carry on.
 class C_Exception : public Exception

@@ -110,6 +110,21 @@ bool PortfolioPerformanceTable::holdsCode(const String& code) const
     return false;
 }
 
+bool PortfolioPerformanceTable::comparesWith(const String& code) const
+{
+    for (const SharePortfolioUser* portfolio : portfolios) {
+        const XMLSharePortfolio* records = portfolio->portfolio();
+        if (records->hasComparisonIndex() && records->comparisonIndex()->value() == code) return true;
+    }
+    return false;
+}
+
+// The index's closes stand in every period's row; a holding's in the current one.
+void PortfolioPerformanceTable::historyArrived(const String& code)
+{
+    if (holdsCode(code) || comparesWith(code)) requestRefill(name, code);
+}
+
 void PortfolioPerformanceTable::currentPriceChanged(const String& code, double)
 {
     if (!code.empty() && holdsCode(code)) requestRefill(name, code);
@@ -125,9 +140,13 @@ void PortfolioPerformanceTable::pricesUpdated()
 void PortfolioPerformanceTable::refillForCode(const String& code)
 {
     if (!code.empty()) {
-        if (!holdsCode(code)) return;
+        const bool index = comparesWith(code);
+        if (!index && !holdsCode(code)) return;
         m_records.forgetPrices();
-        if (Row* top = getRowAt(0)) fillRow(top);
+        for (int position = 0; Row* row = getRowAt(position); ++position) {
+            fillRow(row);
+            if (!index) break;
+        }
     }
     if (watcher) watcher->tableChanged(false);
 }

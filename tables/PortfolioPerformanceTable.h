@@ -48,12 +48,15 @@ public:
     void showRowMenu(const TableClick& click) override;
 
     void currentPriceChanged(const String& code, double price) override;
+    void historyArrived(const String& code) override;
     void pricesUpdated() override;
     // GUI thread: refills the row shown first when a portfolio holds the code.
     void refillForCode(const String& code) override;
 
     // Whether any of the portfolios holds a share of the code.
     bool holdsCode(const String& code) const;
+    // Whether a portfolio of the table compares itself with the index code.
+    bool comparesWith(const String& code) const;
 
     // The portfolios' return over the months that end at the row's end.
     static CellResult returnOverMonths(Row* row, int months);

@@ -76,6 +76,7 @@ public:
     // Updater's thread, main mutex held: asks for the refill of the code's
     // rows and of the watcher's totals.
     void currentPriceChanged(const String& code, double price) override;
+    void historyArrived(const String& code) override;
     void pricesUpdated() override;
 
     // The gain in percent of the rows' current values over their value on the

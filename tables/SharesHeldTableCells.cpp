@@ -125,6 +125,8 @@ CellResult SharesHeldTable::cellPriceNow(Row* row)
     const HoldingRowData& data = dataOf(row);
     try {
         return CellResult(shownPrice(data, codeOf(data), Date()), CellResultType::Price);
+    } catch (const PricePendingException&) {
+        return emptyCell();
     } catch (const Exception&) {
         return CellResult(String(u"failed"));
     }

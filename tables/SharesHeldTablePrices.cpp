@@ -11,6 +11,7 @@
 #include "foundation/QuietMode.h"
 #include "foundation/Settings.h"
 #include "foundation/UserInteraction.h"
+#include "internet/prices/HeldPricesOnly.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"
 #include "records/SplitAdjustments.h"
@@ -33,17 +34,20 @@ String currencyText(double value)
 } // namespace
 
 // A cell asks nobody: a lookup that fails leaves its cell "failed" or empty
-// instead of a question in the middle of a rebuild.
+// instead of a question in the middle of a rebuild. Nor does it wait on the
+// site: a price not held yet comes to the table through historyArrived.
 double SharesHeldTable::shownPrice(const HoldingRowData& data, const String& code, const Date& date)
 {
-    QuietModeGuard quiet;
+    const QuietModeGuard quiet;
+    const HeldPricesOnlyGuard heldOnly;
     if (Date::isViewDateSet()) return KorvelInternet::Instance()->historicalPrice(code, date, true);
     return data.user->sharePriceFor(code, date, true);
 }
 
 double SharesHeldTable::portfolioPrice(const HoldingRowData& data, const String& code, const Date& date)
 {
-    QuietModeGuard quiet;
+    const QuietModeGuard quiet;
+    const HeldPricesOnlyGuard heldOnly;
     return data.user->sharePriceFor(code, date, true);
 }
 
@@ -134,6 +138,11 @@ void SharesHeldTable::storeManualPrice(Row* row, const String& text)
 }
 
 void SharesHeldTable::currentPriceChanged(const String& code, double)
+{
+    requestRefill(name, code);
+}
+
+void SharesHeldTable::historyArrived(const String& code)
 {
     requestRefill(name, code);
 }

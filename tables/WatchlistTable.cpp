@@ -113,6 +113,11 @@ void WatchlistTable::currentPriceChanged(const String& code, double)
     requestRefill(name, code);
 }
 
+void WatchlistTable::historyArrived(const String& code)
+{
+    requestRefill(name, code);
+}
+
 void WatchlistTable::refillForCode(const String& code)
 {
     if (hasRow(code)) fillRow(getRow(code));

@@ -66,6 +66,7 @@ public:
 
     // Updater's thread, main mutex held: asks for the refill of the code's first row.
     void currentPriceChanged(const String& code, double price) override;
+    void historyArrived(const String& code) override;
 
     // Takes the first entry of the code out of the list and the code out of
     // the price updater; nothing when the code is not listed.

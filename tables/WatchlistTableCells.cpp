@@ -7,6 +7,7 @@
 #include "foundation/Platform.h"
 #include "foundation/QuietMode.h"
 #include "foundation/Settings.h"
+#include "internet/prices/HeldPricesOnly.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/country/CountryOptions.h"
 #include "tables/PriceRules.h"
@@ -24,11 +25,13 @@ CellResult emptyCell()
     return CellResult(String());
 }
 
-// The close of the code on the day, fetched when the cache lacks it. A cell
-// asks nobody: a failure only leaves its cell "failed" or empty.
+// The close of the code on the day. A cell asks nobody and never waits on the
+// site: a failure only leaves its cell "failed" or empty, and a close the cache
+// lacks comes to the table through historyArrived.
 double closeOn(const String& code, const Date& day)
 {
-    QuietModeGuard quiet;
+    const QuietModeGuard quiet;
+    const HeldPricesOnlyGuard heldOnly;
     return KorvelInternet::Instance()->historicalPrice(code, day, true);
 }
 
@@ -68,6 +71,8 @@ CellResult WatchlistTable::cellPriceNow(Row* row)
     double price = 0.0;
     try {
         price = closeOn(row->key, Date());
+    } catch (const PricePendingException&) {
+        return emptyCell();
     } catch (const Exception&) {
         return CellResult(String(u"failed"));
     }

@@ -105,6 +105,10 @@ public:
     // throws HTTPException at once. A failed request asks whether to retry, then
     // whether to go offline (HTTPException) or to treat the code as delisted
     // (HTMLException), unless quietMode is set; the failure then reaches the caller.
+    // The request is made with the main mutex released, so the updater's thread
+    // goes on meanwhile. Under heldPricesOnly no request is made: a day the
+    // cache lacks goes to the updater (fetchHistoryLater) and the call throws
+    // PricePendingException, after the failures known without a request.
     double historicalPrice(const String& code, const Date& date, bool upTo);
 
     // The first and last day of a history page.
@@ -159,6 +163,9 @@ public:
     // forward over the days without a row, up to the window's end. A window
     // without rows is remembered for the day, in the code's file too.
     void mergeHistory(const String& code, const PriceRecords& fetched, const HistoryWindow& window);
+    // Remembers for the day, in memory only, a window that failed or did not
+    // give the day a view waited for, so that its refill does not ask again.
+    void noteHistoryInVain(const String& code, const HistoryWindow& window);
 
     // Writes a fetched current price into today's record of the code (the
     // system's today, whatever the view date), unless
@@ -220,6 +227,8 @@ private:
     bool askRetryOrGoOffline(const String& question);
     // Remembers for the day, in memory only, a window whose request failed.
     void noteFailedWindow(const String& code, const HistoryWindow& window);
+    // fetchHistory with the main mutex given up while the page is awaited.
+    void fetchHistoryReleasingMutex(const String& code, const HistoryWindow& window, PriceRecords& out) const;
     // Whether to retry a failed request for the code: true after Yes to the
     // retry question. Nothing is asked when quiet; otherwise the failure's
     // causes (see FailureCauses) tell whether the question is put and what

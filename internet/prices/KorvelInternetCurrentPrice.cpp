@@ -36,6 +36,9 @@ double KorvelInternet::currentPrice(const String& code, bool useUpdater, bool qu
         if (knownCurrentPrice(code, useUpdater, price)) return price;
         throwIfGivenUp(code, "KorvelInternet::currentPrice");
         try {
+            // The page reads only the locator and the client, which only the
+            // GUI thread replaces: a command's request leaves the updater free.
+            MainMutex::FullRelease released(mainMutex());
             return CurrentPrice(code, m_activeCurrentPrice, m_client.get());
         } catch (const HTTPException&) {
             if (!userRetries(code, quiet, currentPriceRetryQuestion(code), FailureFollowUp::GoOffline)) throw;

@@ -3,6 +3,7 @@
 #include "internet/prices/KorvelInternet.h"
 
 #include "foundation/Exception.h"
+#include "foundation/MainMutex.h"
 #include "foundation/QuietMode.h"
 #include "foundation/UserInteraction.h"
 #include "internet/html/HTMLTag.h"
@@ -11,6 +12,7 @@
 #include "internet/interpreters/PriceText.h"
 #include "internet/interpreters/URLVariables.h"
 #include "internet/locators/XMLHistoricalPrices.h"
+#include "internet/prices/HeldPricesOnly.h"
 
 #include <algorithm>
 #include <optional>
@@ -99,6 +101,11 @@ double KorvelInternet::historicalPrice(const String& code, const Date& date, boo
         const HistoryWindow window = historyWindow(date, upTo);
         if (askedToday(code, window)) throw noCachedPrice(code, date);
         throwIfGivenUp(code, "KorvelInternet::historicalPrice");
+        if (heldPricesOnly()) {
+            updater.fetchHistoryLater(code, date, upTo);
+            throw PricePendingException(String(u"KorvelInternet::historicalPrice - price being fetched for ") + code +
+                                        u" at " + date.toString(6));
+        }
         PriceRecords fetched;
         std::optional<BusyCursor> busy;
         if (!quiet) {
@@ -106,7 +113,7 @@ double KorvelInternet::historicalPrice(const String& code, const Date& date, boo
             busy.emplace();
         }
         try {
-            fetchHistory(code, window, fetched);
+            fetchHistoryReleasingMutex(code, window, fetched);
         } catch (const HTTPException&) {
             busy.reset();
             if (!userRetries(code, quiet, historyRetryQuestion(code, window), FailureFollowUp::GoOffline)) {
@@ -175,6 +182,20 @@ void KorvelInternet::noteFailedWindow(const String& code, const HistoryWindow& w
 void KorvelInternet::fetchHistory(const String& code, const HistoryWindow& window, PriceRecords& out) const
 {
     fetchHistoricalPrices(code, window.start, window.end, m_activeHistoricalPrices, m_client.get(), out);
+}
+
+// The page reads only the locator and the client, which only the GUI thread
+// replaces; the updater's thread may store its prices meanwhile.
+void KorvelInternet::fetchHistoryReleasingMutex(const String& code, const HistoryWindow& window,
+                                                PriceRecords& out) const
+{
+    MainMutex::FullRelease released(mainMutex());
+    fetchHistory(code, window, out);
+}
+
+void KorvelInternet::noteHistoryInVain(const String& code, const HistoryWindow& window)
+{
+    noteFailedWindow(code, window);
 }
 
 // A page fetched again (the updater's recent days) mostly lists the days the

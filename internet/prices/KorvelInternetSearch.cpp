@@ -2,6 +2,7 @@
 #include "internet/prices/KorvelInternet.h"
 
 #include "foundation/Exception.h"
+#include "foundation/MainMutex.h"
 #include "foundation/QuietMode.h"
 #include "foundation/UserInteraction.h"
 #include "internet/html/CharacterReferences.h"
@@ -77,6 +78,8 @@ std::vector<StockSearchResult> KorvelInternet::stockSearch(const String& text, b
         }
         std::vector<StockSearchResult> results;
         try {
+            // Awaited with the main mutex given up, as every page the GUI thread asks for.
+            MainMutex::FullRelease released(mainMutex());
             fetchStockSearch(text, isShare, usOnly, m_activeCodeSearch, m_client.get(), results);
         } catch (const HTTPException&) {
             busy.reset();

@@ -18,6 +18,7 @@ void PriceUpdater::PricesObserver::currentPriceChanged(const String&, double) {}
 void PriceUpdater::PricesObserver::pricesUpdated() {}
 void PriceUpdater::PricesObserver::historicalPriceChanged(const String&, const Date&, double) {}
 void PriceUpdater::PricesObserver::requestedRefreshFailed(const String&, const String&) {}
+void PriceUpdater::PricesObserver::historyArrived(const String&) {}
 bool PriceUpdater::PricesObserver::wantsPriceOf(const String&) const
 {
     return true;
@@ -40,7 +41,8 @@ struct SharedDataHold
 PriceUpdater::PriceUpdater(KorvelInternet* service, std::int64_t firstCycleDelayMs)
     : Thread(OperationOptions::currentPriceUpdatePeriodMs(), false, firstCycleDelayMs), m_service(service),
       m_nextHistoricalTick(std::chrono::steady_clock::now() +
-                           std::chrono::milliseconds(OperationOptions::historicalPriceUpdatePeriodMs()))
+                           std::chrono::milliseconds(OperationOptions::historicalPriceUpdatePeriodMs())),
+      m_periodMs(OperationOptions::currentPriceUpdatePeriodMs())
 {
     start();
 }
@@ -53,8 +55,12 @@ PriceUpdater::~PriceUpdater()
 void PriceUpdater::stopAndWait()
 {
     stop();
-    MainMutex::FullRelease release(mainMutex());
-    join();
+    {
+        MainMutex::FullRelease release(mainMutex());
+        join();
+    }
+    m_nextCycle = {};
+    m_wantedInWork = false;
 }
 
 bool PriceUpdater::hasCode(const String& code) const
@@ -116,11 +122,13 @@ bool PriceUpdater::hasObserver(const PricesObserver* observer) const
 void PriceUpdater::threadFunction()
 {
     const bool requested = takeRefreshRequest();
+    const bool cycle = cycleDue(requested);
     try {
         // A stop request also abandons a page request under way, so that going
         // offline or shutting down never waits out a slow site.
         const RequestCancellation cancellation([this] { return isStopRequested(); });
-        if (!runCycle()) return;
+        if (!serveWantedHistory()) return;
+        if (cycle && !runCycle()) return;
     } catch (const HTTPException& e) {
         if (isStopRequested()) return;
         reportFailure(failureText + e.describe(), true, requested);
@@ -132,7 +140,31 @@ void PriceUpdater::threadFunction()
         if (isStopRequested()) return;
         reportFailure(failureText + String(e.what()), false, requested);
     }
-    intervalMs = OperationOptions::currentPriceUpdatePeriodMs();
+    if (cycle) {
+        m_periodMs = OperationOptions::currentPriceUpdatePeriodMs();
+        m_nextCycle = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_periodMs.load());
+    }
+    intervalMs = pauseUntilCycleMs();
+}
+
+// A pass the pause's end, a start or anyone but a view woke is a cycle; one
+// woken for the days a view waits for runs a cycle only when it is due, so a
+// view's request never brings the next pass of every price forward.
+bool PriceUpdater::cycleDue(bool requested)
+{
+    bool wokenForHistory = false;
+    {
+        MainMutex::Lock lock(mainMutex());
+        wokenForHistory = std::exchange(m_wokenForHistory, false);
+    }
+    return requested || !wokenForHistory || std::chrono::steady_clock::now() >= m_nextCycle;
+}
+
+std::int64_t PriceUpdater::pauseUntilCycleMs() const
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_nextCycle - std::chrono::steady_clock::now());
+    // 0 would end the thread after this pass.
+    return std::max<std::int64_t>(1, left.count());
 }
 
 // Nobody watches a cycle of the updater's own: its failure stays in the
@@ -172,8 +204,10 @@ bool PriceUpdater::runCycle()
         historyDue = takeHistoryTurn();
         dropUnwanted(prices, m_observers);
     }
+    // A view waiting for a day is served before each code: a long pass over
+    // a slow site would otherwise keep it waiting to the end.
     for (const auto& watched : prices)
-        if (!updateCode(watched.first, historyDue)) return false;
+        if (!serveWantedHistory() || !updateCode(watched.first, historyDue)) return false;
     if (isStopRequested()) return false;
     return notify([](PricesObserver& observer) { observer.pricesUpdated(); });
 }
@@ -238,6 +272,83 @@ bool PriceUpdater::refreshRecentHistory(const String& code)
             return false;
     }
     return true;
+}
+
+void PriceUpdater::fetchHistoryLater(const String& code, const Date& date, bool upTo)
+{
+    const WantedDay wanted{code, date, upTo};
+    if (!m_wantedSet.insert(wanted).second) return;
+    m_wantedDays.push_back(wanted);
+    m_wokenForHistory = true;
+    wakeUp();
+}
+
+bool PriceUpdater::takeWantedDay(WantedDay& wanted)
+{
+    MainMutex::Lock lock(mainMutex());
+    if (m_wantedDays.empty()) return false;
+    wanted = m_wantedDays.front();
+    m_wantedDays.pop_front();
+    m_wantedSet.erase(wanted);
+    m_wantedInWork = true;
+    return true;
+}
+
+bool PriceUpdater::serveWantedHistory()
+{
+    WantedDay wanted;
+    const auto workDone = [this] {
+        MainMutex::Lock lock(mainMutex());
+        m_wantedInWork = false;
+    };
+    while (takeWantedDay(wanted)) {
+        bool served = false;
+        try {
+            served = !isStopRequested() && serveWantedDay(wanted);
+        } catch (...) {
+            workDone();
+            throw;
+        }
+        workDone();
+        if (!served) return false;
+    }
+    return true;
+}
+
+// The page is fetched without the main mutex, as recent history is. A page
+// that fails, or that does not give the day, is remembered for the day, so
+// that the views' refill shows the failure instead of asking again; either
+// way the views showing the code hear of it.
+bool PriceUpdater::serveWantedDay(const WantedDay& wanted)
+{
+    const String& code = wanted.code;
+    KorvelInternet::HistoryWindow window;
+    bool fetch = false;
+    {
+        SharedDataHold hold;
+        fetch = !m_service->isCached(code, wanted.date) && m_service->canFetchHistory(code);
+        if (fetch) window = m_service->historyWindow(wanted.date, wanted.upTo);
+        fetch = fetch && !m_service->askedToday(code, window);
+    }
+    if (fetch) {
+        showStatus(String(u"updating historical price for ") + code + u" for days " +
+                   (wanted.upTo ? u"up to " : u"from ") + wanted.date.toString(6));
+        PriceRecords fetched;
+        String failure;
+        try {
+            m_service->fetchHistory(code, window, fetched);
+        } catch (const HTTPException& e) {
+            failure = failureText + e.describe();
+        } catch (const HTMLException& e) {
+            failure = failureText + e.describe();
+        }
+        if (isStopRequested()) return false;
+        SharedDataHold hold;
+        if (failure.empty()) m_service->mergeHistory(code, fetched, window);
+        if (!m_service->isCached(code, wanted.date)) m_service->noteHistoryInVain(code, window);
+        if (!failure.empty()) UserInteraction::current().setLastingStatusText(failure);
+    }
+    return notify([&](PricesObserver& observer) { observer.historyArrived(code); });
 }
 
 bool PriceUpdater::notify(const std::function<void(PricesObserver&)>& call)

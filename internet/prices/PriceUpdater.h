@@ -6,6 +6,7 @@
 
 #include <array>
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -45,6 +46,10 @@ public:
         // A cycle the user asked for (wakeUpForUser) could not reach the quote
         // site for the code; failure is the text the status line shows.
         virtual void requestedRefreshFailed(const String& code, const String& failure);
+        // Days of the code's price history that a view waited for were
+        // fetched, or the site failed them: the views showing the code fill
+        // it again. Called for each request the updater served.
+        virtual void historyArrived(const String& code);
         // Whether the code is still held or watched, asked with the main mutex
         // held at the start of each cycle. A code stays under watch once added
         // (a view may show it again), but a cycle asks the site only for codes
@@ -89,6 +94,20 @@ public:
     void removeObserver(PricesObserver* observer);
     bool hasObserver(const PricesObserver* observer) const;
 
+    // Asks the thread for the page of the code's history that holds the day
+    // (the window historicalPrice would ask for), without waiting for it: a
+    // view computed on the GUI thread never waits on the site. The thread
+    // fetches it before the next code of a cycle, or at once between cycles,
+    // and its observers hear historyArrived. A day asked for already is asked
+    // once. Main mutex held.
+    void fetchHistoryLater(const String& code, const Date& date, bool upTo);
+    // Fetches and announces, on the calling thread, every day views wait for,
+    // as the thread does before its next code: for an owner that keeps the
+    // thread stopped, as tests do. Without the main mutex, like the thread.
+    void fetchWantedHistoryNow() { serveWantedHistory(); }
+    // Whether a day asked for so is still to be fetched or announced. Main mutex held.
+    bool awaitsHistory() const { return !m_wantedDays.empty() || m_wantedInWork; }
+
     // Makes the next cycle refresh recent history, whatever time is left
     // until the refresh falls due.
     void makeHistoryDue();
@@ -97,13 +116,14 @@ public:
     // that the user is asked, on the GUI thread, what to do. Main mutex held.
     void wakeUpForUser() override;
 
-    // Stops the thread and waits for it to end. The main mutex is released
+    // Stops the thread and waits for it to end; its next start begins with a cycle. The main mutex is released
     // completely while waiting, since the cycle takes it, and taken back at the
     // same depth.
     void stopAndWait();
 
-    // The wait between two cycles, in milliseconds.
-    std::int64_t periodMs() const { return intervalMs.load(); }
+    // The wait between two cycles, in milliseconds: the option as it was
+    // when made, read again after each cycle.
+    std::int64_t periodMs() const { return m_periodMs.load(); }
 
 protected:
     // One update cycle: the current price of every watched code, fetched
@@ -123,12 +143,35 @@ private:
     static constexpr int recentDays = 7;
     using RecentCloses = std::array<std::optional<double>, recentDays>;
 
+    // A day of a code's history that a view waits for.
+    struct WantedDay
+    {
+        String code;
+        Date date;
+        bool upTo;
+        bool operator<(const WantedDay& other) const
+        {
+            if (code != other.code) return code < other.code;
+            if (date != other.date) return date < other.date;
+            return upTo < other.upTo;
+        }
+    };
+
     // Takes out of the cycle's copy the codes some observer no longer wants.
     static void dropUnwanted(Prices& prices, const Observers& observers);
     // Each answers false when a stop request ended the cycle.
     bool runCycle();
     bool updateCode(const String& code, bool historyDue);
     bool refreshRecentHistory(const String& code);
+    // Serves every day views wait for, the oldest request first.
+    bool serveWantedHistory();
+    bool serveWantedDay(const WantedDay& wanted);
+    bool takeWantedDay(WantedDay& wanted);
+    // Whether this pass is a cycle of current prices, or only serves the
+    // days views wait for because a request for them woke the thread.
+    bool cycleDue(bool requested);
+    // The pause until the next cycle falls due, after a pass.
+    std::int64_t pauseUntilCycleMs() const;
     // Calls each observer registered when the notification begins and still
     // registered at its turn, taking the main mutex once for each. The
     // observers are those of this moment, not of the cycle's start: a view
@@ -157,6 +200,18 @@ private:
     bool m_refreshRequested = false;
     // The code the cycle works on; the thread's own.
     String m_codeInWork;
+    // The days views wait for, in the order asked and as a set against asking
+    // twice. Guarded by the main mutex.
+    std::deque<WantedDay> m_wantedDays;
+    std::set<WantedDay> m_wantedSet;
+    // Set when a request for history woke the thread; guarded by the main mutex.
+    bool m_wokenForHistory = false;
+    // Whether the thread works on a day taken from the list; guarded by the main mutex.
+    bool m_wantedInWork = false;
+    // When the next cycle of current prices falls due; the thread's own, and
+    // reset by a stop so that the next start begins with a cycle.
+    std::chrono::steady_clock::time_point m_nextCycle{};
+    std::atomic<std::int64_t> m_periodMs;
 };
 
 } // namespace Korvel

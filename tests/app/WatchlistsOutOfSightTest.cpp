@@ -1,6 +1,6 @@
 // The Watchlists page while the Portfolios page is shown: a step of the view
-// date makes the watchlists anew, and their tables, whose cells read each
-// code's price history through the network where the cache lacks it, are
+// date makes the watchlists anew, and their tables, whose cells have the
+// price updater fetch each code's price history where the cache lacks it, are
 // made only when the page is shown. The user clicks through the X server, or
 // uses the keys alone under a window manager, with every price on a local
 // quote site.
@@ -129,8 +129,10 @@ TEST_F(WatchlistsOutOfSight, AViewDateStepAsksNothingForThemAndTheirPageWhenShow
     EXPECT_EQ(shown->getText(), "Watchlist for Growth");
     ASSERT_NE(shown->table, nullptr) << "the table of the list shown";
     EXPECT_EQ(shown->table->getNumRows(), 2);
-    EXPECT_EQ(historyAskedFrom(beforeShown), (std::set<std::string>{"BHP.AX", "TST.AX"}))
-        << "the codes of the list shown, and no other list's";
+    // The price updater's thread asks for the closes the cells lack.
+    const std::set<std::string> listed{"BHP.AX", "TST.AX"};
+    processEventsUntil([&] { return historyAskedFrom(beforeShown) == listed; }, 30000);
+    EXPECT_EQ(historyAskedFrom(beforeShown), listed) << "the codes of the list shown, and no other list's";
     for (FX::FXTreeItem* item = window->m_watchlistTree->getFirstItem(); item; item = item->getNext()) {
         if (item == shown) continue;
         EXPECT_EQ(static_cast<WatchlistTreeItem*>(item)->table, nullptr) << item->getText().text();

@@ -166,6 +166,19 @@ void FixtureQuoteSite::holdQuoteOf(const std::string& held, std::shared_ptr<Gate
     });
 }
 
+void FixtureQuoteSite::holdEveryAnswer(std::shared_ptr<Gate> gate)
+{
+    const auto held = [gate](FixtureHandler answer) {
+        return [gate, answer](const FixtureRequest& request) {
+            gate->waitOpen();
+            return answer(request);
+        };
+    };
+    m_server.handle(QuotePath, held([this](const FixtureRequest& request) { return answerQuote(request); }));
+    m_server.handle(HistoryPath, held([this](const FixtureRequest& request) { return answerHistory(request); }));
+    m_server.handle(SearchPath, held([this](const FixtureRequest& request) { return answerSearch(request); }));
+}
+
 void FixtureQuoteSite::addQuote(const FixtureQuote& quote)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

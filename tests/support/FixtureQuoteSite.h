@@ -60,6 +60,8 @@ public:
     // Holds the answer to the quote request of the code until the gate
     // opens, as a slow site would; every other code is answered at once.
     void holdQuoteOf(const std::string& code, std::shared_ptr<Gate> gate);
+    // Holds every answer, quotes, history and searches alike, until the gate opens.
+    void holdEveryAnswer(std::shared_ptr<Gate> gate);
 
     void addQuote(const FixtureQuote& quote);
     std::vector<FixtureQuote> quotes() const;

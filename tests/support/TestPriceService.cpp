@@ -5,6 +5,7 @@
 #include "foundation/Platform.h"
 #include "foundation/UserInteraction.h"
 #include "internet/prices/KorvelInternet.h"
+#include "support/GuiApplication.h"
 
 #include <filesystem>
 
@@ -44,6 +45,12 @@ void TestPriceService::close(const String& code, const Date& day, double price)
 {
     MainMutex::Lock lock(mainMutex());
     service().setCachedPrice(code, day, price);
+}
+
+void TestPriceService::fetchWhatViewsWaitFor()
+{
+    service().updater.fetchWantedHistoryNow();
+    processPendingEvents();
 }
 
 void TestPriceService::emptyCacheFolder() const

@@ -30,6 +30,10 @@ public:
     KorvelInternet& service();
     // Makes the cached close of the code on the day the price.
     void close(const String& code, const Date& day, double price);
+    // What the price updater's thread would do next for the views: fetches
+    // the closes they asked for and tells them, then runs the GUI thread's
+    // refills.
+    void fetchWhatViewsWaitFor();
 
     FixtureWebServer server;
     FixtureQuoteSite site{server};

@@ -470,13 +470,15 @@ TEST_F(WatchlistTableTest, AHeldSharesWatchlistHasNoRowMenu)
     EXPECT_EQ(table()->currentRow, nullptr);
 }
 
-// Online, what the cache lacks is fetched from the quote site; a code the
-// site does not know fails quietly.
+// Online, what the cache lacks is left to the price updater, whose fetch from
+// the quote site refills the rows; a code the site does not know fails quietly.
 TEST_F(WatchlistTableTest, PricesTheCacheLacksAreFetchedWithoutAQuestion)
 {
     prices.reset();
     prices = std::make_unique<TestPriceService>(true);
     show({"BHP.AX", "ZZZ.AX"});
+    EXPECT_EQ(text("BHP.AX", "Price Now"), "") << "not known until the updater has fetched it";
+    prices->fetchWhatViewsWaitFor();
     const double now = FixtureQuoteSite::closeOn("BHP.AX", wednesday);
     const double dayBefore = FixtureQuoteSite::closeOn("BHP.AX", day(13, 6));
     EXPECT_EQ(text("BHP.AX", "Price Now"), displayText(CellResult(now, CellResultType::Price)).toUTF8());

@@ -4,6 +4,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Platform.h"
 #include "foundation/QuietMode.h"
+#include "internet/prices/HeldPricesOnly.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "tables/CapitalRecordsRefresh.h"
@@ -199,13 +200,20 @@ void SharePortfolioTreeItem::showFigures(bool rebuilt)
     setLabelText(m_cashPercentLabel, String::fromPercent(percentCash));
 
     // A price update asks the user nothing, as the updater's own work does not.
+    // Nor do the figures wait on the site: the index's closes not held yet are
+    // fetched by the price updater, and the performance table's refill for
+    // them shows the figures again.
     std::optional<QuietModeGuard> quiet;
     if (!rebuilt) quiet.emplace();
+    const HeldPricesOnlyGuard heldOnly;
     const bool hasIndex = hasComparisonIndex();
     bool failed = false;
+    bool pending = false;
     if (hasIndex) {
         try {
             PriceRequests::fetchUpTo(comparisonIndex(), Date());
+        } catch (const PricePendingException&) {
+            pending = true;
         } catch (const Exception&) {
             failed = true;
         }
@@ -213,7 +221,7 @@ void SharePortfolioTreeItem::showFigures(bool rebuilt)
     const auto gainText = [&](const std::optional<double>& gain, bool sinceYesterday) {
         String index(u"n/a");
         if (failed) index = String(u"failed");
-        else if (hasIndex)
+        else if (hasIndex && !pending)
             index = String::fromPercent(sinceYesterday ? m_user->indexDayChange() : m_user->indexWeekChange());
         return PortfolioFigures::gainText(gain) + u" (" + index + u")";
     };

@@ -4,12 +4,15 @@
 // would, and gives it up only while it waits for the updater.
 #include "PriceServiceFixture.h"
 
+#include "foundation/Exception.h"
 #include "foundation/OperationOptions.h"
 #include "foundation/QuietMode.h"
 #include "internet/http/CurlHTTPClient.h"
+#include "internet/prices/HeldPricesOnly.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <functional>
@@ -53,6 +56,7 @@ struct RecordingObserver : PriceUpdater::PricesObserver
     {
         note("refresh failed " + code.toUTF8() + ": " + failure.toUTF8());
     }
+    void historyArrived(const String& code) override { note("history " + code.toUTF8()); }
     bool heardUpdated() const { return !heard.empty() && heard.back() == "updated"; }
 
 private:
@@ -368,4 +372,81 @@ TEST_F(UpdateCycle, ACycleTheUserAskedForHandsTheSitesFailureToTheObservers)
     EXPECT_TRUE(observers[0].alwaysHeldAndQuiet);
     EXPECT_EQ(ui.lastingStatusTexts.size(), 1u) << "the observers tell it";
     EXPECT_TRUE(ui.shown().empty()) << "nothing asked on the updater's thread";
+}
+
+namespace {
+
+// The weekday the days back, or the one before it: a weekend day holds the
+// Friday's close.
+Date weekdayAgo(int days)
+{
+    Date day(Date::systemToday().julianDay() - days);
+    while (day.isWeekend()) day.addDays(-1);
+    return day;
+}
+
+} // namespace
+
+// A view asks for a day the cache lacks: the updater's thread fetches its
+// page, once however often it was asked, and tells the observers; a pass
+// woken so asks for no current price.
+TEST_F(UpdateCycle, ADayAViewWaitsForIsFetchedOnTheThreadAndAnnounced)
+{
+    startUpdater({bhp});
+    ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); }));
+    const size_t quotes = quoteRequests();
+    const size_t pages = historyRequests();
+    const Date day = weekdayAgo(40);
+    ASSERT_FALSE(service().isCached(bhp, day));
+
+    updater->fetchHistoryLater(bhp, day, true);
+    updater->fetchHistoryLater(bhp, day, true);
+    EXPECT_TRUE(updater->awaitsHistory());
+    ASSERT_TRUE(waitUntil([&] { return !updater->awaitsHistory(); }));
+
+    EXPECT_EQ(historyRequests(), pages + 1) << "one page for the day, asked twice";
+    EXPECT_EQ(quoteRequests(), quotes) << "the view's request ran a cycle";
+    ASSERT_TRUE(service().isCached(bhp, day));
+    EXPECT_DOUBLE_EQ(service().getCachedPrice(bhp, day, 0), FixtureQuoteSite::closeOn("BHP.AX", day));
+    EXPECT_EQ(observers[0].heard.back(), "history BHP.AX");
+    EXPECT_TRUE(observers[0].alwaysHeldAndQuiet);
+}
+
+// A page that fails, or that leaves the day out, is not asked for again that
+// day: the refill it announces finds the window asked in vain.
+TEST_F(UpdateCycle, ADayThePageDoesNotGiveIsAskedForOnceAndStillAnnounced)
+{
+    site.setRowsPerPage(3); // the newest three rows of a window, never its first day
+    startUpdater({bhp});
+    ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); }));
+    const size_t pages = historyRequests();
+    const Date day = weekdayAgo(60);
+
+    for (int ask = 0; ask < 2; ++ask) {
+        updater->fetchHistoryLater(bhp, day, false);
+        ASSERT_TRUE(waitUntil([&] { return !updater->awaitsHistory(); }));
+    }
+    EXPECT_EQ(historyRequests(), pages + 1);
+    EXPECT_FALSE(service().isCached(bhp, day));
+    EXPECT_TRUE(service().askedToday(bhp, service().historyWindow(day, false)));
+    EXPECT_EQ(std::count(observers[0].heard.begin(), observers[0].heard.end(), "history BHP.AX"), 2);
+}
+
+// Under heldPricesOnly the service answers from the cache, and hands a day it
+// lacks to its updater without a request.
+TEST_F(UpdateCycle, HeldPricesOnlyHandsAMissingDayToTheUpdater)
+{
+    service().updater.stopAndWait(); // nothing served: the request stays in its list
+    const Date day = weekdayAgo(30);
+    const size_t pages = historyRequests();
+    {
+        const HeldPricesOnlyGuard heldOnly;
+        EXPECT_THROW(service().historicalPrice(bhp, day, true), PricePendingException);
+    }
+    EXPECT_EQ(historyRequests(), pages);
+    EXPECT_TRUE(service().updater.awaitsHistory());
+    service().updater.fetchWantedHistoryNow();
+    EXPECT_EQ(historyRequests(), pages + 1);
+    const HeldPricesOnlyGuard heldOnly;
+    EXPECT_DOUBLE_EQ(service().historicalPrice(bhp, day, true), FixtureQuoteSite::closeOn("BHP.AX", day));
 }

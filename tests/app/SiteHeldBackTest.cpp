@@ -1,0 +1,229 @@
+// The views first shown, by the keys a user presses, while the quote site
+// holds every answer: the Watchlists page and a portfolio's Shares Held. The
+// window answers each key at once, the price updater's thread asks the site
+// for the closes the cells lack, and once the site has answered every cell
+// reads as in a table made when every price is held. A site that fails the
+// history pages leaves the cells as a failure does and is not asked again.
+#include "StartupHome.h"
+
+#include "foundation/MainMutex.h"
+#include "internet/prices/KorvelInternet.h"
+#include "records/elements/XMLPortfolios.h"
+#include "support/FixtureQuoteSite.h"
+#include "support/FixtureWebServer.h"
+#include "support/Gate.h"
+#include "support/GuiApplication.h"
+#include "support/OnDesktop.h"
+#include "support/RecordingMessageBoxes.h"
+#include "support/RecordsBuilders.h"
+#include "support/TestEnvironment.h"
+#include "tables/SharesHeldTable.h"
+#include "tables/WatchlistTable.h"
+#include "tree/portfolio/SharesHeldTreeItem.h"
+#include "tree/watchlist/WatchlistTreeItem.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+// After the test library: X's macros (None, Bool) would break its headers.
+#include "support/RealInput.h"
+
+#include <X11/X.h>
+#include <X11/keysym.h>
+
+using namespace Korvel;
+using namespace Korvel::Test;
+
+namespace {
+
+constexpr int portfolioCount = 2;
+constexpr int holdingsPerPortfolio = 6;
+
+std::string codeOf(int portfolio, int holding)
+{
+    char code[8];
+    std::snprintf(code, sizeof code, "C%d%02d", portfolio, holding);
+    return code;
+}
+
+// Each portfolio's holdings were bought a fortnight ago, so the start-up
+// fetches two weeks of history and the watchlists' changes over months need
+// pages the cache does not hold.
+std::string portfoliosText()
+{
+    const Date bought(Date::systemToday().julianDay() - 14);
+    XMLPortfolios portfolios;
+    for (int p = 0; p < portfolioCount; ++p) {
+        XMLSharePortfolio* portfolio = addPortfolio(portfolios, String(u"Portfolio ") + String::fromLong(p));
+        addCash(portfolio, bought, 1e6, 4, String(u"DEPOSIT"));
+        for (int h = 0; h < holdingsPerPortfolio; ++h)
+            addParcel(portfolio, String(codeOf(p, h)), bought, 100 + h, 1.5 + h, 9.95);
+    }
+    return encoded(portfolios);
+}
+
+// Every text the table shows, row by row.
+std::vector<std::vector<std::string>> shownTexts(const Table& table)
+{
+    std::vector<std::vector<std::string>> texts;
+    for (int position = 0; Row* row = table.getRowAt(position); ++position) {
+        std::vector<std::string>& line = texts.emplace_back();
+        for (const auto& column : table.columns)
+            if (column->index >= 0) line.push_back(table.cellText(row, column.get()).toUTF8());
+    }
+    return texts;
+}
+
+// Counts the ends of the price updater's passes, heard on its thread.
+class PassCounter : public PriceUpdater::PricesObserver
+{
+public:
+    void pricesUpdated() override { ++passes; }
+
+    std::atomic<int> passes{0};
+};
+
+class SiteHeldBackWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        app = application();
+        for (int p = 0; p < portfolioCount; ++p)
+            for (int h = 0; h < holdingsPerPortfolio; ++h)
+                site.addQuote({codeOf(p, h), "Holding", "ASX", String::fromDouble(20.25 + h, 2).toUTF8()});
+        prepareStartupHome(app, site);
+        writeFile(recordsPath(), portfoliosText());
+        window = new StartupWindow(app);
+        window->ownPortfolioItems = true;
+        window->create();
+        {
+            MainMutex::Lock lock(mainMutex());
+            KorvelInternet::Instance()->updater.addObserver(&passCounter);
+        }
+        window->show();
+        ASSERT_TRUE(processEventsUntil([this] { return inputFocus() == window->id(); }, 10000))
+            << "the window never got the keyboard";
+    }
+    void TearDown() override
+    {
+        gate->open();
+        {
+            MainMutex::Lock lock(mainMutex());
+            if (KorvelInternet::hasInstance()) KorvelInternet::Instance()->updater.removeObserver(&passCounter);
+        }
+        delete window;
+        processPendingEvents();
+    }
+
+    size_t historyRequests() const
+    {
+        size_t count = 0;
+        for (const FixtureRequest& request : server.requests())
+            if (request.path == FixtureQuoteSite::HistoryPath) ++count;
+        return count;
+    }
+
+    // Until the price updater's first pass has ended and it has fetched and
+    // announced every close a view waits for, and the window has refilled the
+    // rows they stand in.
+    bool waitForTheUpdater(int timeoutMs)
+    {
+        const bool done = processEventsUntil(
+            [this] {
+                MainMutex::Lock lock(mainMutex());
+                return passCounter.passes > 0 && !KorvelInternet::Instance()->updater.awaitsHistory();
+            },
+            timeoutMs);
+        processPendingEvents();
+        return done;
+    }
+
+    // Ctrl+Tab to the Watchlists page: the table of the first list.
+    WatchlistTable* watchlistShownByKeys()
+    {
+        pressKey(XK_Tab, ControlMask);
+        auto* item = dynamic_cast<WatchlistTreeItem*>(window->m_watchlistTree->getCurrentItem());
+        return item ? item->table : nullptr;
+    }
+
+    // Back to the Portfolios page, then Down, Right, Down: from Total
+    // Investment Capital to the first portfolio's Shares Held.
+    SharesHeldTable* holdingsShownByKeys()
+    {
+        pressKey(XK_Tab, ControlMask | ShiftMask);
+        for (unsigned long key : {XK_Down, XK_Right, XK_Down}) pressKey(key);
+        auto* item = dynamic_cast<SharesHeldTreeItem*>(window->m_portfolioTree->getCurrentItem());
+        if (!item || item->getText() != "Shares Held") return nullptr;
+        return item->table();
+    }
+
+    FX::FXApp* app = nullptr;
+    FixtureWebServer server;
+    FixtureQuoteSite site{server};
+    const std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+    StartupWindow* window = nullptr;
+    PassCounter passCounter;
+    RecordingMessageBoxes boxes;
+};
+
+class SiteHeldBack : public OnDesktop<SiteHeldBackWindow>
+{
+};
+
+} // namespace
+
+TEST_F(SiteHeldBack, TheKeysAreAnsweredWhileTheSiteHoldsAndTheCellsFollowItsAnswers)
+{
+    site.holdEveryAnswer(gate);
+
+    WatchlistTable* watchlist = watchlistShownByKeys();
+    ASSERT_NE(watchlist, nullptr) << "Ctrl+Tab showed no watchlist table";
+    EXPECT_EQ(window->m_tabBook->getCurrent(), 1);
+    SharesHeldTable* holdings = holdingsShownByKeys();
+    ASSERT_NE(holdings, nullptr) << "the keys reached no Shares Held table";
+    pressKey(XK_f, Mod1Mask);
+    EXPECT_TRUE(processEventsUntil([this] { return window->m_fileMenu->shown(); })) << "Alt+F opened no menu";
+    pressKey(XK_Escape);
+    ASSERT_FALSE(gate->gaveWay()) << "a key waited on the site until the site's answer gave way";
+
+    gate->open();
+    ASSERT_TRUE(waitForTheUpdater(120000)) << "the updater never fetched the closes the views wait for";
+    const auto watchlistFilled = shownTexts(*watchlist);
+    const auto holdingsFilled = shownTexts(*holdings);
+    const size_t requestsBefore = historyRequests();
+    EXPECT_GT(requestsBefore, 0u);
+
+    // Made anew with every price held, the tables read the same, and ask nothing.
+    watchlist->refresh();
+    holdings->refresh();
+    EXPECT_TRUE(waitForTheUpdater(1000));
+    EXPECT_EQ(shownTexts(*watchlist), watchlistFilled) << "a watchlist row was not refilled with its closes";
+    EXPECT_EQ(shownTexts(*holdings), holdingsFilled) << "a holdings row was not refilled with its closes";
+    EXPECT_EQ(historyRequests(), requestsBefore);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(SiteHeldBack, AFailingSiteLeavesTheCellsAsAFailureDoesAndIsNotAskedAgain)
+{
+    server.status(FixtureQuoteSite::HistoryPath, 500, "Internal Server Error");
+    const size_t requestsBefore = historyRequests();
+
+    WatchlistTable* watchlist = watchlistShownByKeys();
+    ASSERT_NE(watchlist, nullptr) << "Ctrl+Tab showed no watchlist table";
+    ASSERT_TRUE(waitForTheUpdater(120000)) << "the updater never tried the closes the views wait for";
+    const size_t requestsAfter = historyRequests();
+    EXPECT_GT(requestsAfter, requestsBefore) << "the site was never asked";
+    const auto failed = shownTexts(*watchlist);
+
+    watchlist->refresh();
+    EXPECT_TRUE(waitForTheUpdater(1000));
+    EXPECT_EQ(shownTexts(*watchlist), failed);
+    EXPECT_EQ(historyRequests(), requestsAfter) << "the failed pages were asked for again";
+    EXPECT_TRUE(boxes.shown().empty()) << "a cell's failure showed a box";
+}
