@@ -61,7 +61,7 @@ void CashReserveTable::refresh()
     XMLCashReserve* reserve = user->portfolio()->cashReserve();
     for (unsigned i = 0; i < reserve->cashEventCount(); ++i) {
         XMLCashEvent* event = reserve->cashEvent(i);
-        addDatedRow(*this, event->date(), event);
+        addDatedRow(*this, event->date(), event, event->identity());
     }
     rebuild();
 

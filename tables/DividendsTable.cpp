@@ -101,7 +101,7 @@ void DividendsTable::refresh()
     XMLDividends* dividends = user->portfolio()->dividends();
     for (unsigned i = 0; i < dividends->dividendEventCount(); ++i) {
         XMLDividendEvent* event = dividends->dividendEvent(i);
-        addDatedRow(*this, event->receiveDate(), event);
+        addDatedRow(*this, event->receiveDate(), event, event->identity());
     }
     rebuild();
 }

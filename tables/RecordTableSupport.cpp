@@ -22,11 +22,11 @@ void addColumns(TableModel& table, const std::vector<ColumnDefinition>& columns)
     }
 }
 
-bool addDatedRow(TableModel& table, const XMLElement* dateChild, void* record)
+bool addDatedRow(TableModel& table, const XMLElement* dateChild, void* record, std::uint64_t identity)
 {
     const Date date = dateChild->dateValue();
     if (!isTransactionShown(date)) return false;
-    table.addRow(std::make_unique<Row>(date.toString(6), record));
+    table.addRow(std::make_unique<Row>(date.toString(6), record, identity));
     return true;
 }
 

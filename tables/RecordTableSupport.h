@@ -3,6 +3,7 @@
 #include "foundation/String.h"
 #include "gui/table/Table.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace Korvel {
@@ -31,9 +32,10 @@ void addColumns(TableModel& table, const std::vector<ColumnDefinition>& columns)
 
 // Adds a row for the record when its date (format 0) is a transaction the
 // user sees now (isTransactionShown), keyed by the date in the locale's short
-// form; a date that cannot be read throws the date parser's Exception.
-// Answers whether the row was added.
-bool addDatedRow(TableModel& table, const XMLElement* dateChild, void* record);
+// form, named by the identity of the record's element (records of one day
+// share the key); a date that cannot be read throws the date parser's
+// Exception. Answers whether the row was added.
+bool addDatedRow(TableModel& table, const XMLElement* dateChild, void* record, std::uint64_t identity);
 
 // The row menu: the edit command, a separator and the delete command, sent to
 // the table. The clicked row becomes the table's current row, on which the

@@ -51,7 +51,7 @@ void ShareHeldTable::refresh()
             XMLBuyEvent* purchase = holding->buyEvent(i);
             rowData.push_back(HoldingRowData{false, holding, purchase, user, this});
             const String shownDate = purchase->buyDate()->dateValue().toString(6);
-            const Row* row = addRow(std::make_unique<Row>(shownDate, &rowData.back()));
+            const Row* row = addRow(std::make_unique<Row>(shownDate, &rowData.back(), purchase->identity()));
             const String date = purchase->buyDate()->value();
             m_parcels[row] = Parcel{date, sameDate[date]++};
         }

@@ -104,8 +104,9 @@ void SharesSoldTable::refresh()
     for (unsigned s = 0; s < sold->soldShareCount(); ++s) {
         XMLSoldShare* sales = sold->soldShare(s);
         for (unsigned i = 0; i < sales->sellEventCount(); ++i) {
-            rowData.push_back(SoldRowData{sales->sellEvent(i), sales, this});
-            if (!addDatedRow(*this, sales->sellEvent(i)->sellDate(), &rowData.back())) rowData.pop_back();
+            XMLSellEvent* sale = sales->sellEvent(i);
+            rowData.push_back(SoldRowData{sale, sales, this});
+            if (!addDatedRow(*this, sale->sellDate(), &rowData.back(), sale->identity())) rowData.pop_back();
         }
     }
     rebuild();

@@ -7,6 +7,7 @@
 #include "foundation/xml/XercesLibrary.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <utility>
 
@@ -405,10 +406,20 @@ double XMLElement::doubleValue() const
     return m_value.empty() ? 0.0 : m_value.toDouble();
 }
 
+// ---------------------------------------------------------------- identity
+
+std::uint32_t XMLElement::identity() const
+{
+    static std::atomic<std::uint32_t> given{0};
+    if (m_identity == 0) m_identity = ++given;
+    return m_identity;
+}
+
 // ---------------------------------------------------------------- reset
 
 void XMLElement::reset()
 {
+    m_identity = 0;
     if (m_extras) m_extras->attributes.clear();
     m_value.clear();
     for (auto& slot : m_registeredSubElements) {

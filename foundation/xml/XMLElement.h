@@ -140,8 +140,17 @@ public:
     double doubleValue() const;
 
     // Empties the element for reading it again: no attributes, no text, no list
-    // or optional children; default children kept and emptied.
+    // or optional children; default children kept and emptied. It is then
+    // another element: its identity goes.
     void reset();
+
+    // What names this element while the program runs, where an address would
+    // not (a freed element's address is handed to the next one made, and a
+    // pool hands out its elements again): given when first asked for, never
+    // to another element of the run, kept through every change of content.
+    // A copy has its own. Asked for only by what finds a record again (the
+    // keys on a table's row), so a run does not come near the 2^32 it has.
+    std::uint32_t identity() const;
 
     // Reading. The tree is filled in place: nothing is emptied first.
     void decodeFile(const String& path);
@@ -207,6 +216,8 @@ private:
     std::uint16_t m_cursor = 0;
     bool m_contentSafe = true;
     bool m_decoding = false; // decode runs on this element: it stays the handler to the end
+    // 0 until asked for; it fills the room left after the flags.
+    mutable std::uint32_t m_identity = 0;
 };
 
 } // namespace Korvel

@@ -21,7 +21,10 @@ class TableModel;
 class Row
 {
 public:
-    Row(const String& rowKey, void* record) : key(rowKey), data(record) {}
+    Row(const String& rowKey, void* record, std::uint64_t recordIdentity = 0)
+        : key(rowKey), data(record), identity(recordIdentity)
+    {
+    }
     Row(const Row&) = delete;
     Row& operator=(const Row&) = delete;
 
@@ -33,11 +36,14 @@ public:
 
     String key;
     void* data;
+    // What names the record across rebuilds of the rows, where neither its
+    // address (records made anew with the rows stand where others stood) nor
+    // its key (records of one day share it) does: an identity no other
+    // record of the run takes, a record element's own. 0 for none: a table
+    // whose rows share no key may name them by the key alone.
+    std::uint64_t identity = 0;
     // Display position after the last rebuild; -1 before the row is shown.
     int index = -1;
-    // Its place in the order the table added its rows, which is the order of
-    // their records; -1 before it is added.
-    int added = -1;
     TableModel* table = nullptr;
 
 private:

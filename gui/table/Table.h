@@ -5,6 +5,7 @@
 
 #include <fx.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -117,29 +118,27 @@ public:
     void moveContents(FX::FXint x, FX::FXint y) override;
     bool isEditing() const { return m_editOpen; }
 
-    // Where the keys stand among the rows, named by what the current row's
-    // record is and never by an address (rows are made anew from records
-    // made anew in blocks just freed, which the allocator hands to other
-    // rows): the keys of the rows in the order they were added (the order of
-    // their records) and the current row's place in it, its order among the
-    // rows of its key, its display position, and the current column. No
-    // position when no row is current.
+    // Where the keys stand among the rows, named by the current row's record
+    // and never by its address (records made anew with the rows stand where
+    // others stood) or by its order among the rows of its key (an earlier
+    // record of the key going hands that order to the next): the record's
+    // identity (Row::identity), the row's key for rows that have none, its
+    // display position, and the current column. No position when no row is
+    // current.
     struct CurrentPlace
     {
-        std::vector<String> keys;
-        int added = -1;
-        int orderInKey = 0;
+        std::uint64_t identity = 0;
+        String key;
         int position = -1;
         int column = 0;
     };
     CurrentPlace currentPlace() const;
-    // The current row on the place's record: where the rows' keys are those
-    // of the place but for the current row's, on the row added in its place
-    // (its record, edited in place or not); else on the row of its key and
-    // order among the rows of that key; else on the row of its key nearest
-    // its old position. Where none is shown, it stays. A rebuild keeps the
-    // current row so; a table made anew for the same records takes the place
-    // of the one it replaces.
+    // The current row on the place's record, wherever its row now stands,
+    // whatever was removed or added before it: the row of its identity, or,
+    // for rows without one, the row of its key nearest its old position.
+    // Where that record is no longer shown, the row nearest its old position.
+    // A rebuild keeps the current row so; a table made anew for the same
+    // records takes the place of the one it replaces.
     void restoreCurrent(const CurrentPlace& place);
 
     long onRightClickColumns(FX::FXObject* sender, FX::FXSelector sel, void* data);

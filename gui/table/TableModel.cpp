@@ -47,7 +47,6 @@ Row* TableModel::addRow(std::unique_ptr<Row> row)
 {
     row->table = this;
     row->index = -1;
-    row->added = int(rows.size());
     RowKey key(row->key, rows.key_comp());
     return rows.emplace(std::move(key), std::move(row))->second.get();
 }

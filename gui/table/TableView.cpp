@@ -75,38 +75,6 @@ FX::FXColor editableColour()
     return tintColor(0, 0, 0, 20);
 }
 
-// The rows in the order the table added them (the order of their records).
-std::vector<const Row*> rowsInAddedOrder(const TableModel& model)
-{
-    std::vector<const Row*> added(model.rows.size(), nullptr);
-    for (const auto& entry : model.rows) {
-        const Row* row = entry.second.get();
-        if (row->added >= 0 && size_t(row->added) < added.size()) added[size_t(row->added)] = row;
-    }
-    return added;
-}
-
-// The shown rows of the key, in the order they were added: the rows of one
-// key keep it in the key order.
-std::vector<const Row*> shownRowsOfKey(const TableModel& model, const String& key)
-{
-    std::vector<const Row*> found;
-    for (const auto& entry : model.rows)
-        if (entry.second->index >= 0 && entry.second->key == key) found.push_back(entry.second.get());
-    return found;
-}
-
-// Whether the rows, in the order they were added, have the place's keys but
-// for the current row's: they are the records the place was taken from, the
-// current one perhaps edited.
-bool onlyTheCurrentKeyMayDiffer(const std::vector<const Row*>& added, const Table::CurrentPlace& place)
-{
-    if (added.size() != place.keys.size()) return false;
-    for (size_t i = 0; i < added.size(); ++i)
-        if (int(i) != place.added && (!added[i] || added[i]->key != place.keys[i])) return false;
-    return true;
-}
-
 } // namespace
 
 Table::CurrentPlace Table::currentPlace() const
@@ -114,10 +82,8 @@ Table::CurrentPlace Table::currentPlace() const
     CurrentPlace current;
     const Row* row = getRowAt(getCurrentRow());
     if (!row) return current;
-    for (const Row* each : rowsInAddedOrder(*this)) current.keys.push_back(each ? String(each->key) : String());
-    const std::vector<const Row*> sameKey = shownRowsOfKey(*this, row->key);
-    current.added = row->added;
-    current.orderInKey = int(std::find(sameKey.begin(), sameKey.end(), row) - sameKey.begin());
+    current.identity = row->identity;
+    current.key = row->key;
     current.position = row->index;
     current.column = std::max(getCurrentColumn(), 0);
     return current;
@@ -131,19 +97,15 @@ void Table::restoreCurrent(const CurrentPlace& place)
 
 const Row* Table::rowOfPlace(const CurrentPlace& place) const
 {
-    if (place.added < 0 || size_t(place.added) >= place.keys.size()) return nullptr;
-    const std::vector<const Row*> added = rowsInAddedOrder(*this);
-    if (onlyTheCurrentKeyMayDiffer(added, place)) {
-        const Row* row = added[size_t(place.added)];
-        return row && row->index >= 0 ? row : nullptr;
+    const auto distance = [&place](const Row* row) { return std::abs(row->index - place.position); };
+    const Row* found = nullptr;
+    for (const Row* row : shownRows()) {
+        if (place.identity != 0 && row->identity == place.identity) return row;
+        if (place.identity == 0 && row->key == place.key && (!found || distance(row) < distance(found))) found = row;
     }
-    const std::vector<const Row*> sameKey = shownRowsOfKey(*this, place.keys[size_t(place.added)]);
-    if (sameKey.empty()) return nullptr;
-    if (place.orderInKey < int(sameKey.size())) return sameKey[size_t(place.orderInKey)];
-    const auto nearer = [&place](const Row* a, const Row* b) {
-        return std::abs(a->index - place.position) < std::abs(b->index - place.position);
-    };
-    return *std::min_element(sameKey.begin(), sameKey.end(), nearer);
+    if (found || shownRows().empty()) return found;
+    // The record itself is gone.
+    return shownRows()[size_t(std::min(place.position, int(shownRows().size()) - 1))];
 }
 
 void Table::rebuild()

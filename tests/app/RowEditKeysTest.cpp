@@ -156,6 +156,21 @@ class ViewsMadeAnewKeys : public RowEditKeys
 {
 };
 
+// The views made anew over records changed under them, as the wizard's sale
+// leaves them: the keys on the second of three parcels bought on one day, the
+// holding's first parcels sold whole.
+class ViewsMadeAnewAfterASale : public RowEditKeys
+{
+protected:
+    // The display position of the row whose first column (the number) shows the text; -1 for none.
+    static int positionOf(const Table& table, const std::string& text)
+    {
+        for (int position = 0; position < table.getNumRows(); ++position)
+            if (table.getItemText(position, 0).text() == text) return position;
+        return -1;
+    }
+};
+
 } // namespace
 
 TEST_P(RowEditKeys, AfterAnEditFromItsRowMenuTheTableStandsOnTheEditedRow)
@@ -188,4 +203,48 @@ TEST_P(ViewsMadeAnewKeys, AfterOptionsTheTableMadeAnewStandsOnTheSameRow)
 
 INSTANTIATE_TEST_SUITE_P(EveryTableOfRecordsMadeAnew, ViewsMadeAnewKeys,
                          ::testing::Values("SharesHeld", "Holding", "SharesSold", "Watchlist"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+TEST_P(ViewsMadeAnewAfterASale, TheKeysStayOnTheirParcelWhenEarlierOnesOfItsDayAreSold)
+{
+    shownKind = &itemKindNamed(GetParam());
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NE(startOver(), nullptr);
+    SharePortfolioUser* user = window->m_portfolioUsers.at(String(mainPortfolio)).get();
+    {
+        // Beside the holding's 100 of 40 and of 39 days ago, 50 and 30 more of 39 days ago.
+        MainMutex::Lock lock(mainMutex());
+        for (const double number : {50.0, 30.0})
+            user->addBuyEvent(String(targetCode), daysAgo(39), number, 2.0, 0, String());
+        window->refreshViews(true);
+    }
+    processPendingEvents();
+    ASSERT_TRUE(processEventsUntil([this] { return inputFocus() == window->id(); }, 10000));
+    ASSERT_NE(shownItem(), nullptr);
+    Table* table = tableIn(shownItem()->panel());
+    ASSERT_NE(table, nullptr);
+    const int keyed = positionOf(*table, "50.00");
+    ASSERT_GE(keyed, 0) << "no row of the parcel of 50";
+    ASSERT_NO_FATAL_FAILURE(tabTo(table));
+    pressKey(XK_Home, ControlMask);
+    for (int down = 0; down < keyed; ++down) pressKey(XK_Down);
+    ASSERT_TRUE(processEventsUntil([&] { return table->getCurrentRow() == keyed; }, 5000));
+
+    {
+        MainMutex::Lock lock(mainMutex());
+        user->sellShares(String(targetCode), daysAgo(1), 200, 2.0, 0, true, String());
+        window->refreshViews(true);
+    }
+    processPendingEvents();
+    ASSERT_NE(shownItem(), nullptr);
+    table = tableIn(shownItem()->panel());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(DialogKeys::focusedWidget(window), table)
+        << "the keys are on " << DialogKeys::focusedWidget(window)->getClassName();
+    ASSERT_GE(table->getCurrentRow(), 0);
+    EXPECT_EQ(table->getItemText(table->getCurrentRow(), 0).text(), std::string("50.00"));
+    EXPECT_EQ(table->getCurrentRow(), positionOf(*table, "50.00"));
+}
+
+INSTANTIATE_TEST_SUITE_P(TheParcelsOfAHolding, ViewsMadeAnewAfterASale, ::testing::Values("Holding"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });

@@ -84,12 +84,18 @@ std::vector<ColumnDefinition> stockColumns()
     };
 }
 
+std::uint64_t newStockIdentity()
+{
+    static std::uint64_t given = 0;
+    return ++given;
+}
+
 void loadStocks(TableModel& model, const std::vector<ColumnDefinition>& columnDefinitions, std::deque<StockRecord>& records)
 {
     for (const ColumnDefinition& definition : columnDefinitions)
         model.addColumn(std::make_unique<Column>(String(definition.name), definition.function, definition.sortKind, definition.defaultVisible,
                                                  definition.justify, definition.editable));
-    for (StockRecord& record : records) model.addRow(std::make_unique<Row>(record.code, &record));
+    for (StockRecord& record : records) model.addRow(std::make_unique<Row>(record.code, &record, record.identity));
 }
 
 StockTable::StockTable(const String& name, FX::FXComposite* parent, bool fill, Watcher* watcher,

@@ -2,6 +2,7 @@
 
 #include "gui/table/Table.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -19,10 +20,16 @@ inline String str(const char* utf8)
 // settings of one test never meet another's.
 String uniqueTableName(const char* prefix);
 
+// An identity no other record of the test run has, as a record element's.
+std::uint64_t newStockIdentity();
+
 // The record behind one row of the test tables. Counters tell how often a
-// cell was computed; the failure flags make a cell function throw.
+// cell was computed; the failure flags make a cell function throw. Its
+// identity goes with it wherever it is moved in its list; a record made anew
+// has its own.
 struct StockRecord
 {
+    std::uint64_t identity = newStockIdentity();
     String code;
     double price = 0.0;
     double held = 0.0;

@@ -11,6 +11,9 @@
 set(korvel_reused_block_tests
   "/RowEditKeys[.]"
   "/ViewsMadeAnewKeys[.]"
+  "/ViewsMadeAnewAfterASale[.]"
+  "/RecordTableKeys[.]"
+  "^TableView[.]ARefreshLeavesTheKeysOnTheRowOfTheSameRecord"
 )
 
 # GUI tests, which have no other change of their environment.

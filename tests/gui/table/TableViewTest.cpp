@@ -367,11 +367,11 @@ TEST_F(TableView, TextsAreUtf8BothWays)
 
 // A refresh makes the rows anew from the records, and a table's records are
 // made anew with them: the allocator hands a freed record's address to
-// another row's. The keys stay on the row of the same record, whatever address
-// it has now: the row added in its place while the other rows' keys are as
-// they were (the record edited, its key perhaps too); else the row of the
-// same key and order among the rows of that key; else the row of that key
-// nearest the old place.
+// another row's, and records of one key (a day's cash events or parcels)
+// share it, their order among them changing as one before goes or comes. The
+// keys stay on the row of the same record, by the identity it carries
+// wherever it lies, its content and key edited or not; only when it is gone
+// do they take the row nearest its old place.
 TEST_F(TableView, ARefreshLeavesTheKeysOnTheRowOfTheSameRecordWhereverTheRecordsNowLie)
 {
     struct Case
@@ -408,9 +408,30 @@ TEST_F(TableView, ARefreshLeavesTheKeysOnTheRowOfTheSameRecordWhereverTheRecords
         // The other BHP then stands first among the BHP rows, where the edited one stood.
         {"the first of its key's records given another key", {{"BHP", 1}, {"BHP", 2}}, -1, 0,
          [](Records& records) { records[0].code = str("ZZZ"); }, 1, "ZZZ", 1},
-        // Only one BHP is left: the one nearest position 2.
         {"its order among its key's rows gone", {{"BHP", 1}, {"CBA", 2}, {"BHP", 3}, {"BHP", 4}}, -1, 2,
          [](Records& records) { records.erase(records.begin(), records.begin() + 3); }, 0, "BHP", 4},
+        // As a sale's delete takes its cash event out of the day's.
+        {"the second of four records of its key gone, the third current", {{"BHP", 1}, {"BHP", 2}, {"BHP", 3}, {"BHP", 4}},
+         -1, 2, [](Records& records) { records.erase(records.begin() + 1); }, 1, "BHP", 3},
+        // As a sale sells the first parcel of a day whole.
+        {"the first of three records of its key gone, the second current", {{"BHP", 1}, {"BHP", 2}, {"BHP", 3}}, -1, 1,
+         [](Records& records) { records.pop_front(); }, 0, "BHP", 2},
+        {"a record of its key added before it", {{"BHP", 1}, {"BHP", 2}, {"CBA", 3}}, -1, 1,
+         [](Records& records) {
+             records.emplace_front().code = str("BHP");
+             records.front().price = 9;
+         },
+         2, "BHP", 2},
+        // Ordered by price, the rows of the key in another order than their records'.
+        {"a record of its key gone before it in the records, before it on the screen",
+         {{"BHP", 2}, {"BHP", 3}, {"BHP", 1}}, 1, 2, [](Records& records) { records.pop_front(); }, 1, "BHP", 3},
+        // The row nearest the old place is the next record's.
+        {"the current record gone, others of its key after it", {{"BHP", 1}, {"BHP", 2}, {"BHP", 3}, {"BHP", 4}}, -1, 2,
+         [](Records& records) { records.erase(records.begin() + 2); }, 2, "BHP", 4},
+        {"the current record gone, the only one of its key", {{"ANZ", 1}, {"BHP", 2}, {"CBA", 3}}, -1, 1,
+         [](Records& records) { records.erase(records.begin() + 1); }, 1, "CBA", 3},
+        {"the current record gone from the last row", {{"ANZ", 1}, {"BHP", 2}, {"BHP", 3}}, -1, 2,
+         [](Records& records) { records.pop_back(); }, 1, "BHP", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
