@@ -2,6 +2,7 @@
 
 #include "foundation/Constants.h"
 #include "foundation/Exception.h"
+#include "foundation/PermissionNarrowing.h"
 #include "foundation/Platform.h"
 #include "foundation/SafeFileName.h"
 #include "foundation/SafeFileWriter.h"
@@ -49,8 +50,11 @@ void SharePortfolioCapitalRecordUser::load()
     m_dayCaps.clear();
     m_record.reset();
     m_firstEventKnown = false;
+    narrowToRecordsBits();
+    // Through a link, as before; a named pipe or a device would be opened in a
+    // way that waits, and holds no records anyway.
     std::error_code error;
-    if (std::filesystem::exists(std::filesystem::path(m_path.toUTF8()), error)) {
+    if (std::filesystem::is_regular_file(std::filesystem::path(m_path.toUTF8()), error)) {
         try {
             m_record.decodeFile(m_path);
             if (m_record.name()->value() != m_portfolioName)
@@ -84,6 +88,9 @@ void SharePortfolioCapitalRecordUser::indexDayCaps()
 
 void SharePortfolioCapitalRecordUser::save()
 {
+    // Whether written or not, and before a write that may fail: the records
+    // file may have been made private while the program ran.
+    narrowToRecordsBits();
     if (!m_dirty) return;
     m_path = pathFor(m_portfolioName);
     // Each portfolio's capital day by day is no more open than the records
@@ -91,6 +98,17 @@ void SharePortfolioCapitalRecordUser::save()
     SafeFileWriter::write(m_path, [this](std::ostream& out) { m_record.encode(recordsDtdName, out); },
                           RecordsFile::recordsPermissionBits(m_productName));
     m_dirty = false;
+}
+
+// A file kept from a run when the records file was more open would otherwise
+// stay so until a value in it changed, which for a portfolio of cash alone
+// may be never. A file the user made narrower stays so, and without a records
+// file there is nothing to narrow to: the next write makes it as that file
+// will be.
+void SharePortfolioCapitalRecordUser::narrowToRecordsBits() const
+{
+    if (const std::optional<unsigned> bits = RecordsFile::recordsPermissionBits(m_productName))
+        narrowPermissions(m_path, *bits);
 }
 
 void SharePortfolioCapitalRecordUser::rename(const String& newName)

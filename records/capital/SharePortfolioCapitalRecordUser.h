@@ -47,10 +47,12 @@ public:
 
     // Reads the file. A missing, unreadable or malformed file, or one that
     // belongs to another portfolio, leaves an empty record, rebuilt later.
+    // A file more open than the records file is first narrowed to its bits.
     void load();
-    // Writes the file when the record has changed since it was loaded or saved.
-    // A failed write throws an Exception, leaves the old file as it was and
-    // keeps the record changed, so the next save tries again.
+    // Writes the file when the record has changed since it was loaded or saved,
+    // with the records file's bits. A failed write throws an Exception, leaves
+    // the old file as it was and keeps the record changed, so the next save
+    // tries again. The file there is narrowed first, as at the load.
     void save();
     // Moves the record to the file of the new name: the new file is written
     // first, then the old one deleted. The same name changes nothing.
@@ -126,6 +128,8 @@ private:
     // the record yet (one made after the record, or again after a reset).
     void watchPrices();
     String pathFor(const String& portfolioName) const;
+    // Takes from the file the permission bits the records file lacks, without writing it.
+    void narrowToRecordsBits() const;
     void indexDayCaps();
     void clearDayCaps();
 
