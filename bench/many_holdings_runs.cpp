@@ -555,17 +555,29 @@ std::map<std::string, double> viewDateStep(const std::string& prepared, const st
             {"load_average", loadAverage()}};
 }
 
-void BM_ViewDateStep(benchmark::State& state)
+// What one run of a program on a copy of the prepared home measures.
+using Measure = std::function<std::map<std::string, double>(const std::string& prepared,
+                                                            const std::string& program, Site& site)>;
+
+// The runs of the benchmark's iterations on the home of 20 portfolios, the
+// programs taking turns.
+void measureTwentyPortfolios(benchmark::State& state, const Measure& measure)
 {
     Site site;
     const std::string& prepared = preparedHome(20, site);
     static int iteration = 0; // the turns go on from repetition to repetition
     for (auto _ : state) {
         for (const auto& [prefix, program] : programsOf(iteration))
-            setCounters(state, prefix,
-                        viewDateStep(prepared, program, site, int(state.range(0)), state.range(1) != 0));
+            setCounters(state, prefix, measure(prepared, program, site));
         ++iteration;
     }
+}
+
+void BM_ViewDateStep(benchmark::State& state)
+{
+    measureTwentyPortfolios(state, [&](const std::string& prepared, const std::string& program, Site& site) {
+        return viewDateStep(prepared, program, site, int(state.range(0)), state.range(1) != 0);
+    });
 }
 BENCHMARK(BM_ViewDateStep)
     ->ArgNames({"late_ms", "from_1_july"})
@@ -632,15 +644,9 @@ std::map<std::string, double> firstShowOfTheTables(const std::string& prepared, 
 
 void BM_FirstShowOfTheTables(benchmark::State& state)
 {
-    Site site;
-    const std::string& prepared = preparedHome(20, site);
-    static int iteration = 0; // the turns go on from repetition to repetition
-    for (auto _ : state) {
-        for (const auto& [prefix, program] : programsOf(iteration))
-            setCounters(state, prefix,
-                        firstShowOfTheTables(prepared, program, site, int(state.range(0)), state.range(1) != 0));
-        ++iteration;
-    }
+    measureTwentyPortfolios(state, [&](const std::string& prepared, const std::string& program, Site& site) {
+        return firstShowOfTheTables(prepared, program, site, int(state.range(0)), state.range(1) != 0);
+    });
 }
 BENCHMARK(BM_FirstShowOfTheTables)
     ->ArgNames({"late_ms", "cache"})
