@@ -385,9 +385,10 @@ private:
     bool m_changingStatus = false;
 
 protected:
-    // The shutdown ends the price service for the rest of the process, as the
-    // program's end needs; a test that makes windows one after another lets
-    // each shutdown leave the way open for the next window's service.
+    // The shutdown ends the price service for the rest of the process and
+    // leaves the pooled records to the process's end, as the program's end
+    // needs; a test that makes windows one after another lets each shutdown
+    // leave the way open for the next window's service and records.
     bool m_priceServiceEndsForGood = true;
 };
 

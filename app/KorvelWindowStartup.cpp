@@ -12,6 +12,7 @@
 #include "foundation/Platform.h"
 #include "foundation/Settings.h"
 #include "foundation/UnrequestedWork.h"
+#include "foundation/xml/ElementPool.h"
 #include "internet/http/RequestCancellation.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/RecoveryFile.h"
@@ -204,6 +205,10 @@ void KorvelWindow::shutdownWork(void*, ProgressDialog* dialog)
     dialog->increment(1, u"writing share price cache, waiting for background tasks");
     endPriceService();
     dialog->increment(1, u"shutting down");
+    // The program ends, and what it writes is written (the settings go as the
+    // shutdown quits the application): the records the window holds go with
+    // the process instead of being recycled element by element.
+    if (m_priceServiceEndsForGood) leavePooledElementsToProcessEnd();
     dialog->finish();
 }
 

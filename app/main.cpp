@@ -108,7 +108,8 @@ int main(int argc, char** argv)
     }
     LostDisplay::uninstall();
     // The window's shutdown ended the price service; this only makes sure. The
-    // pools and the XML library go once no element is left.
+    // pools and the XML library go once no element is left: the records the
+    // shutdown left to the process's end keep their pools.
     try {
         KorvelInternet::shutdown();
     } catch (const Exception& e) {

@@ -9,6 +9,21 @@
 
 namespace Korvel {
 
+// The program's end, once it is certain and what it writes is written: the
+// pooled elements still held (a large user's daily records are millions) go
+// with the process, neither emptied nor taken back one by one, and their
+// blocks are kept to the end. Declared once, for the rest of the process.
+inline bool& pooledElementsLeftToProcessEnd()
+{
+    static bool left = false;
+    return left;
+}
+
+inline void leavePooledElementsToProcessEnd()
+{
+    pooledElementsLeftToProcessEnd() = true;
+}
+
 // A pool of element objects of one class, for the classes of which files hold
 // hundreds of thousands (a day's capital, a share's value, a cached price).
 // Objects are made a block of 100 at a time with the default constructor, kept
@@ -17,7 +32,7 @@ namespace Korvel {
 // from its static create and its release:
 //
 //     XMLElement* XMLDayCap::create() { return ElementPool<XMLDayCap>::instance().create(); }
-//     void XMLDayCap::release() { reset(); ElementPool<XMLDayCap>::instance().giveBack(this); }
+//     void XMLDayCap::release() { ElementPool<XMLDayCap>::instance().recycle(this); }
 //
 // No lock: every user of the records holds the main-window mutex.
 template <class Element>
@@ -47,6 +62,15 @@ public:
         return element;
     }
 
+    // Empties a released element and takes it back; at the program's end
+    // neither (see leavePooledElementsToProcessEnd).
+    void recycle(Element* element)
+    {
+        if (pooledElementsLeftToProcessEnd()) return;
+        element->reset();
+        giveBack(element);
+    }
+
     // Takes back an element this pool handed out, which its release has
     // already emptied. Anything else (released twice, never from this pool)
     // is left alone, so it is neither destroyed nor handed out twice.
@@ -57,8 +81,9 @@ public:
     }
 
     // Destroys every block at the end of the process. While an element is still
-    // in use it would leave its owner a dangling pointer, so the blocks are then
-    // kept (the process's end reclaims them) and false is answered.
+    // in use (or left to the process's end) it would leave its owner a dangling
+    // pointer, so the blocks are then kept (the process's end reclaims them)
+    // and false is answered.
     bool freePool()
     {
         if (m_inUseCount != 0) return false;

@@ -34,8 +34,7 @@ XMLElement* XMLDayCap::create()
 
 void XMLDayCap::release()
 {
-    reset();
-    ElementPool<XMLDayCap>::instance().giveBack(this);
+    ElementPool<XMLDayCap>::instance().recycle(this);
 }
 
 void XMLDayCap::freePool()

@@ -31,8 +31,7 @@ XMLElement* XMLShareVal::create()
 
 void XMLShareVal::release()
 {
-    reset();
-    ElementPool<XMLShareVal>::instance().giveBack(this);
+    ElementPool<XMLShareVal>::instance().recycle(this);
 }
 
 void XMLShareVal::freePool()

@@ -14,7 +14,8 @@ public:
     ~XMLShareVal() override;
 
     static XMLElement* create();
-    // Back to the pool, emptied, instead of deleted.
+    // Back to the pool, emptied, instead of deleted; at the program's end
+    // left as it is, with the process.
     void release() override;
     // Destroys the pool at the end of the process, once every element is back in it.
     static void freePool();

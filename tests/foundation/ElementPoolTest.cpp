@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 using namespace Korvel;
@@ -18,11 +19,7 @@ public:
     PooledLeaf() : XMLElement(constantTag) { ++constructed; }
     ~PooledLeaf() override { ++destroyed; }
     static XMLElement* create() { return ElementPool<PooledLeaf>::instance().create(); }
-    void release() override
-    {
-        reset();
-        ElementPool<PooledLeaf>::instance().giveBack(this);
-    }
+    void release() override { ElementPool<PooledLeaf>::instance().recycle(this); }
     static int constructed;
     static int destroyed;
 };
@@ -79,4 +76,26 @@ TEST(ElementPoolTest, HandsOutEachObjectOnce)
     EXPECT_EQ(pool().inUseCount(), 0u);
     EXPECT_EQ(pool().freeCount(), 300u);
     EXPECT_TRUE(pool().freePool());
+}
+
+// Once the program's end is declared, an element released is neither emptied
+// nor taken back, and its block stays: the trees the end drops cost nothing
+// element by element. The declaration holds for the rest of the process, so
+// it is made in a child process of its own.
+TEST(ElementPoolTest, ElementsReleasedAfterTheProgramsEndAreLeftToTheProcess)
+{
+    EXPECT_EXIT(
+        {
+            XMLElement* kept = PooledLeaf::create();
+            kept->setValue(u"1.5");
+            const size_t inUse = pool().inUseCount();
+            const size_t free = pool().freeCount();
+            const int destroyed = PooledLeaf::destroyed;
+            leavePooledElementsToProcessEnd();
+            kept->release();
+            const bool leftAsItWas = pool().inUseCount() == inUse && pool().freeCount() == free &&
+                                     kept->value() == u"1.5" && !pool().freePool() && PooledLeaf::destroyed == destroyed;
+            std::_Exit(leftAsItWas ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
