@@ -28,7 +28,8 @@
 //     changed, or new), save_daily_files the daily records files among them;
 //     save_s, from the Return to the last file written. end_MB, end_files,
 //     end_daily_files: the same for the end; end_s, from SIGTERM to the
-//     program's exit. The home is prepared by the baseline's program where
+//     program's exit, and end_after_last_write_s, the part of it after the
+//     last file the end wrote. The home is prepared by the baseline's program where
 //     one is named, so that neither start fetches history the other's did
 //     not.
 // BM_ViewDateStep/late_ms/from_1_july  (20 portfolios) with the Portfolios
@@ -352,13 +353,25 @@ public:
         return std::nullopt;
     }
 
-    // SIGTERM, and the seconds to the exit.
-    double end()
+    // SIGTERM: the seconds to the exit, and of those the seconds after the
+    // last file the end wrote (the home watched every 20 ms, so the figure is
+    // at most that much too large).
+    std::pair<double, double> end()
     {
         const Clock::time_point asked = Clock::now();
+        Snapshot files = snapshotOf(home());
+        Clock::time_point lastWritten = asked;
         m_program->signal(SIGTERM);
-        if (!m_program->waitForExit(600s)) throw std::runtime_error("no end ten minutes after SIGTERM");
-        return secondsSince(asked);
+        for (;;) {
+            if (Clock::now() - asked > 600s) throw std::runtime_error("no end ten minutes after SIGTERM");
+            const bool ended = m_program->waitForExit(20ms).has_value();
+            Snapshot next = snapshotOf(home());
+            if (writtenBetween(files, next).files > 0) lastWritten = Clock::now();
+            files = std::move(next);
+            if (ended) break;
+        }
+        const Clock::time_point exited = Clock::now();
+        return {secondsSince(asked, exited), secondsSince(lastWritten, exited)};
     }
 
     std::optional<TopLevelWindow> window;
@@ -418,11 +431,12 @@ std::map<std::string, double> saveAndEnd(const std::string& prepared, const std:
     pressKey(run.display(), run.window->id, XK_r, ControlMask);
     run.awaitPricePass(site);
     const Snapshot beforeEnd = snapshotOf(run.home());
-    const double endSeconds = run.end();
+    const auto [endSeconds, afterLastWrite] = run.end();
     const Written end = writtenBetween(beforeEnd, snapshotOf(run.home()));
     return {{"save_MB", save.megabytes},       {"save_files", save.files}, {"save_daily_files", save.dailyFiles},
             {"save_s", secondsSince(confirmed, saved)}, {"end_MB", end.megabytes},   {"end_files", end.files},
-            {"end_daily_files", end.dailyFiles}, {"end_s", endSeconds},            {"load_average", loadAverage()}};
+            {"end_daily_files", end.dailyFiles}, {"end_s", endSeconds},
+            {"end_after_last_write_s", afterLastWrite}, {"load_average", loadAverage()}};
 }
 
 void BM_SaveAndEndAfterAPricePass(benchmark::State& state)
