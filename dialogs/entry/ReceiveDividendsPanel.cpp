@@ -7,6 +7,8 @@
 #include "records/SharePortfolioUser.h"
 #include "records/country/CountryOptions.h"
 
+#include <optional>
+
 namespace Korvel {
 
 FXDEFMAP(ReceiveDividendsPanel) ReceiveDividendsPanelMap[] = {
@@ -32,33 +34,36 @@ namespace {
 const FX::FXuint sunken = FX::FRAME_SUNKEN | FX::FRAME_THICK;
 const FX::FXuint realField = FX::TEXTFIELD_REAL | sunken;
 
-// What an edit of the prompt brought into the text: the text less the
-// prompt's beginning and end that the edit kept, whether the user typed or
-// pasted at the end, in the middle or over a selection. A deletion brings
-// nothing; the prompt left whole stays.
-FX::FXString typedOverPrompt(const FX::FXString& text, const FX::FXString& prompt)
+// What an edit of the prompt put into the text: what lies between where the
+// edit began (start; for an edit that put nothing in, -1, the caret) and the
+// caret it left, with the prompt's own text kept before and after. Where the
+// text around that place is not the prompt's, what the user put in cannot be
+// told apart from the prompt: nothing.
+std::optional<FX::FXString> typedOverPrompt(const FX::FXString& text, const FX::FXString& prompt, FX::FXint caret,
+                                            FX::FXint start)
 {
-    if (text == prompt) return text;
-    FX::FXint keptBefore = 0;
-    while (keptBefore < text.length() && keptBefore < prompt.length() && text[keptBefore] == prompt[keptBefore])
-        ++keptBefore;
-    FX::FXint keptAfter = 0;
-    while (keptAfter < text.length() - keptBefore && keptAfter < prompt.length() - keptBefore &&
-           text[text.length() - 1 - keptAfter] == prompt[prompt.length() - 1 - keptAfter])
-        ++keptAfter;
-    return text.mid(keptBefore, text.length() - keptBefore - keptAfter);
+    if (start < 0) start = caret;
+    const FX::FXint keptAfter = text.length() - caret;
+    if (start > caret || keptAfter < 0 || keptAfter > prompt.length() - start) return std::nullopt;
+    if (text.left(start) != prompt.left(start) || text.right(keptAfter) != prompt.right(keptAfter))
+        return std::nullopt;
+    return text.mid(start, caret - start);
 }
 
-// The text a box (the code's combo box, the country's field) holds once the
-// user changed it. An edit of the prompt the box showed leaves only what the
-// edit brought, however the keys came to the box; a choice from a list is
-// taken as it is. showsPrompt follows whether the box shows its prompt.
-template <class Box>
-FX::FXString enteredText(Box* box, const char* prompt, bool edit, bool& showsPrompt)
+// The text a box (the code's combo box, the country's field, whose text field
+// the watch stands before) holds once the user changed it. An edit of the
+// prompt the box showed leaves only what the edit put in, however the keys
+// came to the box, and what cannot be told from the prompt brings the prompt
+// back whole, to be refused as it is; a choice from a list is taken as it
+// is. showsPrompt follows whether the box shows its prompt.
+FX::FXString enteredText(const EditStartWatch& watch, const char* prompt, bool edit, bool& showsPrompt)
 {
-    if (edit && showsPrompt) {
-        const FX::FXString typed = typedOverPrompt(box->getText(), prompt);
-        if (typed != box->getText()) box->setText(typed);
+    FX::FXTextField* box = watch.field();
+    if (edit && showsPrompt && box->getText() != prompt) {
+        const std::optional<FX::FXString> typed =
+            typedOverPrompt(box->getText(), prompt, box->getCursorPos(), watch.start());
+        const FX::FXString entered = typed ? *typed : FX::FXString(prompt);
+        if (entered != box->getText()) box->setText(entered);
     }
     showsPrompt = box->getText() == prompt;
     return box->getText();
@@ -82,6 +87,7 @@ ReceiveDividendsPanel::ReceiveDividendsPanel(FX::FXComposite* parent)
                                    FX::COMBOBOX_NORMAL | sunken | FX::LAYOUT_FIX_WIDTH | FX::LAYOUT_FIX_X, labelWidth,
                                    0, normalTextWidth("<select held stock>") + 50, 0);
     codeCombo->setNumVisible(5);
+    m_codeEdits.watch(static_cast<FX::FXTextField*>(codeCombo->getFirst()));
 
     sharesHeldField = labelledField(this, "On Shares Held", sharesHeldTarget, realField, labelWidth);
     rateField = labelledField(this, "Dividend Rate", rateTarget, realField, labelWidth);
@@ -102,6 +108,7 @@ ReceiveDividendsPanel::ReceiveDividendsPanel(FX::FXComposite* parent)
                                          FX::CHECKBUTTON_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
     countryField = entryField(row, countryTarget, sunken, labelWidth);
     countryField->disable();
+    m_countryEdits.watch(countryField);
     withholdingTaxField = labelledField(this, "Withholding Tax", withholdingTaxTarget, sunken, labelWidth);
 
     row = entryRow(this);
@@ -175,7 +182,7 @@ long ReceiveDividendsPanel::onChooseDate(FX::FXObject*, FX::FXSelector, void*)
 long ReceiveDividendsPanel::onListChanged(FX::FXObject*, FX::FXSelector sel, void*)
 {
     return runHandler("ReceiveDividendsPanel", "onListChanged", this, [this, sel] {
-        code = enteredText(codeCombo, codePrompt, FXSELTYPE(sel) == FX::SEL_CHANGED, m_codeShowsPrompt);
+        code = enteredText(m_codeEdits, codePrompt, FXSELTYPE(sel) == FX::SEL_CHANGED, m_codeShowsPrompt);
         // The combo box reports its code again on a Return and on a choice of
         // the same code from its list: the number the user typed stays, and
         // only another code brings in its holding.
@@ -191,7 +198,7 @@ long ReceiveDividendsPanel::onListChanged(FX::FXObject*, FX::FXSelector sel, voi
 long ReceiveDividendsPanel::onCountryChanged(FX::FXObject*, FX::FXSelector, void*)
 {
     return runHandler("ReceiveDividendsPanel", "onCountryChanged", this,
-                      [this] { country = enteredText(countryField, countryPrompt, true, m_countryShowsPrompt); });
+                      [this] { country = enteredText(m_countryEdits, countryPrompt, true, m_countryShowsPrompt); });
 }
 
 long ReceiveDividendsPanel::onRadioCash(FX::FXObject*, FX::FXSelector, void*)

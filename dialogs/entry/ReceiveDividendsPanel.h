@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/GUIPanel.h"
+#include "dialogs/entry/EditStartWatch.h"
 #include "dialogs/entry/MoneyTarget.h"
 #include "dialogs/entry/NumberTarget.h"
 #include "foundation/Date.h"
@@ -22,8 +23,8 @@ class SharePortfolioUser;
 // Another code, chosen or typed, fills in the number of its shares held; the
 // same code again keeps the number shown, whatever the user typed there. What
 // the user types or pastes into the code box or the country field while it
-// shows its prompt replaces the prompt, so no code or country holding the
-// prompt is ever read.
+// shows its prompt replaces the prompt, taken from where the edit was made,
+// so no code or country holding the prompt is ever read.
 //
 // Whether the dividend was reinvested is read by the bookkeeping from
 // drpShares, not from the radio buttons; "Paid in cash" sets both
@@ -133,6 +134,10 @@ private:
     // and the country field when it last showed a change.
     bool m_codeShowsPrompt = false;
     bool m_countryShowsPrompt = false;
+    // Where each edit of the code's text and of the country began, which
+    // tells what the user put into a prompt from the prompt itself.
+    EditStartWatch m_codeEdits;
+    EditStartWatch m_countryEdits;
 };
 
 } // namespace Korvel

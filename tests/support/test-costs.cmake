@@ -25,6 +25,7 @@ set(korvel_long_tests
   "^WindowStartup[.]NoDamagedRecordsFileEverReplacesTheGoodBackup" 40
   "^ProgramEnding[.]IdleOrWithADialogOpen" 35
   "^StartupWizardWalk[.]CancelOrEscAnywhere" 16
+  "^PasteIntoThePrompt[.]" 25
   "HostileQuoteSite[.]" 12
   "^ProgramEnding[.]" 12
   "ChangeAfterANo[.]" 35

@@ -221,8 +221,9 @@ OpenForm soldShareForm(std::unique_ptr<EditSoldShareDialog> dialog)
 
 // A portfolio holding 900 ANZ.AX (the first code of the lists) and 50
 // BHP.AX, with daily capital records of the last days, for a resident of
-// Australia; prices of 12.5 and 30, a stored brokerage of 20.
-class ShownIsRecorded : public OnDesktop<EntryDialogTest>, public ::testing::WithParamInterface<FormCase>
+// Australia; prices of 12.5 and 30, a stored brokerage of 20. Forms opened
+// over it are walked by keys, clicks and pastes through the X server.
+class EntryFormByKeys : public OnDesktop<EntryDialogTest>
 {
 protected:
     void SetUp() override
@@ -318,9 +319,29 @@ protected:
         clipboardSource->handle(clipboardSource, FXSEL(FX::SEL_COMMAND, FX::FXTextField::ID_COPY_SEL), nullptr);
     }
 
+    // Runs the form: the keys act on it inside its modal loop once it has
+    // the keyboard, within the time given, then the form is closed as by
+    // Cancel; answers whether the form got the keyboard.
+    bool walk(OpenForm& form, const std::function<void(FX::FXTopWindow&)>& keys, int withinMs)
+    {
+        bool gotKeys = false;
+        ModalDriver driver(app, withinMs);
+        driver.then([&](FX::FXTopWindow& modal) {
+            gotKeys = awaitInputFocus(modal.id());
+            if (gotKeys) keys(modal);
+            if (modal.shown()) ModalDriver::close(modal, 0);
+        });
+        form.dialog->execute(FX::PLACEMENT_CURSOR);
+        return gotKeys;
+    }
+
     std::unique_ptr<ResidentCountry> country;
     std::unique_ptr<TestPortfolio> portfolio;
     FX::FXTextField* clipboardSource = nullptr; // the test window's
+};
+
+class ShownIsRecorded : public EntryFormByKeys, public ::testing::WithParamInterface<FormCase>
+{
 };
 
 } // namespace
@@ -362,6 +383,25 @@ std::vector<Stroke> then(std::vector<Stroke> strokes, const std::vector<Stroke>&
     return strokes;
 }
 
+// The caret put at the place in a text of the given length by keys: Home and
+// Right, or End and Left, whichever is the shorter way.
+std::vector<Stroke> caretAt(FX::FXint place, FX::FXint length)
+{
+    const bool fromHome = place <= length - place;
+    std::vector<Stroke> strokes{key(fromHome ? XK_Home : XK_End)};
+    strokes.insert(strokes.end(), fromHome ? place : length - place, key(fromHome ? XK_Right : XK_Left));
+    return strokes;
+}
+
+// The characters after the caret selected by Shift+Right.
+std::vector<Stroke> selectNext(int characters)
+{
+    return std::vector<Stroke>(characters, key(XK_Right, ShiftMask));
+}
+
+const FX::FXint codePromptLength = FX::FXString(ReceiveDividendsPanel::codePrompt).length();
+const FX::FXint countryPromptLength = FX::FXString(ReceiveDividendsPanel::countryPrompt).length();
+
 // With the code box showing its prompt, the code entered (as the strokes
 // give it), then 100 shares at 0.01 typed over, back by Shift+Tab to the code.
 std::vector<Stroke> overThePrompt(std::vector<Stroke> codeEntered)
@@ -383,6 +423,8 @@ std::vector<Stroke> countryOverThePrompt(const std::vector<Stroke>& countryEnter
 
 // Whichever way the country came to the field showing its prompt, it replaces the prompt.
 const std::vector<std::string> fromJapan = {"code BHP.AX", "shares 50", "rate 10", "value 500", "country Japan"};
+const std::vector<std::string> fromTheCookIslands = {"code BHP.AX", "shares 50", "rate 10", "value 500",
+                                                     "country cook islands"};
 
 INSTANTIATE_TEST_SUITE_P(
     EntryForms, ShownIsRecorded,
@@ -435,6 +477,18 @@ INSTANTIATE_TEST_SUITE_P(
                  Form::ReceiveDividend,
                  overThePrompt({key(XK_BackSpace), type("WLP.AXX"), key(XK_BackSpace)}),
                  codeOverThePrompt},
+        FormCase{{"DividendCodeTypedInTheMiddleOfThePrompt"},
+                 Form::ReceiveDividend,
+                 overThePrompt(then(caretAt(8, codePromptLength), {type("WLP.AX")})),
+                 codeOverThePrompt},
+        FormCase{{"DividendCodePastedOverAWordOfThePrompt"},
+                 Form::ReceiveDividend,
+                 overThePrompt(then(caretAt(8, codePromptLength), then(selectNext(5), {paste("WLP.AX")}))),
+                 codeOverThePrompt},
+        FormCase{{"DividendCodeTypedAfterADeleteInThePrompt"},
+                 Form::ReceiveDividend,
+                 overThePrompt(then(caretAt(3, codePromptLength), {key(XK_Delete), type("WLP.AX")})),
+                 codeOverThePrompt},
         FormCase{{"DividendCountryTypedOverThePromptAfterTab"},
                  Form::ReceiveDividend,
                  countryOverThePrompt({type("Japan")}),
@@ -451,6 +505,14 @@ INSTANTIATE_TEST_SUITE_P(
                  Form::ReceiveDividend,
                  countryOverThePrompt({key(XK_BackSpace), type("Japann"), key(XK_BackSpace)}),
                  fromJapan},
+        FormCase{{"DividendCountryPastedInTheMiddleOfThePrompt"},
+                 Form::ReceiveDividend,
+                 countryOverThePrompt(then(caretAt(7, countryPromptLength), {paste("cook islands")})),
+                 fromTheCookIslands},
+        FormCase{{"DividendCountryTypedOverAWordOfThePromptItBegins"},
+                 Form::ReceiveDividend,
+                 countryOverThePrompt(then(caretAt(7, countryPromptLength), then(selectNext(7), {type("cook islands")}))),
+                 fromTheCookIslands},
         FormCase{{"DividendEditReturnInTheFirstField"},
                  Form::EditDividend,
                  {replace("7"), tab, replace("10"), backTab},
@@ -459,6 +521,11 @@ INSTANTIATE_TEST_SUITE_P(
                  Form::EditDividend,
                  {replace("7"), tab, replace("10"), tickForeign, tab, type("Japan")},
                  {"code BHP.AX", "shares 7", "rate 10", "value 70", "country Japan"}},
+        FormCase{{"DividendEditCountryPastedInTheMiddleOfThePrompt"},
+                 Form::EditDividend,
+                 then({replace("7"), tab, replace("10"), tickForeign, tab},
+                      then(caretAt(7, countryPromptLength), {paste("cook islands")})),
+                 {"code BHP.AX", "shares 7", "rate 10", "value 70", "country cook islands"}},
         FormCase{{"SaleReturnInTheCodeList"},
                  Form::Sell,
                  typedBackToTheCode,
@@ -488,3 +555,84 @@ INSTANTIATE_TEST_SUITE_P(
                  {replace("7"), tab, replace("10"), backTab},
                  {"code BHP.AX", "number 7", "price 10", "brokerage 20"}}),
     caseName);
+
+namespace {
+
+// How long the pastes at every place of a prompt are given.
+const int pastesWithinMs = 120000;
+
+// A paste into a box showing its prompt at each of its places, as the user
+// pastes: the prompt brought back, the caret placed by the keys, text
+// another window copied pasted by Ctrl+V.
+class PasteIntoThePrompt : public EntryFormByKeys
+{
+protected:
+    // Each text pasted at every place of the prompt in turn, the box brought
+    // back to its prompt first by the strokes. A line for each paste that
+    // left the box showing, or the form holding to record, anything but the
+    // text pasted: the text, the caret's place, what was shown and recorded.
+    std::vector<std::string> pastesNotTakenAlone(const OpenForm& form, const std::vector<Stroke>& backToThePrompt,
+                                                 const FX::FXTextField* box, const FX::FXString& recorded,
+                                                 const FX::FXString& prompt, const std::vector<std::string>& texts)
+    {
+        std::vector<std::string> lines;
+        for (const std::string& pasted : texts)
+            for (FX::FXint place = 0; place <= prompt.length(); ++place) {
+                const std::string where = pasted + " at " + std::to_string(place) + ": ";
+                for (const Stroke& stroke : backToThePrompt) strike(form, stroke);
+                if (box->getText() != prompt) {
+                    lines.push_back(where + "the prompt did not come back");
+                    continue;
+                }
+                for (const Stroke& stroke : then(caretAt(place, prompt.length()), {paste(pasted.c_str())}))
+                    strike(form, stroke);
+                if (box->getText() != pasted.c_str() || recorded != pasted.c_str())
+                    lines.push_back(where + "shown " + text(box->getText()) + ", recorded " + text(recorded));
+            }
+        return lines;
+    }
+};
+
+} // namespace
+
+// A code, and a text of the prompt's own, pasted wherever the caret stands in
+// the code box's prompt.
+TEST_F(PasteIntoThePrompt, TheCodeRecordedIsWhatWasPastedWhereverTheCaretStood)
+{
+    auto dialog = std::make_unique<ReceiveDividendsDialog>(window, portfolio->user.get());
+    const ReceiveDividendsPanel* panel = dialog->panel;
+    OpenForm form = dividendForm(std::move(dialog));
+    const auto* box = dynamic_cast<const FX::FXTextField*>(panel->codeCombo->getFirst());
+    ASSERT_NE(box, nullptr);
+    const std::vector<std::string> texts = {"WLP.AX", "select", "code>"};
+    std::vector<std::string> notAlone;
+    // The prompt is the list's first entry: Down to the next code and Up again.
+    EXPECT_TRUE(walk(form, [&](FX::FXTopWindow&) {
+        notAlone = pastesNotTakenAlone(form, {down, key(XK_Up)}, box, panel->code, ReceiveDividendsPanel::codePrompt,
+                                       texts);
+    }, pastesWithinMs)) << "the form never got the keyboard";
+    EXPECT_EQ(notAlone, std::vector<std::string>{});
+    EXPECT_EQ(shownBoxes(), std::vector<std::string>{});
+}
+
+// A country, and texts of the prompt's own, pasted wherever the caret stands
+// in the country field's prompt.
+TEST_F(PasteIntoThePrompt, TheCountryRecordedIsWhatWasPastedWhereverTheCaretStood)
+{
+    OpenForm form = open(Form::ReceiveDividend);
+    const auto* panel = dynamic_cast<PanelDialog<ReceiveDividendsPanel>*>(form.dialog.get())->panel;
+    const std::vector<std::string> texts = {"cook islands", "nz", "origin>"};
+    std::vector<std::string> notAlone;
+    // The country emptied; Shift+Tab to the foreign tick, Space to take it
+    // off and again to put it back, which brings the prompt; Tab back.
+    const std::vector<Stroke> backToThePrompt = {key(XK_a, ControlMask), key(XK_BackSpace), backTab,
+                                                 key(XK_space), key(XK_space), tab};
+    EXPECT_TRUE(walk(form, [&](FX::FXTopWindow&) {
+        strike(form, tickForeign);
+        strike(form, tab);
+        notAlone = pastesNotTakenAlone(form, backToThePrompt, panel->countryField, panel->country,
+                                       ReceiveDividendsPanel::countryPrompt, texts);
+    }, pastesWithinMs)) << "the form never got the keyboard";
+    EXPECT_EQ(notAlone, std::vector<std::string>{});
+    EXPECT_EQ(shownBoxes(), std::vector<std::string>{});
+}
