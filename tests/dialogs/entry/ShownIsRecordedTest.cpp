@@ -4,7 +4,8 @@
 // the first field where the code is fixed) and Return. A code typed or
 // pasted into the dividend form's code box while it shows its prompt
 // replaces the prompt, however the keys came there; so does a country typed
-// or pasted into the country field of a dividend ticked foreign.
+// or pasted into the country field of a dividend ticked foreign. What is
+// pasted there, wherever the caret stands in the prompt, is taken whole.
 #include "dialogs/entry/BuySharesDialog.h"
 #include "dialogs/entry/EditDividendsDialog.h"
 #include "dialogs/entry/EditHeldSharesDialog.h"
@@ -477,6 +478,10 @@ INSTANTIATE_TEST_SUITE_P(
                  Form::ReceiveDividend,
                  overThePrompt({key(XK_BackSpace), type("WLP.AXX"), key(XK_BackSpace)}),
                  codeOverThePrompt},
+        FormCase{{"DividendCodeChosenFromTheListOverThePrompt"},
+                 Form::ReceiveDividend,
+                 {tab, tab, replace("10"), backTab, backTab, openList, chooseInList("BHP.AX")},
+                 {"code BHP.AX", "shares 50", "rate 10", "value 500"}},
         FormCase{{"DividendCodeTypedInTheMiddleOfThePrompt"},
                  Form::ReceiveDividend,
                  overThePrompt(then(caretAt(8, codePromptLength), {type("WLP.AX")})),
@@ -591,6 +596,11 @@ protected:
             }
         return lines;
     }
+
+    static const ReceiveDividendsPanel* dividendPanel(const OpenForm& form)
+    {
+        return static_cast<PanelDialog<ReceiveDividendsPanel>*>(form.dialog.get())->panel;
+    }
 };
 
 } // namespace
@@ -599,9 +609,8 @@ protected:
 // the code box's prompt.
 TEST_F(PasteIntoThePrompt, TheCodeRecordedIsWhatWasPastedWhereverTheCaretStood)
 {
-    auto dialog = std::make_unique<ReceiveDividendsDialog>(window, portfolio->user.get());
-    const ReceiveDividendsPanel* panel = dialog->panel;
-    OpenForm form = dividendForm(std::move(dialog));
+    OpenForm form = open(Form::ReceiveDividend);
+    const ReceiveDividendsPanel* panel = dividendPanel(form);
     const auto* box = dynamic_cast<const FX::FXTextField*>(panel->codeCombo->getFirst());
     ASSERT_NE(box, nullptr);
     const std::vector<std::string> texts = {"WLP.AX", "select", "code>"};
@@ -620,7 +629,7 @@ TEST_F(PasteIntoThePrompt, TheCodeRecordedIsWhatWasPastedWhereverTheCaretStood)
 TEST_F(PasteIntoThePrompt, TheCountryRecordedIsWhatWasPastedWhereverTheCaretStood)
 {
     OpenForm form = open(Form::ReceiveDividend);
-    const auto* panel = dynamic_cast<PanelDialog<ReceiveDividendsPanel>*>(form.dialog.get())->panel;
+    const ReceiveDividendsPanel* panel = dividendPanel(form);
     const std::vector<std::string> texts = {"cook islands", "nz", "origin>"};
     std::vector<std::string> notAlone;
     // The country emptied; Shift+Tab to the foreign tick, Space to take it
