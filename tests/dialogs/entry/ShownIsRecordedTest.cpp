@@ -516,7 +516,8 @@ INSTANTIATE_TEST_SUITE_P(
                  fromTheCookIslands},
         FormCase{{"DividendCountryTypedOverAWordOfThePromptItBegins"},
                  Form::ReceiveDividend,
-                 countryOverThePrompt(then(caretAt(7, countryPromptLength), then(selectNext(7), {type("cook islands")}))),
+                 countryOverThePrompt(
+                     then(caretAt(7, countryPromptLength), then(selectNext(7), {type("cook islands")}))),
                  fromTheCookIslands},
         FormCase{{"DividendEditReturnInTheFirstField"},
                  Form::EditDividend,
