@@ -619,12 +619,19 @@ Clock::time_point lastHistoryAnswer(const Site& site, int lateMs)
     throw std::runtime_error("history pages still asked for after half an hour");
 }
 
-// How long the window is deaf after the keys: until Alt+F opens the File menu.
+// How long the window is deaf after the keys: until Alt+F opens the File
+// menu, which is closed again before the next keys.
 double deafAfter(Run& run, Clock::time_point pressed)
 {
+    const size_t shownBefore = mappedTopLevelWindows(run.display()).size();
     const std::optional<Clock::time_point> answered = run.answersAltF(1800s);
     if (!answered) throw std::runtime_error("no answer half an hour after the keys");
     pressKey(run.display(), run.window->id, XK_Escape);
+    const Clock::time_point giveUp = Clock::now() + 60s;
+    while (mappedTopLevelWindows(run.display()).size() > shownBefore) {
+        if (Clock::now() > giveUp) throw std::runtime_error("the File menu stayed open after Escape");
+        std::this_thread::sleep_for(10ms);
+    }
     return secondsSince(pressed, *answered);
 }
 
