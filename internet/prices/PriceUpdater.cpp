@@ -162,7 +162,8 @@ bool PriceUpdater::cycleDue(bool requested)
 
 std::int64_t PriceUpdater::pauseUntilCycleMs() const
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_nextCycle - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_nextCycle - std::chrono::steady_clock::now());
     // 0 would end the thread after this pass.
     return std::max<std::int64_t>(1, left.count());
 }
