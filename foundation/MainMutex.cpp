@@ -1,6 +1,14 @@
 #include "foundation/MainMutex.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#include <sanitizer/common_interface_defs.h>
+#define KORVEL_SANITIZED 1
+#endif
 
 namespace Korvel {
 
@@ -8,6 +16,39 @@ MainMutex& mainMutex()
 {
     static MainMutex mutex;
     return mutex;
+}
+
+namespace {
+
+// The test builds (no NDEBUG) and the sanitized ones end the program at the
+// breach, with the calling stack where a sanitizer can print it: no catch on
+// the way, not even a catch (...) that marks a view as failed, can hide it
+// from a test. A release build throws std::logic_error instead, which refuses
+// the call before it touches the shared model: no catch (const Exception&)
+// takes it for a price not known or a failed cell, so no figure is computed
+// from a racing read. Where something stands every failure off (a panel that
+// could not be built, the updater's pass) the user sees a failure and the
+// program goes on, its records intact; elsewhere it ends the program as any
+// unexpected error does.
+[[noreturn]] void refuseWithoutMainMutex(const char* where)
+{
+    const std::string message = std::string(where) + " called without the main mutex held";
+#if defined(NDEBUG) && !defined(KORVEL_SANITIZED)
+    throw std::logic_error(message);
+#else
+    std::fprintf(stderr, "%s\n", message.c_str());
+#ifdef KORVEL_SANITIZED
+    __sanitizer_print_stack_trace();
+#endif
+    std::abort();
+#endif
+}
+
+} // namespace
+
+void requireMainMutex(const char* where)
+{
+    if (!mainMutex().heldByCurrentThread()) refuseWithoutMainMutex(where);
 }
 
 void MainMutex::lock()

@@ -76,4 +76,12 @@ private:
 // command handlers hold.
 MainMutex& mainMutex();
 
+// For what is read or changed only with the main mutex held: returns when the
+// calling thread holds it, and otherwise refuses the call, naming where.
+// Refused, not merely reported: a read without the mutex races the worker
+// that frees what it reads, once in many runs, so the breach must end the call
+// every time it happens. In the test and sanitized builds the program ends
+// there; in a release build std::logic_error is thrown (see MainMutex.cpp).
+void requireMainMutex(const char* where);
+
 } // namespace Korvel

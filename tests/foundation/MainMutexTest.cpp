@@ -71,6 +71,48 @@ TEST(MainMutex, FullReleaseWithoutHoldingTheLockChangesNothing)
     EXPECT_FALSE(mutex.locked());
 }
 
+// What is read only under the main mutex is refused to a thread that does
+// not hold it, also while another thread does: the breach shows every time,
+// not only when the other thread happens to change what is read.
+TEST(MainMutex, WhatNeedsItIsRefusedToAThreadThatDoesNotHoldIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto callWithout = [](bool otherThreadHolds) {
+        std::atomic<bool> held{false}, done{false};
+        std::thread holder;
+        if (otherThreadHolds) {
+            holder = std::thread([&] {
+                MainMutex::Lock lock(mainMutex());
+                held = true;
+                while (!done) std::this_thread::yield();
+            });
+            while (!held) std::this_thread::yield();
+        }
+        try {
+            requireMainMutex("KorvelInternet::getCachedPrice");
+        } catch (...) {
+            done = true;
+            if (holder.joinable()) holder.join();
+            throw;
+        }
+        done = true;
+        if (holder.joinable()) holder.join();
+    };
+    {
+        MainMutex::Lock lock(mainMutex());
+        requireMainMutex("held by the caller");
+    }
+    for (bool otherThreadHolds : {false, true}) {
+        SCOPED_TRACE(otherThreadHolds ? "another thread holds it" : "nobody holds it");
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        EXPECT_THROW(callWithout(otherThreadHolds), std::logic_error);
+#else
+        EXPECT_DEATH(callWithout(otherThreadHolds),
+                     "KorvelInternet::getCachedPrice called without the main mutex held");
+#endif
+    }
+}
+
 TEST(QuietMode, GuardsSetItAndRestoreItEvenThroughAnException)
 {
     ASSERT_FALSE(quietMode());
