@@ -26,8 +26,10 @@ void narrowPermissions(const String& path, unsigned allowed)
     // never waiting for a writer, as a named pipe put there since would.
     const FileDescriptor file(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat opened;
-    // What the name held at the look may have been replaced since.
-    if (!file.isOpen() || ::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode) ||
+    // What the name held at the look may have been replaced since. A file
+    // with another name is also a file elsewhere (a system file linked into
+    // the Data folder), whose bits are not the program's to take.
+    if (!file.isOpen() || ::fstat(file.get(), &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_nlink > 1 ||
         !isMoreOpen(opened.st_mode, allowed))
         return;
     ::fchmod(file.get(), opened.st_mode & 07777 & allowed);

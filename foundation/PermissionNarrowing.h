@@ -9,9 +9,10 @@ namespace Korvel {
 // a file made from a private one in an earlier run, when that one was more
 // open, is made no more open than it is now, its bytes and times untouched.
 //
-// Only a regular file is changed, on a descriptor of its own: a link is not
-// followed to whatever it names, and nothing is opened in a way that waits (a
-// named pipe, a device). A file the user may not change (another user's, one
+// Only a regular file of one name is changed, on a descriptor of its own: a
+// link is not followed to whatever it names, a file with another name (a hard
+// link) is left as it is, and nothing is opened in a way that waits (a named
+// pipe, a device). A file the user may not change (another user's, one
 // on a read-only disk, one the user may not even read) is left as it is, and
 // nothing is said: the caller loses nothing by it.
 void narrowPermissions(const String& path, unsigned allowed);
