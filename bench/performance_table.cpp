@@ -4,8 +4,9 @@
 //   xvfb-run -a build/bench/bench_performance_table --benchmark_min_time=2
 // Goal: building the table (the walk over 120 months and every cell of its
 // twelve columns, all shown) takes at most half the time of loading the
-// records. Also measured: the refill of the top row for a new price, which
-// the GUI thread runs for every price of a held share.
+// records. Also measured: the refill of the current month's row for a new
+// price, which the GUI thread runs for every price of a held share, and the
+// one refill of a burst of pages for every held code.
 //
 // Each portfolio holds 10 codes every day, has money paid in or taken out on
 // about one day in fifty, and 300 parcels held and 300 sold whose brokerage
@@ -37,6 +38,7 @@
 #include <fx.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 using namespace Korvel;
@@ -227,5 +229,29 @@ void BM_TopRowRefill(benchmark::State& state)
     for (auto _ : state) Table::refillTables(s.table->name, String(u"C0.AX"));
 }
 BENCHMARK(BM_TopRowRefill)->Unit(benchmark::kMillisecond);
+
+// A burst of pages, one for each held code, that came while a refill waited:
+// the GUI thread refills the table once for all of them, against once per
+// page. Goal: the burst costs about one page's refill, not codesHeld of them.
+void BM_BurstRefill(benchmark::State& state)
+{
+    Scene& s = scene();
+    MainMutex::Lock lock(mainMutex());
+    s.table->refresh();
+    std::set<String> codes;
+    for (int c = 0; c < codesHeld; ++c) codes.insert(String(u"C") + String::fromLong(c) + u".AX");
+    double burstSeconds = 0.0;
+    double perPageSeconds = 0.0;
+    for (auto _ : state) {
+        burstSeconds += secondsOf([&] { Table::refillTables(s.table->name, codes); });
+        perPageSeconds += secondsOf([&] {
+            for (const String& code : codes) Table::refillTables(s.table->name, code);
+        });
+    }
+    state.counters["burst_ms"] = burstSeconds * 1000.0 / double(state.iterations());
+    state.counters["per_page_ms"] = perPageSeconds * 1000.0 / double(state.iterations());
+    state.counters["per_page_over_burst"] = perPageSeconds / burstSeconds;
+}
+BENCHMARK(BM_BurstRefill)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -137,18 +137,28 @@ void PortfolioPerformanceTable::pricesUpdated()
     requestRefill(name, String());
 }
 
-void PortfolioPerformanceTable::refillForCode(const String& code)
+// The index's closes stand in every month's row; a held share's prices
+// change the capital of today, which only the current month's row reads,
+// wherever the rows' order shows it.
+void PortfolioPerformanceTable::addRowsReading(const String& code, std::set<Row*>& reading) const
 {
-    if (!code.empty()) {
-        const bool index = comparesWith(code);
-        if (!index && !holdsCode(code)) return;
-        m_records.forgetPrices();
-        for (int position = 0; Row* row = getRowAt(position); ++position) {
-            fillRow(row);
-            if (!index) break;
-        }
-    }
-    if (watcher) watcher->tableChanged(false);
+    if (code.empty() || periods.empty()) return;
+    const bool index = comparesWith(code);
+    if (!index && !holdsCode(code)) return;
+    for (const auto& entry : rows)
+        if (index || entry.second->data == &periods.front()) reading.insert(entry.second.get());
+}
+
+// The summaries beside the table show the portfolios' and their index's
+// figures of today and of the week.
+bool PortfolioPerformanceTable::watcherFollows(const String& code) const
+{
+    return code.empty() || holdsCode(code) || comparesWith(code);
+}
+
+void PortfolioPerformanceTable::pricesChanged()
+{
+    m_records.forgetPrices();
 }
 
 } // namespace Korvel

@@ -28,8 +28,9 @@ class SharePortfolioUser;
 // together ("TotalCapPortfoliosTable") has no index columns.
 //
 // The table follows the prices: a new current price of a share one of its
-// portfolios holds refills the row shown first (the current month in the
-// default order), and the end of a pass of price updates tells the watcher.
+// portfolios holds refills the current month's row, a close of the
+// comparison index every row, and the end of a pass of price updates tells
+// the watcher.
 // Both arrive on the price updater's thread with the main mutex held; the
 // refill itself runs on the GUI thread (Table::requestRefill).
 class PortfolioPerformanceTable : public Table, public PriceUpdater::PricesObserver
@@ -50,8 +51,6 @@ public:
     void currentPriceChanged(const String& code, double price) override;
     void historyArrived(const String& code) override;
     void pricesUpdated() override;
-    // GUI thread: refills the row shown first when a portfolio holds the code.
-    void refillForCode(const String& code) override;
 
     // Whether any of the portfolios holds a share of the code.
     bool holdsCode(const String& code) const;
@@ -107,6 +106,11 @@ public:
     std::list<PerformancePeriod> periods;
     std::vector<SharePortfolioUser*> portfolios;
     bool noIndex = false;
+
+protected:
+    void addRowsReading(const String& code, std::set<Row*>& rows) const override;
+    bool watcherFollows(const String& code) const override;
+    void pricesChanged() override;
 
 private:
     PortfolioPerformanceTable(const PortfolioPerformanceTable&) = delete;

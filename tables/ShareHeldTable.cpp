@@ -95,11 +95,10 @@ void ShareHeldTable::showRowMenu(const TableClick& click)
 }
 
 // Every row is a purchase of the one code.
-void ShareHeldTable::refillForCode(const String& priceCode)
+void ShareHeldTable::addRowsReading(const String& priceCode, std::set<Row*>& reading) const
 {
-    if (priceCode == code)
-        for (int position = 0; Row* row = getRowAt(position); ++position) fillRow(row);
-    if (watcher) watcher->tableChanged(false);
+    if (priceCode != code) return;
+    for (const auto& entry : rows) reading.insert(entry.second.get());
 }
 
 // The edit and the deletion may take the holding, and with it this table,

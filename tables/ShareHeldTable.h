@@ -3,6 +3,7 @@
 #include "tables/SharesHeldTable.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace Korvel {
@@ -39,13 +40,15 @@ public:
 
     void refresh() override;
     void showRowMenu(const TableClick& click) override;
-    void refillForCode(const String& code) override;
 
     long onEdit(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onDelete(FX::FXObject* sender, FX::FXSelector sel, void* data);
 
     // The holding's code.
     const String code;
+
+protected:
+    void addRowsReading(const String& priceCode, std::set<Row*>& rows) const override;
 
 private:
     struct Parcel

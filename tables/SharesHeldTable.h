@@ -71,7 +71,6 @@ public:
     void refresh() override;
     void showRowMenu(const TableClick& click) override;
     void cellEdited(Column* column, Row* row) override;
-    void refillForCode(const String& code) override;
 
     // Updater's thread, main mutex held: asks for the refill of the code's
     // rows and of the watcher's totals.
@@ -141,6 +140,7 @@ protected:
 
     void rowFilled(Row* row) override;
     void prepareFill() override;
+    bool watcherFollows(const String& code) const override;
     // The thirteen columns both tables begin with, Number to Gross Gain $.
     void addPriceColumns(const char16_t* buyPriceName, bool priceEditable);
     // Watches the code's price from now on; the code stays watched after the table has gone.

@@ -154,11 +154,9 @@ void SharesHeldTable::pricesUpdated()
 
 // Every price changes the portfolio's totals, so the watcher hears of it also
 // when no row shows the code.
-void SharesHeldTable::refillForCode(const String& code)
+bool SharesHeldTable::watcherFollows(const String&) const
 {
-    for (const auto& entry : rows)
-        if (entry.second->key == code) fillRow(entry.second.get());
-    if (watcher) watcher->tableChanged(false);
+    return true;
 }
 
 double SharesHeldTable::gainPercentSince(const Date& date)

@@ -118,11 +118,6 @@ void WatchlistTable::historyArrived(const String& code)
     requestRefill(name, code);
 }
 
-void WatchlistTable::refillForCode(const String& code)
-{
-    if (hasRow(code)) fillRow(getRow(code));
-}
-
 void WatchlistTable::rowFilled(Row* row)
 {
     if (buySignal(row)) row->setBackColor(tintColor(0, 0, 255, 40));

@@ -38,8 +38,8 @@ namespace Korvel {
 // rebuild, which tints again where the signal still holds.
 //
 // The table observes the price updater from construction to destruction and
-// puts its codes under watch; a new price refills the first row of its code
-// on the GUI thread. A user watchlist's row menu removes a code from the list
+// puts its codes under watch; a new price refills every row of its code on
+// the GUI thread. A user watchlist's row menu removes a code from the list
 // (and from the watchlist's settings section) or buys it.
 class WatchlistTable : public Table, public PriceUpdater::PricesObserver
 {
@@ -62,9 +62,8 @@ public:
     void refresh() override;
     void showRowMenu(const TableClick& click) override;
     void cellEdited(Column* column, Row* row) override;
-    void refillForCode(const String& code) override;
 
-    // Updater's thread, main mutex held: asks for the refill of the code's first row.
+    // Updater's thread, main mutex held: asks for the refill of the code's rows.
     void currentPriceChanged(const String& code, double price) override;
     void historyArrived(const String& code) override;
 

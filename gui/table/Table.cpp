@@ -6,6 +6,7 @@
 #include "gui/table/TableItem.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -48,10 +49,25 @@ bool isLive(const String& name, const Table* table)
     return false;
 }
 
-// Refills asked for and not yet run; a request that waits already covers a
-// later one, since the refill reads the data as it is when it runs.
+// The refill of a table name waiting in the GUI task queue, with the codes
+// asked for since it was queued. The queue owns it; the table of waiting
+// refills only looks it up, so a refill the queue drops (its window going)
+// leaves no entry that would keep later requests from being queued.
+struct QueuedRefill
+{
+    std::set<String> codes;
+};
 std::mutex pendingMutex;
-std::set<std::pair<String, String>> pendingRefills;
+std::map<String, std::weak_ptr<QueuedRefill>> pendingRefills;
+
+// The codes of the waiting refill; the next request for its name queues a new one.
+std::set<String> takeCodes(const String& tableName, QueuedRefill& refill)
+{
+    std::lock_guard<std::mutex> lock(pendingMutex);
+    const auto pending = pendingRefills.find(tableName);
+    if (pending != pendingRefills.end() && pending->second.lock().get() == &refill) pendingRefills.erase(pending);
+    return std::move(refill.codes);
+}
 
 const FX::FXuint fillOptions = FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y;
 const FX::FXuint fixedOptions = FX::LAYOUT_FIX_WIDTH | FX::LAYOUT_FIX_HEIGHT;
@@ -162,41 +178,79 @@ String Table::cellText(const Row* row, const Column* column) const
 
 void Table::requestRefill(const String& tableName, const String& code)
 {
+    std::shared_ptr<QueuedRefill> refill;
     {
         std::lock_guard<std::mutex> lock(pendingMutex);
-        if (!pendingRefills.emplace(tableName, code).second) return;
+        std::weak_ptr<QueuedRefill>& pending = pendingRefills[tableName];
+        if (const std::shared_ptr<QueuedRefill> waiting = pending.lock()) {
+            // The refill reads the prices as they are when it runs.
+            waiting->codes.insert(code);
+            return;
+        }
+        refill = std::make_shared<QueuedRefill>();
+        refill->codes.insert(code);
+        pending = refill;
     }
     // A price pass, not the user, wants the refill (see UnrequestedWork).
-    MainWindow::Instance()->postToGuiThread([tableName, code] {
+    MainWindow::Instance()->postToGuiThread([tableName, refill] {
         const UnrequestedWorkGuard unrequested;
-        refillTables(tableName, code);
+        refillTables(tableName, takeCodes(tableName, *refill));
     });
 }
 
-void Table::refillTables(const String& tableName, const String& code)
+void Table::refillTables(const String& tableName, const std::set<String>& codes)
 {
-    {
-        std::lock_guard<std::mutex> lock(pendingMutex);
-        pendingRefills.erase(std::make_pair(tableName, code));
-    }
     std::vector<Table*> named;
     const auto range = liveTables().equal_range(tableName);
     for (auto entry = range.first; entry != range.second; ++entry) named.push_back(entry->second);
     // A watcher told of one table's refill may rebuild the views and destroy
     // the others; each is looked up again before it is used.
     for (Table* table : named)
-        if (isLive(tableName, table)) table->refillForCode(code);
+        if (isLive(tableName, table)) table->refillForCodes(codes);
+}
+
+void Table::refillTables(const String& tableName, const String& code)
+{
+    refillTables(tableName, std::set<String>{code});
 }
 
 void Table::refillForCode(const String& code)
 {
-    bool refilled = false;
-    for (const auto& entry : rows) {
-        if (entry.second->key != code) continue;
-        fillRow(entry.second.get());
-        refilled = true;
+    refillForCodes({code});
+}
+
+// The figures the rows share are taken once for the whole refill, not once
+// per row or per code.
+void Table::refillForCodes(const std::set<String>& codes)
+{
+    std::set<Row*> reading;
+    bool followed = false;
+    for (const String& code : codes) {
+        addRowsReading(code, reading);
+        followed = followed || watcherFollows(code);
     }
-    if (refilled && watcher) watcher->tableChanged(false);
+    if (reading.empty() && !followed) return;
+    pricesChanged();
+    if (!reading.empty()) {
+        prepareFill();
+        for (Row* row : reading) refillRow(row);
+    }
+    if (watcher) watcher->tableChanged(false);
+}
+
+void Table::addRowsReading(const String& code, std::set<Row*>& reading) const
+{
+    for (const auto& entry : rows)
+        if (entry.second->key == code) reading.insert(entry.second.get());
+}
+
+bool Table::watcherFollows(const String&) const
+{
+    return false;
+}
+
+void Table::pricesChanged()
+{
 }
 
 void Table::changeRowBackColor(int position, BackColorChange change, FX::FXColor colour)

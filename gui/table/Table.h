@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,15 +97,20 @@ public:
 
     // Any thread, main mutex held: the model of every table named tableName
     // has new prices for code; each such table refills its rows for it soon on
-    // the GUI thread. Requests that wait already are not queued twice.
+    // the GUI thread. A burst of prices costs one refill of each table: the
+    // codes asked for while the refill of a name waits in the GUI task queue
+    // join it, so a waiting refill covers every code that came meanwhile.
     static void requestRefill(const String& tableName, const String& code);
     // GUI thread: what requestRefill queues. Only tables that exist now are
-    // reached.
+    // reached, each refilled once for all the codes.
+    static void refillTables(const String& tableName, const std::set<String>& codes);
     static void refillTables(const String& tableName, const String& code);
-    // GUI thread: shows new prices for the code: refills the rows keyed by it
-    // and tells the watcher. Tables keyed otherwise, or that colour their rows
-    // by price, extend it.
-    virtual void refillForCode(const String& code);
+    // GUI thread: shows new prices for the codes: refills every row that reads
+    // the price of one of them (addRowsReading), each row once, and tells the
+    // watcher once when a row was refilled or its figures follow one of the
+    // codes (watcherFollows).
+    void refillForCodes(const std::set<String>& codes);
+    void refillForCode(const String& code);
 
     void changeRowBackColor(int position, BackColorChange change, FX::FXColor colour) override;
     void changeColumnBackColor(int position, BackColorChange change, FX::FXColor colour) override;
@@ -167,6 +173,15 @@ protected:
     // Rows are about to be filled, in a rebuild or a refill: a table whose
     // rows share figures of the records takes them now, once per fill.
     virtual void prepareFill();
+    // The rows whose cells read the code's prices: every row keyed by the
+    // code, however many there are. Tables keyed otherwise extend it.
+    virtual void addRowsReading(const String& code, std::set<Row*>& rows) const;
+    // Whether the watcher's figures follow the code's prices also when no row
+    // reads them (totals over the whole portfolio, a summary of its index).
+    virtual bool watcherFollows(const String& code) const;
+    // New prices are about to be refilled: a table that keeps prices read
+    // for several rows forgets them here.
+    virtual void pricesChanged();
     FX::FXTableItem* createItem(const FX::FXString& text, FX::FXIcon* icon, void* data) override;
 
 private:
@@ -188,6 +203,8 @@ private:
     // holds, when its column shows less; otherwise none.
     FX::FXString cutCellTip(int position, int column) const;
     void fillRowCells(Row* row, const MadeText& made, CellWidths* widths);
+    // fillRow once the fill is prepared.
+    void refillRow(Row* row);
     // Cells within the widget, display positions inclusive.
     void recolourCells(int firstRow, int lastRow, int firstColumn, int lastColumn, BackColorChange change,
                        FX::FXColor colour);

@@ -168,6 +168,11 @@ void Table::showColumns()
 void Table::fillRow(Row* row)
 {
     prepareFill();
+    refillRow(row);
+}
+
+void Table::refillRow(Row* row)
+{
     forgetRow(row);
     fillRowCells(row, MadeText(), nullptr);
     if (row->index >= 0 && row->index < nrows && ncols > 0) updateRange(row->index, row->index, 0, ncols - 1);

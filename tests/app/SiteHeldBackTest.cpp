@@ -1,14 +1,16 @@
 // The views first shown, by the keys a user presses, while the quote site
-// holds every answer: the Watchlists page and a portfolio's Shares Held. The
-// window answers each key at once, the price updater's thread asks the site
-// for the closes the cells lack, and once the site has answered every cell
-// reads as in a table made when every price is held. A site that fails the
-// history pages leaves the cells as a failure does and is not asked again.
+// holds every answer: the Watchlists page, a portfolio compared with an index
+// (its performance table and summary) and its Shares Held. The window answers
+// each key at once, the price updater's thread asks the site for the closes
+// the cells lack, and once the site has answered every cell reads as in a
+// table made when every price is held. A site that fails the history pages
+// leaves the cells as a failure does and is not asked again.
 #include "StartupHome.h"
 
 #include "foundation/MainMutex.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/elements/XMLPortfolios.h"
+#include "records/elements/XMLSharePortfolio.h"
 #include "support/FixtureQuoteSite.h"
 #include "support/FixtureWebServer.h"
 #include "support/Gate.h"
@@ -17,9 +19,12 @@
 #include "support/RecordingMessageBoxes.h"
 #include "support/RecordsBuilders.h"
 #include "support/TestEnvironment.h"
+#include "tables/PortfolioPerformanceTable.h"
 #include "tables/SharesHeldTable.h"
 #include "tables/WatchlistTable.h"
+#include "tree/portfolio/SharePortfolioTreeItem.h"
 #include "tree/portfolio/SharesHeldTreeItem.h"
+#include "tree/portfolio/TotalCapTreeItem.h"
 #include "tree/watchlist/WatchlistTreeItem.h"
 
 #include <gtest/gtest.h>
@@ -51,15 +56,19 @@ std::string codeOf(int portfolio, int holding)
     return code;
 }
 
+const char* const comparisonIndex = "^AORD";
+
 // Each portfolio's holdings were bought a fortnight ago, so the start-up
 // fetches two weeks of history and the watchlists' changes over months need
-// pages the cache does not hold.
+// pages the cache does not hold. The first portfolio is compared with an
+// index whose history nothing has fetched.
 std::string portfoliosText()
 {
     const Date bought(Date::systemToday().julianDay() - 14);
     XMLPortfolios portfolios;
     for (int p = 0; p < portfolioCount; ++p) {
         XMLSharePortfolio* portfolio = addPortfolio(portfolios, String(u"Portfolio ") + String::fromLong(p));
+        if (p == 0) portfolio->setComparisonIndex(String(comparisonIndex));
         addCash(portfolio, bought, 1e6, 4, String(u"DEPOSIT"));
         for (int h = 0; h < holdingsPerPortfolio; ++h)
             addParcel(portfolio, String(codeOf(p, h)), bought, 100 + h, 1.5 + h, 9.95);
@@ -144,6 +153,38 @@ protected:
         return done;
     }
 
+    // Until every close the views asked for has been fetched and announced
+    // and the window has refilled the rows they stand in; no pass of current
+    // prices need end.
+    bool waitForTheCloses(int timeoutMs)
+    {
+        const bool done = processEventsUntil(
+            [] {
+                MainMutex::Lock lock(mainMutex());
+                return !KorvelInternet::Instance()->updater.awaitsHistory();
+            },
+            timeoutMs);
+        processPendingEvents();
+        return done;
+    }
+
+    // What the first portfolio's panel shows: its performance table and its summary's figures.
+    std::vector<std::vector<std::string>> portfolioTexts() const
+    {
+        SharePortfolioTreeItem* item = firstPortfolio();
+        if (!item || !item->performanceTable() || !item->gainTodayLabel()) return {{"no panel"}};
+        std::vector<std::vector<std::string>> texts = shownTexts(*item->performanceTable());
+        std::vector<std::string>& summary = texts.emplace_back();
+        for (FX::FXLabel* label : {item->totalCapitalLabel(), item->gainTodayLabel(), item->gainWeekLabel()})
+            summary.push_back(label->getText().text());
+        return texts;
+    }
+
+    SharePortfolioTreeItem* firstPortfolio() const
+    {
+        return TotalCapTreeItem::findPortfolioItem(window->m_portfolioTree, String(u"Portfolio 0"));
+    }
+
     // Ctrl+Tab to the Watchlists page: the table of the first list.
     WatchlistTable* watchlistShownByKeys()
     {
@@ -178,8 +219,14 @@ class SiteHeldBack : public OnDesktop<SiteHeldBackWindow>
 
 } // namespace
 
+// The first pass of current prices ends before the views are shown, so the
+// pass that serves their closes fetches history only: what the cells show
+// of those closes comes from the refills that follow the pages alone.
 TEST_F(SiteHeldBack, TheKeysAreAnsweredWhileTheSiteHoldsAndTheCellsFollowItsAnswers)
 {
+    ASSERT_TRUE(waitForTheUpdater(120000)) << "the updater's first pass never ended";
+    const int passes = passCounter.passes;
+    const size_t requestsBefore = historyRequests();
     site.holdEveryAnswer(gate);
 
     WatchlistTable* watchlist = watchlistShownByKeys();
@@ -191,21 +238,34 @@ TEST_F(SiteHeldBack, TheKeysAreAnsweredWhileTheSiteHoldsAndTheCellsFollowItsAnsw
     EXPECT_TRUE(processEventsUntil([this] { return window->m_fileMenu->shown(); })) << "Alt+F opened no menu";
     pressKey(XK_Escape);
     ASSERT_FALSE(gate->gaveWay()) << "a key waited on the site until the site's answer gave way";
+    const auto watchlistWaiting = shownTexts(*watchlist);
+    const auto portfolioWaiting = portfolioTexts();
 
     gate->open();
-    ASSERT_TRUE(waitForTheUpdater(120000)) << "the updater never fetched the closes the views wait for";
+    ASSERT_TRUE(waitForTheCloses(120000)) << "the updater never fetched the closes the views wait for";
+    ASSERT_EQ(passCounter.passes, passes) << "a pass of current prices ran with the closes: their refills were not "
+                                             "seen alone";
     const auto watchlistFilled = shownTexts(*watchlist);
     const auto holdingsFilled = shownTexts(*holdings);
-    const size_t requestsBefore = historyRequests();
-    EXPECT_GT(requestsBefore, 0u);
+    const auto portfolioFilled = portfolioTexts();
+    const size_t requestsAfter = historyRequests();
+    EXPECT_GT(requestsAfter, requestsBefore);
+    EXPECT_NE(watchlistFilled, watchlistWaiting) << "the watchlist waited for no close";
+    EXPECT_NE(portfolioFilled, portfolioWaiting) << "the portfolio's panel waited for no close of its index";
 
-    // Made anew with every price held, the tables read the same, and ask nothing.
-    watchlist->refresh();
-    holdings->refresh();
-    EXPECT_TRUE(waitForTheUpdater(1000));
+    // Made anew with every price held, the views read the same, and ask nothing.
+    {
+        MainMutex::Lock lock(mainMutex());
+        watchlist->refresh();
+        holdings->refresh();
+        firstPortfolio()->refresh();
+    }
+    EXPECT_TRUE(waitForTheCloses(1000));
     EXPECT_EQ(shownTexts(*watchlist), watchlistFilled) << "a watchlist row was not refilled with its closes";
     EXPECT_EQ(shownTexts(*holdings), holdingsFilled) << "a holdings row was not refilled with its closes";
-    EXPECT_EQ(historyRequests(), requestsBefore);
+    EXPECT_EQ(portfolioTexts(), portfolioFilled)
+        << "the performance table or the summary was not refilled with the index's closes";
+    EXPECT_EQ(historyRequests(), requestsAfter);
     EXPECT_TRUE(boxes.shown().empty());
 }
 

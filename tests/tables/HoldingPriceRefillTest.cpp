@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <random>
 #include <set>
 #include <thread>
@@ -88,23 +89,23 @@ TEST_F(HoldingPriceRefill, ANewPriceIsShownByTheGuiThreadInBothTablesWithTheirTo
         holdings->pricesUpdated();
     });
     EXPECT_EQ(cellText("ABC", "Price Now"), "2.00") << "nothing changes on the updater's thread";
-    ASSERT_TRUE(processEventsUntil([&] { return watcher.refills >= 2 && purchasesWatcher.refills >= 2; }));
+    ASSERT_TRUE(processEventsUntil([&] { return watcher.refills >= 1 && purchasesWatcher.refills >= 1; }));
     processPendingEvents();
     EXPECT_EQ(cellText("ABC", "Price Now"), "1.25");
     EXPECT_EQ(rowColour(holdings->getRow(String(u"ABC"))->index), belowBandColour());
     EXPECT_EQ(window->notices.size(), 1u);
     EXPECT_STREQ(purchases.getItemText(0, 2).text(), "1.25") << "the purchases table shows the price too";
-    EXPECT_EQ(watcher.refills, 2) << "the price, and the end of the pass";
-    EXPECT_EQ(purchasesWatcher.refills, 2);
+    EXPECT_EQ(watcher.refills, 1) << "the price and the end of the pass, in one refill";
+    EXPECT_EQ(purchasesWatcher.refills, 1);
     EXPECT_EQ(watcher.rebuilds, rebuilds) << "a refill is no rebuild";
 
     // A price of a code without a row (the comparison index): no row
     // refilled, the totals told all the same.
     setCurrentPrice("ABC", 1.75);
     asTheUpdater([&] { holdings->currentPriceChanged(String(u"XAO"), 5000); });
-    ASSERT_TRUE(processEventsUntil([&] { return watcher.refills == 3; }));
+    ASSERT_TRUE(processEventsUntil([&] { return watcher.refills == 2; }));
     EXPECT_EQ(cellText("ABC", "Price Now"), "1.25") << "not refilled";
-    EXPECT_EQ(purchasesWatcher.refills, 3);
+    EXPECT_EQ(purchasesWatcher.refills, 2);
 }
 
 // The updater may announce prices at any moment while commands rebuild and
@@ -159,6 +160,58 @@ TEST_F(HoldingPriceRefill, PricesWhileTablesAreMadeRefreshedAndDestroyed)
     MainMutex::Lock lock(mainMutex());
     registered.clear();
     tables.clear();
+}
+
+namespace {
+
+// Online, with the price updater's thread stopped: a close the cache lacks is
+// left to the updater, and the test serves it as the thread would, in a pass
+// that fetches history only.
+using HoldingCloseRefill = HoldingsTablesTest;
+
+bool awaitsHistory()
+{
+    MainMutex::Lock lock(mainMutex());
+    return KorvelInternet::Instance()->updater.awaitsHistory();
+}
+
+} // namespace
+
+// No current price comes, so what the rows show of the close can only come
+// from the refill that follows its page.
+TEST_F(HoldingCloseRefill, AClosesArrivalAloneRefillsTheHoldingsAndThePurchases)
+{
+    priceService.reset();
+    priceService = std::make_unique<TestPriceService>(true);
+    purchase("BHP.AX", day(1, 2), 100, 1.0);
+    shareVal(shownDay(), "BHP.AX", 100, 1.0);
+    SharesHeldTable* holdings = showHoldings();
+    CountingWatcher purchasesWatcher;
+    std::unique_ptr<ShareHeldTable> purchases;
+    {
+        MainMutex::Lock lock(mainMutex());
+        purchases = std::make_unique<ShareHeldTable>(user.get(), &item, String(u"BHP.AX"), window->contentFrame,
+                                                     &purchasesWatcher);
+        purchases->create();
+    }
+    processPendingEvents();
+    const std::string close =
+        displayText(CellResult(FixtureQuoteSite::closeOn("BHP.AX", shownDay()), CellResultType::Price)).toUTF8();
+    ASSERT_NE(cellText("BHP.AX", "Price Now"), close) << "the close was held before the site was asked";
+    const int refillsBefore = watcher.refills;
+
+    for (int pass = 0; pass < 10 && awaitsHistory(); ++pass) priceService->fetchWhatViewsWaitFor();
+    ASSERT_FALSE(awaitsHistory()) << "the views kept asking for closes";
+    EXPECT_EQ(cellText("BHP.AX", "Price Now"), close);
+    EXPECT_EQ(purchases->getItemText(0, 2).text(), close) << "the purchases table shows it too";
+    EXPECT_GT(watcher.refills, refillsBefore) << "the totals were not told";
+    const std::string value = cellText("BHP.AX", "Current Value");
+    {
+        MainMutex::Lock lock(mainMutex());
+        holdings->refresh();
+        purchases.reset();
+    }
+    EXPECT_EQ(cellText("BHP.AX", "Current Value"), value) << "made anew, the table reads the same";
 }
 
 TEST(TableItemGuard, ChangingACellOffTheGuiThreadEndsTheProgram)

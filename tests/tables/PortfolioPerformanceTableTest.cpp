@@ -14,6 +14,7 @@
 #include "records/elements/XMLSellEvent.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "support/GuiApplication.h"
+#include "support/TestPriceService.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,24 @@ using namespace Korvel::Test;
 namespace {
 
 using Self = PortfolioPerformanceTable;
+
+bool awaitsHistory()
+{
+    MainMutex::Lock lock(mainMutex());
+    return KorvelInternet::Instance()->updater.awaitsHistory();
+}
+
+// Every text the table shows, row by row.
+std::vector<std::vector<std::string>> shownTexts(const Table& table)
+{
+    std::vector<std::vector<std::string>> texts;
+    for (int position = 0; Row* row = table.getRowAt(position); ++position) {
+        std::vector<std::string>& line = texts.emplace_back();
+        for (const auto& column : table.columns)
+            if (column->index >= 0) line.push_back(table.cellText(row, column.get()).toUTF8());
+    }
+    return texts;
+}
 
 const char* const indexHeaders[] = {"Index",          "1 Month Index",   "3 Months Index",     "6 Months Index",
                                     "9 Months Index", "12 Months Index", "3 Years Index Ann.", "5 Years Index Ann.",
@@ -409,7 +428,7 @@ TEST_F(PerformanceTable, IndexCellsOfAPortfolioWithItsIndex)
     EXPECT_TRUE(isEmpty(cell(table, on(31, 3), "5 Years Index Ann.")));
 }
 
-TEST_F(PerformanceTable, APriceOfAHeldShareRefillsOnlyTheTopRow)
+TEST_F(PerformanceTable, APriceOfAHeldShareRefillsOnlyTheCurrentMonthsRow)
 {
     SharePortfolioUser* portfolio = addPortfolio("Main");
     addParcel(portfolio->portfolio(), u"BHP.AX", on(1, 1), 100, 10.0, 0.0);
@@ -444,6 +463,57 @@ TEST_F(PerformanceTable, APriceOfAHeldShareRefillsOnlyTheTopRow)
     onWorker([&] { table->pricesUpdated(); });
     ASSERT_TRUE(processEventsUntil([&] { return watcher.refills == 2; }));
     EXPECT_EQ(watcher.rebuilds, rebuilds);
+
+    // Ordered oldest first, the current month's row is refilled where it stands.
+    for (int click = 0; click < 2 && rowEnds(table).front() == on(15, 5); ++click) {
+        MainMutex::Lock lock(mainMutex());
+        table->sortByRowKey();
+    }
+    ASSERT_NE(rowEnds(table).front(), on(15, 5));
+    const std::string atTwelve = shownText(table, on(15, 5), "Total Capital");
+    portfolio->capitalRecord().dayCapFor(on(15, 5))->shareVal(0)->price()->setValue(u"13.00");
+    onWorker([&] { table->currentPriceChanged(u"BHP.AX", 13.0); });
+    ASSERT_TRUE(processEventsUntil([&] { return watcher.refills == 3; }));
+    EXPECT_NEAR(cell(table, on(15, 5), "Total Capital").value, 1300.0, 1e-9);
+    EXPECT_NE(shownText(table, on(15, 5), "Total Capital"), atTwelve);
+}
+
+// The index's closes come from the site after the table is shown, in a pass
+// of the price updater that fetches history only: its answer alone refills
+// every month's row and tells the watcher (the portfolio's summary) once,
+// and the table then reads as one made with every close held.
+TEST_F(PerformanceTable, TheIndexsClosesRefillEveryRowWhenTheyArrive)
+{
+    TestPriceService online(true);
+    SharePortfolioUser* portfolio = addPortfolio("Main");
+    portfolio->portfolio()->setComparisonIndex(u"^AORD");
+    dayRecords(portfolio, on(1, 1), on(31, 3), 1000.0);
+    Date::setViewDate(on(31, 3));
+    PortfolioPerformanceTable* table = portfolioTable(portfolio);
+    ASSERT_EQ(rowEnds(table), (std::vector<Date>{on(31, 3), on(29, 2), on(31, 1)}));
+    const auto indexTexts = [&] {
+        std::vector<std::string> texts;
+        for (const Date& end : rowEnds(table)) texts.push_back(shownText(table, end, "Index"));
+        return texts;
+    };
+    const std::vector<std::string> waiting = indexTexts();
+    const int refills = watcher.refills;
+
+    for (int pass = 0; pass < 10 && awaitsHistory(); ++pass) online.fetchWhatViewsWaitFor();
+    ASSERT_FALSE(awaitsHistory()) << "the views kept asking for closes";
+    const std::vector<std::string> arrived = indexTexts();
+    for (size_t row = 0; row < arrived.size(); ++row) {
+        const double close = FixtureQuoteSite::closeOn("^AORD", rowEnds(table)[row]);
+        EXPECT_EQ(arrived[row], String::fromDouble(close, 2).toUTF8()) << "row " << row;
+        EXPECT_NE(arrived[row], waiting[row]) << "row " << row;
+    }
+    EXPECT_GT(watcher.refills, refills) << "the summary was not told";
+    const std::vector<std::vector<std::string>> refilled = shownTexts(*table);
+    {
+        MainMutex::Lock lock(mainMutex());
+        table->refresh();
+    }
+    EXPECT_EQ(shownTexts(*table), refilled) << "a row was not refilled with the index's closes";
 }
 
 TEST_F(PerformanceTable, ObservesPricesForItsWholeLife)

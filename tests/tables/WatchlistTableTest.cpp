@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -327,21 +328,36 @@ TEST_F(WatchlistTableTest, TheTintStaysThroughRefillsUntilTheNextRebuild)
     EXPECT_FALSE(tinted("SIG"));
 }
 
-TEST_F(WatchlistTableTest, ACodeListedTwiceHasTwoRowsAndANewPriceRefillsTheFirst)
+// A holding that is also the comparison index is listed twice in the
+// portfolio's watchlist: a new price or a close that arrives refills both rows.
+TEST_F(WatchlistTableTest, ACodeListedTwiceHasTwoRowsAndEachNewPriceRefillsBoth)
 {
     prices->close(String(u"ABC"), wednesday, 10);
     WatchlistTable* table = show({"ABC", "DEF", "ABC"});
     ASSERT_EQ(table->getNumRows(), 3);
     EXPECT_EQ(rowHeaderTexts(*table), (std::vector<std::string>{"ABC", "ABC", "DEF"}));
-    prices->close(String(u"ABC"), wednesday, 11);
-    // The price arrives on the updater's thread, which holds the main mutex.
-    std::thread updater([table] {
-        MainMutex::Lock lock(mainMutex());
-        table->currentPriceChanged(String(u"ABC"), 11);
-    });
-    updater.join();
-    ASSERT_TRUE(processEventsUntil([&] { return table->getItemText(0, 0) == "11.00"; }));
-    EXPECT_STREQ(table->getItemText(1, 0).text(), "10.00");
+    const struct
+    {
+        const char* name;
+        std::function<void()> announce;
+    } arrivals[] = {
+        {"a current price", [table] { table->currentPriceChanged(String(u"ABC"), 11); }},
+        {"a close that was not held", [table] { table->historyArrived(String(u"ABC")); }},
+    };
+    double price = 10;
+    for (const auto& arrival : arrivals) {
+        price += 1;
+        prices->close(String(u"ABC"), wednesday, price);
+        // The price arrives on the updater's thread, which holds the main mutex.
+        std::thread updater([&arrival] {
+            MainMutex::Lock lock(mainMutex());
+            arrival.announce();
+        });
+        updater.join();
+        const std::string shown = String::fromDouble(price, 2).toUTF8();
+        ASSERT_TRUE(processEventsUntil([&] { return table->getItemText(0, 0).text() == shown; })) << arrival.name;
+        EXPECT_EQ(table->getItemText(1, 0).text(), shown) << arrival.name << ": the second row of the code";
+    }
 }
 
 TEST_F(WatchlistTableTest, TheBandIsStoredAsNumbersAndShownInEveryWatchlistOfTheCode)

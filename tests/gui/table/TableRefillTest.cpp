@@ -35,12 +35,13 @@ public:
     }
     ~WatchedTable() override { alive().erase(this); }
 
-    void refillForCode(const String& code) override
+    // Asked once for each code of a refill.
+    void addRowsReading(const String& code, std::set<Row*>& rows) const override
     {
         if (!alive().count(this)) ADD_FAILURE() << "a refill reached a destroyed table";
         ++refills;
         refilledUnrequested = unrequestedWork();
-        StockTable::refillForCode(code);
+        StockTable::addRowsReading(code, rows);
     }
 
     static std::set<const WatchedTable*>& alive()
@@ -49,8 +50,8 @@ public:
         return tables;
     }
 
-    int refills = 0;
-    bool refilledUnrequested = false;
+    mutable int refills = 0;
+    mutable bool refilledUnrequested = false;
 };
 
 } // namespace
@@ -85,6 +86,72 @@ TEST_F(TableRefill, AWorkersRequestRefillsTheRowOnTheGuiThread)
     onWorker([&] { Table::requestRefill(str("Refill prices"), str("NAB")); });
     processEventsUntil([] { return false; }, 100);
     EXPECT_EQ(stocks.watcher.refills, 1);
+}
+
+// Prices that come while a refill waits join it: a burst of pages costs one
+// refill of the table, each row and the watcher's totals computed once,
+// however many pages and codes came.
+TEST_F(TableRefill, ABurstOfPricesCostsOneRefillOfTheTable)
+{
+    ShownStocks stocks(window->contentFrame, str("Refill burst"));
+    for (const char* code : {"ANZ", "BHP", "WES"}) stocks.add(code, 10.0, 1);
+    stocks.add("ANZ", 20.0, 2); // a code with two rows
+    stocks.table->refresh();
+    std::vector<int> computations;
+    for (const StockRecord& record : stocks.records) computations.push_back(record.priceComputations);
+    onWorker([&] {
+        for (int page = 0; page < 50; ++page) {
+            for (StockRecord& record : stocks.records) record.price += 0.01;
+            for (const char* code : {"WES", "ANZ", "NAB", "BHP"}) Table::requestRefill(str("Refill burst"), str(code));
+        }
+    });
+    ASSERT_TRUE(processEventsUntil([&] { return stocks.watcher.refills > 0; }));
+    processPendingEvents();
+    EXPECT_EQ(stocks.watcher.refills, 1) << "one refill for the burst";
+    for (size_t i = 0; i < stocks.records.size(); ++i)
+        EXPECT_EQ(stocks.records[i].priceComputations, computations[i] + 1)
+            << stocks.records[i].code.toUTF8() << ": each row computed once";
+    for (int position = 0; Row* row = stocks.table->getRowAt(position); ++position) {
+        const auto* record = static_cast<const StockRecord*>(row->data);
+        EXPECT_EQ(stocks.table->getItemText(position, 1).text(), String::fromDouble(record->price, 2).toUTF8())
+            << record->code.toUTF8() << " at " << position;
+    }
+}
+
+// A price that comes while the refill runs is not lost in it: it is queued
+// anew and refilled after.
+TEST_F(TableRefill, APriceThatComesDuringARefillIsRefilledAfterIt)
+{
+    std::deque<StockRecord> records(2);
+    records[0].code = str("ANZ");
+    records[0].price = 10.0;
+    records[1].code = str("WES");
+    records[1].price = 30.0;
+    // Told of the first refill, on the GUI thread with the main mutex held,
+    // as an observer would be, the price of WES comes.
+    struct PriceDuringRefill : CountingWatcher
+    {
+        void tableChanged(bool rebuilt) override
+        {
+            CountingWatcher::tableChanged(rebuilt);
+            if (rebuilt || refills > 1) return;
+            (*prices)[1].price = 31.0;
+            Table::requestRefill(str("Refill during"), str("WES"));
+        }
+        std::deque<StockRecord>* prices = nullptr;
+    } watcher;
+    watcher.prices = &records;
+    StockTable table(str("Refill during"), window->contentFrame, true, &watcher, records);
+    table.create();
+    table.refresh();
+    onWorker([&] {
+        records[0].price = 11.0;
+        Table::requestRefill(str("Refill during"), str("ANZ"));
+    });
+    ASSERT_TRUE(processEventsUntil([&] { return watcher.refills == 2; }))
+        << "the price that came during the refill was never refilled";
+    EXPECT_STREQ(table.getItemText(0, 1).text(), "11.00");
+    EXPECT_STREQ(table.getItemText(1, 1).text(), "31.00");
 }
 
 TEST_F(TableRefill, ARequestForADestroyedTableReachesOnlyTheTableNowOfThatName)
