@@ -68,10 +68,12 @@ long KorvelWindow::onChangeStatus(FX::FXObject*, FX::FXSelector, void*)
     });
 }
 
-// The user's own request: its failure asks as the user's requests do.
+// The user's own request: its failure asks as the user's requests do, and
+// the closes whose requests failed are asked for again.
 long KorvelWindow::onRefreshPrices(FX::FXObject*, FX::FXSelector, void*)
 {
     return runHandler("KorvelWindow", "onRefreshPrices", this, [&] {
+        if (KorvelInternet::hasInstance()) KorvelInternet::Instance()->askFailedWindowsAgain();
         if (Thread* updater = priceUpdater()) updater->wakeUpForUser();
     });
 }
@@ -90,10 +92,12 @@ void KorvelWindow::answerFailedRefresh(const String& code, const String& failure
     // Also where the task runs inside work nobody asked for (a modal loop of the start-up).
     const UnrequestedWorkGuard usersOwn(false);
     KorvelInternet* service = KorvelInternet::Instance();
-    if (service->retriesRequestedRefresh(code))
+    if (service->retriesRequestedRefresh(code)) {
+        service->askFailedWindowsAgain();
         service->updater.wakeUpForUser();
-    else
+    } else {
         setLastingStatusText(failure);
+    }
 }
 
 // Held: some portfolio has a parcel of it. Watched: it is some portfolio's

@@ -65,7 +65,7 @@ std::vector<TrayPortfolioDay> KorvelWindow::trayPortfolioDays()
             day.name = portfolio->portfolio()->name()->value();
             day.capital = float(portfolio->totalCapitalOn(Date()));
             day.change = portfolio->portfolioDayChange();
-            day.indexChange = portfolio->indexDayChange();
+            day.indexChange = portfolio->indexDayChange().value_or(0.0);
             days.push_back(day);
         } catch (const Exception&) {
         }

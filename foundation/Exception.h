@@ -44,15 +44,25 @@ public:
     String typeName() const override { return String(u"HTMLException"); }
 };
 
-// A price the program does not hold yet: a view asked for it while it may not
-// wait on the quote site, and the price updater's thread fetches it. Caught as
-// any Exception, it leaves a cell as a price that cannot be had does; a view
-// that tells the two apart shows it as not yet known, and nothing that keeps a
-// figure for later keeps one computed without it.
-class PricePendingException : public Exception
+// A price the program does not know: a close it has asked the quote site for
+// and not had yet, or one whose request did not reach the site today. It is
+// not a price that cannot be had (offline, a delisted code, a page that does
+// not read, a day the site lists no row for): nothing stands in for it,
+// neither the portfolio's own trades nor 0, and a view shows it as not known.
+// Whatever reads prices passes it on by its type.
+class PriceNotKnownException : public Exception
 {
 public:
-    explicit PricePendingException(const String& text) : Exception(text) {}
+    explicit PriceNotKnownException(const String& text) : Exception(text) {}
+    String typeName() const override { return String(u"PriceNotKnownException"); }
+};
+
+// A close the program does not hold yet: a view asked for it while it may not
+// wait on the quote site, and the price updater's thread fetches it.
+class PricePendingException : public PriceNotKnownException
+{
+public:
+    explicit PricePendingException(const String& text) : PriceNotKnownException(text) {}
     String typeName() const override { return String(u"PricePendingException"); }
 };
 

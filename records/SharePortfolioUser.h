@@ -82,10 +82,11 @@ public:
     double portfolioDayChange() const;
     double portfolioWeekChange() const;
     // The change of the comparison index's price over the same days; 0 without
-    // a comparison index, or without both prices.
-    double indexDayChange();
-    double indexWeekChange();
-    // The comparison index's price on the day; 0 when there is none.
+    // a comparison index, or without both prices; none while either price is
+    // not known (PriceNotKnownException).
+    std::optional<double> indexDayChange();
+    std::optional<double> indexWeekChange();
+    // The comparison index's price on the day; 0 when there is none or it is not known.
     double indexPrice(const Date& date);
     // The holding's watch values: MinPrice and MaxPrice with 4 decimals, PortfolioMax with 2.
     void setMinMaxPrice(XMLHeldShare* holding, double min, double max);
@@ -93,7 +94,9 @@ public:
     // The exponential average of the comparison index's closes over the last
     // days weekdays before the current date, seeded with the simple average of
     // the days weekdays before those; computed once per number of days and
-    // current date. 0 when a close cannot be had, or for 0 days.
+    // current date. 0 when a close cannot be had, or for 0 days. While a
+    // close is not known indexTrend gives 0 and keeps nothing;
+    // computeIndexTrend passes the PriceNotKnownException on.
     double indexTrend(unsigned days);
     double computeIndexTrend(unsigned days);
     // The weekdays of the trend, each list earliest first: the recent ones end
@@ -106,7 +109,8 @@ public:
     static TrendDays trendDays(unsigned days);
     // The mean, and the exponential average from the seed with weight
     // 2 / (number of days + 1), of the comparison index's closes on the days;
-    // 0 when a close cannot be had (and a mean of no days is 0).
+    // 0 when a close cannot be had (and a mean of no days is 0); a close not
+    // known is passed on (PriceNotKnownException).
     double indexAverage(const std::vector<Date>& days);
     double indexExponentialAverage(const std::vector<Date>& days, double seed);
 
@@ -217,7 +221,8 @@ public:
     // date set) the updater's latest price, else the price history (upTo
     // chooses the direction of the days fetched when the day is missing);
     // when the price service cannot give one, the nearest own transaction's.
-    // Throws "could not get price" when none is found.
+    // Throws "could not get price" when none is found, and passes on a price
+    // the service does not know (PriceNotKnownException).
     double sharePriceFor(const String& code, const Date& date, bool upTo) const;
     // The price of the portfolio's own transaction in the code nearest to the
     // day, in the terms of that day (the code's recorded splits between the
@@ -326,7 +331,10 @@ private:
     // The comparison index's code; false without one.
     bool comparisonIndex(String& code) const;
     double capitalChangeSince(const Date& earlier) const;
-    double indexChangeSince(const Date& earlier);
+    std::optional<double> indexChangeSince(const Date& earlier);
+    // The comparison index's price on the day, 0 when there is none; passes
+    // on PriceNotKnownException.
+    double knownIndexPrice(const Date& date);
     // The comparison index's closes on the days, in order; false when one cannot be had.
     bool indexCloses(const std::vector<Date>& days, std::vector<double>& closes);
 

@@ -1,5 +1,6 @@
 // Valuation prices of SharePortfolioUser: the market's price of a code on a
-// day, or, when the price service has none, the portfolio's own nearest trade.
+// day, or, when the price service has none, the portfolio's own nearest trade;
+// never that trade for a price the service does not know yet.
 #include "records/SharePortfolioUser.h"
 
 #include "foundation/Exception.h"
@@ -32,6 +33,11 @@ SharePortfolioUser::ValuationPrice SharePortfolioUser::valuationPrice(const Stri
     try {
         const double price = marketPrice(code, date, upTo);
         if (!isNoPrice(price)) return {price, false};
+    } catch (const PriceNotKnownException&) {
+        // A close on its way, or one whose request did not reach the site
+        // today: the market has a price the program does not know, and no
+        // trade stands in for it.
+        throw;
     } catch (const Exception&) {
         // Offline, unknown to the quote site, delisted, or the service shut
         // down: the questions, if any, have been asked; the portfolio's own
@@ -46,17 +52,32 @@ SharePortfolioUser::ValuationPrice SharePortfolioUser::valuationPrice(const Stri
 
 // The price service's price: for today, when no view date is set, the
 // updater's latest; for any other day the price history. A day whose window
-// the site was asked for in vain in this build is answered by the cache alone.
+// the site was asked for in vain in this build is answered by the cache alone;
+// one whose window the service did not know is not known either.
 double SharePortfolioUser::marketPrice(const String& code, const Date& date, bool upTo) const
 {
     KorvelInternet* service = KorvelInternet::Instance();
     if (date == Date() && !Date::isViewDateSet()) return service->updater.getLatestPrice(code);
-    if (m_valuationMemory && m_valuationMemory->askedInVain(code, date))
-        return service->isCached(code, date) ? service->getCachedPrice(code, date, 0) : 0.0;
+    using Asked = ValuationMemory::Asked;
+    const Asked asked = m_valuationMemory ? m_valuationMemory->asked(code, date) : Asked::Not;
+    if (asked != Asked::Not) {
+        if (service->isCached(code, date)) return service->getCachedPrice(code, date, 0);
+        const String text = String(u"SharePortfolioUser::marketPrice - price not known for ") + code + u" at " +
+                            date.toString(6);
+        if (asked == Asked::Pending) throw PricePendingException(text);
+        if (asked == Asked::NotKnown) throw PriceNotKnownException(text);
+        return 0.0;
+    }
     try {
         return service->historicalPrice(code, date, upTo);
+    } catch (const PricePendingException&) {
+        if (m_valuationMemory) m_valuationMemory->rememberAsked(code, date, upTo, Asked::Pending);
+        throw;
+    } catch (const PriceNotKnownException&) {
+        if (m_valuationMemory) m_valuationMemory->rememberAsked(code, date, upTo, Asked::NotKnown);
+        throw;
     } catch (const Exception&) {
-        if (m_valuationMemory) m_valuationMemory->rememberAskedInVain(code, date, upTo);
+        if (m_valuationMemory) m_valuationMemory->rememberAsked(code, date, upTo, Asked::InVain);
         throw;
     }
 }

@@ -54,30 +54,47 @@ double SharePortfolioUser::capitalChangeSince(const Date& earlier) const
     return (totalCapitalOn(today) - before - injected) / before * 100.0;
 }
 
-double SharePortfolioUser::indexDayChange()
+std::optional<double> SharePortfolioUser::indexDayChange()
 {
     return indexChangeSince(dayBefore(Date()));
 }
 
-double SharePortfolioUser::indexWeekChange()
+std::optional<double> SharePortfolioUser::indexWeekChange()
 {
     return indexChangeSince(Date::previousWeekFriday());
 }
 
-double SharePortfolioUser::indexChangeSince(const Date& earlier)
+std::optional<double> SharePortfolioUser::indexChangeSince(const Date& earlier)
 {
-    const double now = indexPrice(Date());
-    const double before = indexPrice(earlier);
+    double now = 0.0;
+    double before = 0.0;
+    try {
+        now = knownIndexPrice(Date());
+        before = knownIndexPrice(earlier);
+    } catch (const PriceNotKnownException&) {
+        return std::nullopt;
+    }
     if (now == 0.0 || before == 0.0) return 0.0;
     return (now - before) / before * 100.0;
 }
 
 double SharePortfolioUser::indexPrice(const Date& date)
 {
+    try {
+        return knownIndexPrice(date);
+    } catch (const PriceNotKnownException&) {
+        return 0.0;
+    }
+}
+
+double SharePortfolioUser::knownIndexPrice(const Date& date)
+{
     String code;
     if (!comparisonIndex(code)) return 0.0;
     try {
         return sharePriceFor(code, date, true);
+    } catch (const PriceNotKnownException&) {
+        throw;
     } catch (const Exception&) {
         return 0.0;
     }
@@ -100,9 +117,13 @@ double SharePortfolioUser::indexTrend(unsigned days)
     std::map<Date, double>& trends = m_indexTrendCache[days];
     const auto known = trends.find(today);
     if (known != trends.end()) return known->second;
-    const double trend = computeIndexTrend(days);
-    trends.emplace(today, trend);
-    return trend;
+    try {
+        const double trend = computeIndexTrend(days);
+        trends.emplace(today, trend);
+        return trend;
+    } catch (const PriceNotKnownException&) {
+        return 0.0; // not kept: computed again once the closes are known
+    }
 }
 
 // Without the older closes there is no seed, and no trend: an average started
@@ -156,6 +177,8 @@ bool SharePortfolioUser::indexCloses(const std::vector<Date>& days, std::vector<
     try {
         KorvelInternet* prices = KorvelInternet::Instance();
         for (const Date& day : days) closes.push_back(prices->historicalPrice(code, day, false));
+    } catch (const PriceNotKnownException&) {
+        throw;
     } catch (const Exception&) {
         return false;
     }

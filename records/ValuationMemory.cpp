@@ -5,26 +5,28 @@
 
 namespace Korvel {
 
-bool ValuationMemory::askedInVain(const String& code, const Date& date) const
+ValuationMemory::Asked ValuationMemory::asked(const String& code, const Date& date) const
 {
-    const auto found = m_inVain.find(code);
-    return found != m_inVain.end() && !(date < found->second.start) && !(found->second.end < date);
+    const auto found = m_asked.find(code);
+    if (found == m_asked.end() || date < found->second.start || found->second.end < date) return Asked::Not;
+    return found->second.answer;
 }
 
-void ValuationMemory::rememberAskedInVain(const String& code, const Date& date, bool upTo)
+void ValuationMemory::rememberAsked(const String& code, const Date& date, bool upTo, Asked answer)
 {
     // Offline the service asks no site at all; only its cache answers.
-    Window window{date, Date(9999, 12, 31)};
+    Window window{date, Date(9999, 12, 31), answer};
     try {
         KorvelInternet* service = KorvelInternet::Instance();
         if (service->isOnline()) {
             const KorvelInternet::HistoryWindow asked = service->historyWindow(date, upTo);
-            window = {asked.start, asked.end};
+            window.start = asked.start;
+            window.end = asked.end;
         }
     } catch (const Exception&) {
         window.end = date; // no price service any more: the day alone is remembered
     }
-    m_inVain[code] = window;
+    m_asked[code] = window;
 }
 
 double ValuationMemory::nearestTradePrice(const String& code, const XMLHeldShare* holding,

@@ -20,13 +20,24 @@ class XMLSoldShare;
 //   - each code's last window of days the price service was asked for in
 //     vain (offline, unreachable, a page that could not be read): the site is
 //     not asked for the days of that window again in the same build; the
-//     cache still answers them, and without it the portfolio's own trades.
+//     cache still answers them, and without it the portfolio's own trades;
+//   - or the window of a close the service does not know (on its way, or its
+//     request did not reach the site today): a day of it the cache lacks is
+//     not known either.
 class ValuationMemory
 {
 public:
-    bool askedInVain(const String& code, const Date& date) const;
+    enum class Asked
+    {
+        Not,
+        InVain,
+        Pending,
+        NotKnown,
+    };
+    // How the service answered for the window of the code that holds the date.
+    Asked asked(const String& code, const Date& date) const;
     // The days a request for the date covers, as the price service would have asked for them.
-    void rememberAskedInVain(const String& code, const Date& date, bool upTo);
+    void rememberAsked(const String& code, const Date& date, bool upTo, Asked answer);
 
     // The nearest trade's price of the code; reads its trades the first time.
     // A date or price that cannot be read is read again by the walk, which
@@ -41,8 +52,9 @@ private:
     {
         Date start;
         Date end;
+        Asked answer;
     };
-    std::map<String, Window> m_inVain;
+    std::map<String, Window> m_asked;
     std::map<String, std::unique_ptr<TradePrices>> m_trades;
 };
 

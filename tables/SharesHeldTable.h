@@ -33,7 +33,10 @@ class SharePortfolioUser;
 //                 of the week before and the last day of the month before
 //   Portfolio %   current value / (shares and cash of the day's capital record) x 100
 // A cell that cannot be computed (no price, a division by 0) shows empty or
-// "failed", never a box.
+// "failed", never a box. A price not known yet (on its way, or its request
+// did not reach the site) is no price of the portfolio's trades: Price Now
+// and every cell reckoned from it, or from a reference price not known, are
+// empty, and the row raises no band notice.
 //
 // Price band: a holding row whose price is below its minimum (compared in
 // whole ten-thousandths) is tinted red, above its maximum green, and raises
@@ -115,6 +118,7 @@ public:
     // The price the moves of a row are measured against on the date: the buy
     // price of the holding's earliest purchase when that was made after the
     // date, else the code's price on the date; 0 when no price can be had.
+    // Passes on a price not known (PriceNotKnownException).
     static double referencePrice(Row* row, const Date& date);
 
     // "min/max": each side read leniently (digits, "-", "." and "+" only), so

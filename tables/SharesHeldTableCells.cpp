@@ -1,7 +1,9 @@
 // The cells of the holdings table, shared with the purchases table: a
 // holding row computes over all of its holding's purchases, a purchase row
 // over its own. Sibling values come from the row's cached cells, so a row's
-// price is looked up once per fill however many cells use it.
+// price is looked up once per fill however many cells use it. A price not
+// known yet (PriceNotKnownException) leaves Price Now empty, and every cell
+// reckoned from it, or from a reference price not known, is empty too.
 #include "tables/SharesHeldTable.h"
 
 #include "dialogs/entry/EntryChecks.h"
@@ -42,6 +44,25 @@ CellResult emptyCell()
     return CellResult(String());
 }
 
+// The row's Price Now; none while the price is not known (the cell is
+// empty), 0 for a price that cannot be had (the cell says "failed").
+std::optional<double> priceNowOf(Row* row)
+{
+    const CellResult& cell = row->table->getCell(SharesHeldTable::cellPriceNow, row);
+    if (!cell.holdsValue() && cell.text.empty()) return std::nullopt;
+    return numberIn(cell);
+}
+
+// The row's reference price at the date; none while it is not known.
+std::optional<double> knownReferencePrice(Row* row, const Date& date)
+{
+    try {
+        return SharesHeldTable::referencePrice(row, date);
+    } catch (const PriceNotKnownException&) {
+        return std::nullopt;
+    }
+}
+
 // A part of a whole in percent; a whole that is zero at four decimals has no
 // parts, so the cell is empty.
 CellResult percentOf(double part, double whole)
@@ -68,13 +89,16 @@ std::vector<const XMLBuyEvent*> purchasesOf(const HoldingRowData& data)
     return purchases;
 }
 
-// The move of the row's price since the reference date, in percent; 0 without a reference price.
+// The move of the row's price since the reference date, in percent; 0
+// without a reference price, nothing while either price is not known.
 CellResult percentMoveSince(Row* row, const Date& date)
 {
-    const double reference = SharesHeldTable::referencePrice(row, date);
-    if (isZeroAtFourDecimals(reference)) return CellResult(0.0, CellResultType::Percent);
-    return CellResult((sibling(row, SharesHeldTable::cellPriceNow) - reference) / reference * 100,
-                      CellResultType::Percent);
+    const std::optional<double> now = priceNowOf(row);
+    if (!now) return emptyCell();
+    const std::optional<double> reference = knownReferencePrice(row, date);
+    if (!reference) return emptyCell();
+    if (isZeroAtFourDecimals(*reference)) return CellResult(0.0, CellResultType::Percent);
+    return CellResult((*now - *reference) / *reference * 100, CellResultType::Percent);
 }
 
 String currencyText(double value)
@@ -125,7 +149,7 @@ CellResult SharesHeldTable::cellPriceNow(Row* row)
     const HoldingRowData& data = dataOf(row);
     try {
         return CellResult(shownPrice(data, codeOf(data), Date()), CellResultType::Price);
-    } catch (const PricePendingException&) {
+    } catch (const PriceNotKnownException&) {
         return emptyCell();
     } catch (const Exception&) {
         return CellResult(String(u"failed"));
@@ -144,19 +168,26 @@ CellResult SharesHeldTable::cellPurchaseValue(Row* row)
 
 CellResult SharesHeldTable::cellCurrentValue(Row* row)
 {
-    return CellResult(sibling(row, cellPriceNow) * sibling(row, cellNumber), CellResultType::Currency);
+    const std::optional<double> now = priceNowOf(row);
+    if (!now) return emptyCell();
+    return CellResult(*now * sibling(row, cellNumber), CellResultType::Currency);
 }
 
 CellResult SharesHeldTable::cellDayMove(Row* row)
 {
-    const double reference = referencePrice(row, PriceRules::daysBack(1));
-    if (isZeroAtFourDecimals(reference)) return emptyCell();
-    return CellResult(sibling(row, cellPriceNow) - reference, CellResultType::Price);
+    const std::optional<double> now = priceNowOf(row);
+    if (!now) return emptyCell();
+    const std::optional<double> reference = knownReferencePrice(row, PriceRules::daysBack(1));
+    if (!reference || isZeroAtFourDecimals(*reference)) return emptyCell();
+    return CellResult(*now - *reference, CellResultType::Price);
 }
 
+// A day's gain needs the day's move: without the day before's price there is none.
 CellResult SharesHeldTable::cellDayGain(Row* row)
 {
-    return CellResult(sibling(row, cellDayMove) * sibling(row, cellNumber), CellResultType::Currency);
+    const CellResult& move = row->table->getCell(cellDayMove, row);
+    if (!move.holdsValue()) return emptyCell();
+    return CellResult(move.value * sibling(row, cellNumber), CellResultType::Currency);
 }
 
 CellResult SharesHeldTable::cellDayPercent(Row* row)
@@ -176,24 +207,29 @@ CellResult SharesHeldTable::cellMonthPercent(Row* row)
 
 CellResult SharesHeldTable::cellGainPercent(Row* row)
 {
+    const std::optional<double> now = priceNowOf(row);
+    if (!now) return emptyCell();
     const double bought = sibling(row, cellBuyPrice);
-    return percentOf(sibling(row, cellPriceNow) - bought, bought);
+    return percentOf(*now - bought, bought);
 }
 
 CellResult SharesHeldTable::cellAnnualisedGainPercent(Row* row)
 {
+    const std::optional<double> now = priceNowOf(row);
+    if (!now) return emptyCell();
     const double days = sibling(row, cellDaysHeld);
     if (days == 0.0) return CellResult(0.0, CellResultType::Percent);
     const double bought = sibling(row, cellBuyPrice);
     if (isZeroAtFourDecimals(bought)) return emptyCell();
-    return CellResult((sibling(row, cellPriceNow) - bought) / bought * 100 * 365 / days, CellResultType::Percent);
+    return CellResult((*now - bought) / bought * 100 * 365 / days, CellResultType::Percent);
 }
 
 CellResult SharesHeldTable::cellGrossGain(Row* row)
 {
+    const std::optional<double> now = priceNowOf(row);
+    if (!now) return emptyCell();
     const double number = sibling(row, cellNumber);
-    return CellResult(sibling(row, cellPriceNow) * number - sibling(row, cellBuyPrice) * number,
-                      CellResultType::Currency);
+    return CellResult(*now * number - sibling(row, cellBuyPrice) * number, CellResultType::Currency);
 }
 
 CellResult SharesHeldTable::cellPriceMinMax(Row* row)
@@ -208,6 +244,7 @@ CellResult SharesHeldTable::cellPriceMinMax(Row* row)
 
 CellResult SharesHeldTable::cellPercentInMinMax(Row* row)
 {
+    if (!priceNowOf(row)) return emptyCell();
     return percentInBand(row, cellPriceNow);
 }
 
@@ -224,7 +261,9 @@ CellResult SharesHeldTable::percentInBand(Row* row, CellFunction priceCell)
 // The current value is computed afresh here, not read from the cache.
 CellResult SharesHeldTable::cellPortfolioPercent(Row* row)
 {
-    return percentOf(cellCurrentValue(row).value, dayFiguresOf(dataOf(row)).capital);
+    const CellResult value = cellCurrentValue(row);
+    if (!value.holdsValue()) return emptyCell();
+    return percentOf(value.value, dayFiguresOf(dataOf(row)).capital);
 }
 
 CellResult SharesHeldTable::cellDaysHeld(Row* row)
@@ -234,7 +273,8 @@ CellResult SharesHeldTable::cellDaysHeld(Row* row)
 }
 
 // A holding bought after the date is measured against what was paid for its
-// first parcel, in the terms of today's shares.
+// first parcel, in the terms of today's shares. A price not known is not
+// none: it is passed on.
 double SharesHeldTable::referencePrice(Row* row, const Date& date)
 {
     const HoldingRowData& data = dataOf(row);
@@ -242,6 +282,8 @@ double SharesHeldTable::referencePrice(Row* row, const Date& date)
     if (first && first->day > date) return Parcel(first->purchase).price;
     try {
         return shownPrice(data, codeOf(data), date);
+    } catch (const PriceNotKnownException&) {
+        throw;
     } catch (const Exception&) {
         return 0.0;
     }

@@ -71,8 +71,8 @@ CellResult WatchlistTable::cellPriceNow(Row* row)
     double price = 0.0;
     try {
         price = closeOn(row->key, Date());
-    } catch (const PricePendingException&) {
-        return emptyCell();
+    } catch (const PriceNotKnownException&) {
+        return emptyCell(); // on its way, or asked again at the user's refresh
     } catch (const Exception&) {
         return CellResult(String(u"failed"));
     }

@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -44,7 +46,8 @@ class XMLURLLocator;
 // Instance(), shutdown() and reset(). The one exception
 // is the updater's fetch of a current price, which calls currentPrice without
 // it; that call takes the mutex for its cache step and makes its request
-// without it. The client is deleted only after the updater's thread has ended.
+// without it. A history page's request, made without it too, keeps whether it
+// reached the site under a small lock (m_unreachedLock). The client is deleted only after the updater's thread has ended.
 //
 // Codes containing "\", "/" or ":" live in memory only; every other code is
 // part of its file name through safeFileName, so no code reaches outside the
@@ -108,7 +111,9 @@ public:
     // The request is made with the main mutex released, so the updater's thread
     // goes on meanwhile. Under heldPricesOnly no request is made: a day the
     // cache lacks goes to the updater (fetchHistoryLater) and the call throws
-    // PricePendingException, after the failures known without a request.
+    // PricePendingException, after the failures known without a request; a
+    // window whose request did not reach the site today throws
+    // PriceNotKnownException there.
     double historicalPrice(const String& code, const Date& date, bool upTo);
 
     // The first and last day of a history page.
@@ -166,6 +171,11 @@ public:
     // Remembers for the day, in memory only, a window that failed or did not
     // give the day a view waited for, so that its refill does not ask again.
     void noteHistoryInVain(const String& code, const HistoryWindow& window);
+    // The user's own refresh: the windows whose requests failed are asked
+    // again when a view or a build next needs them, and the next cycle
+    // refreshes recent history, whose closes correct the days valued
+    // without them. True when a window had failed.
+    bool askFailedWindowsAgain();
 
     // Writes a fetched current price into today's record of the code (the
     // system's today, whatever the view date), unless
@@ -225,8 +235,13 @@ private:
     // After a failed search request: true when the user wants to retry;
     // otherwise asks whether to go offline, and goes offline on Yes.
     bool askRetryOrGoOffline(const String& question);
-    // Remembers for the day, in memory only, a window whose request failed.
+    // Remembers for the day, in memory only, a window whose request failed:
+    // one that did not reach the site as a close not known, which the
+    // user's refresh asks for again, one whose page could not be read as a
+    // close the site does not give.
     void noteFailedWindow(const String& code, const HistoryWindow& window);
+    // Whether the window's last request did not reach the site; forgets it.
+    bool takeUnreached(const String& code, const HistoryWindow& window);
     // fetchHistory with the main mutex given up while the page is awaited.
     void fetchHistoryReleasingMutex(const String& code, const HistoryWindow& window, PriceRecords& out) const;
     // Whether to retry a failed request for the code: true after Yes to the
@@ -271,6 +286,10 @@ private:
     std::unique_ptr<HTTPClient> m_client;
     // What the user was asked and told about each cause of failure in this run.
     FailureCauses m_failureCauses;
+    // The windows whose last page request did not reach the site (an
+    // HTTPException), kept by fetchHistory until the failure is noted.
+    mutable std::mutex m_unreachedLock;
+    mutable std::set<std::pair<String, UnansweredWindows::Window>> m_unreached;
 
 public:
     // The watched codes and their latest prices; its observers hear of each

@@ -1,6 +1,7 @@
 // The questions after a failed request: whether to retry, and then whether to
 // go offline or to treat the code as delisted; in work the user did not ask
-// for, the first question only, and a notice for the rest.
+// for, the first question only, and a notice for the rest. The user's own
+// refresh asks again for the windows that failed.
 #include "internet/prices/KorvelInternet.h"
 
 #include "foundation/Exception.h"
@@ -88,6 +89,16 @@ bool KorvelInternet::askRetryOrGoOffline(const String& question)
     if (UserInteraction::current().question(question)) return true;
     askFollowUp(String(), FailureFollowUp::GoOffline);
     return false;
+}
+
+// A failed window stays failed for the day so that the refills do not ask
+// the site again and again; the user who asks for prices asks for them too.
+bool KorvelInternet::askFailedWindowsAgain()
+{
+    bool failed = false;
+    for (auto& entry : m_cache) failed = entry.second.unanswered.forgetFailed() || failed;
+    if (failed) updater.makeHistoryDue();
+    return failed;
 }
 
 } // namespace Korvel

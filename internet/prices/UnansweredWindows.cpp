@@ -27,7 +27,8 @@ std::vector<String> blankSeparated(const String& text)
 
 bool UnansweredWindows::contains(const Window& window, const Date& today) const
 {
-    return m_day == today && (m_listedNoRows.count(window) != 0 || m_failed.count(window) != 0);
+    return m_day == today && (m_listedNoRows.count(window) != 0 || m_failed.count(window) != 0 ||
+                              m_unreached.count(window) != 0);
 }
 
 void UnansweredWindows::addListedNoRows(const Window& window, const Date& today)
@@ -42,12 +43,32 @@ void UnansweredWindows::addFailed(const Window& window, const Date& today)
     m_failed.insert(window);
 }
 
+void UnansweredWindows::addUnreached(const Window& window, const Date& today)
+{
+    startDay(today);
+    m_unreached.insert(window);
+}
+
+bool UnansweredWindows::unreached(const Window& window, const Date& today) const
+{
+    return m_day == today && m_unreached.count(window) != 0 && m_listedNoRows.count(window) == 0;
+}
+
+bool UnansweredWindows::forgetFailed()
+{
+    const bool any = !m_failed.empty() || !m_unreached.empty();
+    m_failed.clear();
+    m_unreached.clear();
+    return any;
+}
+
 void UnansweredWindows::startDay(const Date& today)
 {
     if (m_day == today) return;
     m_day = today;
     m_listedNoRows.clear();
     m_failed.clear();
+    m_unreached.clear();
 }
 
 String UnansweredWindows::text(const Date& today) const
@@ -64,6 +85,7 @@ void UnansweredWindows::readText(const String& text)
     m_day = Date(FX::FXuint(0));
     m_listedNoRows.clear();
     m_failed.clear();
+    m_unreached.clear();
     const std::vector<String> words = blankSeparated(text);
     if (words.empty()) return;
     try {

@@ -183,13 +183,13 @@ TEST_F(IndexReturns, IndexChangesAndPrice)
     close(Date(2006, 12, 8), 95.0);
     close(Date(2006, 12, 12), 100.0);
     close(wednesday, 98.5);
-    EXPECT_NEAR(user->indexDayChange(), -1.5, 1e-12);          // (98.5 - 100) / 100
-    EXPECT_NEAR(user->indexWeekChange(), 100.0 * 3.5 / 95, 1e-12); // (98.5 - 95) / 95, Friday 8 December
+    EXPECT_NEAR(user->indexDayChange().value(), -1.5, 1e-12);          // (98.5 - 100) / 100
+    EXPECT_NEAR(user->indexWeekChange().value(), 100.0 * 3.5 / 95, 1e-12); // (98.5 - 95) / 95, Friday 8 December
     EXPECT_EQ(user->indexPrice(Date(2006, 12, 12)), 100.0);
     EXPECT_EQ(user->indexPrice(Date(2006, 12, 11)), 0.0) << "no close that day";
 
     Date::setViewDate(Date(2006, 12, 14)); // no close today
-    EXPECT_EQ(user->indexDayChange(), 0.0);
+    EXPECT_EQ(user->indexDayChange(), 0.0) << "no close: no change";
     EXPECT_EQ(user->indexWeekChange(), 0.0);
 }
 

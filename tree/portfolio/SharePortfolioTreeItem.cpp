@@ -218,11 +218,15 @@ void SharePortfolioTreeItem::showFigures(bool rebuilt)
             failed = true;
         }
     }
+    // An index close not known yet reads "n/a", as no index does.
     const auto gainText = [&](const std::optional<double>& gain, bool sinceYesterday) {
         String index(u"n/a");
-        if (failed) index = String(u"failed");
-        else if (hasIndex && !pending)
-            index = String::fromPercent(sinceYesterday ? m_user->indexDayChange() : m_user->indexWeekChange());
+        if (failed) {
+            index = String(u"failed");
+        } else if (hasIndex && !pending) {
+            const std::optional<double> change = sinceYesterday ? m_user->indexDayChange() : m_user->indexWeekChange();
+            if (change) index = String::fromPercent(*change);
+        }
         return PortfolioFigures::gainText(gain) + u" (" + index + u")";
     };
     setLabelText(m_gainTodayLabel, gainText(PortfolioFigures::dayGain(*m_user), true));

@@ -5,10 +5,12 @@
 
 #include "support/DialogTestSupport.h"
 #include "dialogs/PortfolioPropertiesDialog.h"
+#include "foundation/MainMutex.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "support/GuiApplication.h"
+#include "support/TestPriceService.h"
 #include "tree/portfolio/SharePortfolioTreeItem.h"
 #include "tree/portfolio/TotalCapTreeItem.h"
 
@@ -77,6 +79,30 @@ TEST_F(ComparisonIndexTest, AnIndexWhosePricesCannotBeHadShowsFailed)
               (std::vector<std::string>{"5.00% (failed)", "8.11% (failed)", "<index trend disabled>"}));
     portfolioItem(u"Main")->tableChanged(false);
     EXPECT_EQ(text(portfolioItem(u"Main")->gainTodayLabel()), "5.00% (failed)");
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// Online, with the updater not run yet: the day before's index close is on
+// its way, and the index figure reads "n/a" until it comes.
+TEST_F(ComparisonIndexTest, AnIndexCloseOnItsWayReadsNotAvailableUntilItComes)
+{
+    TestPriceService prices(true);
+    const double now = FixtureQuoteSite::closeOn("^AORD", day(15, 3));
+    prices.close(u"^AORD", day(15, 3), now);
+    users.at(u"Main")->portfolio()->setComparisonIndex(u"^AORD");
+    buildRoot();
+    SharePortfolioTreeItem* item = portfolioItem(u"Main");
+    EXPECT_EQ(gains(item), (std::vector<std::string>{"5.00% (n/a)", "8.11% (n/a)", "<index trend disabled>"}))
+        << "not 0.00 % while the closes are on their way";
+
+    prices.fetchWhatViewsWaitFor();
+    {
+        MainMutex::Lock lock(mainMutex()); // as the refill's handler holds it
+        item->tableChanged(false);
+    }
+    const double before = FixtureQuoteSite::closeOn("^AORD", day(14, 3));
+    EXPECT_EQ(text(item->gainTodayLabel()),
+              "5.00% (" + String::fromPercent((now - before) / before * 100).toUTF8() + ")");
     EXPECT_TRUE(boxes.shown().empty());
 }
 

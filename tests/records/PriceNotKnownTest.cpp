@@ -1,0 +1,108 @@
+// A close the program does not know, read as the views read prices (held
+// prices only): one on its way from the site, or one whose request did not
+// reach the site, is passed on as not known. Neither the portfolio's own trades
+// nor 0 stand in for it; offline, or for a code the site has no page for, the
+// trades still value a holding.
+#include "PricedPortfolioBook.h"
+#include "support/RecordsBuilders.h"
+
+#include "foundation/Exception.h"
+#include "internet/prices/HeldPricesOnly.h"
+#include "records/elements/XMLSharePortfolio.h"
+
+#include <gtest/gtest.h>
+
+using namespace Korvel;
+using namespace Korvel::Test;
+
+namespace {
+
+const String bhp(u"BHP.AX");
+const String aord(u"^AORD");
+
+class PriceNotKnown : public PricedPortfolioBook
+{
+protected:
+    void SetUp() override
+    {
+        PricedPortfolioBook::SetUp();
+        addParcel(portfolio, bhp, day(1, 6), 100, 21.58, 0);
+        service().updater.stopAndWait(); // the test serves what the views wait for
+    }
+
+    // The price of the code on the day as a view reads it, or the kind of
+    // exception it ends in.
+    std::string viewedPrice(const String& code, const Date& date)
+    {
+        const HeldPricesOnlyGuard heldOnly;
+        try {
+            return String::fromDouble(user->sharePriceFor(code, date, true), 4).toUTF8();
+        } catch (const Exception& e) {
+            return e.typeName().toUTF8();
+        }
+    }
+
+    void serveWhatViewsWaitFor() { service().updater.fetchWantedHistoryNow(); }
+    void failEveryHistoryPage() { server.status(FixtureQuoteSite::HistoryPath, 500, "Internal Server Error"); }
+
+    static std::string closeText(const char* code, const Date& date)
+    {
+        return String::fromDouble(FixtureQuoteSite::closeOn(code, date), 4).toUTF8();
+    }
+};
+
+} // namespace
+
+TEST_F(PriceNotKnown, AClosePendingOrFailedIsNotKnownUntilTheSiteGivesIt)
+{
+    const Date shown = Date(); // the view date of the book
+    EXPECT_EQ(viewedPrice(bhp, shown), "PricePendingException") << "not the trade's 21.58 while the close is on its way";
+    serveWhatViewsWaitFor();
+    EXPECT_EQ(viewedPrice(bhp, shown), closeText("BHP.AX", shown));
+
+    failEveryHistoryPage(); // the site is down
+    const Date weekBefore(2006, 3, 31); // a Friday, a quarter before the day shown
+    EXPECT_EQ(viewedPrice(bhp, weekBefore), "PricePendingException");
+    serveWhatViewsWaitFor();
+    EXPECT_EQ(viewedPrice(bhp, weekBefore), "PriceNotKnownException") << "failed: not the trade's 21.58 either";
+
+    // The user's refresh asks again for the window that failed, once.
+    site.serve();
+    service().askFailedWindowsAgain();
+    EXPECT_EQ(viewedPrice(bhp, weekBefore), "PricePendingException");
+    serveWhatViewsWaitFor();
+    EXPECT_EQ(viewedPrice(bhp, weekBefore), closeText("BHP.AX", weekBefore));
+}
+
+TEST_F(PriceNotKnown, ForACodeTheSiteDoesNotKnowOrOfflineTheTradesStillValueAHolding)
+{
+    addParcel(portfolio, u"NONE.AX", day(1, 6), 100, 2.22, 0);
+    EXPECT_EQ(viewedPrice(u"NONE.AX", Date()), "PricePendingException");
+    serveWhatViewsWaitFor(); // the site has no page for the code: it answered, with nothing to read
+    EXPECT_EQ(viewedPrice(u"NONE.AX", Date()), "2.2200");
+
+    failEveryHistoryPage();
+    EXPECT_EQ(viewedPrice(bhp, Date()), "PricePendingException");
+    serveWhatViewsWaitFor();
+    service().goOffline();
+    EXPECT_EQ(viewedPrice(bhp, Date()), "21.5800");
+}
+
+TEST_F(PriceNotKnown, AnIndexChangeWhoseEarlierCloseIsPendingIsNotKnown)
+{
+    portfolio->setComparisonIndex(aord);
+    const Date shown = Date();
+    const Date dayBefore(shown.julianDay() - 1);
+    const double now = FixtureQuoteSite::closeOn("^AORD", shown); // the day shown's close is held
+    service().setCachedPrice(aord, shown, now);
+    const auto change = [&] {
+        const HeldPricesOnlyGuard heldOnly;
+        return user->indexDayChange();
+    };
+    EXPECT_FALSE(change().has_value()) << "not 0.00 % while the day before's close is on its way";
+
+    serveWhatViewsWaitFor();
+    const double before = FixtureQuoteSite::closeOn("^AORD", dayBefore);
+    ASSERT_TRUE(change().has_value());
+    EXPECT_NEAR(*change(), (now - before) / before * 100, 1e-9);
+}

@@ -1,0 +1,130 @@
+// Shares Held shown after a reconnect, before the price updater's first pass,
+// or while the site fails every page: a close on its way, or one whose request
+// did not reach the site, is not known, and the row shows it so. No trade
+// stands in for it, no cell reckons from 0, no band notice is raised or used
+// up; once the closes and the price come (after an outage, at the user's
+// Refresh Prices), the row is what a prompt site gives.
+#include "tables/HoldingsTablesTest.h"
+
+#include "foundation/MainMutex.h"
+#include "internet/prices/KorvelInternet.h"
+#include "gui/table/Column.h"
+#include "tables/PriceRules.h"
+#include "tables/SharesHeldTable.h"
+
+#include <gtest/gtest.h>
+
+using namespace Korvel;
+using namespace Korvel::Test;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+const Strings priceCells{"Price Now",  "Current Value", "Day Move", "Day Gain",      "Day %",
+                         "Week %",     "Month %",       "Gain %",   "Gross Gain $",  "% in Min/Max"};
+
+class HoldingPriceNotKnown : public HoldingsTablesTest
+{
+protected:
+    void SetUp() override
+    {
+        HoldingsTablesTest::SetUp();
+        Date::resetViewDate();
+        priceService.reset();
+        priceService = std::make_unique<TestPriceService>(true); // online, the updater not run yet
+        purchase("BHP.AX", Date(2006, 1, 5), 100, 21.58);
+        band("BHP.AX", "34.5300", "60.0000");
+        purchase("GFT", Date(2006, 1, 5), 100, 0.0); // a gift: no trade of its own gives it a price
+        shareVal(Date(), "BHP.AX", 100, 21.58);
+        shareVal(Date(), "GFT", 100, 0.0);
+    }
+
+    Strings shown(const std::string& code, const Strings& headers) const
+    {
+        Strings texts;
+        for (const std::string& header : headers) texts.push_back(cellText(code, header));
+        return texts;
+    }
+
+    // The close the day's move is measured from, as the site gave it.
+    double closeBefore()
+    {
+        MainMutex::Lock lock(mainMutex());
+        return prices().getCachedPrice(String(u"BHP.AX"), PriceRules::daysBack(1), 0);
+    }
+
+    static std::string shownAs(double value, CellResultType type)
+    {
+        return displayText(CellResult(value, type)).toUTF8();
+    }
+
+    // As a handler does: the table shown, a code's rows refilled, with the main mutex held.
+    SharesHeldTable* showHeld()
+    {
+        MainMutex::Lock lock(mainMutex());
+        return showHoldings();
+    }
+    void refill(SharesHeldTable* table)
+    {
+        MainMutex::Lock lock(mainMutex());
+        table->refillForCode(String(u"BHP.AX"));
+    }
+
+    void setCurrentPrice(const char* code, double price)
+    {
+        MainMutex::Lock lock(mainMutex());
+        prices().updater.setCurrentPrice(String(code), price);
+    }
+};
+
+} // namespace
+
+TEST_F(HoldingPriceNotKnown, ACloseOnItsWayShowsEmptyAndRaisesNoNoticeUntilThePriceComes)
+{
+    SharesHeldTable* table = showHeld();
+    EXPECT_EQ(shown("BHP.AX", priceCells), Strings(priceCells.size(), "")) << "not the trade's 21.58";
+    EXPECT_EQ(cellText("GFT", "Price Now"), "") << "not known, rather than failed";
+    EXPECT_TRUE(rowHasBaseColours(table->getRow(String(u"BHP.AX"))->index));
+    EXPECT_TRUE(window->notices.empty());
+
+    priceService->fetchWhatViewsWaitFor();
+    setCurrentPrice("BHP.AX", 30.21);
+    refill(table);
+    const double before = closeBefore();
+    EXPECT_EQ(cellText("BHP.AX", "Price Now"), "30.21");
+    EXPECT_EQ(cellText("BHP.AX", "Day Move"), shownAs(30.21 - before, CellResultType::Price));
+    ASSERT_EQ(window->notices.size(), 1u);
+    EXPECT_EQ(window->notices[0].text.toUTF8(),
+              "BHP.AX has dropped below " + currencyText(34.53) + " and is now at " + currencyText(30.21));
+    EXPECT_EQ(rowColour(table->getRow(String(u"BHP.AX"))->index), belowBandColour());
+}
+
+TEST_F(HoldingPriceNotKnown, AfterAnOutageTheUsersRefreshAsksForTheFailedClosesAgain)
+{
+    priceService->server.status(FixtureQuoteSite::HistoryPath, 500, "Internal Server Error");
+    SharesHeldTable* table = showHeld();
+    priceService->fetchWhatViewsWaitFor(); // every page fails
+    refill(table);
+    EXPECT_EQ(shown("BHP.AX", priceCells), Strings(priceCells.size(), "")) << "not reckoned from the trade's 21.58";
+    EXPECT_TRUE(window->notices.empty());
+
+    // The site is back; the next cycle's price comes, the closes stay failed for the day.
+    priceService->site.serve();
+    setCurrentPrice("BHP.AX", 40.25);
+    refill(table);
+    const Strings dayCells{"Price Now", "Day Move", "Day Gain", "Day %"};
+    EXPECT_EQ(shown("BHP.AX", dayCells), (Strings{"40.25", "", "", ""}));
+
+    {
+        MainMutex::Lock lock(mainMutex());
+        EXPECT_TRUE(prices().askFailedWindowsAgain()); // what Refresh Prices does first
+    }
+    refill(table);
+    priceService->fetchWhatViewsWaitFor();
+    refill(table);
+    const double before = closeBefore();
+    EXPECT_EQ(shown("BHP.AX", dayCells),
+              (Strings{"40.25", shownAs(40.25 - before, CellResultType::Price),
+                       shownAs((40.25 - before) * 100, CellResultType::Currency),
+                       shownAs((40.25 - before) / before * 100, CellResultType::Percent)}));
+}
