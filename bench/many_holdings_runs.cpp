@@ -53,6 +53,29 @@
 //     the Ctrl+Tab to the answer of the last history page asked for (when no
 //     more came for three seconds past the lateness), when every cell has its
 //     close; history_requests, the history pages asked for in all.
+// BM_RefreshWithClosesQueued/portfolios:P  with the price cache emptied
+//     before the start, history pages a second late: Ctrl+Tab to the
+//     Watchlists page, and Ctrl+R once the site has been asked for the first
+//     close it queues. first_quote_s, from Ctrl+R to the first quote asked;
+//     history_requests_before, the history pages asked meanwhile.
+// BM_KeysWhilePagesCome/portfolios:P  the same Watchlists page, then Alt+F
+//     and Escape again and again, a fifth of a second apart, while 200
+//     history pages come a second late each (or until the site is quiet, as
+//     for filled_s). gui_busy_share, the GUI thread's processor time over the
+//     time from Ctrl+Tab to the last page seen answered (pages_s,
+//     history_pages); slowest_key_s and key_p90_s, the longest and the
+//     ninth-decile wait from a key to its menu (the Ctrl+Tab's counted as the
+//     first), over keys keys. A program that fetches on the GUI thread is deaf
+//     while it waits on the site without being busy: read its waits.
+// BM_FirstQuoteAfterSlowStartup/portfolios:P  a start after a week away: the
+//     daily records' last seven days and the price cache are removed from the
+//     copied home, so the start-up builds those days from history pages
+//     behind its dialog; pages a second late, quotes half a second.
+//     startup_s, from the start to the start-up dialog gone;
+//     history_requests_in_startup and quotes_in_startup, asked within it;
+//     first_quote_s, from the start to the first quote asked (900 when none
+//     came within 900 s of the start-up's end); quotes_by_a_minute_after,
+//     the quotes asked from the start to a minute after the start-up's end.
 #include "ProgramRun.h"
 #include "ProgramStarts.h"
 
@@ -62,6 +85,7 @@
 #include "support/FixtureQuoteSite.h"
 #include "support/FixtureWebServer.h"
 #include "support/RecordsBuilders.h"
+#include "support/TestEnvironment.h"
 
 #include <benchmark/benchmark.h>
 
@@ -69,6 +93,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -78,7 +103,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -138,8 +165,9 @@ std::string manyHoldings(int portfolios)
     return encoded(root);
 }
 
-// The quote site of the runs: the 50 codes, each page answered late by as
-// much as the benchmark says.
+// The quote site of the runs: the 50 codes, each history page and each
+// quote answered late by as much as the benchmark says. It keeps when each
+// request came and when each was answered.
 class Site
 {
 public:
@@ -151,12 +179,20 @@ public:
                               String::fromDouble(FixtureQuoteSite::closeOn(code, lastTradingDay()), 2).toUTF8()};
         }
         server.handle(FixtureQuoteSite::QuotePath, [this](const FixtureRequest& request) {
-            return answer(FixtureQuoteSite::quotePage(quoteOf(request)));
+            return answer(m_quoteTimes, quoteLateMs, FixtureQuoteSite::quotePage(quoteOf(request)));
         });
         server.handle(FixtureQuoteSite::HistoryPath, [this](const FixtureRequest& request) {
             const auto range = FixtureQuoteSite::historyRange(request);
-            return answer(FixtureQuoteSite::historyPage(quoteOf(request), range.first, range.second, 66));
+            return answer(m_historyTimes, historyLateMs,
+                          FixtureQuoteSite::historyPage(quoteOf(request), range.first, range.second, 66));
         });
+    }
+
+    // Every page late by as much.
+    void lateBy(int ms)
+    {
+        historyLateMs = ms;
+        quoteLateMs = ms;
     }
 
     size_t requestsFor(const std::string& path) const
@@ -166,19 +202,84 @@ public:
         return count;
     }
 
+    // The requests of the path that came within the times.
+    size_t askedBetween(const std::string& path, Clock::time_point from, Clock::time_point to) const
+    {
+        const std::lock_guard<std::mutex> lock(m_timesMutex);
+        size_t count = 0;
+        for (const Times& times : timesOf(path)) count += times.asked >= from && times.asked <= to;
+        return count;
+    }
+
+    // The first request of the path that came after the moment, waited for
+    // up to the bound; none after it.
+    std::optional<Clock::time_point> firstAskedAfter(const std::string& path, Clock::time_point from,
+                                                     std::chrono::seconds bound) const
+    {
+        for (const Clock::time_point giveUp = Clock::now() + bound;; std::this_thread::sleep_for(10ms)) {
+            {
+                const std::lock_guard<std::mutex> lock(m_timesMutex);
+                for (const Times& times : timesOf(path))
+                    if (times.asked > from) return times.asked;
+            }
+            if (Clock::now() > giveUp) return std::nullopt;
+        }
+    }
+
+    // The history pages asked since the moment and answered; and whether
+    // the site has gone quiet since it: every page asked answered, and none
+    // asked for the quiet time.
+    size_t historyAnsweredSince(Clock::time_point from) const
+    {
+        const std::lock_guard<std::mutex> lock(m_timesMutex);
+        size_t count = 0;
+        for (const Times& times : m_historyTimes) count += times.asked >= from && times.answered.has_value();
+        return count;
+    }
+    bool historyQuietSince(Clock::time_point from, std::chrono::milliseconds quiet) const
+    {
+        const std::lock_guard<std::mutex> lock(m_timesMutex);
+        Clock::time_point last = from;
+        for (const Times& times : m_historyTimes) {
+            if (!times.answered) return false;
+            last = std::max(last, times.asked);
+        }
+        return Clock::now() - last >= quiet;
+    }
+
     FixtureWebServer server;
     FixtureQuoteSite site{server}; // its locator files; the pages are the handlers above
-    std::atomic<int> lateMs{0};
+    std::atomic<int> historyLateMs{0}, quoteLateMs{0};
 
 private:
+    struct Times
+    {
+        Clock::time_point asked;
+        std::optional<Clock::time_point> answered;
+    };
+
+    const std::vector<Times>& timesOf(const std::string& path) const
+    {
+        return path == FixtureQuoteSite::QuotePath ? m_quoteTimes : m_historyTimes;
+    }
     FixtureQuote quoteOf(const FixtureRequest& request) const
     {
         const auto found = m_quotes.find(queryValue(request.query, "s"));
         return found != m_quotes.end() ? found->second : FixtureQuote{"NONE", "None", "N/A", "N/A"};
     }
-    FixtureResponse answer(const std::string& page) const
+    FixtureResponse answer(std::vector<Times>& times, const std::atomic<int>& lateMs, const std::string& page)
     {
+        size_t index = 0;
+        {
+            const std::lock_guard<std::mutex> lock(m_timesMutex);
+            index = times.size();
+            times.push_back({Clock::now(), std::nullopt});
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(lateMs.load()));
+        {
+            const std::lock_guard<std::mutex> lock(m_timesMutex);
+            times[index].answered = Clock::now();
+        }
         FixtureResponse response;
         response.headers = {{"Content-Type", "text/html"}};
         response.body = page;
@@ -186,6 +287,8 @@ private:
     }
 
     std::map<std::string, FixtureQuote> m_quotes;
+    mutable std::mutex m_timesMutex;
+    std::vector<Times> m_quoteTimes, m_historyTimes;
 };
 
 std::string productFolder(const std::string& home)
@@ -206,6 +309,12 @@ struct FileState
     }
 };
 using Snapshot = std::map<std::string, FileState>;
+
+bool isDailyRecords(const std::string& path)
+{
+    const std::string suffix = "CapRecord.xml";
+    return path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
 
 Snapshot snapshotOf(const std::string& home)
 {
@@ -236,7 +345,7 @@ Written writtenBetween(const Snapshot& before, const Snapshot& after)
         if (old != before.end() && !(old->second != state)) continue;
         written.megabytes += double(state.size) / (1024.0 * 1024.0);
         ++written.files;
-        if (path.size() > 13 && path.compare(path.size() - 13, 13, "CapRecord.xml") == 0) ++written.dailyFiles;
+        if (isDailyRecords(path)) ++written.dailyFiles;
     }
     return written;
 }
@@ -302,23 +411,29 @@ const std::string& preparedHome(int portfolios, const Site& site)
 }
 
 // A run of the program on a copy of the prepared home, once its start-up
-// has ended and the updater's first pass has been answered.
+// has ended and, unless told otherwise, the updater's first pass has been
+// answered.
 class Run
 {
 public:
+    enum class FirstPass { awaited, notAwaited };
+
     // beforeStart changes the copied home before the program starts in it.
     Run(const std::string& prepared, const std::string& program, const Site& site,
-        const std::function<void(const std::string& home)>& beforeStart = {})
+        const std::function<void(const std::string& home)>& beforeStart = {},
+        FirstPass firstPass = FirstPass::awaited)
         : m_home{prepared + "-run"}, m_quotesBefore(site.requestsFor(FixtureQuoteSite::QuotePath))
     {
         fs::remove_all(m_home.path);
         fs::copy(prepared, m_home.path, fs::copy_options::recursive);
         if (beforeStart) beforeStart(m_home.path);
+        started = Clock::now();
         startIn(m_program, m_display.name(), m_home.path, program, site);
         window = m_program->waitForWindow("Korvel", 600s, 500);
         if (!window || !m_program->waitForStartupEnd(600s))
             throw std::runtime_error("the start did not end: " + m_program->standardError());
-        awaitPricePass(site);
+        startupEnded = Clock::now();
+        if (firstPass == FirstPass::awaited) awaitPricePass(site);
     }
 
     // Waits until the site has answered a pass over every code since the
@@ -375,6 +490,8 @@ public:
     }
 
     std::optional<TopLevelWindow> window;
+    // When the program was started, and when its start-up dialog was seen gone.
+    Clock::time_point started, startupEnded;
 
 private:
     PrivateDisplay m_display;
@@ -556,12 +673,12 @@ std::map<std::string, double> viewDateStep(const std::string& prepared, const st
         controls = viewDateControls(run.display(), run.window->id); // the field shows a date now
     }
     const size_t historyBefore = site.requestsFor(FixtureQuoteSite::HistoryPath);
-    site.lateMs = lateMs;
+    site.lateBy(lateMs);
     const Clock::time_point clicked = Clock::now();
     clickAt(run.display(), controls->backADay);
     const std::optional<Clock::time_point> answered = run.answersAltF(600s);
     const size_t requests = site.requestsFor(FixtureQuoteSite::HistoryPath) - historyBefore;
-    site.lateMs = 0;
+    site.lateBy(0);
     if (!answered) throw std::runtime_error("no answer ten minutes after the step");
     run.end();
     return {{"step_s", secondsSince(clicked, *answered)},
@@ -569,16 +686,21 @@ std::map<std::string, double> viewDateStep(const std::string& prepared, const st
             {"load_average", loadAverage()}};
 }
 
+void emptyTheCache(const std::string& home)
+{
+    fs::remove_all(productFolder(home) + "/Cache");
+}
+
 // What one run of a program on a copy of the prepared home measures.
 using Measure = std::function<std::map<std::string, double>(const std::string& prepared,
                                                             const std::string& program, Site& site)>;
 
-// The runs of the benchmark's iterations on the home of 20 portfolios, the
-// programs taking turns.
-void measureTwentyPortfolios(benchmark::State& state, const Measure& measure)
+// The runs of the benchmark's iterations on the home of so many portfolios,
+// the programs taking turns.
+void measurePortfolios(benchmark::State& state, int portfolios, const Measure& measure)
 {
     Site site;
-    const std::string& prepared = preparedHome(20, site);
+    const std::string& prepared = preparedHome(portfolios, site);
     static int iteration = 0; // the turns go on from repetition to repetition
     for (auto _ : state) {
         for (const auto& [prefix, program] : programsOf(iteration))
@@ -589,7 +711,7 @@ void measureTwentyPortfolios(benchmark::State& state, const Measure& measure)
 
 void BM_ViewDateStep(benchmark::State& state)
 {
-    measureTwentyPortfolios(state, [&](const std::string& prepared, const std::string& program, Site& site) {
+    measurePortfolios(state, 20, [&](const std::string& prepared, const std::string& program, Site& site) {
         return viewDateStep(prepared, program, site, int(state.range(0)), state.range(1) != 0);
     });
 }
@@ -638,11 +760,9 @@ double deafAfter(Run& run, Clock::time_point pressed)
 std::map<std::string, double> firstShowOfTheTables(const std::string& prepared, const std::string& program,
                                                    Site& site, int lateMs, bool keepCache)
 {
-    Run run(prepared, program, site, [keepCache](const std::string& home) {
-        if (!keepCache) fs::remove_all(productFolder(home) + "/Cache");
-    });
+    Run run(prepared, program, site, keepCache ? nullptr : emptyTheCache);
     const size_t historyBefore = site.requestsFor(FixtureQuoteSite::HistoryPath);
-    site.lateMs = lateMs;
+    site.lateBy(lateMs);
     const Clock::time_point tabbed = Clock::now();
     pressKey(run.display(), run.window->id, XK_Tab, ControlMask);
     const double watchlistsDeaf = deafAfter(run, tabbed);
@@ -654,7 +774,7 @@ std::map<std::string, double> firstShowOfTheTables(const std::string& prepared, 
     const double holdingsDeaf = deafAfter(run, shown);
     const Clock::time_point filled = lastHistoryAnswer(site, lateMs);
     const size_t requests = site.requestsFor(FixtureQuoteSite::HistoryPath) - historyBefore;
-    site.lateMs = 0;
+    site.lateBy(0);
     run.end();
     return {{"watchlists_deaf_s", watchlistsDeaf},
             {"holdings_deaf_s", holdingsDeaf},
@@ -665,13 +785,183 @@ std::map<std::string, double> firstShowOfTheTables(const std::string& prepared, 
 
 void BM_FirstShowOfTheTables(benchmark::State& state)
 {
-    measureTwentyPortfolios(state, [&](const std::string& prepared, const std::string& program, Site& site) {
+    measurePortfolios(state, 20, [&](const std::string& prepared, const std::string& program, Site& site) {
         return firstShowOfTheTables(prepared, program, site, int(state.range(0)), state.range(1) != 0);
     });
 }
 BENCHMARK(BM_FirstShowOfTheTables)
     ->ArgNames({"late_ms", "cache"})
     ->ArgsProduct({{0, 1000}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// ---------------------------------------------------------------- prices behind a queue of closes
+
+constexpr int lateHistoryMs = 1000;
+constexpr int lateQuoteMs = 500;
+constexpr size_t pagesWatched = 200;
+// The days a start after a week away builds again.
+constexpr int daysAway = 7;
+
+// The processor time the program's GUI thread (its first) has had so far,
+// from its utime and stime: the fields 14 and 15 of its stat, counted after
+// the name in parentheses, which may hold spaces.
+double guiThreadCpuSeconds(pid_t pid)
+{
+    const std::string thread = std::to_string(pid);
+    std::ifstream stat("/proc/" + thread + "/task/" + thread + "/stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+        throw std::runtime_error("the GUI thread's stat cannot be read");
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string skipped;
+    for (int field = 3; field < 14; ++field) fields >> skipped;
+    double user = 0, system = 0;
+    fields >> user >> system;
+    return (user + system) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// The home as a start after a week away finds it: the daily records' last
+// week and the price cache gone, so that the start-up builds those days
+// again from history pages the site must send.
+void forgetTheLastWeek(const std::string& home)
+{
+    emptyTheCache(home);
+    const std::string end = "</SharePortfolioCapitalRecord>";
+    for (const auto& entry : fs::directory_iterator(productFolder(home) + "/Data")) {
+        const std::string path = entry.path().string();
+        if (!isDailyRecords(path)) continue;
+        std::string text = readFile(path);
+        const size_t close = text.rfind(end);
+        size_t cut = close;
+        for (int day = 0; day < daysAway && cut != std::string::npos && cut > 0; ++day)
+            cut = text.rfind("<DayCap>", cut - 1);
+        if (close == std::string::npos || cut == std::string::npos) continue;
+        text.erase(cut, close - cut);
+        writeFile(path, text);
+    }
+}
+
+// The Watchlists page first shown (Ctrl+Tab) with the price cache emptied,
+// the site answering each page a second late; once its first close has been
+// asked for, Ctrl+R.
+std::map<std::string, double> refreshWithClosesQueued(const std::string& prepared, const std::string& program,
+                                                      Site& site)
+{
+    Run run(prepared, program, site, emptyTheCache);
+    site.lateBy(lateHistoryMs);
+    const Clock::time_point tabbed = Clock::now();
+    pressKey(run.display(), run.window->id, XK_Tab, ControlMask);
+    if (!site.firstAskedAfter(FixtureQuoteSite::HistoryPath, tabbed, 300s))
+        throw std::runtime_error("the Watchlists page asked for no close");
+    const Clock::time_point refreshed = Clock::now();
+    pressKey(run.display(), run.window->id, XK_r, ControlMask);
+    const std::optional<Clock::time_point> quoted =
+        site.firstAskedAfter(FixtureQuoteSite::QuotePath, refreshed, 1800s);
+    site.lateBy(0);
+    if (!quoted) throw std::runtime_error("no quote asked for half an hour after Ctrl+R");
+    return {{"first_quote_s", secondsSince(refreshed, *quoted)},
+            {"history_requests_before", double(site.askedBetween(FixtureQuoteSite::HistoryPath, refreshed, *quoted))},
+            {"load_average", loadAverage()}};
+}
+
+void BM_RefreshWithClosesQueued(benchmark::State& state)
+{
+    measurePortfolios(state, int(state.range(0)), refreshWithClosesQueued);
+}
+BENCHMARK(BM_RefreshWithClosesQueued)
+    ->ArgName("portfolios")
+    ->Arg(20)
+    ->Arg(200)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// The GUI thread's processor time and the clock at the last page seen answered.
+struct PagesSeen
+{
+    size_t pages = 0;
+    Clock::time_point at;
+    double cpuSeconds = 0;
+};
+
+// The Watchlists page first shown with the price cache emptied, the site
+// answering each page a second late; then Alt+F and Escape again and again,
+// a fifth of a second apart, until 200 pages have been answered or the site
+// has gone quiet.
+std::map<std::string, double> keysWhilePagesCome(const std::string& prepared, const std::string& program,
+                                                 Site& site)
+{
+    Run run(prepared, program, site, emptyTheCache);
+    const pid_t pid = run.program().pid();
+    site.lateBy(lateHistoryMs);
+    const Clock::time_point tabbed = Clock::now();
+    PagesSeen last{0, tabbed, guiThreadCpuSeconds(pid)};
+    const double cpuBefore = last.cpuSeconds;
+    pressKey(run.display(), run.window->id, XK_Tab, ControlMask);
+    std::vector<double> waits{deafAfter(run, tabbed)};
+    const auto quiet = std::chrono::milliseconds(3000 + lateHistoryMs);
+    for (;;) {
+        const size_t pages = site.historyAnsweredSince(tabbed);
+        if (pages > last.pages) last = {pages, Clock::now(), guiThreadCpuSeconds(pid)};
+        if (pages >= pagesWatched || site.historyQuietSince(tabbed, quiet)) break;
+        std::this_thread::sleep_for(200ms);
+        waits.push_back(deafAfter(run, Clock::now()));
+    }
+    site.lateBy(0);
+    std::sort(waits.begin(), waits.end());
+    return {{"gui_busy_share", (last.cpuSeconds - cpuBefore) / std::max(1e-3, secondsSince(tabbed, last.at))},
+            {"slowest_key_s", waits.back()},
+            {"key_p90_s", waits[waits.size() * 9 / 10]},
+            {"keys", double(waits.size())},
+            {"history_pages", double(last.pages)},
+            {"pages_s", secondsSince(tabbed, last.at)},
+            {"load_average", loadAverage()}};
+}
+
+void BM_KeysWhilePagesCome(benchmark::State& state)
+{
+    measurePortfolios(state, int(state.range(0)), keysWhilePagesCome);
+}
+BENCHMARK(BM_KeysWhilePagesCome)
+    ->ArgName("portfolios")
+    ->Arg(20)
+    ->Arg(200)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// A start after a week away, history pages a second late and quotes half a
+// second: the quotes asked from the start to a minute after the start-up's
+// end, and when the first was.
+std::map<std::string, double> firstQuoteAfterSlowStartup(const std::string& prepared, const std::string& program,
+                                                         Site& site)
+{
+    constexpr auto bound = 900s;
+    site.historyLateMs = lateHistoryMs;
+    site.quoteLateMs = lateQuoteMs;
+    Run run(prepared, program, site, forgetTheLastWeek, Run::FirstPass::notAwaited);
+    const std::optional<Clock::time_point> quoted =
+        site.firstAskedAfter(FixtureQuoteSite::QuotePath, run.started, bound);
+    std::this_thread::sleep_until(run.startupEnded + 60s);
+    site.lateBy(0);
+    const auto asked = [&](const std::string& path, Clock::time_point to) {
+        return double(site.askedBetween(path, run.started, to));
+    };
+    return {{"startup_s", secondsSince(run.started, run.startupEnded)},
+            {"history_requests_in_startup", asked(FixtureQuoteSite::HistoryPath, run.startupEnded)},
+            {"quotes_in_startup", asked(FixtureQuoteSite::QuotePath, run.startupEnded)},
+            {"quotes_by_a_minute_after", asked(FixtureQuoteSite::QuotePath, run.startupEnded + 60s)},
+            {"first_quote_s", quoted ? secondsSince(run.started, *quoted) : double(bound.count())},
+            {"load_average", loadAverage()}};
+}
+
+void BM_FirstQuoteAfterSlowStartup(benchmark::State& state)
+{
+    measurePortfolios(state, int(state.range(0)), firstQuoteAfterSlowStartup);
+}
+BENCHMARK(BM_FirstQuoteAfterSlowStartup)
+    ->ArgName("portfolios")
+    ->Arg(20)
+    ->Arg(200)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
