@@ -230,22 +230,24 @@ void BM_TopRowRefill(benchmark::State& state)
 }
 BENCHMARK(BM_TopRowRefill)->Unit(benchmark::kMillisecond);
 
-// A burst of pages, one for each held code, that came while a refill waited:
-// the GUI thread refills the table once for all of them, against once per
-// page. Goal: the burst costs about one page's refill, not codesHeld of them.
+// A burst of pages that came while a refill waited, one for each code the
+// records name and the end of the pass: the GUI thread refills the table once
+// for all of them, against once per page of a held code (the portfolios hold
+// C0.AX; a page of any held code costs the same refill). Goal: the burst
+// costs about one page's refill, not one per page.
 void BM_BurstRefill(benchmark::State& state)
 {
     Scene& s = scene();
     MainMutex::Lock lock(mainMutex());
     s.table->refresh();
-    std::set<String> codes;
+    std::set<String> codes{String()};
     for (int c = 0; c < codesHeld; ++c) codes.insert(String(u"C") + String::fromLong(c) + u".AX");
     double burstSeconds = 0.0;
     double perPageSeconds = 0.0;
     for (auto _ : state) {
         burstSeconds += secondsOf([&] { Table::refillTables(s.table->name, codes); });
         perPageSeconds += secondsOf([&] {
-            for (const String& code : codes) Table::refillTables(s.table->name, code);
+            for (size_t page = 0; page < codes.size(); ++page) Table::refillTables(s.table->name, String(u"C0.AX"));
         });
     }
     state.counters["burst_ms"] = burstSeconds * 1000.0 / double(state.iterations());
