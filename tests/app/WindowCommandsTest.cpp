@@ -7,11 +7,15 @@
 #include "gui/CalendarDialog.h"
 #include "foundation/Constants.h"
 #include "foundation/Exception.h"
+#include "foundation/MainMutex.h"
 #include "foundation/PercentEncoding.h"
 #include "foundation/Platform.h"
+#include "internet/prices/HeldPricesOnly.h"
+#include "internet/prices/KorvelInternet.h"
 #include "support/GuiApplication.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/StubDesktopOpener.h"
+#include "support/TestPriceService.h"
 #include "tree/InvestmentTree.h"
 #include "tree/InvestmentTreeItem.h"
 #include "updates/FixtureUpdateService.h"
@@ -133,6 +137,37 @@ TEST_F(WindowCommandsTest, RefreshingPricesWakesTheUpdaterAndNeedsNone)
     window->updater = &updater;
     window->onRefreshPrices(nullptr, 0, nullptr);
     EXPECT_TRUE(eventually([&] { return updater.runs == 2; }));
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// A close whose request did not reach the site is not asked for again that
+// day, until the user's own Refresh Prices asks for it.
+TEST_F(WindowCommandsTest, RefreshingPricesAsksAgainForTheClosesWhoseRequestsFailed)
+{
+    TestPriceService prices(true); // online, its updater not run: the test serves the closes
+    const String bhp(u"BHP.AX");
+    const Date day(Date::systemToday().julianDay() - 30);
+    const auto viewedClose = [&] {
+        MainMutex::Lock lock(mainMutex());
+        const HeldPricesOnlyGuard heldOnly;
+        try {
+            prices.service().historicalPrice(bhp, day, true);
+            return std::string("known");
+        } catch (const Exception& e) {
+            return e.typeName().toUTF8();
+        }
+    };
+    prices.server.status(FixtureQuoteSite::HistoryPath, 500, "Internal Server Error");
+    EXPECT_EQ(viewedClose(), "PricePendingException");
+    prices.fetchWhatViewsWaitFor();
+    EXPECT_EQ(viewedClose(), "PriceNotKnownException");
+    prices.site.serve();
+    EXPECT_EQ(viewedClose(), "PriceNotKnownException") << "not asked again by a view";
+
+    EXPECT_EQ(window->onRefreshPrices(nullptr, 0, nullptr), 1);
+    EXPECT_EQ(viewedClose(), "PricePendingException") << "asked again";
+    prices.fetchWhatViewsWaitFor();
+    EXPECT_EQ(viewedClose(), "known");
     EXPECT_TRUE(boxes.shown().empty());
 }
 
