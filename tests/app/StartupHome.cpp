@@ -1,6 +1,7 @@
 #include "StartupHome.h"
 
 #include "foundation/Constants.h"
+#include "foundation/MainMutex.h"
 #include "foundation/Platform.h"
 #include "foundation/RecoveryPlaces.h"
 #include "foundation/Settings.h"
@@ -29,7 +30,14 @@ void prepareStartupHome(FX::FXApp* app, const FixtureQuoteSite& site)
 {
     prepareStartupHome(app);
     site.writeLocatorFiles(Platform::Instance()->configDirectory(productName).toUTF8());
-    if (KorvelInternet::hasInstance()) KorvelInternet::reset();
+    {
+        MainMutex::Lock lock(mainMutex());
+        if (KorvelInternet::hasInstance()) KorvelInternet::reset();
+    }
+    // The prices an earlier test's site gave, saved by the service just ended,
+    // would spare this site the requests its test waits for.
+    for (const auto& entry : fs::directory_iterator(Platform::Instance()->cacheDirectory(productName).toUTF8()))
+        fs::remove_all(entry.path());
 }
 
 std::string dataFolder()

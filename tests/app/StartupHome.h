@@ -19,9 +19,10 @@ class FixtureQuoteSite;
 // asked), a Data folder without records, backups or capital records, and no
 // recovery files.
 void prepareStartupHome(FX::FXApp* app);
-// The same with the locator files pointed at the fixture site, and no price
+// The same with the locator files pointed at the fixture site, no price
 // service left from an earlier window, so the next window's start-up makes
-// one on the site.
+// one on the site, and an empty Cache folder, so every price it shows comes
+// from this site.
 void prepareStartupHome(FX::FXApp* app, const FixtureQuoteSite& site);
 // "Portfolios.xml" and the rest of the Data folder, with a trailing separator.
 std::string dataFolder();
