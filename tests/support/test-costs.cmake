@@ -19,9 +19,10 @@ set(korvel_long_tests
   # gui: the command matrix, a state a process, and the keyboard matrix, a shard a process
   "CommandMatrix[.]" 120
   "KeyboardMatrix[.]" 60
-  # gui: whole program runs
+  # gui: whole program runs; a test that takes two of ctest's slots (below)
+  # starts only where two are free at once, which a low cost leaves to the end
   "^ManyHoldingsStart[.]" 150
-  "HostileQuoteSite[.]TheRunningProgram.*/(ListsAHundredYears|Drips)" 40
+  "HostileQuoteSite[.]TheRunningProgram" 40
   "^WindowStartup[.]NoDamagedRecordsFileEverReplacesTheGoodBackup" 40
   "^ProgramEnding[.]IdleOrWithADialogOpen" 35
   "^StartupWizardWalk[.]CancelOrEscAnywhere" 16
