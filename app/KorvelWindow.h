@@ -153,11 +153,13 @@ public:
     // The notification-area icon (KorvelWindowTray.cpp).
     void minimiseToTray() override;
     void showTrayBalloonOnce(const String& text, const String& title, const String& key, int kind) override;
+    NotificationArea& notificationArea() { return *m_tray; }
     void trayLeftClick() override;
     void trayRightClick() override;
     void trayDoubleClick() override;
     void currentPriceChanged(const String& code, double price) override;
     void pricesUpdated() override;
+    void historyArrived(const String& code) override;
     void requestedRefreshFailed(const String& code, const String& failure) override;
     bool wantsPriceOf(const String& code) const override;
 
@@ -328,6 +330,9 @@ private:
                    FX::FXSplitter*& splitter, unsigned split);
 
     std::vector<TrayPortfolioDay> trayPortfolioDays();
+    // Builds on the daily records that stopped for closes the price updater
+    // was asked for, and shows what they changed.
+    void buildAwaitedDays();
 
     void startWorkers();
     // Stops the advertisement and program-update threads and waits for them

@@ -3,8 +3,11 @@
 #include "dialogs/OptionsDialog.h"
 #include "foundation/Exception.h"
 #include "foundation/QuietMode.h"
+#include "foundation/UnrequestedWork.h"
+#include "internet/prices/HeldPricesOnly.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLSharePortfolio.h"
+#include "tree/InvestmentTree.h"
 
 namespace Korvel {
 
@@ -49,14 +52,58 @@ void KorvelWindow::pricesUpdated()
     m_tray->updateToolTipLater([this] { return trayToolTip(trayPortfolioDays(), OptionsDialog::TrayFormat); });
 }
 
+// The price updater calls with the main mutex held. A close that a
+// portfolio's daily records stopped for is built on on the GUI thread, where
+// a split it suggests can be asked about; an index's close changes the tool tip.
+void KorvelWindow::historyArrived(const String& code)
+{
+    bool awaited = false;
+    bool index = false;
+    for (const auto& entry : m_portfolioUsers) {
+        const SharePortfolioUser& portfolio = *entry.second;
+        awaited = awaited || portfolio.capitalRecord().awaitsCloseOf(code);
+        const XMLSharePortfolio* records = portfolio.portfolio();
+        index = index || (records->hasComparisonIndex() && records->comparisonIndex()->value() == code);
+    }
+    if (awaited) postToGuiThread([this] { buildAwaitedDays(); });
+    else if (index) pricesUpdated();
+}
+
+// From the prices held, as the booking that left them did: a day whose
+// closes are still on their way stays unwritten. Nobody asked for this work.
+// The views are refreshed as after a booking, unless a modal dialog runs,
+// whose command may hold a row of a table the refresh would make anew: its
+// own end refreshes them.
+void KorvelWindow::buildAwaitedDays()
+{
+    const UnrequestedWorkGuard unrequested;
+    bool built = false;
+    for (SharePortfolioUser* portfolio : portfoliosInTreeOrder()) {
+        SharePortfolioCapitalRecordUser& days = portfolio->capitalRecord();
+        if (!days.awaitsCloses()) continue;
+        const Date before = days.nextDayNeeded(portfolio);
+        {
+            const HeldPricesOnlyGuard heldOnly;
+            portfolio->refreshCapitalRecords();
+        }
+        built = built || days.nextDayNeeded(portfolio) != before;
+    }
+    if (!built) return;
+    if (m_portfolioTree && !getApp()->getModalWindow()) m_portfolioTree->refreshItems();
+    pricesUpdated();
+}
+
 // The day's figures of every portfolio, in the tree's order, each
 // portfolio's capital records brought up to today first. A portfolio whose
 // figures cannot be had today (no record yet) is left out of the sum. The
 // refresh follows a background price pass, with nobody's action behind it:
-// it runs quietly, asking nothing and showing no box.
+// it runs quietly, asking nothing and showing no box, and from the prices
+// held, as every view: an index close not held yet goes to the price
+// updater, whose answer (historyArrived) brings the tool tip up to date.
 std::vector<TrayPortfolioDay> KorvelWindow::trayPortfolioDays()
 {
     const QuietModeGuard quiet;
+    const HeldPricesOnlyGuard heldOnly;
     std::vector<TrayPortfolioDay> days;
     for (SharePortfolioUser* portfolio : portfoliosInTreeOrder()) {
         try {
@@ -65,7 +112,7 @@ std::vector<TrayPortfolioDay> KorvelWindow::trayPortfolioDays()
             day.name = portfolio->portfolio()->name()->value();
             day.capital = float(portfolio->totalCapitalOn(Date()));
             day.change = portfolio->portfolioDayChange();
-            day.indexChange = portfolio->indexDayChange().value_or(0.0);
+            day.indexChange = portfolio->indexDayChange();
             days.push_back(day);
         } catch (const Exception&) {
         }

@@ -24,7 +24,8 @@ String trayToolTip(const std::vector<TrayPortfolioDay>& portfolios, const String
         if (portfolio.name != trayFormat) continue;
         text += portfolio.name + u" : ";
         if (!(portfolio.change < 0)) text += u"+";
-        text += percentText(portfolio.change) + u" (" + percentText(portfolio.indexChange) + u")";
+        const String index = portfolio.indexChange ? percentText(*portfolio.indexChange) : String(u"n/a");
+        text += percentText(portfolio.change) + u" (" + index + u")";
     }
     if (!text.empty()) return text;
     const float average = total > 0 ? weighted / total : 0;

@@ -2,6 +2,7 @@
 
 #include "foundation/String.h"
 
+#include <optional>
 #include <vector>
 
 namespace Korvel {
@@ -14,14 +15,16 @@ struct TrayPortfolioDay
     float capital = 0;
     // The portfolio's change since the day before, in percent.
     double change = 0;
-    // The comparison index's change since the day before, in percent.
-    double indexChange = 0;
+    // The comparison index's change since the day before, in percent; none
+    // while a close it needs is not known (on its way, or failed today).
+    std::optional<double> indexChange = 0.0;
 };
 
 // The tool tip of the notification-area icon for the portfolios in tree
 // order. When trayFormat names one of them, its own line:
 //
 //     Growth : +1.25% (0.40%)          change 1.25 %, index 0.4 %
+//     Growth : +1.25% (n/a)            the index's change not known yet
 //
 // otherwise (the option says "Total Capital", or names no portfolio) the day's
 // change of all capital, each portfolio weighted by its capital, summed in

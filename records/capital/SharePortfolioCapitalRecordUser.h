@@ -8,6 +8,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 
 namespace Korvel {
 
@@ -88,7 +89,20 @@ public:
     // is removed and the failure passed on; the days before it stay. A call
     // made while the days are being built, or by a worker (quietMode), does
     // nothing: the next refresh on the GUI thread builds them.
+    // Under heldPricesOnly (a booking, a view) the build never waits on the
+    // quote site: at the first day a close is not held for, the closes the day
+    // lacks go to the price updater, the day is not written and the build
+    // ends there, the days before it kept. So too for a close not known
+    // because its request failed today (PriceNotKnownException). The record then awaits those
+    // closes (awaitsCloseOf), and every build until one has gone past that
+    // day reads held prices only, whoever calls it: the closes come from the
+    // updater's thread, whose answers (PricesObserver::historyArrived) tell
+    // when to build again.
     void updateDayCaps(SharePortfolioUser* portfolio);
+    // Whether the last build stopped at a day for a close of the code (any
+    // code) that the price updater was asked for.
+    bool awaitsCloseOf(const String& code) const { return m_closesAwaited.count(code) != 0; }
+    bool awaitsCloses() const { return !m_closesAwaited.empty(); }
     // The first day updateDayCaps builds.
     Date nextDayNeeded(const SharePortfolioUser* portfolio) const;
     // The date of the portfolio's first event (SharePortfolioUser::findFirstEventDate),
@@ -121,7 +135,8 @@ private:
     void buildDayCaps(SharePortfolioUser* portfolio, ProgressReporter* progress);
     // Carries out an erase asked for while a day was built; false when none was.
     bool removeDayCapsAskedFor();
-    void buildDayCap(const Date& date, CapitalDaySources& sources, ProgressReporter* progress);
+    // False, the day's record left incomplete, when a close of the day is on its way.
+    bool buildDayCap(const Date& date, CapitalDaySources& sources, ProgressReporter* progress);
     static void appendShareVal(XMLDayCap* dayCap, const String& code, const Decimal& number, double price);
     void setPriceOn(const Date& date, const String& code, double price);
     // Registers with the price updater when a service lives and has not got
@@ -147,6 +162,8 @@ private:
     bool m_updating = false;
     // The first day to erase once the day being built is done (removeDayCapsFromBetweenDays).
     std::optional<Date> m_eraseAfterDay;
+    // The codes whose closes the last build stopped for (updateDayCaps).
+    std::set<String> m_closesAwaited;
     // The main window's title names the product folder; taken once, so that a
     // save late in shutdown does not need the window any more.
     String m_productName;

@@ -5,6 +5,7 @@
 #include "foundation/QuietMode.h"
 #include "foundation/ScopedFlag.h"
 #include "foundation/UserInteraction.h"
+#include "internet/prices/HeldPricesOnly.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"
 #include "records/SharePortfolioUserRules.h"
@@ -50,6 +51,18 @@ Date nextDay(const Date& day)
     return Date(day.julianDay() + 1);
 }
 
+// The split check of a day compares its close with the day before's, which
+// it asks for only once the day's own has come: asked now, both come with
+// one turn of the price updater.
+void askDayBefore(const SharePortfolioUser& portfolio, const String& code, const Date& day)
+{
+    try {
+        portfolio.sharePriceFor(code, Date(day.julianDay() - 1), false);
+    } catch (const Exception&) {
+        // Pending too, or none to be had: the build asks again when it comes there.
+    }
+}
+
 } // namespace
 
 void SharePortfolioCapitalRecordUser::updateDayCaps(SharePortfolioUser* portfolio)
@@ -57,6 +70,11 @@ void SharePortfolioCapitalRecordUser::updateDayCaps(SharePortfolioUser* portfoli
     if (m_updating || quietMode()) return;
     // Marks a run of updateDayCaps for its lifetime.
     const ScopedFlag mark(m_updating);
+    // The closes an earlier build handed to the price updater come from its
+    // thread: no later build asks the site for them a second time, and waits.
+    std::optional<HeldPricesOnlyGuard> heldOnly;
+    if (!m_closesAwaited.empty()) heldOnly.emplace();
+    m_closesAwaited.clear();
     watchPrices();
     removeDaysAfterToday();
     removeDaysBeforeFirstEvent(*portfolio);
@@ -126,14 +144,22 @@ void SharePortfolioCapitalRecordUser::buildDayCaps(SharePortfolioUser* portfolio
     const SharePortfolioUser::ValuationMemoryScope remember(*portfolio);
     while (day <= today) {
         removeDayCap(day);
+        bool built = false;
         try {
-            buildDayCap(day, *sources, progress);
+            built = buildDayCap(day, *sources, progress);
         } catch (...) {
             // The next update starts again at the day that failed, or earlier
             // where a split answer of the day changed days before it.
             removeDayCap(day);
             removeDayCapsAskedFor();
             throw;
+        }
+        if (!built) {
+            // A close on its way: the day is built when it has come, never
+            // from a stand-in that the close would not give.
+            removeDayCap(day);
+            removeDayCapsAskedFor();
+            break;
         }
         m_dirty = true;
         day = nextDay(day);
@@ -157,7 +183,12 @@ void SharePortfolioCapitalRecordUser::buildDayCaps(SharePortfolioUser* portfolio
 // The day's cash, then each code held that day valued at the price of its
 // split check, with the numbers of all its parcels. The check may record a
 // split answer on the code's parcels, which the day's numbers then count.
-void SharePortfolioCapitalRecordUser::buildDayCap(const Date& date, CapitalDaySources& sources,
+// Where prices are held only, a close not held yet goes to the price
+// updater; every code of the day is asked before the day is given up, so
+// that all the closes it lacks are on their way at once. A close whose
+// request failed today is not known either: the day waits for it as well,
+// until the user's Refresh Prices has it asked again.
+bool SharePortfolioCapitalRecordUser::buildDayCap(const Date& date, CapitalDaySources& sources,
                                                   ProgressReporter* progress)
 {
     const CapitalDaySources::DayCash cash = sources.cashOn(date);
@@ -173,18 +204,29 @@ void SharePortfolioCapitalRecordUser::buildDayCap(const Date& date, CapitalDaySo
         Decimal number;
     };
     std::vector<CodeOfTheDay> held;
+    bool pending = false;
     SharePortfolioUser* portfolio = sources.portfolio();
     sources.advanceTo(date);
     for (unsigned codeIndex : sources.codesHeld()) {
         const String& code = sources.codes()[codeIndex];
         if (progress) logMissingPrice(code, date, *progress);
         const unsigned answersBefore = portfolio->splitAnswersRecorded();
-        const double price = portfolio->priceWithSplitCheck(code, date);
+        double price = 0.0;
+        try {
+            price = portfolio->priceWithSplitCheck(code, date);
+        } catch (const PriceNotKnownException&) {
+            m_closesAwaited.insert(code);
+            pending = true;
+            askDayBefore(*portfolio, code, date);
+            continue;
+        }
         const bool answered = portfolio->splitAnswersRecorded() != answersBefore;
         held.push_back({codeIndex, price, sources.numberHeld(codeIndex, date, answered)});
     }
+    if (pending) return false;
     for (const CodeOfTheDay& code : held)
         appendShareVal(dayCap, sources.codes()[code.codeIndex], code.number, code.price);
+    return true;
 }
 
 void SharePortfolioCapitalRecordUser::appendShareVal(XMLDayCap* dayCap, const String& code, const Decimal& number,

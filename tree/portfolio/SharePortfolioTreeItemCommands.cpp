@@ -12,6 +12,7 @@
 #include "dialogs/entry/SellSharesDialog.h"
 #include "foundation/Exception.h"
 #include "foundation/UserInteraction.h"
+#include "internet/prices/HeldPricesOnly.h"
 #include "records/CashEventType.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLCashReserve.h"
@@ -124,6 +125,7 @@ long SharePortfolioTreeItem::cashCommand(const char* handlerName, const String& 
         if (dialog.execute(FX::PLACEMENT_CURSOR) != 1) return;
         const GetFloatPanel& entry = *dialog.panel;
         const String description = prefix + String(entry.descriptionText.text());
+        const HeldPricesOnlyGuard heldOnly;
         if (outgoing) m_user->addCashDebit(entry.date, entry.amount, type, description);
         else m_user->addCashCredit(entry.date, entry.amount, type, description);
         tree()->refreshItems();
@@ -164,6 +166,7 @@ long SharePortfolioTreeItem::onProperties(FX::FXObject* sender, FX::FXSelector, 
     return command("onProperties", [this] {
         PortfolioPropertiesDialog dialog(MainWindow::Instance(), m_user);
         if (dialog.execute(FX::PLACEMENT_CURSOR) != 1) return;
+        const HeldPricesOnlyGuard heldOnly;
         m_user->portfolio()->setComparisonIndex(String(dialog.comparisonIndex.text()));
         UserInteraction::current().requestSave();
         tree()->refreshItems();
@@ -180,11 +183,13 @@ void SharePortfolioTreeItem::buyShares(const String& code)
     window->repaint();
     const BuySharesPanel& entry = *dialog.panel;
     const String bought(entry.code.text());
+    const HeldPricesOnlyGuard heldOnly;
     recordChange([&] {
         m_user->buyShares(bought, entry.date, entry.number, entry.price, entry.brokerage,
                           String(entry.comment.text()));
         // The purchase stands whatever the price service answers; the daily
-        // records are valued from what the cache holds.
+        // records are valued from what the cache holds, and the closes it
+        // lacks are on their way to it through the price updater.
         try {
             PriceRequests::fetchUpTo(bought, Date());
         } catch (const Exception&) {
@@ -205,10 +210,14 @@ void SharePortfolioTreeItem::sellShares(const String& code)
 }
 
 // Every view of the tree is refreshed, this item's holding items made anew;
-// the watchlists learn of the change from the root's flag.
+// the watchlists learn of the change from the root's flag. No booking or
+// edit waits on the quote site: the daily records it erased are built from
+// the prices held, and the closes not held yet are built in when the price
+// updater has brought them.
 void SharePortfolioTreeItem::portfolioChanged()
 {
     if (warnIfBroken()) return;
+    const HeldPricesOnlyGuard heldOnly;
     root()->markPortfoliosChanged();
     m_sharesHeldItem->rebuildChildren();
     tree()->refreshItems();

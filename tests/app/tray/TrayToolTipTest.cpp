@@ -45,6 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         ToolTipCase{{"NamedPortfolioNegativeZero"}, {{u"Growth", 1000, -0.0, -0.0}}, u"Growth",
                     u"Growth : +0.00% (0.00%)"},
         ToolTipCase{{"NamedPortfolioFalling"}, {{u"Growth", 1000, -1.5, -0.2}}, u"Growth", u"Growth : -1.50% (-0.20%)"},
+        ToolTipCase{{"IndexChangeNotKnown"}, {{u"Growth", 1000, 1.25, std::nullopt}}, u"Growth",
+                    u"Growth : +1.25% (n/a)"},
         ToolTipCase{{"FormatNamesNoPortfolio"}, {{u"Growth", 1000, 2, 0}}, u"Gone", u"Total Capital today: 2.00%"},
         ToolTipCase{{"NoPortfolios"}, {}, u"Total Capital", u"Total Capital today: 0.00%"},
         ToolTipCase{{"NoCapital"}, {{u"Empty", 0, 3, 0}}, u"Total Capital", u"Total Capital today: 0.00%"},

@@ -1,0 +1,124 @@
+// The daily records built from the prices held, as a booking builds them:
+// a close the price cache lacks is asked of the price updater, the day it is
+// missing for is not written, and once the updater has answered the next
+// build equals a build from nothing against a site that answers at once.
+#include "DailyRecordsBook.h"
+
+#include "foundation/MainMutex.h"
+#include "foundation/Platform.h"
+#include "internet/prices/HeldPricesOnly.h"
+#include "internet/prices/KorvelInternet.h"
+#include "support/FixtureQuoteSite.h"
+#include "support/FixtureWebServer.h"
+#include "support/Gate.h"
+#include "support/RecordsBuilders.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+using namespace Korvel;
+using namespace Korvel::Test;
+
+namespace {
+
+// A portfolio whose prices come from a fixture quote site, with an empty
+// price cache; the site holds its answers while the test builds.
+class DailyRecordsHeldPrices : public DailyRecordsBook
+{
+protected:
+    void SetUp() override
+    {
+        const std::string cacheFolder = Platform::Instance()->cacheDirectory(ui.productName()).toUTF8();
+        for (const auto& entry : std::filesystem::directory_iterator(cacheFolder))
+            std::filesystem::remove_all(entry.path());
+        site.writeLocatorFiles(Platform::Instance()->configDirectory(ui.productName()).toUTF8());
+        startPortfolio(today);
+        addCash(portfolio, daysAfter(today, -25), 10000, 4, u"DEPOSIT");
+        addParcel(portfolio, u"BHP.AX", daysAfter(today, -20), 100, 11.5, 9.95);
+        addParcel(portfolio, u"IBM", daysAfter(today, -20), 10, 80.0, 9.95);
+    }
+    void TearDown() override
+    {
+        gate->open();
+        DailyRecordsBook::TearDown();
+        if (KorvelInternet::hasInstance()) KorvelInternet::reset();
+    }
+
+    // The days built as a booking builds them: from the prices held. A
+    // request of this thread would wait at the gate until it gave way.
+    void buildFromHeldPrices()
+    {
+        const HeldPricesOnlyGuard heldOnly;
+        user->refreshCapitalRecords();
+        EXPECT_FALSE(gate->gaveWay()) << "the build waited on the site";
+    }
+
+    // The site answers, and the price updater's thread fetches and announces
+    // what was asked of it.
+    void updaterAnswers()
+    {
+        gate->open();
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (KorvelInternet::Instance()->updater.awaitsHistory()) {
+            ASSERT_LT(std::chrono::steady_clock::now(), bound) << "the updater never served the closes asked of it";
+            MainMutex::FullRelease released(mainMutex());
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    const Date today = Date::systemToday();
+    const std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+    FixtureWebServer server;
+    FixtureQuoteSite site{server};
+    MainMutex::Lock lock{mainMutex()};
+};
+
+} // namespace
+
+TEST_F(DailyRecordsHeldPrices, ClosesNotHeldLeaveTheirDayUnwrittenUntilTheUpdaterBringsThem)
+{
+    // The five days of cash alone stand; the day of the purchases lacks both closes.
+    site.holdEveryAnswer(gate);
+    buildFromHeldPrices();
+    EXPECT_EQ(dayCount(), 5u) << "a day was written without its closes: " << dayText(daysAfter(today, -20));
+    EXPECT_TRUE(record().awaitsCloseOf(u"BHP.AX"));
+    EXPECT_TRUE(record().awaitsCloseOf(u"IBM")) << "a day's second code was not asked for with the first";
+    EXPECT_TRUE(KorvelInternet::Instance()->updater.awaitsHistory());
+
+    // A view's refresh, not held to the cache, neither asks again nor writes the day.
+    user->refreshCapitalRecords();
+    EXPECT_FALSE(gate->gaveWay()) << "a close on its way to the updater was asked again on this thread";
+    EXPECT_EQ(dayCount(), 5u);
+
+    updaterAnswers();
+    buildFromHeldPrices();
+    EXPECT_FALSE(record().awaitsCloses());
+    EXPECT_EQ(dayCount(), 26u) << "the days were not built once their closes came";
+    EXPECT_EQ(dayTexts(), rebuiltDayTexts()) << "the days differ from a build against a site that answers";
+}
+
+TEST_F(DailyRecordsHeldPrices, ABookingKeepsTheDaysBeforeItAndBuildsTheRestFromTheUpdatersAnswers)
+{
+    // Built against the site, then the cache loses a week: a deposit dated
+    // then erases the days from it.
+    user->refreshCapitalRecords();
+    ASSERT_EQ(dayCount(), 26u);
+    const Date booked = daysAfter(today, -5);
+    KorvelInternet::Instance()->clearCache();
+    site.holdEveryAnswer(gate);
+    addCash(portfolio, booked, 25, 3, u"INTEREST");
+    record().removeDayCapsFrom(booked);
+
+    buildFromHeldPrices();
+    EXPECT_EQ(dayText(booked), "none") << "the booked day was written without its closes";
+    EXPECT_EQ(dayCount(), 20u) << "the days before the booking did not stay";
+
+    updaterAnswers();
+    buildFromHeldPrices();
+    EXPECT_EQ(dayCount(), 26u);
+    EXPECT_EQ(dayTexts(), rebuiltDayTexts()) << "the days differ from a build against a site that answers";
+}
