@@ -76,6 +76,9 @@ void KorvelWindow::create()
         progress.runLengthyFunction(this, &KorvelWindow::startupTrampoline, nullptr, FX::PLACEMENT_OWNER);
         m_startupDone = true;
     }
+    // The views have added their codes now: the updater's next pass asks for
+    // every one, also where a cycle ran while the start-up waited for the site.
+    if (!m_shutdownDeferred && KorvelInternet::hasInstance()) KorvelInternet::Instance()->updater.askForCycle();
     // A request to end that came while the start-up ran is served now, from
     // the event loop, so that its end of the loop is not lost.
     if (m_shutdownDeferred)

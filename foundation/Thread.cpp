@@ -78,6 +78,7 @@ void Thread::stop()
 
 void Thread::wakeUp()
 {
+    wakeUpArrived();
     bool ended;
     {
         std::lock_guard<std::mutex> guard(stateMutex);
@@ -89,6 +90,14 @@ void Thread::wakeUp()
         }
     }
     if (ended) start();
+}
+
+void Thread::wakeUpIfRunning()
+{
+    std::lock_guard<std::mutex> guard(stateMutex);
+    if (stopRequested || !running) return;
+    wakeRequested = true;
+    wakeCondition.notify_all();
 }
 
 void Thread::join()

@@ -44,6 +44,9 @@ public:
     // one begin its next pass without finishing the pause. A wake-up that arrives
     // during a pass cuts the pause after it.
     void wakeUp();
+    // As wakeUp for a worker that runs; an ended or never-started worker stays
+    // so. For work handed to the worker that waits for its next start.
+    void wakeUpIfRunning();
     // wakeUp because the user asked for the next pass; a worker whose pass
     // answers the user differently then marks it first.
     virtual void wakeUpForUser() { wakeUp(); }
@@ -65,6 +68,11 @@ protected:
 
     // Read afresh before every pause, so a pass may change it.
     std::atomic<std::int64_t> intervalMs;
+
+    // Called by wakeUp, on the caller's thread, before the worker is woken:
+    // a worker whose pass differs when someone asked for it (rather than
+    // the pause's end or wakeUpIfRunning) notes it here. Nothing here.
+    virtual void wakeUpArrived() {}
 
 private:
     void run();

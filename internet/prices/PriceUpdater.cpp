@@ -119,51 +119,72 @@ bool PriceUpdater::hasObserver(const PricesObserver* observer) const
     return m_observers.count(const_cast<PricesObserver*>(observer)) != 0;
 }
 
+// The cycle comes first and the days views wait for take turns with its
+// codes; the days left follow it. Neither holds the other back: a long queue
+// never keeps the prices the user asked for waiting, nor a long pass the views.
 void PriceUpdater::threadFunction()
 {
     const bool requested = takeRefreshRequest();
     const bool cycle = cycleDue(requested);
-    try {
-        // A stop request also abandons a page request under way, so that going
-        // offline or shutting down never waits out a slow site.
-        const RequestCancellation cancellation([this] { return isStopRequested(); });
-        if (!serveWantedHistory()) return;
-        if (cycle && !runCycle()) return;
-    } catch (const HTTPException& e) {
-        if (isStopRequested()) return;
-        reportFailure(failureText + e.describe(), true, requested);
-    } catch (const Exception& e) {
-        if (isStopRequested()) return;
-        reportFailure(failureText + e.describe(), false, requested);
-    } catch (const std::exception& e) {
-        // An observer's slip must not end the program from this thread.
-        if (isStopRequested()) return;
-        reportFailure(failureText + String(e.what()), false, requested);
-    }
+    // A stop request also abandons a page request under way, so that going
+    // offline or shutting down never waits out a slow site.
+    const RequestCancellation cancellation([this] { return isStopRequested(); });
     if (cycle) {
+        if (!attempt(requested, [this] { return runCycle(); })) return;
         m_periodMs = OperationOptions::currentPriceUpdatePeriodMs();
         m_nextCycle = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_periodMs.load());
     }
+    if (!attempt(false, [this] { return serveWantedHistory(true); })) return;
     intervalMs = pauseUntilCycleMs();
 }
 
-// A pass the pause's end, a start or anyone but a view woke is a cycle; one
-// woken for the days a view waits for runs a cycle only when it is due, so a
-// view's request never brings the next pass of every price forward.
+bool PriceUpdater::attempt(bool requested, const std::function<bool()>& step)
+{
+    try {
+        return step();
+    } catch (const HTTPException& e) {
+        if (isStopRequested()) return false;
+        reportFailure(failureText + e.describe(), true, requested);
+    } catch (const Exception& e) {
+        if (isStopRequested()) return false;
+        reportFailure(failureText + e.describe(), false, requested);
+    } catch (const std::exception& e) {
+        // An observer's slip must not end the program from this thread.
+        if (isStopRequested()) return false;
+        reportFailure(failureText + String(e.what()), false, requested);
+    }
+    return true;
+}
+
+// A pass the pause's end, a start, wakeUp or the owner brought is a cycle;
+// one woken only for the days a view waits for runs none before its time,
+// so a view's request never brings the next pass of every price forward.
 bool PriceUpdater::cycleDue(bool requested)
 {
-    bool wokenForHistory = false;
+    bool asked = false;
     {
         MainMutex::Lock lock(mainMutex());
-        wokenForHistory = std::exchange(m_wokenForHistory, false);
+        asked = std::exchange(m_cycleAsked, false);
     }
-    return requested || !wokenForHistory || std::chrono::steady_clock::now() >= m_nextCycle;
+    const bool wokenUp = m_wokenUp.exchange(false);
+    return requested || asked || wokenUp || std::chrono::steady_clock::now() >= m_nextCycle;
+}
+
+bool PriceUpdater::cycleWaiting() const
+{
+    if (m_wokenUp || std::chrono::steady_clock::now() >= m_nextCycle) return true;
+    MainMutex::Lock lock(mainMutex());
+    return m_refreshRequested || m_cycleAsked;
+}
+
+void PriceUpdater::wakeUpArrived()
+{
+    m_wokenUp = true;
 }
 
 std::int64_t PriceUpdater::pauseUntilCycleMs() const
 {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(m_nextCycle - std::chrono::steady_clock::now());
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_nextCycle - std::chrono::steady_clock::now());
     // 0 would end the thread after this pass.
     return std::max<std::int64_t>(1, left.count());
 }
@@ -191,8 +212,16 @@ bool PriceUpdater::takeRefreshRequest()
 
 void PriceUpdater::wakeUpForUser()
 {
+    requireMainMutex("PriceUpdater::wakeUpForUser");
     m_refreshRequested = true;
     wakeUp();
+}
+
+void PriceUpdater::askForCycle()
+{
+    requireMainMutex("PriceUpdater::askForCycle");
+    m_cycleAsked = true;
+    wakeUpIfRunning();
 }
 
 bool PriceUpdater::runCycle()
@@ -205,10 +234,13 @@ bool PriceUpdater::runCycle()
         historyDue = takeHistoryTurn();
         dropUnwanted(prices, m_observers);
     }
-    // A view waiting for a day is served before each code: a long pass over
-    // a slow site would otherwise keep it waiting to the end.
-    for (const auto& watched : prices)
-        if (!serveWantedHistory() || !updateCode(watched.first, historyDue)) return false;
+    // One day a view waits for between two codes: a long pass over a slow
+    // site would otherwise keep it waiting to the end, and a long queue would
+    // hold back every price.
+    for (auto watched = prices.begin(); watched != prices.end(); ++watched) {
+        if (watched != prices.begin() && serveNextWantedDay() == DayServed::Stopped) return false;
+        if (!updateCode(watched->first, historyDue)) return false;
+    }
     if (isStopRequested()) return false;
     return notify([](PricesObserver& observer) { observer.pricesUpdated(); });
 }
@@ -280,8 +312,13 @@ void PriceUpdater::fetchHistoryLater(const String& code, const Date& date, bool 
     const WantedDay wanted{code, date, upTo};
     if (!m_wantedSet.insert(wanted).second) return;
     m_wantedDays.push_back(wanted);
-    m_wokenForHistory = true;
-    wakeUp();
+    wakeUpIfRunning();
+}
+
+bool PriceUpdater::awaitsHistory() const
+{
+    requireMainMutex("PriceUpdater::awaitsHistory");
+    return !m_wantedDays.empty() || m_wantedInWork;
 }
 
 bool PriceUpdater::takeWantedDay(WantedDay& wanted)
@@ -295,25 +332,39 @@ bool PriceUpdater::takeWantedDay(WantedDay& wanted)
     return true;
 }
 
-bool PriceUpdater::serveWantedHistory()
+void PriceUpdater::keepWantedDay(const WantedDay& wanted)
+{
+    if (m_wantedSet.insert(wanted).second) m_wantedDays.push_front(wanted);
+}
+
+bool PriceUpdater::serveWantedHistory(bool giveWay)
+{
+    for (;;) {
+        if (giveWay && cycleWaiting()) return true;
+        const DayServed served = serveNextWantedDay();
+        if (served != DayServed::Served) return served == DayServed::NoneWaiting;
+    }
+}
+
+PriceUpdater::DayServed PriceUpdater::serveNextWantedDay()
 {
     WantedDay wanted;
-    const auto workDone = [this] {
+    if (!takeWantedDay(wanted)) return DayServed::NoneWaiting;
+    bool served = false;
+    const auto workDone = [&] {
         MainMutex::Lock lock(mainMutex());
         m_wantedInWork = false;
+        // A day the stop interrupted waits for the next start, in its place.
+        if (!served && isStopRequested()) keepWantedDay(wanted);
     };
-    while (takeWantedDay(wanted)) {
-        bool served = false;
-        try {
-            served = !isStopRequested() && serveWantedDay(wanted);
-        } catch (...) {
-            workDone();
-            throw;
-        }
+    try {
+        served = !isStopRequested() && serveWantedDay(wanted);
+    } catch (...) {
         workDone();
-        if (!served) return false;
+        throw;
     }
-    return true;
+    workDone();
+    return served ? DayServed::Served : DayServed::Stopped;
 }
 
 // The page is fetched without the main mutex, as recent history is. A page
@@ -338,9 +389,9 @@ bool PriceUpdater::serveWantedDay(const WantedDay& wanted)
         String failure;
         try {
             m_service->fetchHistory(code, window, fetched);
-        } catch (const HTTPException& e) {
-            failure = failureText + e.describe();
-        } catch (const HTMLException& e) {
+        } catch (const Exception& e) {
+            // The site's failure, a page laid out otherwise, a row that does
+            // not read: the day's page failed, and the pass goes on.
             failure = failureText + e.describe();
         }
         if (isStopRequested()) return false;

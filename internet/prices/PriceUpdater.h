@@ -97,16 +97,17 @@ public:
     // Asks the thread for the page of the code's history that holds the day
     // (the window historicalPrice would ask for), without waiting for it: a
     // view computed on the GUI thread never waits on the site. The thread
-    // fetches it before the next code of a cycle, or at once between cycles,
+    // fetches it between two codes of a cycle, or at once between cycles,
     // and its observers hear historyArrived. A day asked for already is asked
-    // once. Main mutex held.
+    // once. A stopped updater stays stopped: the day waits for its next
+    // start. Main mutex held.
     void fetchHistoryLater(const String& code, const Date& date, bool upTo);
     // Fetches and announces, on the calling thread, every day views wait for,
-    // as the thread does before its next code: for an owner that keeps the
-    // thread stopped, as tests do. Without the main mutex, like the thread.
-    void fetchWantedHistoryNow() { serveWantedHistory(); }
+    // as the thread does between cycles: for an owner that keeps the thread
+    // stopped, as tests do. Without the main mutex, like the thread.
+    void fetchWantedHistoryNow() { serveWantedHistory(false); }
     // Whether a day asked for so is still to be fetched or announced. Main mutex held.
-    bool awaitsHistory() const { return !m_wantedDays.empty() || m_wantedInWork; }
+    bool awaitsHistory() const;
 
     // Makes the next cycle refresh recent history, whatever time is left
     // until the refresh falls due.
@@ -115,6 +116,13 @@ public:
     // the quote site, its observers hear of it (requestedRefreshFailed), so
     // that the user is asked, on the GUI thread, what to do. Main mutex held.
     void wakeUpForUser() override;
+    // Makes the next pass a cycle of every watched code, whatever time is
+    // left until one falls due: for an owner that has just added its codes
+    // (the window at the end of its start-up), so that a cycle run before
+    // they were added does not leave them a period without prices. A
+    // stopped updater stays stopped, and begins with a cycle when started.
+    // Main mutex held.
+    void askForCycle();
 
     // Stops the thread and waits for it to end; its next start begins with a cycle. The main mutex is released
     // completely while waiting, since the cycle takes it, and taken back at the
@@ -133,7 +141,11 @@ protected:
     // next step, and cancels a page request under way. A failure ends the
     // cycle and stays in the status line until the user has seen it; in a
     // cycle the user asked for, the site's failure goes to the observers.
+    // The days views wait for take turns with the codes, one between two,
+    // and those left are served after the cycle until the next one is due
+    // or asked for; a pass woken only for them runs no cycle before its time.
     void threadFunction() override;
+    void wakeUpArrived() override;
 
 private:
     using Prices = std::map<String, double>;
@@ -159,17 +171,33 @@ private:
 
     // Takes out of the cycle's copy the codes some observer no longer wants.
     static void dropUnwanted(Prices& prices, const Observers& observers);
+    enum class DayServed
+    {
+        Served,
+        NoneWaiting,
+        Stopped,
+    };
+
+    // Runs one step of the pass; an exception ends the step and is
+    // reported. False when a stop request ended it.
+    bool attempt(bool requested, const std::function<bool()>& step);
     // Each answers false when a stop request ended the cycle.
     bool runCycle();
     bool updateCode(const String& code, bool historyDue);
     bool refreshRecentHistory(const String& code);
-    // Serves every day views wait for, the oldest request first.
-    bool serveWantedHistory();
+    // Serves the days views wait for, the oldest request first, until none
+    // is left or, when giveWay, until a cycle is asked for or falls due.
+    bool serveWantedHistory(bool giveWay);
+    DayServed serveNextWantedDay();
     bool serveWantedDay(const WantedDay& wanted);
     bool takeWantedDay(WantedDay& wanted);
+    // Puts a day a stop interrupted back at the head of the queue.
+    void keepWantedDay(const WantedDay& wanted);
     // Whether this pass is a cycle of current prices, or only serves the
     // days views wait for because a request for them woke the thread.
     bool cycleDue(bool requested);
+    // Whether a cycle waits for the days being served to give way.
+    bool cycleWaiting() const;
     // The pause until the next cycle falls due, after a pass.
     std::int64_t pauseUntilCycleMs() const;
     // Calls each observer registered when the notification begins and still
@@ -198,14 +226,16 @@ private:
     std::chrono::steady_clock::time_point m_nextHistoricalTick;
     // Whether the user asked for the next cycle. Guarded by the main mutex.
     bool m_refreshRequested = false;
+    // Whether the owner asked for the next cycle (askForCycle). Guarded by the main mutex.
+    bool m_cycleAsked = false;
     // The code the cycle works on; the thread's own.
     String m_codeInWork;
     // The days views wait for, in the order asked and as a set against asking
     // twice. Guarded by the main mutex.
     std::deque<WantedDay> m_wantedDays;
     std::set<WantedDay> m_wantedSet;
-    // Set when a request for history woke the thread; guarded by the main mutex.
-    bool m_wokenForHistory = false;
+    // Set by wakeUp, which asks for a cycle at once, until a pass takes it.
+    std::atomic<bool> m_wokenUp{false};
     // Whether the thread works on a day taken from the list; guarded by the main mutex.
     bool m_wantedInWork = false;
     // When the next cycle of current prices falls due; the thread's own, and

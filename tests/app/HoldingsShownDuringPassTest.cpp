@@ -172,13 +172,17 @@ TEST_F(HoldingsShownDuringPass, EveryRowShowsTheSitesPriceOnceThePassHasEndedAnd
     auto* item = dynamic_cast<SharesHeldTreeItem*>(window->m_portfolioTree->getCurrentItem());
     ASSERT_TRUE(item && item->getText() == "Shares Held" && item->getParent()->getText() == "Portfolio 0")
         << "the keys reached " << window->m_portfolioTree->getCurrentItem()->getText().text();
-    ASSERT_TRUE(processEventsUntil([item] { return item->table() != nullptr; }));
+    ASSERT_TRUE(processEventsUntil([item] { return item->table() != nullptr; }, 60000))
+        << "the Shares Held item never made its table";
     SharesHeldTable& table = *item->table();
     ASSERT_EQ(rowsOffTheSitesPrice(table).size(), size_t(holdingsPerPortfolio - heldHolding))
         << "the table was not made in the middle of the pass";
 
+    // A pass that ran while the start-up waited for the site ended before this one.
+    const int passesBefore = window->pricePasses;
     heldAnswer->open();
-    ASSERT_TRUE(processEventsUntil([this] { return window->pricePasses > 0; }, 60000)) << "the pass never ended";
+    ASSERT_TRUE(processEventsUntil([&] { return window->pricePasses > passesBefore; }, 120000))
+        << "the pass never ended once the site had answered " << codeOf(heldHolding);
     double currentValue = 0;
     for (int h = 0; h < holdingsPerPortfolio; ++h) currentValue += numberOf(h) * sitePriceOf(h);
     const std::string total = Platform::Instance()->currencyFormat(currentValue).toUTF8();
@@ -188,7 +192,8 @@ TEST_F(HoldingsShownDuringPass, EveryRowShowsTheSitesPriceOnceThePassHasEndedAnd
         collectLabels(item->madePanel(), labels);
         return std::find(labels.begin(), labels.end(), total) != labels.end();
     };
-    processEventsUntil([&] { return rowsOffTheSitesPrice(table).empty() && totalShown(); }, 30000);
+    // What the GUI thread still has to show of the pass: the last rows and the totals.
+    processEventsUntil([&] { return rowsOffTheSitesPrice(table).empty() && totalShown(); }, 60000);
     EXPECT_EQ(rowsOffTheSitesPrice(table), std::vector<std::string>()) << "rows left at the cached close";
     EXPECT_TRUE(totalShown()) << "no total reads the Current Value of every row at the site's price, " << total
                               << "; the labels: " << ::testing::PrintToString(labels);

@@ -66,8 +66,11 @@ public:
     std::atomic<int> running{0};
     std::atomic<int> mostAtOnce{0};
     std::atomic<bool> stopSeenInPass{false};
+    std::atomic<int> wakeUpsNoted{0};
 
 protected:
+    void wakeUpArrived() override { ++wakeUpsNoted; }
+
     void threadFunction() override
     {
         const int now = ++running;
@@ -147,7 +150,7 @@ TEST(Thread, EachStateAndOperation)
              w.wakeUp();
              if (!eventually([&] { return w.passesEnded == 2; })) return false;
              w.stop();
-             return eventually([&] { return w.isFinished(); });
+             return eventually([&] { return w.isFinished(); }) && w.wakeUpsNoted == 1;
          },
          2, true},
 
@@ -170,6 +173,26 @@ TEST(Thread, EachStateAndOperation)
              return eventually([&] { return w.passesEnded == 2 && w.isFinished(); });
          },
          2, true},
+
+        {"wakeUpIfRunning during a pause runs the next pass at once", {longPause, 0, 0, 0, 0},
+         [](CountingWorker& w) {
+             w.start();
+             if (!eventually([&] { return w.passesEnded == 1; })) return false;
+             w.wakeUpIfRunning();
+             if (!eventually([&] { return w.passesEnded == 2; })) return false;
+             w.stop();
+             return eventually([&] { return w.isFinished(); }) && w.wakeUpsNoted == 0;
+         },
+         2, true},
+
+        {"wakeUpIfRunning after the end leaves the worker ended", {0, 0, 0, 0, 0},
+         [](CountingWorker& w) {
+             w.start();
+             if (!eventually([&] { return w.isFinished(); })) return false;
+             w.wakeUpIfRunning();
+             return !w.isRunning() && w.isFinished() && w.wakeUpsNoted == 0;
+         },
+         1, true},
 
         {"start while a stop is pending does nothing", {10, 0, 50, 0, 0},
          [](CountingWorker& w) {
@@ -222,6 +245,7 @@ TEST(Thread, EachStateAndOperation)
              w.stop();
              w.start();
              w.wakeUp();
+             w.wakeUpIfRunning();
              return staysFor(Milliseconds(30), [&] { return w.passesBegun == 0; }) && !w.isFinished();
          },
          0, false},

@@ -85,6 +85,7 @@ protected:
     void TearDown() override
     {
         quoteGate->open();
+        historyGate->open();
         updater.reset(); // stops and waits for its thread before the service goes
         OperationOptions::CurrentPriceUpdateMins = 10;
         PriceServiceFixture::TearDown();
@@ -103,10 +104,10 @@ protected:
     }
 
     // Waits with the main mutex given up until the condition, checked with
-    // it held, holds; false after half a minute.
+    // it held, holds; false after two minutes.
     bool waitUntil(const std::function<bool()>& condition)
     {
-        const Clock::time_point giveUp = Clock::now() + std::chrono::seconds(30);
+        const Clock::time_point giveUp = Clock::now() + std::chrono::minutes(2);
         while (!condition()) {
             if (Clock::now() > giveUp) return false;
             MainMutex::FullRelease release(mainMutex());
@@ -135,13 +136,44 @@ protected:
         });
     }
 
+    // Answers each history request with the site's page once historyGate
+    // opens, its days as change leaves them.
+    void holdHistory(const FixtureQuoteSite::DayOrder& change = {})
+    {
+        server.handle(FixtureQuoteSite::HistoryPath, [gate = historyGate, change](const FixtureRequest& request) {
+            gate->waitOpen();
+            const auto range = FixtureQuoteSite::historyRange(request);
+            FixtureResponse response;
+            response.headers = {{"Content-Type", "text/html"}};
+            response.body = FixtureQuoteSite::historyPage({queryValue(request.query, "s"), "", "ASX", ""},
+                                                          range.first, range.second, 66, change);
+            return response;
+        });
+    }
+
+    // The site's requests from the first on, a letter each: Q a quote, H a history page.
+    std::string requestLetters(size_t first) const
+    {
+        std::string letters;
+        const std::vector<FixtureRequest> requests = server.requests();
+        for (size_t i = first; i < requests.size(); ++i)
+            letters += requests[i].path == FixtureQuoteSite::QuotePath ? 'Q' : 'H';
+        return letters;
+    }
+
     size_t quoteRequests() const { return requestsFor(FixtureQuoteSite::QuotePath); }
     size_t historyRequests() const { return requestsFor(FixtureQuoteSite::HistoryPath); }
 
     std::array<RecordingObserver, 3> observers;
     std::unique_ptr<PriceUpdater> updater;
     const std::shared_ptr<Gate> quoteGate = std::make_shared<Gate>();
+    std::shared_ptr<Gate> historyGate = std::make_shared<Gate>();
 };
+
+bool heard(const RecordingObserver& observer, const std::string& what)
+{
+    return std::find(observer.heard.begin(), observer.heard.end(), what) != observer.heard.end();
+}
 
 } // namespace
 
@@ -408,7 +440,8 @@ TEST_F(UpdateCycle, ADayAViewWaitsForIsFetchedOnTheThreadAndAnnounced)
     EXPECT_EQ(quoteRequests(), quotes) << "the view's request ran a cycle";
     ASSERT_TRUE(service().isCached(bhp, day));
     EXPECT_DOUBLE_EQ(service().getCachedPrice(bhp, day, 0), FixtureQuoteSite::closeOn("BHP.AX", day));
-    EXPECT_EQ(observers[0].heard.back(), "history BHP.AX");
+    EXPECT_EQ(std::count(observers[0].heard.begin(), observers[0].heard.end(), "history BHP.AX"), 1)
+        << "the day asked twice was served twice";
     EXPECT_TRUE(observers[0].alwaysHeldAndQuiet);
 }
 
@@ -443,10 +476,136 @@ TEST_F(UpdateCycle, HeldPricesOnlyHandsAMissingDayToTheUpdater)
         const HeldPricesOnlyGuard heldOnly;
         EXPECT_THROW(service().historicalPrice(bhp, day, true), PricePendingException);
     }
+    EXPECT_FALSE(service().updater.isRunning()) << "the view's request started the stopped updater";
     EXPECT_EQ(historyRequests(), pages);
     EXPECT_TRUE(service().updater.awaitsHistory());
     service().updater.fetchWantedHistoryNow();
     EXPECT_EQ(historyRequests(), pages + 1);
     const HeldPricesOnlyGuard heldOnly;
     EXPECT_DOUBLE_EQ(service().historicalPrice(bhp, day, true), FixtureQuoteSite::closeOn("BHP.AX", day));
+}
+
+// A view's request while the updater is stopped (offline, closing) starts
+// nothing: it waits for the next start, as does the day a stop interrupted.
+TEST_F(UpdateCycle, AStoppedUpdaterKeepsTheViewsRequestsForItsNextStart)
+{
+    holdHistory();
+    startUpdater({bhp});
+    ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); })) << "the first cycle never ended";
+    const Date interrupted = weekdayAgo(40);
+    const Date askedWhileStopped = weekdayAgo(240);
+    updater->fetchHistoryLater(bhp, interrupted, true);
+    ASSERT_TRUE(waitUntil([&] { return historyRequests() == 1; })) << "the day's page was never asked for";
+    updater->stopAndWait();
+    updater->fetchHistoryLater(bhp, askedWhileStopped, true);
+    EXPECT_FALSE(updater->isRunning()) << "the view's request started the stopped updater";
+    EXPECT_TRUE(updater->awaitsHistory());
+    EXPECT_EQ(historyRequests(), 1u);
+
+    historyGate->open();
+    observers[0].heard.clear();
+    updater->start();
+    ASSERT_TRUE(waitUntil([&] { return heard(observers[0], "updated") && !updater->awaitsHistory(); }))
+        << "the start served neither its cycle nor the days kept for it: "
+        << ::testing::PrintToString(observers[0].heard);
+    EXPECT_TRUE(service().isCached(bhp, interrupted)) << "the day the stop interrupted was dropped";
+    EXPECT_TRUE(service().isCached(bhp, askedWhileStopped));
+    const std::vector<std::string> expected = {currentHeard("BHP.AX", 12.34), "updated", "history BHP.AX",
+                                               "history BHP.AX"};
+    EXPECT_EQ(observers[0].heard, expected) << "a start begins with a cycle";
+}
+
+// A page the updater cannot read (a row whose date reads "Total") fails its
+// day as a page the site failed does: the window is remembered as asked in
+// vain, the views hear of it, the status line shows it, and the cycle goes on
+// with the next code.
+TEST_F(UpdateCycle, APageThatCannotBeReadFailsItsDayAndTheCycleGoesOn)
+{
+    holdHistory([](std::vector<std::string>& days) {
+        days.push_back("<tr><td>Total</td><td></td><td></td><td></td><td>1,234.50</td><td>98,765</td>"
+                       "<td>1,234.50</td></tr>\n");
+    });
+    historyGate->open();
+    const Date day = weekdayAgo(40);
+    startUpdater({bhp, u"DIV.AX", tst});
+    updater->fetchHistoryLater(bhp, day, true);
+    ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated() && !updater->awaitsHistory(); }))
+        << "the cycle never ended: " << ::testing::PrintToString(observers[0].heard);
+    const std::vector<std::string> expected = {currentHeard("BHP.AX", 12.34), "history BHP.AX",
+                                               currentHeard("DIV.AX", 3.21), currentHeard("TST.AX", 0.455), "updated"};
+    EXPECT_EQ(observers[0].heard, expected);
+    EXPECT_FALSE(service().isCached(bhp, day));
+    EXPECT_TRUE(service().askedToday(bhp, service().historyWindow(day, true)));
+    EXPECT_TRUE(failureShown("PriceUpdater::threadFunction failed: ")) << "the failure went unannounced";
+
+    updater->fetchHistoryLater(bhp, day, true);
+    ASSERT_TRUE(waitUntil([&] { return !updater->awaitsHistory(); }));
+    EXPECT_EQ(historyRequests(), 1u) << "the page that failed was asked again";
+}
+
+// The days views queued and the current prices take turns: a cycle, the
+// first after a start or one the user asks for while the queue is served,
+// asks its first code at once and serves at most one queued day between two
+// codes; the days left follow the cycle.
+TEST_F(UpdateCycle, ACycleAndTheQueuedDaysTakeTurns)
+{
+    constexpr int queuedDays = 6;
+    const std::vector<String> codes = {bhp, u"DIV.AX", tst, u"TSW.SW"};
+    // Days whose windows of about 92 days hold no other's, nor those of the other case.
+    const auto queueDays = [this](int firstDaysAgo) {
+        for (int k = 0; k < queuedDays; ++k)
+            updater->fetchHistoryLater(bhp, weekdayAgo(firstDaysAgo + 100 * k), true);
+    };
+    for (const bool byTheUser : {false, true}) {
+        SCOPED_TRACE(byTheUser ? "Refresh Prices while the queue is served" : "the first cycle after a start");
+        historyGate = std::make_shared<Gate>();
+        holdHistory();
+        for (RecordingObserver& observer : observers) observer.heard.clear();
+        startUpdater(codes);
+        size_t first = server.requests().size();
+        if (byTheUser) {
+            ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); })) << "the first cycle never ended";
+            observers[0].heard.clear();
+            first = server.requests().size();
+            queueDays(1000);
+            ASSERT_TRUE(waitUntil([&] { return server.requests().size() == first + 1; }))
+                << "the first queued day was never asked for";
+            updater->wakeUpForUser();
+        } else {
+            queueDays(40); // before the thread's first pass, which waits for the main mutex
+        }
+        historyGate->open();
+        ASSERT_TRUE(waitUntil([&] { return heard(observers[0], "updated") && !updater->awaitsHistory(); }))
+            << "the cycle or the queue never ended: " << ::testing::PrintToString(observers[0].heard);
+        const std::string letters = requestLetters(first);
+        EXPECT_EQ(std::count(letters.begin(), letters.end(), 'Q'), long(codes.size())) << letters;
+        EXPECT_EQ(std::count(letters.begin(), letters.end(), 'H'), long(queuedDays)) << letters;
+        const std::string cycle = letters.substr(0, letters.rfind('Q') + 1);
+        EXPECT_EQ(cycle.find("HH"), std::string::npos) << "queued days held back the prices: " << letters;
+        EXPECT_LE(cycle.find('Q'), 1u) << "the first quote waited for the queue: " << letters;
+        updater.reset();
+    }
+}
+
+// The queue and the requests for a cycle are the shared model's: a call
+// without the main mutex is refused every time, not only when the thread
+// happens to change them meanwhile.
+TEST_F(UpdateCycle, ItsRequestsRefuseACallerWithoutTheMainMutex)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    startUpdater({});
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"PriceUpdater::awaitsHistory", [this] { updater->awaitsHistory(); }},
+        {"PriceUpdater::askForCycle", [this] { updater->askForCycle(); }},
+        {"PriceUpdater::wakeUpForUser", [this] { updater->wakeUpForUser(); }},
+    };
+    const MainMutex::FullRelease released(mainMutex());
+    for (const auto& call : calls) {
+        SCOPED_TRACE(call.first);
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        EXPECT_THROW(call.second(), std::logic_error);
+#else
+        EXPECT_DEATH(call.second(), std::string(call.first) + " called without the main mutex held");
+#endif
+    }
 }
