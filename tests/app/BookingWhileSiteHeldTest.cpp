@@ -144,6 +144,15 @@ protected:
 
     SharePortfolioUser& portfolio() { return *window->m_portfolioUsers.at(portfolioName); }
 
+    // Whether the price updater's thread has closes to fetch: what the
+    // window lacks goes there, never to a request of its own that would
+    // wait on the site until an answer or the client's time-out.
+    bool updaterAwaitsCloses()
+    {
+        MainMutex::Lock lock(mainMutex());
+        return KorvelInternet::Instance()->updater.awaitsHistory();
+    }
+
     String toolTip()
     {
         auto& tray = dynamic_cast<XEmbedTray&>(window->notificationArea().tray());
@@ -197,6 +206,7 @@ TEST_F(BookingWhileSiteHeld, TheInterestIsBookedAtOnceAndItsDaysFollowTheSitesAn
 {
     bookInterestByKeys();
     ASSERT_FALSE(gate->gaveWay()) << "the booking waited on the site until the site's answer gave way";
+    EXPECT_TRUE(updaterAwaitsCloses()) << "the closes the booking lacks were not handed to the price updater";
     {
         MainMutex::Lock lock(mainMutex());
         EXPECT_FALSE(portfolio().capitalRecord().hasDayCapFor(Date()))
@@ -230,6 +240,7 @@ TEST_F(BookingWhileSiteHeld, TheToolTipIsComputedAtOnceAndReadsTheIndexOnceItsCl
         window->pricesUpdated();
     }
     ASSERT_FALSE(gate->gaveWay()) << "the tool tip waited on the site until the site's answer gave way";
+    EXPECT_TRUE(updaterAwaitsCloses()) << "the index's close the tool tip lacks was not handed to the price updater";
     const std::string pending = toolTip().toUTF8();
     EXPECT_EQ(pending.substr(pending.size() - std::min<size_t>(pending.size(), 6)), " (n/a)")
         << "the index's change without yesterday's close reads " << pending;
