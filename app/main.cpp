@@ -8,6 +8,7 @@
 #include "app/updates/Updates.h"
 #include "foundation/Constants.h"
 #include "foundation/Exception.h"
+#include "foundation/MainMutex.h"
 #include "foundation/Platform.h"
 #include "foundation/ShippedConfiguration.h"
 #include "foundation/xml/XercesLibrary.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv)
     // pools and the XML library go once no element is left: the records the
     // shutdown left to the process's end keep their pools.
     try {
+        MainMutex::Lock lock(mainMutex());
         KorvelInternet::shutdown();
     } catch (const Exception& e) {
         std::cerr << e.describe().toUTF8() << std::endl;

@@ -48,6 +48,9 @@ class XMLURLLocator;
 // it; that call takes the mutex for its cache step and makes its request
 // without it. A history page's request, made without it too, keeps whether it
 // reached the site under a small lock (m_unreachedLock). The client is deleted only after the updater's thread has ended.
+// Every function that reads or changes the price cache, or the windows asked
+// for in vain, refuses a caller without the mutex (requireMainMutex): the
+// updater's thread frees the records a racing reader would read.
 //
 // Codes containing "\", "/" or ":" live in memory only; every other code is
 // part of its file name through safeFileName, so no code reaches outside the
@@ -154,7 +157,8 @@ public:
                                  HTTPClient* client, std::vector<StockSearchResult>& out);
 
     // ---- the updater's refresh of recent history, which makes its request
-    // without the main mutex: only the steps around the request take it.
+    // without the main mutex: only the steps around the request take it, and
+    // each of them but fetchHistory checks that it is held.
 
     // Whether the code's history can be asked for now (online, not delisted).
     bool canFetchHistory(const String& code);
@@ -183,7 +187,7 @@ public:
     // price is 0: a price text without digits is no price.
     void currentPriceChanged(const String& code, double price) override;
 
-    // ---- the price cache
+    // ---- the price cache: main mutex held, checked in each function
 
     bool isCached(const String& code, const Date& date);
     // kind 1 the high, 2 the low, any other the close. Throws Exception when

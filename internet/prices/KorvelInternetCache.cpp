@@ -4,6 +4,7 @@
 
 #include "foundation/Constants.h"
 #include "foundation/Exception.h"
+#include "foundation/MainMutex.h"
 #include "foundation/Platform.h"
 #include "foundation/SafeFileName.h"
 #include "foundation/SafeFileWriter.h"
@@ -55,6 +56,7 @@ Exception KorvelInternet::noCachedPrice(const String& code, const Date& date)
 
 CacheEntry& KorvelInternet::loadCache(const String& code)
 {
+    requireMainMutex("KorvelInternet::loadCache");
     auto found = m_cache.find(code);
     if (found != m_cache.end()) return found->second;
     // The entry stays whatever the file gives: a code's file is read once.
@@ -113,11 +115,13 @@ void KorvelInternet::writeCacheFile(const String& code, const CacheEntry& entry)
 
 bool KorvelInternet::isCached(const String& code, const Date& date)
 {
+    requireMainMutex("KorvelInternet::isCached");
     return loadCache(code).records.contains(date);
 }
 
 double KorvelInternet::getCachedPrice(const String& code, const Date& date, int kind)
 {
+    requireMainMutex("KorvelInternet::getCachedPrice");
     const CacheEntry& entry = loadCache(code);
     auto found = entry.records.find(date);
     if (found == entry.records.end()) throw noCachedPrice(code, date);
@@ -131,6 +135,7 @@ double KorvelInternet::getCachedPrice(const String& code, const Date& date, int 
 
 void KorvelInternet::setCachedPrice(const String& code, const Date& date, double price)
 {
+    requireMainMutex("KorvelInternet::setCachedPrice");
     CacheEntry& entry = loadCache(code);
     PriceRecord& record = entry.records[date];
     record.close = price;
@@ -141,11 +146,13 @@ void KorvelInternet::setCachedPrice(const String& code, const Date& date, double
 
 bool KorvelInternet::isBad(const String& code)
 {
+    requireMainMutex("KorvelInternet::isBad");
     return loadCache(code).isBad;
 }
 
 void KorvelInternet::markBad(const String& code)
 {
+    requireMainMutex("KorvelInternet::markBad");
     CacheEntry& entry = loadCache(code);
     entry.isBad = true;
     entry.dirty = true;
@@ -153,6 +160,7 @@ void KorvelInternet::markBad(const String& code)
 
 void KorvelInternet::markGood(const String& code)
 {
+    requireMainMutex("KorvelInternet::markGood");
     CacheEntry& entry = loadCache(code);
     entry.isBad = false;
     entry.dirty = true;
@@ -160,6 +168,7 @@ void KorvelInternet::markGood(const String& code)
 
 std::unique_ptr<std::vector<StockSearchResult>> KorvelInternet::badCodes() const
 {
+    requireMainMutex("KorvelInternet::badCodes");
     auto codes = std::make_unique<std::vector<StockSearchResult>>();
     for (const auto& [code, entry] : m_cache) {
         if (entry.isBad) codes->push_back(StockSearchResult{code, String(), String()});
@@ -182,6 +191,7 @@ std::vector<KorvelInternet::Cache::value_type*> KorvelInternet::changedFileEntri
 
 void KorvelInternet::saveCache()
 {
+    requireMainMutex("KorvelInternet::saveCache");
     const std::vector<Cache::value_type*> changed = changedFileEntries();
     if (changed.empty()) return;
     cacheFolder(); // a Cache folder that has gone is made again
@@ -208,6 +218,7 @@ void KorvelInternet::saveCache()
 
 void KorvelInternet::clearCache()
 {
+    requireMainMutex("KorvelInternet::clearCache");
     namespace fs = std::filesystem;
     m_cache.clear();
     const std::string extension = cacheFileExtension.toUTF8();

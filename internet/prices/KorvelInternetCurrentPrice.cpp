@@ -48,6 +48,7 @@ double KorvelInternet::currentPrice(const String& code, bool useUpdater, bool qu
 
 bool KorvelInternet::retriesRequestedRefresh(const String& code)
 {
+    requireMainMutex("KorvelInternet::retriesRequestedRefresh");
     return userRetries(code, false, currentPriceRetryQuestion(code), FailureFollowUp::GoOffline);
 }
 
@@ -88,6 +89,7 @@ double KorvelInternet::CurrentPrice(const String& code, const XMLCurrentPrice* l
 
 void KorvelInternet::currentPriceChanged(const String& code, double price)
 {
+    requireMainMutex("KorvelInternet::currentPriceChanged");
     if (price == 0) return;
     CacheEntry& entry = loadCache(code);
     if (entry.isBad) return;

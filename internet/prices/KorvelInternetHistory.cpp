@@ -89,6 +89,7 @@ bool storeRecord(PriceRecords& records, const Date& day, const PriceRecord& reco
 
 double KorvelInternet::historicalPrice(const String& code, const Date& date, bool upTo)
 {
+    requireMainMutex("KorvelInternet::historicalPrice");
     for (;;) {
         const CacheEntry& entry = loadCache(code);
         auto cached = entry.records.find(date);
@@ -168,11 +169,13 @@ KorvelInternet::HistoryWindow KorvelInternet::historyWindow(const Date& date, bo
 
 bool KorvelInternet::canFetchHistory(const String& code)
 {
+    requireMainMutex("KorvelInternet::canFetchHistory");
     return isOnline() && !loadCache(code).isBad;
 }
 
 bool KorvelInternet::askedToday(const String& code, const HistoryWindow& window)
 {
+    requireMainMutex("KorvelInternet::askedToday");
     return loadCache(code).unanswered.contains({window.start, window.end}, Date::systemToday());
 }
 
@@ -220,6 +223,7 @@ void KorvelInternet::fetchHistoryReleasingMutex(const String& code, const Histor
 
 void KorvelInternet::noteHistoryInVain(const String& code, const HistoryWindow& window)
 {
+    requireMainMutex("KorvelInternet::noteHistoryInVain");
     noteFailedWindow(code, window);
 }
 
@@ -228,6 +232,7 @@ void KorvelInternet::noteHistoryInVain(const String& code, const HistoryWindow& 
 // the entry, so that its file is written again only then.
 void KorvelInternet::mergeHistory(const String& code, const PriceRecords& fetched, const HistoryWindow& window)
 {
+    requireMainMutex("KorvelInternet::mergeHistory");
     CacheEntry& entry = loadCache(code);
     if (fetched.empty()) {
         entry.unanswered.addListedNoRows({window.start, window.end}, Date::systemToday());

@@ -333,8 +333,8 @@ public:
     void closeRecords()
     {
         if (!shown()) show();
-        m_dateField->setToday();
         MainMutex::Lock lock(mutex());
+        m_dateField->setToday();
         m_portfolioTree->clearItems();
         m_watchlistTree->clearItems();
         m_watchlistRoot.reset();
@@ -354,7 +354,11 @@ public:
         m_tabBook->setCurrent(0, false);
     }
     // As the view-date field sets it.
-    void setViewDate(const Date& day) { m_dateField->setViewDate(day); }
+    void setViewDate(const Date& day)
+    {
+        MainMutex::Lock lock(mutex());
+        m_dateField->setViewDate(day);
+    }
 
     std::atomic<int> pricePasses{0};
 };
@@ -452,7 +456,11 @@ protected:
         InvestmentTreeItem* item = shownItem();
         if (!item) return nullptr;
         treeOf(kind().side)->makeItemVisible(item);
-        item->select();
+        {
+            // As the tree's click handler holds it: the view reads the price cache.
+            MainMutex::Lock lock(mainMutex());
+            item->select();
+        }
         processPendingEvents();
         return item;
     }

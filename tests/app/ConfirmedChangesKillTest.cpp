@@ -20,6 +20,7 @@
 #include "dialogs/wizard/ChoosePortfolioPanel.h"
 #include "dialogs/wizard/StartupWizard.h"
 #include "foundation/Constants.h"
+#include "foundation/MainMutex.h"
 #include "foundation/Platform.h"
 #include "foundation/Settings.h"
 #include "foundation/ShippedConfiguration.h"
@@ -221,7 +222,10 @@ public:
             siblings = item->getFirst();
         }
         auto* shown = dynamic_cast<InvestmentTreeItem*>(item);
-        shown->select();
+        {
+            MainMutex::Lock lock(mainMutex());
+            shown->select();
+        }
         processPendingEvents();
         return shown;
     }

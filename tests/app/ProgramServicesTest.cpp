@@ -6,6 +6,7 @@
 #include "dialogs/DialogServices.h"
 #include "dialogs/OptionsDialog.h"
 #include "foundation/Constants.h"
+#include "foundation/MainMutex.h"
 #include "foundation/Platform.h"
 #include "internet/prices/KorvelInternet.h"
 #include "support/FixtureQuoteSite.h"
@@ -66,6 +67,7 @@ TEST_F(ProgramServices, AreInPlaceWhileTheWindowIsAndGoWithIt)
 // the weekend's days are left out, since the cache carries Friday's close over.
 TEST_F(ProgramServices, ThePriceHistoryIsTheCachesWeekdays)
 {
+    MainMutex::Lock lock(mainMutex());
     KorvelInternet* service = KorvelInternet::Instance();
     const String code(u"ZZQ.AX");
     for (int day = 1; day <= 5; ++day) service->setCachedPrice(code, Date(2006, 12, day), 10.0 + day);
@@ -82,6 +84,7 @@ TEST_F(ProgramServices, ThePriceHistoryIsTheCachesWeekdays)
 
 TEST_F(ProgramServices, TheOptionsCommandsForgetDelistedCodesInTheService)
 {
+    MainMutex::Lock lock(mainMutex());
     KorvelInternet* service = KorvelInternet::Instance();
     service->markBad(String(u"GONE.AX"));
     const std::vector<String> delisted = OptionsDialog::commands.delistedCodes();

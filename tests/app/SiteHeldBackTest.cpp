@@ -281,7 +281,10 @@ TEST_F(SiteHeldBack, AFailingSiteLeavesTheCellsAsAFailureDoesAndIsNotAskedAgain)
     EXPECT_GT(requestsAfter, requestsBefore) << "the site was never asked";
     const auto failed = shownTexts(*watchlist);
 
-    watchlist->refresh();
+    {
+        MainMutex::Lock lock(mainMutex());
+        watchlist->refresh();
+    }
     EXPECT_TRUE(waitForTheUpdater(1000));
     EXPECT_EQ(shownTexts(*watchlist), failed);
     EXPECT_EQ(historyRequests(), requestsAfter) << "the failed pages were asked for again";

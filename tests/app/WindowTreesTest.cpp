@@ -6,6 +6,7 @@
 #include "gui/GetStringDialog.h"
 #include "gui/ListChoiceDialog.h"
 #include "dialogs/entry/BuySharesDialog.h"
+#include "foundation/MainMutex.h"
 #include "foundation/Settings.h"
 #include "records/SharePortfolioUser.h"
 #include "support/GuiApplication.h"
@@ -101,7 +102,10 @@ TEST_F(WindowTrees, TheWatchlistTreeFollowsThePortfolioTree)
     EXPECT_EQ(title, "New Portfolio");
     EXPECT_EQ(window->m_tabBook->getCurrent(), 0);
     ASSERT_NE(window->totalCapItem()->portfolioItem(u"Income"), nullptr);
-    window->refreshViews(false);
+    {
+        MainMutex::Lock lock(mainMutex());
+        window->refreshViews(false);
+    }
     EXPECT_EQ(labels(*window->m_watchlistTree),
               (std::vector<std::string>{"Watchlist for Growth", "Watchlist for Zeta", "Watchlist for Income",
                                         "Watchlist Tech"}))
@@ -135,7 +139,10 @@ TEST_F(WindowTrees, TheChosenPortfolioIsFoundAmongTheItemsAndAWatchlistRowBuysTh
     // The row's Buy command chooses the portfolio, then opens the purchase
     // with the row's code, on the watchlist the user has shown.
     window->m_tabBook->setCurrent(1, true);
-    watchlist("Watchlist Tech")->select();
+    {
+        MainMutex::Lock lock(mainMutex());
+        watchlist("Watchlist Tech")->select();
+    }
     WatchlistTable* table = watchlist("Watchlist Tech")->table;
     ASSERT_NE(table, nullptr);
     table->currentRow = table->getRow(String(u"ABC"));

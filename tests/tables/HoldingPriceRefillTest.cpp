@@ -38,6 +38,7 @@ protected:
         band("ABC", "1.5000", "3.0000");
         shareVal(Date(), "ABC", 100, 2.0);
         shareVal(Date(), "DEF", 10, 4.0);
+        MainMutex::Lock lock(mainMutex());
         showHoldings();
         setCurrentPrice("ABC", 2.0);
         setCurrentPrice("DEF", 4.0);
@@ -75,8 +76,12 @@ protected:
 TEST_F(HoldingPriceRefill, ANewPriceIsShownByTheGuiThreadInBothTablesWithTheirTotals)
 {
     CountingWatcher purchasesWatcher;
+    // Made and, at the end, destroyed as a handler does; in between the event
+    // loop runs, without the mutex, as the updater's thread needs.
+    MainMutex::Lock shownAsAHandler(mainMutex());
     ShareHeldTable purchases(user.get(), &item, String(u"ABC"), window->contentFrame, &purchasesWatcher);
     purchases.create();
+    MainMutex::FullRelease betweenHandlers(mainMutex());
     processPendingEvents();
     auto* holdings = static_cast<SharesHeldTable*>(table());
     const int rebuilds = watcher.rebuilds;
@@ -185,7 +190,11 @@ TEST_F(HoldingCloseRefill, AClosesArrivalAloneRefillsTheHoldingsAndThePurchases)
     priceService = std::make_unique<TestPriceService>(true);
     purchase("BHP.AX", day(1, 2), 100, 1.0);
     shareVal(shownDay(), "BHP.AX", 100, 1.0);
-    SharesHeldTable* holdings = showHoldings();
+    SharesHeldTable* holdings;
+    {
+        MainMutex::Lock lock(mainMutex());
+        holdings = showHoldings();
+    }
     CountingWatcher purchasesWatcher;
     std::unique_ptr<ShareHeldTable> purchases;
     {

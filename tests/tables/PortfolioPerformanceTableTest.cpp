@@ -424,7 +424,10 @@ TEST_F(PerformanceTable, IndexCellsOfAPortfolioWithItsIndex)
     // The long-term index figure only where the portfolio's own records reach back as far.
     EXPECT_TRUE(isEmpty(cell(table, on(31, 3), "5 Years Index Ann.")));
     indexClose("^AORD", on(31, 3, 2003), 100.0);
-    table->refresh();
+    {
+        MainMutex::Lock lock(mainMutex());
+        table->refresh();
+    }
     EXPECT_TRUE(isEmpty(cell(table, on(31, 3), "5 Years Index Ann.")));
 }
 
@@ -562,7 +565,10 @@ TEST_F(PerformanceTable, AFailingSiteLeavesTheIndexCellsEmptyWithoutAQuestion)
     dayRecords(portfolio, on(1, 1, 2007), on(31, 3), 1000.0);
     Date::setViewDate(on(31, 3));
     PortfolioPerformanceTable* table = portfolioTable(portfolio);
-    table->refresh();
+    {
+        MainMutex::Lock lock(mainMutex());
+        table->refresh();
+    }
     const std::vector<Date> rows = rowEnds(table);
     EXPECT_GE(rows.size(), 15u);
     for (const Date& row : rows)

@@ -6,6 +6,7 @@
 // place. Each change is seen by a refresh of the table and by a table made
 // anew for the records and given the place, as a holding's table is made
 // anew after a change of its portfolio.
+#include "foundation/MainMutex.h"
 #include "tables/HoldingsTablesTest.h"
 
 #include "records/CashEventType.h"
@@ -56,6 +57,10 @@ Date theDay()
 class RecordTableKeys : public HoldingsTablesTest, public ::testing::WithParamInterface<KeptRowCase>
 {
 public:
+    // Held throughout, as by the handlers that show, change and read the
+    // tables; given up only where the test waits for another thread.
+    MainMutex::Lock heldAsAHandler{mainMutex()};
+
     using HoldingsTablesTest::cash;
     using HoldingsTablesTest::portfolio;
     using HoldingsTablesTest::purchase;

@@ -1,6 +1,7 @@
 // The purchases of one holding: rows keyed by buy date, the holding's days
 // held and reference prices on every row, and the row menu's sale, purchase,
 // edit and deletion with their cash debits.
+#include "foundation/MainMutex.h"
 #include "tables/HoldingsTablesTest.h"
 
 #include "dialogs/entry/EditHeldSharesDialog.h"
@@ -25,6 +26,10 @@ namespace {
 class ShareHeldTableTest : public HoldingsTablesTest
 {
 protected:
+    // Held throughout, as by the handlers that show, change and read the
+    // tables; given up only where the test waits for another thread.
+    MainMutex::Lock heldAsAHandler{mainMutex()};
+
     void SetUp() override
     {
         HoldingsTablesTest::SetUp();

@@ -74,6 +74,10 @@ Date dayBefore()
 class SharesHeldTableTest : public HoldingsTablesTest
 {
 protected:
+    // Held throughout, as by the handlers that show, change and read the
+    // tables; given up only where the test waits for another thread.
+    MainMutex::Lock heldAsAHandler{mainMutex()};
+
     SharesHeldTable* holdings() const { return static_cast<SharesHeldTable*>(table()); }
 
     // The input lines of the script: day records and cached closes.

@@ -64,6 +64,10 @@ std::string currency(double amount)
 class WatchlistTableTest : public RecordTablesTest
 {
 protected:
+    // Held throughout, as by the handlers that show, change and read the
+    // tables; given up only where the test waits for another thread.
+    MainMutex::Lock heldAsAHandler{mainMutex()};
+
     void SetUp() override
     {
         RecordTablesTest::SetUp();
@@ -348,6 +352,8 @@ TEST_F(WatchlistTableTest, ACodeListedTwiceHasTwoRowsAndEachNewPriceRefillsBoth)
     for (const auto& arrival : arrivals) {
         price += 1;
         prices->close(String(u"ABC"), wednesday, price);
+        // Between handlers, as the updater's thread and the event loop run.
+        MainMutex::FullRelease released(mainMutex());
         // The price arrives on the updater's thread, which holds the main mutex.
         std::thread updater([&arrival] {
             MainMutex::Lock lock(mainMutex());
@@ -494,7 +500,11 @@ TEST_F(WatchlistTableTest, PricesTheCacheLacksAreFetchedWithoutAQuestion)
     prices = std::make_unique<TestPriceService>(true);
     show({"BHP.AX", "ZZZ.AX"});
     EXPECT_EQ(text("BHP.AX", "Price Now"), "") << "not known until the updater has fetched it";
-    prices->fetchWhatViewsWaitFor();
+    {
+        // As the updater's thread fetches: the refills wait for no handler.
+        MainMutex::FullRelease released(mainMutex());
+        prices->fetchWhatViewsWaitFor();
+    }
     const double now = FixtureQuoteSite::closeOn("BHP.AX", wednesday);
     const double dayBefore = FixtureQuoteSite::closeOn("BHP.AX", day(13, 6));
     EXPECT_EQ(text("BHP.AX", "Price Now"), displayText(CellResult(now, CellResultType::Price)).toUTF8());

@@ -119,6 +119,10 @@ void removeEveryWatchlist()
 class WatchlistTreeTest : public GuiTest
 {
 protected:
+    // Held throughout, as by the handlers that show, change and read the
+    // tables; given up only where the test waits for another thread.
+    MainMutex::Lock heldAsAHandler{mainMutex()};
+
     void SetUp() override
     {
         GuiTest::SetUp();

@@ -117,7 +117,11 @@ TEST_F(ComparisonIndexTest, TheSummarysButtonSetsTheIndexFromTheEventLoop)
     driver.then(setIndex("^AORD"));
     click(item->setIndexButton());
     EXPECT_EQ(driver.remainingSteps(), 1u) << "no dialog while the button is still handling its click";
-    EXPECT_TRUE(processEventsUntil([&] { return driver.remainingSteps() == 0; }));
+    {
+        // The command runs from the event loop, which runs without the mutex.
+        MainMutex::FullRelease released(mainMutex());
+        EXPECT_TRUE(processEventsUntil([&] { return driver.remainingSteps() == 0; }));
+    }
     processPendingEvents();
     EXPECT_EQ(gains(portfolioItem(u"Main")),
               (std::vector<std::string>{"5.00% (1.00%)", "8.11% (3.06%)", "<index trend disabled>"}));

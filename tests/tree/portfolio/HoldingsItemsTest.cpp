@@ -99,10 +99,14 @@ TEST_F(HoldingsItemsTest, APriceFromTheUpdatersThreadReachesTheTotalsOnTheGuiThr
         folder->table()->currentPriceChanged(u"ABC", 4.0);
         portfolioItem(u"Main")->performanceTable()->pricesUpdated();
     });
-    updater.join();
+    {
+        MainMutex::FullRelease released(mainMutex());
+        updater.join();
+    }
     EXPECT_EQ(labelTexts(folder->totalsFrame()).at(1), money(300)) << "nothing changed on the updater's thread";
     // The toolkit reads the queue's wake-up once it has served the display and
     // updated every widget of the panels, which takes its time here.
+    MainMutex::FullRelease released(mainMutex());
     EXPECT_TRUE(processEventsUntil([&] { return labelTexts(folder->totalsFrame()).at(1) == money(400); }, 60000));
     EXPECT_EQ(labelTexts(holding->totalsFrame()).at(1), money(400));
     EXPECT_TRUE(boxes.shown().empty());

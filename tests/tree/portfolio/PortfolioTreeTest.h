@@ -4,6 +4,7 @@
 // the test window, portfolios in the records and in the map of portfolios as
 // the main window keeps them, the country of residence, the item menus driven
 // as the user drives them, and the texts the items show.
+#include "foundation/MainMutex.h"
 #include "records/PortfolioUsers.h"
 #include "records/elements/XMLPortfolios.h"
 #include "support/FixtureQuoteSite.h"
@@ -33,7 +34,9 @@ Date day(int dayOfMonth, int month, int year = 2006);
 // date, every transaction shown, the tables' column choices at their
 // defaults, no capital-records refresh installed, an empty Data folder and a
 // price service that knows the fixture quote site but is offline, with an
-// empty price cache: a test fills the cache with the prices it needs.
+// empty price cache: a test fills the cache with the prices it needs. The
+// test holds the main mutex throughout, as the handlers that show and change
+// the items do.
 class PortfolioTreeTest : public GuiTest
 {
 protected:
@@ -105,6 +108,7 @@ protected:
     CapitalRecordsRefresh::Work previousRefresh;
 
 private:
+    MainMutex::Lock m_lock{mainMutex()};
     static void emptyDataFolder();
     void startPriceService();
     static void endPriceService();
