@@ -38,9 +38,10 @@ SharePortfolioUser::~SharePortfolioUser()
     }
 }
 
-double SharePortfolioUser::shareValueToday() const
+std::optional<double> SharePortfolioUser::shareValueToday() const
 {
     const Date today;
+    if (m_capitalRecord.awaitsDay(today)) return std::nullopt;
     if (!m_capitalRecord.hasDayCapFor(today)) return 0.0;
     const XMLDayCap* dayCap = m_capitalRecord.dayCapFor(today);
     double value = 0.0;
@@ -51,9 +52,10 @@ double SharePortfolioUser::shareValueToday() const
     return value;
 }
 
-double SharePortfolioUser::cashTotalToday() const
+std::optional<double> SharePortfolioUser::cashTotalToday() const
 {
     const Date today;
+    if (m_capitalRecord.awaitsDay(today)) return std::nullopt;
     if (!m_capitalRecord.hasDayCapFor(today)) return 0.0;
     return m_capitalRecord.dayCapFor(today)->cashTotal()->doubleValue();
 }

@@ -115,10 +115,12 @@ public:
     double indexExponentialAverage(const std::vector<Date>& days, double seed);
 
     // ---- Queries of the current date, Date() (today or the view date)
-    // Number x Price over the shares of the current date's daily record; 0 without one.
-    double shareValueToday() const;
-    // The cash of the current date's daily record; 0 without one.
-    double cashTotalToday() const;
+    // Number x Price over the shares of the current date's daily record, and
+    // its cash; 0 without one, and none while that record is left unwritten
+    // for closes on their way (SharePortfolioCapitalRecordUser::awaitsDay):
+    // the figures are not known yet, which no 0 stands in for.
+    std::optional<double> shareValueToday() const;
+    std::optional<double> cashTotalToday() const;
     // The split-adjusted number of the code held on the current date; 0 when not held.
     double numberHeld(const String& code) const;
     // The earliest of the BuyDate of every parcel held or sold and the Date

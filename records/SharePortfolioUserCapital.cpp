@@ -12,7 +12,8 @@ void SharePortfolioUser::refreshCapitalRecords()
     UserInteraction& ui = UserInteraction::current();
     try {
         m_capitalRecord.updateDayCaps(this);
-        if (cashTotalToday() < 0.0) {
+        const std::optional<double> cash = cashTotalToday();
+        if (cash && *cash < 0.0) {
             const String name = m_portfolio->name()->value();
             ui.showNoticeOnce(String(u"Warning: The cash reserve for ") + name +
                                   u" is currently negative. You need to reconcile the cash reserve with the "

@@ -31,7 +31,8 @@ class SharePortfolioUser;
 //   Gain %        (P - Buy Price) / Buy Price x 100; empty at a buy price of 0
 //   Day/Week/Month moves against referencePrice of the day before, the Friday
 //                 of the week before and the last day of the month before
-//   Portfolio %   current value / (shares and cash of the day's capital record) x 100
+//   Portfolio %   current value / (shares and cash of the day's capital record) x 100;
+//                 empty while that record waits on closes
 // A cell that cannot be computed (no price, a division by 0) shows empty or
 // "failed", never a box. A price not known yet (on its way, or its request
 // did not reach the site) is no price of the portfolio's trades: Price Now
@@ -85,7 +86,14 @@ public:
     // date: each holding's purchases counted once, at the date's price when
     // bought by then, else at their buy price. Rows whose prices cannot be had
     // are left out; 0 when the value on the date is zero at four decimals.
-    virtual double gainPercentSince(const Date& date);
+    // None while a row's price now or on the date is not known, or while the
+    // rows wait on the day's record: no gain of the other
+    // rows stands for the whole.
+    virtual std::optional<double> gainPercentSince(const Date& date);
+    // The total of a column's values over the rows; none while a row's cell
+    // of it is empty for a price not known, or while the rows wait on the
+    // day's record. A cell empty for a price that cannot be had counts as 0.
+    std::optional<double> knownTotal(CellFunction function);
 
     long onSell(FX::FXObject* sender, FX::FXSelector sel, void* data);
     long onBuy(FX::FXObject* sender, FX::FXSelector sel, void* data);
@@ -114,6 +122,12 @@ public:
     // % in Min/Max with the price of the row's own price cell: the watchlist
     // table passes its Price Now. Empty without a band or when min equals max.
     static CellResult percentInBand(Row* row, CellFunction priceCell);
+
+    // Whether a figure of the row is reckoned from a price not known: its
+    // Price Now or the day before's reference price. (The day's capital is
+    // not known only while the day's record waits, when the holdings table
+    // has no rows.)
+    static bool reckonsFromPriceNotKnown(Row* row);
 
     // The price the moves of a row are measured against on the date: the buy
     // price of the holding's earliest purchase when that was made after the
@@ -172,7 +186,8 @@ private:
     struct DayFigures
     {
         std::map<String, double> numbers;
-        double capital = 0.0;
+        // None while the day's record waits on closes.
+        std::optional<double> capital;
     };
     static const DayFigures& dayFiguresOf(const HoldingRowData& data);
 
@@ -197,6 +212,12 @@ private:
     void storeManualPrice(Row* row, const String& text);
 
     DayFigures m_day;
+    // The rows of both tables stand on the day record of Date() (the
+    // holdings table's are its codes, the purchases table has none without
+    // it): while that record is left unwritten for closes on their way, the
+    // rows are not known, rather than none. Taken with the day's figures at
+    // the start of every fill.
+    bool m_rowsNotKnown = false;
     std::map<const XMLHeldShare*, std::optional<FirstPurchase>> m_firstPurchases;
     PriceObservation m_priceObservation{this};
 };

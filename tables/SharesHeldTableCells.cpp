@@ -263,7 +263,14 @@ CellResult SharesHeldTable::cellPortfolioPercent(Row* row)
 {
     const CellResult value = cellCurrentValue(row);
     if (!value.holdsValue()) return emptyCell();
-    return percentOf(value.value, dayFiguresOf(dataOf(row)).capital);
+    const std::optional<double>& capital = dayFiguresOf(dataOf(row)).capital;
+    if (!capital) return emptyCell();
+    return percentOf(value.value, *capital);
+}
+
+bool SharesHeldTable::reckonsFromPriceNotKnown(Row* row)
+{
+    return !priceNowOf(row) || !knownReferencePrice(row, PriceRules::daysBack(1));
 }
 
 CellResult SharesHeldTable::cellDaysHeld(Row* row)
@@ -314,9 +321,13 @@ void SharesHeldTable::prepareFill()
 {
     m_firstPurchases.clear();
     m_day.numbers.clear();
-    m_day.capital = user->shareValueToday() + user->cashTotalToday();
+    const std::optional<double> shares = user->shareValueToday();
+    const std::optional<double> cash = user->cashTotalToday();
+    m_day.capital.reset();
+    if (shares && cash) m_day.capital = *shares + *cash;
     const SharePortfolioCapitalRecordUser& records = user->capitalRecord();
     const Date today;
+    m_rowsNotKnown = records.awaitsDay(today);
     if (!records.hasDayCapFor(today)) return;
     const XMLDayCap* day = records.dayCapFor(today);
     for (unsigned i = 0; i < day->shareValCount(); ++i)

@@ -159,8 +159,17 @@ bool SharesHeldTable::watcherFollows(const String&) const
     return true;
 }
 
-double SharesHeldTable::gainPercentSince(const Date& date)
+std::optional<double> SharesHeldTable::knownTotal(CellFunction function)
 {
+    if (m_rowsNotKnown) return std::nullopt;
+    for (int position = 0; Row* row = getRowAt(position); ++position)
+        if (!getCell(function, row).holdsValue() && reckonsFromPriceNotKnown(row)) return std::nullopt;
+    return columnTotal(function);
+}
+
+std::optional<double> SharesHeldTable::gainPercentSince(const Date& date)
+{
+    if (m_rowsNotKnown) return std::nullopt;
     double now = 0.0;
     double then = 0.0;
     std::set<String> seen;
@@ -168,15 +177,18 @@ double SharesHeldTable::gainPercentSince(const Date& date)
         const HoldingRowData& data = dataOf(row);
         const String code = codeOf(data);
         double priceThen = 0.0;
-        double currentValue = 0.0;
         try {
             priceThen = portfolioPrice(data, code, date);
             portfolioPrice(data, code, Date());
-            currentValue = getCell(cellCurrentValue, row).value;
+        } catch (const PriceNotKnownException&) {
+            return std::nullopt;
         } catch (const Exception&) {
             continue;
         }
-        now += currentValue;
+        // Empty only while the row's Price Now is not known.
+        const CellResult& currentValue = getCell(cellCurrentValue, row);
+        if (!currentValue.holdsValue()) return std::nullopt;
+        now += currentValue.value;
         if (!seen.insert(code).second) continue;
         // Counted once per holding: the purchase rows of one holding share it.
         const XMLHeldShare* holding = data.parcels();

@@ -103,6 +103,11 @@ public:
     // code) that the price updater was asked for.
     bool awaitsCloseOf(const String& code) const { return m_closesAwaited.count(code) != 0; }
     bool awaitsCloses() const { return !m_closesAwaited.empty(); }
+    // Whether the day's record is one the last build left unwritten for those
+    // closes: its figures are not known yet, rather than none. A day without a
+    // record for any other reason (before the first event, a build that
+    // failed) is not awaited.
+    bool awaitsDay(const Date& date) const;
     // The first day updateDayCaps builds.
     Date nextDayNeeded(const SharePortfolioUser* portfolio) const;
     // The date of the portfolio's first event (SharePortfolioUser::findFirstEventDate),
@@ -162,8 +167,10 @@ private:
     bool m_updating = false;
     // The first day to erase once the day being built is done (removeDayCapsFromBetweenDays).
     std::optional<Date> m_eraseAfterDay;
-    // The codes whose closes the last build stopped for (updateDayCaps).
+    // The codes whose closes the last build stopped for (updateDayCaps), and
+    // the day it stopped at, the first it left unwritten.
     std::set<String> m_closesAwaited;
+    std::optional<Date> m_firstDayAwaited;
     // The main window's title names the product folder; taken once, so that a
     // save late in shutdown does not need the window any more.
     String m_productName;

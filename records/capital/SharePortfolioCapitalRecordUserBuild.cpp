@@ -75,6 +75,7 @@ void SharePortfolioCapitalRecordUser::updateDayCaps(SharePortfolioUser* portfoli
     std::optional<HeldPricesOnlyGuard> heldOnly;
     if (!m_closesAwaited.empty()) heldOnly.emplace();
     m_closesAwaited.clear();
+    m_firstDayAwaited.reset();
     watchPrices();
     removeDaysAfterToday();
     removeDaysBeforeFirstEvent(*portfolio);
@@ -118,6 +119,11 @@ void SharePortfolioCapitalRecordUser::removeDaysBeforeFirstEvent(const SharePort
     clearDayCaps();
 }
 
+bool SharePortfolioCapitalRecordUser::awaitsDay(const Date& date) const
+{
+    return awaitsCloses() && m_firstDayAwaited && !(date < *m_firstDayAwaited) && !hasDayCapFor(date);
+}
+
 Date SharePortfolioCapitalRecordUser::nextDayNeeded(const SharePortfolioUser* portfolio) const
 {
     if (m_dayCaps.empty()) return portfolio->earliestEventDate();
@@ -159,6 +165,7 @@ void SharePortfolioCapitalRecordUser::buildDayCaps(SharePortfolioUser* portfolio
             // from a stand-in that the close would not give.
             removeDayCap(day);
             removeDayCapsAskedFor();
+            m_firstDayAwaited = nextDayNeeded(portfolio);
             break;
         }
         m_dirty = true;

@@ -88,6 +88,14 @@ TEST_F(DailyRecordsHeldPrices, ClosesNotHeldLeaveTheirDayUnwrittenUntilTheUpdate
     EXPECT_TRUE(record().awaitsCloseOf(u"BHP.AX"));
     EXPECT_TRUE(record().awaitsCloseOf(u"IBM")) << "a day's second code was not asked for with the first";
     EXPECT_TRUE(KorvelInternet::Instance()->updater.awaitsHistory());
+    // Today's figures are not known yet, rather than none; a day before the
+    // first event has none, and the days written stand.
+    EXPECT_EQ(user->shareValueToday(), std::nullopt);
+    EXPECT_EQ(user->cashTotalToday(), std::nullopt);
+    EXPECT_TRUE(record().awaitsDay(today));
+    EXPECT_TRUE(record().awaitsDay(daysAfter(today, -20)));
+    EXPECT_FALSE(record().awaitsDay(daysAfter(today, -21)));
+    EXPECT_FALSE(record().awaitsDay(daysAfter(today, -30)));
 
     // A view's refresh, not held to the cache, neither asks again nor writes the day.
     user->refreshCapitalRecords();
@@ -98,6 +106,8 @@ TEST_F(DailyRecordsHeldPrices, ClosesNotHeldLeaveTheirDayUnwrittenUntilTheUpdate
     buildFromHeldPrices();
     EXPECT_FALSE(record().awaitsCloses());
     EXPECT_EQ(dayCount(), 26u) << "the days were not built once their closes came";
+    EXPECT_FALSE(record().awaitsDay(today));
+    EXPECT_TRUE(user->shareValueToday().has_value());
     EXPECT_EQ(dayTexts(), rebuiltDayTexts()) << "the days differ from a build against a site that answers";
 }
 

@@ -36,12 +36,12 @@ TEST_F(PortfolioBook, ValueAndCashOfTodaysRecordOrNothing)
     setDayCash(todays, 1234.5, 0);
     addShareValue(todays, u"ABC", 100, 2.5);
     addShareValue(todays, u"DEF", 10, 3);
-    EXPECT_DOUBLE_EQ(user->shareValueToday(), 280); // 100 x 2.5 + 10 x 3
-    EXPECT_DOUBLE_EQ(user->cashTotalToday(), 1234.5);
+    EXPECT_DOUBLE_EQ(user->shareValueToday().value(), 280); // 100 x 2.5 + 10 x 3
+    EXPECT_DOUBLE_EQ(user->cashTotalToday().value(), 1234.5);
 
     Date::setViewDate(day(1, 8)); // no record on that day
-    EXPECT_DOUBLE_EQ(user->shareValueToday(), 0);
-    EXPECT_DOUBLE_EQ(user->cashTotalToday(), 0);
+    EXPECT_EQ(user->shareValueToday(), std::optional<double>(0.0));
+    EXPECT_EQ(user->cashTotalToday(), std::optional<double>(0.0));
 }
 
 TEST_F(PortfolioBook, NumberHeldSumsTheSplitAdjustedParcelsOfTheCode)

@@ -128,3 +128,51 @@ TEST_F(HoldingPriceNotKnown, AfterAnOutageTheUsersRefreshAsksForTheFailedClosesA
                        shownAs((40.25 - before) * 100, CellResultType::Currency),
                        shownAs((40.25 - before) / before * 100, CellResultType::Percent)}));
 }
+
+// The totals under the table: one over a row whose price is on its way is not
+// known, whatever the other rows hold; a price that cannot be had (offline:
+// the gift has no trade to stand in) is known to be absent and counts as none.
+TEST_F(HoldingPriceNotKnown, ATotalOverAPriceNotKnownIsNotKnownAndOneOverAnAbsentPriceIsKnown)
+{
+    const auto totals = [this](SharesHeldTable* table) {
+        MainMutex::Lock lock(mainMutex());
+        return std::vector<std::optional<double>>{
+            table->knownTotal(SharesHeldTable::cellCurrentValue), table->knownTotal(SharesHeldTable::cellDayGain),
+            table->knownTotal(SharesHeldTable::cellPurchaseValue),
+            table->gainPercentSince(PriceRules::daysBack(1))};
+    };
+    SharesHeldTable* table = showHeld();
+    const std::vector<std::optional<double>> waiting = totals(table);
+    EXPECT_EQ(waiting[0], std::nullopt) << "the current value of one row stood for the whole";
+    EXPECT_EQ(waiting[1], std::nullopt) << "an empty Day Gain not known was counted as 0";
+    EXPECT_EQ(waiting[2], std::optional<double>(2158.0)) << "the purchase values are known";
+    EXPECT_EQ(waiting[3], std::nullopt) << "the rows not known were left out of the Day %";
+
+    setCurrentPrice("BHP.AX", 30.21);
+    setCurrentPrice("GFT", 1.5);
+    const auto updaterTurn = [&] {
+        priceService->fetchWhatViewsWaitFor();
+        MainMutex::Lock lock(mainMutex());
+        table->refillForCode(String(u"BHP.AX"));
+        table->refillForCode(String(u"GFT"));
+    };
+    // A row asks for its day before's close once its price is known: until
+    // the updater's next turn brings it, the day's gains are not known.
+    updaterTurn();
+    const std::vector<std::optional<double>> between = totals(table);
+    EXPECT_TRUE(between[0].has_value());
+    EXPECT_EQ(between[1], std::nullopt) << "a Day Gain without the day before's close was counted as 0";
+    EXPECT_EQ(between[3], std::nullopt);
+    updaterTurn();
+    const std::vector<std::optional<double>> arrived = totals(table);
+    for (const std::optional<double>& total : arrived) EXPECT_TRUE(total.has_value());
+    EXPECT_DOUBLE_EQ(arrived[0].value_or(0.0), 3021.0 + 150.0);
+
+    priceService.reset();
+    priceService = std::make_unique<TestPriceService>(false);
+    table = showHeld();
+    EXPECT_EQ(cellText("GFT", "Price Now"), "failed");
+    EXPECT_EQ(cellText("GFT", "Day Gain"), "");
+    const std::vector<std::optional<double>> offline = totals(table);
+    for (const std::optional<double>& total : offline) EXPECT_TRUE(total.has_value()) << "offline is not not known";
+}

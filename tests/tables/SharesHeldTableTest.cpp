@@ -194,7 +194,7 @@ TEST_F(SharesHeldTableTest, EveryCellOfBothTablesAgreesWithTheIndependentComputa
     std::map<std::string, double> gains;
     for (const Strings& line : expected)
         if (line[0] == "G") gains[line[1]] = std::stod(line[2]);
-    EXPECT_NEAR(table->gainPercentSince(dayBefore()), gains["*"], 1e-9);
+    EXPECT_NEAR(table->gainPercentSince(dayBefore()).value(), gains["*"], 1e-9);
 
     for (const auto& [code, gain] : gains) {
         if (code == "*") continue;
@@ -212,7 +212,7 @@ TEST_F(SharesHeldTableTest, EveryCellOfBothTablesAgreesWithTheIndependentComputa
             ++index;
         }
         EXPECT_GT(index, 0u) << code;
-        EXPECT_NEAR(purchases->gainPercentSince(dayBefore()), gain, 1e-9) << code;
+        EXPECT_NEAR(purchases->gainPercentSince(dayBefore()).value(), gain, 1e-9) << code;
     }
     EXPECT_EQ(noticeLines().size(), expectedNotices.size()) << "purchase rows raise no notice";
     shownTable.reset();
@@ -497,20 +497,20 @@ TEST_F(SharesHeldTableTest, AtAPastViewDateEveryFigureComesFromTheParcelsOfThatD
         SharesHeldTable* table = showHoldings();
         EXPECT_EQ(rowHeaderTexts(*table), (Strings{"XYZ"}));
         for (const auto& [header, text] : c.cells) EXPECT_EQ(cellText("XYZ", header), text) << header;
-        EXPECT_NEAR(table->gainPercentSince(before), c.dayPercentTotal, 1e-9) << "the Day % total";
+        EXPECT_NEAR(table->gainPercentSince(before).value(), c.dayPercentTotal, 1e-9) << "the Day % total";
     }
 }
 
 TEST_F(SharesHeldTableTest, GainSinceADayIsZeroWithoutRowsOrWithoutValueThen)
 {
     SharesHeldTable* table = showHoldings();
-    EXPECT_EQ(table->gainPercentSince(dayBefore()), 0.0);
+    EXPECT_EQ(table->gainPercentSince(dayBefore()), std::optional<double>(0.0));
     purchase("GFT", day(1, 2), 100, 0.0);
     shareVal(shownDay(), "GFT", 100, 1.0);
     close("GFT", shownDay(), 1.0);
     close("GFT", dayBefore(), 0.0);
     table->refresh();
-    EXPECT_EQ(table->gainPercentSince(dayBefore()), 0.0) << "worth nothing the day before";
+    EXPECT_EQ(table->gainPercentSince(dayBefore()), std::optional<double>(0.0)) << "worth nothing the day before";
 }
 
 TEST_F(SharesHeldTableTest, TheRowMenuSellsBuysOrDeletesTheHolding)

@@ -16,6 +16,7 @@
 #include "tables/PortfolioCommands.h"
 #include "gui/PopupMenu.h"
 #include "tree/portfolio/PanelRows.h"
+#include "tree/portfolio/PortfolioFigures.h"
 #include "tree/portfolio/RecordDateWarnings.h"
 
 namespace Korvel {
@@ -81,7 +82,7 @@ void CashReserveTreeItem::tableChanged(bool)
 {
     if (warnIfBroken() || !m_table) return;
     const Platform* platform = Platform::Instance();
-    setLabelText(m_cashTotalLabel, cashTotalCaption + platform->currencyFormat(m_user->cashTotalToday()));
+    setLabelText(m_cashTotalLabel, cashTotalCaption + PortfolioFigures::amountText(m_user->cashTotalToday()));
     setLabelText(m_interestLabel, interestCaption + platform->currencyFormat(interestThisFinancialYear(*m_user)));
 }
 

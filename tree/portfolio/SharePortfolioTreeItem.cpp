@@ -141,7 +141,7 @@ void SharePortfolioTreeItem::buildSummaryPanel()
     delete m_summaryFrame;
     m_summaryFrame = new FX::FXVerticalFrame(panel(), FX::FRAME_SUNKEN | FX::LAYOUT_FILL_X, 0, 0, 0, 0, 4, 4, 4, 4,
                                              4, 4);
-    const String totalText = Platform::Instance()->currencyFormat(PortfolioFigures::capital(*m_user));
+    const String totalText = PortfolioFigures::amountText(PortfolioFigures::capital(*m_user));
     const int x1 = summaryTextWidth(String(u"Capital in shares")) + 40;
     const int vw = std::max(summaryTextWidth(totalText), summaryTextWidth(gainSample)) + 20;
     const int x2 = x1 + 50 + vw;
@@ -183,21 +183,7 @@ void SharePortfolioTreeItem::buildSummaryPanel()
 
 void SharePortfolioTreeItem::showFigures(bool rebuilt)
 {
-    const Platform* platform = Platform::Instance();
-    const double cash = m_user->cashTotalToday();
-    const double shares = m_user->shareValueToday();
-    const double total = cash + shares;
-    // Shares of a total below a ten-thousandth, or of a negative one, mean nothing.
-    double percentCash = 0.0, percentShares = 0.0;
-    if (String::fromDouble(total * 10000.0, 4).toLong() > 0) {
-        percentCash = cash / total * 100.0;
-        percentShares = shares / total * 100.0;
-    }
-    setLabelText(m_totalCapitalLabel, platform->currencyFormat(total));
-    setLabelText(m_sharesCapitalLabel, platform->currencyFormat(shares));
-    setLabelText(m_cashCapitalLabel, platform->currencyFormat(cash));
-    setLabelText(m_sharesPercentLabel, String::fromPercent(percentShares));
-    setLabelText(m_cashPercentLabel, String::fromPercent(percentCash));
+    showCapital();
 
     // A price update asks the user nothing, as the updater's own work does not.
     // Nor do the figures wait on the site: the index's closes not held yet are
@@ -232,6 +218,29 @@ void SharePortfolioTreeItem::showFigures(bool rebuilt)
     setLabelText(m_gainTodayLabel, gainText(PortfolioFigures::dayGain(*m_user), true));
     setLabelText(m_gainWeekLabel, gainText(PortfolioFigures::weekGain(*m_user), false));
     setLabelText(m_indexTrendLabel, String(u"<index trend disabled>"));
+}
+
+// While the day's record waits on closes, its cash and shares are not known,
+// nor their total or shares of it: each box reads "n/a".
+void SharePortfolioTreeItem::showCapital()
+{
+    const std::optional<double> cash = m_user->cashTotalToday();
+    const std::optional<double> shares = m_user->shareValueToday();
+    std::optional<double> total, percentCash, percentShares;
+    if (cash && shares) {
+        total = *cash + *shares;
+        // Shares of a total below a ten-thousandth, or of a negative one, mean nothing.
+        percentCash = percentShares = 0.0;
+        if (String::fromDouble(*total * 10000.0, 4).toLong() > 0) {
+            percentCash = *cash / *total * 100.0;
+            percentShares = *shares / *total * 100.0;
+        }
+    }
+    setLabelText(m_totalCapitalLabel, PortfolioFigures::amountText(total));
+    setLabelText(m_sharesCapitalLabel, PortfolioFigures::amountText(shares));
+    setLabelText(m_cashCapitalLabel, PortfolioFigures::amountText(cash));
+    setLabelText(m_sharesPercentLabel, PortfolioFigures::gainText(percentShares));
+    setLabelText(m_cashPercentLabel, PortfolioFigures::gainText(percentCash));
 }
 
 } // namespace Korvel

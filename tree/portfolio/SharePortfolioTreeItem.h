@@ -104,6 +104,8 @@ private:
     String comparisonIndex() const;
     // The figures of Date() written into the summary's boxes.
     void showFigures(bool rebuilt);
+    // The boxes of the day's cash, shares, their total and their shares of it.
+    void showCapital();
     // One command of the item's own: the lock, the check of the item, the
     // failure report; the body's answer is the command's.
     long command(const char* handlerName, const std::function<void()>& body);

@@ -110,21 +110,28 @@ void SharesHeldTreeItem::tableChanged(bool rebuilt)
 {
     if (!rebuilt && !isOk()) return;
     if (warnIfBroken() || !m_table) return;
-    if (rebuilt) {
-        buildTotals();
-        return;
-    }
+    if (rebuilt) buildTotals();
+    else showTotals();
+}
+
+// A total over a row whose price is not known is not known either: empty,
+// as the row's cell is, never the sum of the other rows.
+void SharesHeldTreeItem::showTotals()
+{
     const Platform* platform = Platform::Instance();
     const auto currency = [&](FX::FXLabel* label, CellFunction function) {
-        if (label) setLabelText(label, platform->currencyFormat(m_table->columnTotal(function)));
+        if (!label) return;
+        const std::optional<double> total = m_table->knownTotal(function);
+        setLabelText(label, total ? platform->currencyFormat(*total) : String());
     };
     currency(m_currentValueTotal, SharesHeldTable::cellCurrentValue);
     currency(m_grossGainTotal, SharesHeldTable::cellGrossGain);
     currency(m_purchaseValueTotal, SharesHeldTable::cellPurchaseValue);
     currency(m_dayGainTotal, SharesHeldTable::cellDayGain);
-    if (m_portfolioPercentTotal)
-        setLabelText(m_portfolioPercentTotal,
-                     String::fromPercent(m_table->columnTotal(SharesHeldTable::cellPortfolioPercent)));
+    if (m_portfolioPercentTotal) {
+        const std::optional<double> total = m_table->knownTotal(SharesHeldTable::cellPortfolioPercent);
+        setLabelText(m_portfolioPercentTotal, total ? String::fromPercent(*total) : String());
+    }
     if (m_dayPercentTotal) setLabelText(m_dayPercentTotal, dayPercentText());
 }
 
@@ -141,7 +148,8 @@ FX::FXLabel* SharesHeldTreeItem::totalUnder(CellFunction function, Add add)
 
 String SharesHeldTreeItem::dayPercentText() const
 {
-    return String::fromPercent(m_table->gainPercentSince(Date(Date().julianDay() - 1)));
+    const std::optional<double> gain = m_table->gainPercentSince(Date(Date().julianDay() - 1));
+    return gain ? String::fromPercent(*gain) : String();
 }
 
 // The folder's row has six totals, a holding's five: its table has no
@@ -167,6 +175,7 @@ void SharesHeldTreeItem::buildTotals()
     m_dayPercentTotal = totalUnder(SharesHeldTable::cellDayPercent, [&](CellFunction function) {
         return placeTotalLabel(totals.row, m_table, function, dayPercentText());
     });
+    showTotals();
     realisePanel();
 }
 

@@ -59,6 +59,8 @@ private:
     void makeChildren();
     void buildTable();
     void buildTotals();
+    // The texts of the totals that are shown, from the table as it is.
+    void showTotals();
     // A total under the column of the function; null while the table shows no such column.
     template <typename Add>
     FX::FXLabel* totalUnder(CellFunction function, Add add);

@@ -35,9 +35,17 @@ namespace {
 
 const char* const className = "TotalCapTreeItem";
 
-String percentOfTotal(double capital, double total)
+// The capital of all the portfolios; none while one of them is not known,
+// which no part of the sum stands in for.
+std::optional<double> totalCapital(const std::vector<SharePortfolioUser*>& users)
 {
-    return String::fromPercent(total > 0.0 ? capital / total * 100.0 : 0.0);
+    double total = 0.0;
+    for (const SharePortfolioUser* user : users) {
+        const std::optional<double> capital = PortfolioFigures::capital(*user);
+        if (!capital) return std::nullopt;
+        total += *capital;
+    }
+    return total;
 }
 
 // The name of a portfolio's row in the summary, measured and then shown.
@@ -160,17 +168,14 @@ void TotalCapTreeItem::buildSummaryPanel()
     m_portfolioLabels.clear();
     m_summaryFrame = new FX::FXVerticalFrame(panel(), FX::FRAME_SUNKEN | FX::LAYOUT_FILL_X, 0, 0, 0, 0, 4, 4, 4, 4,
                                              4, 4);
-    const Platform* platform = Platform::Instance();
     const std::vector<SharePortfolioUser*> users = shownPortfolios();
     int nameMax = 0, valueMax = 80;
-    double total = 0.0;
     for (SharePortfolioUser* user : users) {
         CapitalRecordsRefresh::run(*user);
         nameMax = std::max(nameMax, summaryTextWidth(capitalRowName(*user)));
-        const double capital = PortfolioFigures::capital(*user);
-        total += capital;
-        valueMax = std::max(valueMax, summaryTextWidth(platform->currencyFormat(capital)));
+        valueMax = std::max(valueMax, summaryTextWidth(PortfolioFigures::amountText(PortfolioFigures::capital(*user))));
     }
+    const std::optional<double> total = totalCapital(users);
     const int nameWidth = std::max(nameMax, summaryTextWidth(String(u"Total Capital"))) + 20;
     const int valueWidth = valueMax + 20;
     const int x1 = nameWidth + 30;
@@ -184,18 +189,18 @@ void TotalCapTreeItem::buildSummaryPanel()
         FX::FXHorizontalFrame* row = addSummaryRow(m_summaryFrame, FX::LAYOUT_FILL_X);
         addSummaryName(row, capitalRowName(*user), firstName, 0, nameWidth);
         PortfolioLabels& labels = m_portfolioLabels[user];
-        const double capital = PortfolioFigures::capital(*user);
+        const std::optional<double> capital = PortfolioFigures::capital(*user);
         labels.capitalLabel = addValueBox(row, x1, valueWidth);
-        setLabelText(labels.capitalLabel, platform->currencyFormat(capital));
+        setLabelText(labels.capitalLabel, PortfolioFigures::amountText(capital));
         addSummaryName(row, String(u"Percentage"), secondName, x2);
         labels.percentLabel = addValueBox(row, x3, percentWidth);
-        setLabelText(labels.percentLabel, percentOfTotal(capital, total));
+        setLabelText(labels.percentLabel, PortfolioFigures::shareText(capital, total));
     }
     addSummarySeparator(m_summaryFrame);
     FX::FXHorizontalFrame* row = addSummaryRow(m_summaryFrame);
     addSummaryName(row, String(u"Total Capital"), firstName, 0, nameWidth);
     m_totalCapitalLabel = addValueBox(row, x1, valueWidth);
-    setLabelText(m_totalCapitalLabel, platform->currencyFormat(total));
+    setLabelText(m_totalCapitalLabel, PortfolioFigures::amountText(total));
     addSummarySeparator(m_summaryFrame);
     row = addSummaryRow(m_summaryFrame);
     addSummaryName(row, String(u"Gain today"), firstName, 0, nameWidth);
@@ -207,28 +212,35 @@ void TotalCapTreeItem::buildSummaryPanel()
 
 // The gains of all portfolios are their returns weighted by their capital;
 // a portfolio without a return (no base) counts as 0, and with no capital in
-// all there is nothing to weigh.
+// all there is nothing to weigh. While a portfolio's figures are not known,
+// neither are the total and the gains: no sum of the others stands for them.
 void TotalCapTreeItem::showFigures()
 {
-    const Platform* platform = Platform::Instance();
     const std::vector<SharePortfolioUser*> users = shownPortfolios();
-    double total = 0.0, sumDay = 0.0, sumWeek = 0.0;
-    for (SharePortfolioUser* user : users) {
-        const double capital = PortfolioFigures::capital(*user);
-        total += capital;
-        sumDay += PortfolioFigures::dayGain(*user).value_or(0.0) * capital;
-        sumWeek += PortfolioFigures::weekGain(*user).value_or(0.0) * capital;
-    }
+    const std::optional<double> total = totalCapital(users);
     for (SharePortfolioUser* user : users) {
         const auto labels = m_portfolioLabels.find(user);
         if (labels == m_portfolioLabels.end()) continue;
-        const double capital = PortfolioFigures::capital(*user);
-        setLabelText(labels->second.capitalLabel, platform->currencyFormat(capital));
-        setLabelText(labels->second.percentLabel, percentOfTotal(capital, total));
+        const std::optional<double> capital = PortfolioFigures::capital(*user);
+        setLabelText(labels->second.capitalLabel, PortfolioFigures::amountText(capital));
+        setLabelText(labels->second.percentLabel, PortfolioFigures::shareText(capital, total));
     }
-    setLabelText(m_totalCapitalLabel, platform->currencyFormat(total));
-    setLabelText(m_gainTodayLabel, String::fromPercent(total > 0.0 ? sumDay / total : 0.0));
-    setLabelText(m_gainWeekLabel, String::fromPercent(total > 0.0 ? sumWeek / total : 0.0));
+    setLabelText(m_totalCapitalLabel, PortfolioFigures::amountText(total));
+    setLabelText(m_gainTodayLabel, PortfolioFigures::gainText(weightedGain(users, total, PortfolioFigures::dayGain)));
+    setLabelText(m_gainWeekLabel, PortfolioFigures::gainText(weightedGain(users, total, PortfolioFigures::weekGain)));
+}
+
+std::optional<double> TotalCapTreeItem::weightedGain(const std::vector<SharePortfolioUser*>& users,
+                                                     const std::optional<double>& total, GainOf gainOf)
+{
+    if (!total) return std::nullopt;
+    if (!(*total > 0.0)) return 0.0;
+    // A known total has every capital known; a gain is then none only for a
+    // return without a base, which counts as 0.
+    double sum = 0.0;
+    for (const SharePortfolioUser* user : users)
+        sum += gainOf(*user).value_or(0.0) * PortfolioFigures::capital(*user).value_or(0.0);
+    return sum / *total;
 }
 
 bool TotalCapTreeItem::testAndClearChanged()

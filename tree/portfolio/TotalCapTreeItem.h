@@ -5,6 +5,8 @@
 #include "tree/InvestmentTreeItem.h"
 
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace Korvel {
 
@@ -89,6 +91,11 @@ private:
     // The table of all portfolios goes before the portfolios it reads.
     void deletePerformanceTable();
     void showFigures();
+    // The portfolios' gains weighted by their capitals over the total of
+    // them; none while the total is not known, 0 when it is not above 0.
+    using GainOf = std::optional<double> (*)(const SharePortfolioUser&);
+    static std::optional<double> weightedGain(const std::vector<SharePortfolioUser*>& users,
+                                              const std::optional<double>& total, GainOf gainOf);
 
     PortfolioUsers* m_portfolios;
     XMLPortfolios* m_portfoliosElement;
