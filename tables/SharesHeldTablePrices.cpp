@@ -172,6 +172,9 @@ std::optional<double> SharesHeldTable::gainPercentSince(const Date& date)
     if (m_rowsNotKnown) return std::nullopt;
     double now = 0.0;
     double then = 0.0;
+    // Every row's prices are asked before the gain is given up, so that all
+    // the closes it lacks are on their way at once.
+    bool known = true;
     std::set<String> seen;
     for (int position = 0; Row* row = getRowAt(position); ++position) {
         const HoldingRowData& data = dataOf(row);
@@ -181,13 +184,14 @@ std::optional<double> SharesHeldTable::gainPercentSince(const Date& date)
             priceThen = portfolioPrice(data, code, date);
             portfolioPrice(data, code, Date());
         } catch (const PriceNotKnownException&) {
-            return std::nullopt;
+            known = false;
+            continue;
         } catch (const Exception&) {
             continue;
         }
         // Empty only while the row's Price Now is not known.
         const CellResult& currentValue = getCell(cellCurrentValue, row);
-        if (!currentValue.holdsValue()) return std::nullopt;
+        known = known && currentValue.holdsValue();
         now += currentValue.value;
         if (!seen.insert(code).second) continue;
         // Counted once per holding: the purchase rows of one holding share it.
@@ -204,6 +208,7 @@ std::optional<double> SharesHeldTable::gainPercentSince(const Date& date)
             }
         }
     }
+    if (!known) return std::nullopt;
     if (isZeroAtFourDecimals(then)) return 0.0;
     return (now - then) / then * 100;
 }

@@ -156,17 +156,26 @@ TEST_F(HoldingPriceNotKnown, ATotalOverAPriceNotKnownIsNotKnownAndOneOverAnAbsen
         table->refillForCode(String(u"BHP.AX"));
         table->refillForCode(String(u"GFT"));
     };
-    // A row asks for its day before's close once its price is known: until
-    // the updater's next turn brings it, the day's gains are not known.
+    // A cell asks for its day before's close once its price is known: the
+    // updater's next turn brings it.
     updaterTurn();
-    const std::vector<std::optional<double>> between = totals(table);
-    EXPECT_TRUE(between[0].has_value());
-    EXPECT_EQ(between[1], std::nullopt) << "a Day Gain without the day before's close was counted as 0";
-    EXPECT_EQ(between[3], std::nullopt);
     updaterTurn();
     const std::vector<std::optional<double>> arrived = totals(table);
     for (const std::optional<double>& total : arrived) EXPECT_TRUE(total.has_value());
     EXPECT_DOUBLE_EQ(arrived[0].value_or(0.0), 3021.0 + 150.0);
+
+    // The price cache cleared: the current prices stand, and the day before's
+    // closes are on their way again.
+    {
+        MainMutex::Lock lock(mainMutex());
+        prices().clearCache();
+        table->refillForCode(String(u"BHP.AX"));
+        table->refillForCode(String(u"GFT"));
+    }
+    const std::vector<std::optional<double>> cleared = totals(table);
+    EXPECT_EQ(cleared[0], arrived[0]);
+    EXPECT_EQ(cleared[1], std::nullopt) << "a Day Gain without the day before's close was counted as 0";
+    EXPECT_EQ(cleared[3], std::nullopt);
 
     priceService.reset();
     priceService = std::make_unique<TestPriceService>(false);
