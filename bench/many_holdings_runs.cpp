@@ -105,6 +105,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -367,6 +368,19 @@ double loadAverage()
 
 // ---------------------------------------------------------------- the program
 
+// The display's mapped top-level windows.
+std::set<unsigned long> mappedWindowIds(const std::string& display)
+{
+    std::set<unsigned long> ids;
+    for (const TopLevelWindow& window : mappedTopLevelWindows(display)) ids.insert(window.id);
+    return ids;
+}
+
+bool isSubset(const std::set<unsigned long>& some, const std::set<unsigned long>& all)
+{
+    return std::includes(all.begin(), all.end(), some.begin(), some.end());
+}
+
 struct RemovedFolder
 {
     std::string path;
@@ -448,24 +462,28 @@ public:
         }
         m_quotesBefore += holdings;
         if (!answersAltF(300s)) throw std::runtime_error("no answer after the price pass");
-        pressKey(m_display.name(), window->id, XK_Escape);
     }
 
     const std::string& display() const { return m_display.name(); }
     const std::string& home() const { return m_home.path; }
     ProgramRun& program() { return *m_program; }
 
-    // The File menu opened by Alt+F: when the window answered, or none.
+    // The File menu opened by Alt+F: when the window answered, or none. The
+    // menu is a window mapped that was not at the key, and Escape closes it
+    // again before this returns: a menu still open when the next keys come
+    // would be among the windows they find shown, and the next Alt+F, which
+    // shows the same window again, would never be seen answered.
     std::optional<Clock::time_point> answersAltF(std::chrono::seconds bound)
     {
-        const size_t shownBefore = mappedTopLevelWindows(display()).size();
+        const std::set<unsigned long> shownBefore = mappedWindowIds(display());
         pressKey(display(), window->id, XK_f, Mod1Mask);
-        const Clock::time_point giveUp = Clock::now() + bound;
-        while (Clock::now() < giveUp) {
-            if (mappedTopLevelWindows(display()).size() > shownBefore) return Clock::now();
-            std::this_thread::sleep_for(10ms);
+        std::optional<Clock::time_point> answered;
+        for (const Clock::time_point giveUp = Clock::now() + bound; !answered && Clock::now() < giveUp;) {
+            if (!isSubset(mappedWindowIds(display()), shownBefore)) answered = Clock::now();
+            else std::this_thread::sleep_for(10ms);
         }
-        return std::nullopt;
+        if (answered) closeWhatTheKeyShowed(shownBefore);
+        return answered;
     }
 
     // SIGTERM: the seconds to the exit, and of those the seconds after the
@@ -494,6 +512,17 @@ public:
     Clock::time_point started, startupEnded;
 
 private:
+    // Escape, and every window shown since the moment gone.
+    void closeWhatTheKeyShowed(const std::set<unsigned long>& shownBefore)
+    {
+        pressKey(display(), window->id, XK_Escape);
+        const Clock::time_point giveUp = Clock::now() + 60s;
+        while (!isSubset(mappedWindowIds(display()), shownBefore)) {
+            if (Clock::now() > giveUp) throw std::runtime_error("the File menu stayed open after Escape");
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+
     PrivateDisplay m_display;
     RemovedFolder m_home;
     size_t m_quotesBefore;
@@ -659,7 +688,6 @@ void viewFirstOfJuly(Run& run, const Place& field)
     pressKey(run.display(), calendar->id, XK_Return);
     if (!run.program().waitWhileShown(calendar->id, 120s) || !run.answersAltF(600s))
         throw std::runtime_error("no answer after the calendar");
-    pressKey(run.display(), run.window->id, XK_Escape);
 }
 
 std::map<std::string, double> viewDateStep(const std::string& prepared, const std::string& program, Site& site,
@@ -745,15 +773,8 @@ Clock::time_point lastHistoryAnswer(const Site& site, int lateMs)
 // menu, which is closed again before the next keys.
 double deafAfter(Run& run, Clock::time_point pressed)
 {
-    const size_t shownBefore = mappedTopLevelWindows(run.display()).size();
     const std::optional<Clock::time_point> answered = run.answersAltF(1800s);
     if (!answered) throw std::runtime_error("no answer half an hour after the keys");
-    pressKey(run.display(), run.window->id, XK_Escape);
-    const Clock::time_point giveUp = Clock::now() + 60s;
-    while (mappedTopLevelWindows(run.display()).size() > shownBefore) {
-        if (Clock::now() > giveUp) throw std::runtime_error("the File menu stayed open after Escape");
-        std::this_thread::sleep_for(10ms);
-    }
     return secondsSince(pressed, *answered);
 }
 
