@@ -309,6 +309,7 @@ bool PriceUpdater::refreshRecentHistory(const String& code)
 
 void PriceUpdater::fetchHistoryLater(const String& code, const Date& date, bool upTo)
 {
+    requireMainMutex("PriceUpdater::fetchHistoryLater");
     const WantedDay wanted{code, date, upTo};
     if (!m_wantedSet.insert(wanted).second) return;
     m_wantedDays.push_back(wanted);

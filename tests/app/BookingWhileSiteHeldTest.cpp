@@ -21,6 +21,7 @@
 #include "support/GuiApplication.h"
 #include "support/ModalDriver.h"
 #include "support/OnDesktop.h"
+#include "support/PassCounter.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/RecordsBuilders.h"
 #include "support/TestEnvironment.h"
@@ -77,15 +78,6 @@ std::vector<std::string> dayLines(const SharePortfolioCapitalRecordUser& days)
     }
     return lines;
 }
-
-// Counts the ends of the price updater's passes, heard on its thread.
-class PassCounter : public PriceUpdater::PricesObserver
-{
-public:
-    void pricesUpdated() override { ++passes; }
-
-    std::atomic<int> passes{0};
-};
 
 class HeldSiteWindow : public ::testing::Test
 {

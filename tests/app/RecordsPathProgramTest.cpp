@@ -78,9 +78,11 @@ TEST_F(RecordsPathProgram, SomethingNotAFileInTheRecordsPlaceNeverHangsTheWindow
         // The box that tells what stood there: the window is not stuck in a read.
         EXPECT_TRUE(program.waitForBox(window->id, 20s)) << "nothing was told; " << program.standardError();
 
+        // A program stuck on what stands there never ends; one that ends late
+        // on a loaded machine is sound, so the bound is minutes.
         program.signal(SIGTERM);
-        const std::optional<int> status = program.waitForExit(10s);
-        ASSERT_TRUE(status) << "still running 10 s after SIGTERM; " << program.standardError();
+        const std::optional<int> status = program.waitForExit(120s);
+        ASSERT_TRUE(status) << "still running 2 minutes after SIGTERM; " << program.standardError();
         ASSERT_TRUE(WIFEXITED(*status)) << program.standardError();
         EXPECT_EQ(WEXITSTATUS(*status), 0) << program.standardError();
         if (row.recordsWritten) {

@@ -16,8 +16,10 @@
 #include "support/Gate.h"
 #include "support/GuiApplication.h"
 #include "support/OnDesktop.h"
+#include "support/PassCounter.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/RecordsBuilders.h"
+#include "support/TableTestSupport.h"
 #include "support/TestEnvironment.h"
 #include "tables/PortfolioPerformanceTable.h"
 #include "tables/SharesHeldTable.h"
@@ -75,27 +77,6 @@ std::string portfoliosText()
     }
     return encoded(portfolios);
 }
-
-// Every text the table shows, row by row.
-std::vector<std::vector<std::string>> shownTexts(const Table& table)
-{
-    std::vector<std::vector<std::string>> texts;
-    for (int position = 0; Row* row = table.getRowAt(position); ++position) {
-        std::vector<std::string>& line = texts.emplace_back();
-        for (const auto& column : table.columns)
-            if (column->index >= 0) line.push_back(table.cellText(row, column.get()).toUTF8());
-    }
-    return texts;
-}
-
-// Counts the ends of the price updater's passes, heard on its thread.
-class PassCounter : public PriceUpdater::PricesObserver
-{
-public:
-    void pricesUpdated() override { ++passes; }
-
-    std::atomic<int> passes{0};
-};
 
 class SiteHeldBackWindow : public ::testing::Test
 {

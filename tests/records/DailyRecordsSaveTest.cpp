@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -55,6 +56,11 @@ class DailyRecordsSave : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // An earlier test of this process may have left daily records of a
+        // portfolio of the same name; this one starts from none.
+        const std::string dataFolder = Platform::Instance()->dataDirectory(ui.productName()).toUTF8();
+        for (const auto& entry : std::filesystem::directory_iterator(dataFolder))
+            std::filesystem::remove_all(entry.path());
         setPrice("BHP.AX", "12.34");
         setPrice("TST.AX", "0.455");
         prices.server.handle(FixtureQuoteSite::QuotePath, [this](const FixtureRequest& request) {

@@ -21,6 +21,17 @@ StockRecord& recordOf(Row* row)
 
 } // namespace
 
+std::vector<std::vector<std::string>> shownTexts(const Table& table)
+{
+    std::vector<std::vector<std::string>> texts;
+    for (int position = 0; Row* row = table.getRowAt(position); ++position) {
+        std::vector<std::string>& line = texts.emplace_back();
+        for (const auto& column : table.columns)
+            if (column->index >= 0) line.push_back(table.cellText(row, column.get()).toUTF8());
+    }
+    return texts;
+}
+
 namespace StockCells {
 
 CellResult code(Row* row)

@@ -16,6 +16,9 @@ inline String str(const char* utf8)
     return String(utf8);
 }
 
+// Every text the table shows in its shown columns, row by row.
+std::vector<std::vector<std::string>> shownTexts(const Table& table);
+
 // A table name of the running test's own ("<prefix> <test name>"), so the
 // settings of one test never meet another's.
 String uniqueTableName(const char* prefix);

@@ -14,6 +14,7 @@
 #include "records/elements/XMLSellEvent.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "support/GuiApplication.h"
+#include "support/TableTestSupport.h"
 #include "support/TestPriceService.h"
 
 #include <gtest/gtest.h>
@@ -32,18 +33,6 @@ bool awaitsHistory()
 {
     MainMutex::Lock lock(mainMutex());
     return KorvelInternet::Instance()->updater.awaitsHistory();
-}
-
-// Every text the table shows, row by row.
-std::vector<std::vector<std::string>> shownTexts(const Table& table)
-{
-    std::vector<std::vector<std::string>> texts;
-    for (int position = 0; Row* row = table.getRowAt(position); ++position) {
-        std::vector<std::string>& line = texts.emplace_back();
-        for (const auto& column : table.columns)
-            if (column->index >= 0) line.push_back(table.cellText(row, column.get()).toUTF8());
-    }
-    return texts;
 }
 
 const char* const indexHeaders[] = {"Index",          "1 Month Index",   "3 Months Index",     "6 Months Index",

@@ -595,6 +595,7 @@ TEST_F(UpdateCycle, ItsRequestsRefuseACallerWithoutTheMainMutex)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     startUpdater({});
     const std::pair<const char*, std::function<void()>> calls[] = {
+        {"PriceUpdater::fetchHistoryLater", [this] { updater->fetchHistoryLater(bhp, Date::systemToday(), false); }},
         {"PriceUpdater::awaitsHistory", [this] { updater->awaitsHistory(); }},
         {"PriceUpdater::askForCycle", [this] { updater->askForCycle(); }},
         {"PriceUpdater::wakeUpForUser", [this] { updater->wakeUpForUser(); }},
