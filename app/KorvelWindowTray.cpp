@@ -95,7 +95,8 @@ void KorvelWindow::buildAwaitedDays()
 
 // The day's figures of every portfolio, in the tree's order, each
 // portfolio's capital records brought up to today first. A portfolio whose
-// figures cannot be had today (no record yet) is left out of the sum. The
+// figures cannot be had today (no record yet) is left out of the sum; one
+// whose day waits on closes is in it, not known, which the tool tip says. The
 // refresh follows a background price pass, with nobody's action behind it:
 // it runs quietly, asking nothing and showing no box, and from the prices
 // held, as every view: an index close not held yet goes to the price
@@ -110,6 +111,11 @@ std::vector<TrayPortfolioDay> KorvelWindow::trayPortfolioDays()
             portfolio->refreshCapitalRecords();
             TrayPortfolioDay day;
             day.name = portfolio->portfolio()->name()->value();
+            if (portfolio->capitalRecord().awaitsDay(Date())) {
+                day.capital = std::nullopt;
+                days.push_back(day);
+                continue;
+            }
             day.capital = float(portfolio->totalCapitalOn(Date()));
             day.change = portfolio->portfolioDayChange();
             day.indexChange = portfolio->indexDayChange();

@@ -11,6 +11,13 @@ String percentText(double value)
     return String::fromPercent(value + 0.0);
 }
 
+// The portfolio's own change, signed; n/a while its day waits on closes.
+String changeText(const TrayPortfolioDay& portfolio)
+{
+    if (!portfolio.capital) return String(u"n/a");
+    return (portfolio.change < 0 ? String() : String(u"+")) + percentText(portfolio.change);
+}
+
 } // namespace
 
 String trayToolTip(const std::vector<TrayPortfolioDay>& portfolios, const String& trayFormat)
@@ -18,16 +25,19 @@ String trayToolTip(const std::vector<TrayPortfolioDay>& portfolios, const String
     String text;
     float total = 0;
     float weighted = 0;
+    bool allKnown = true;
     for (const TrayPortfolioDay& portfolio : portfolios) {
-        total += portfolio.capital;
-        weighted += portfolio.capital * portfolio.change;
+        allKnown = allKnown && portfolio.capital.has_value();
+        total += portfolio.capital.value_or(0);
+        weighted += portfolio.capital.value_or(0) * portfolio.change;
         if (portfolio.name != trayFormat) continue;
         text += portfolio.name + u" : ";
-        if (!(portfolio.change < 0)) text += u"+";
         const String index = portfolio.indexChange ? percentText(*portfolio.indexChange) : String(u"n/a");
-        text += percentText(portfolio.change) + u" (" + index + u")";
+        text += changeText(portfolio) + u" (" + index + u")";
     }
     if (!text.empty()) return text;
+    // A total of the portfolios known would read as the whole.
+    if (!allKnown) return String(u"Total Capital today: n/a");
     const float average = total > 0 ? weighted / total : 0;
     return String(u"Total Capital today: ") + percentText(average);
 }

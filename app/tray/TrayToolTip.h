@@ -11,8 +11,9 @@ namespace Korvel {
 struct TrayPortfolioDay
 {
     String name;
-    // Value of the shares today plus the cash today.
-    float capital = 0;
+    // Value of the shares today plus the cash today; none while the day's
+    // record waits on closes, when the day's change is not known either.
+    std::optional<float> capital = 0.0f;
     // The portfolio's change since the day before, in percent.
     double change = 0;
     // The comparison index's change since the day before, in percent; none
@@ -25,6 +26,7 @@ struct TrayPortfolioDay
 //
 //     Growth : +1.25% (0.40%)          change 1.25 %, index 0.4 %
 //     Growth : +1.25% (n/a)            the index's change not known yet
+//     Growth : n/a (0.40%)             the portfolio's day waits on closes
 //
 // otherwise (the option says "Total Capital", or names no portfolio) the day's
 // change of all capital, each portfolio weighted by its capital, summed in
@@ -33,7 +35,8 @@ struct TrayPortfolioDay
 //     Total Capital today: -0.25%      1000 at +2 % and 3000 at -1 %:
 //                                      (1000 x 2 + 3000 x -1) / 4000
 //
-// with 0.00% when there is no capital.
+// with 0.00% when there is no capital, and n/a while a portfolio's day waits
+// on closes.
 String trayToolTip(const std::vector<TrayPortfolioDay>& portfolios, const String& trayFormat);
 
 } // namespace Korvel

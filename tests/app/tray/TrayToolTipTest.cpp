@@ -47,6 +47,16 @@ INSTANTIATE_TEST_SUITE_P(
         ToolTipCase{{"NamedPortfolioFalling"}, {{u"Growth", 1000, -1.5, -0.2}}, u"Growth", u"Growth : -1.50% (-0.20%)"},
         ToolTipCase{{"IndexChangeNotKnown"}, {{u"Growth", 1000, 1.25, std::nullopt}}, u"Growth",
                     u"Growth : +1.25% (n/a)"},
+        // A portfolio whose day waits on closes: no figure of it, nor a total
+        // made of the others as if they were all.
+        ToolTipCase{{"CapitalNotKnownLeavesTheTotalNotKnown"},
+                    {{u"Growth", 1000, 2, 0.4}, {u"Income", std::nullopt, 0, 0.4}}, u"Total Capital",
+                    u"Total Capital today: n/a"},
+        ToolTipCase{{"NamedPortfolioNotKnown"}, {{u"Growth", std::nullopt, 0, std::nullopt}}, u"Growth",
+                    u"Growth : n/a (n/a)"},
+        ToolTipCase{{"NamedPortfolioBesideOneNotKnown"},
+                    {{u"Growth", 1000, 1.25, 0.4}, {u"Income", std::nullopt, 0, 0.4}}, u"Growth",
+                    u"Growth : +1.25% (0.40%)"},
         ToolTipCase{{"FormatNamesNoPortfolio"}, {{u"Growth", 1000, 2, 0}}, u"Gone", u"Total Capital today: 2.00%"},
         ToolTipCase{{"NoPortfolios"}, {}, u"Total Capital", u"Total Capital today: 0.00%"},
         ToolTipCase{{"NoCapital"}, {{u"Empty", 0, 3, 0}}, u"Total Capital", u"Total Capital today: 0.00%"},
