@@ -66,7 +66,13 @@ public:
     }
     iterator erase(iterator position)
     {
-        if (position == begin() && !isInline()) {
+        // The child kept within the list is the only one: nothing moves, and
+        // no move reads past the list itself.
+        if (isInline()) {
+            m_size = 0;
+            return begin();
+        }
+        if (position == begin()) {
             ++m_storage.many->front;
             --m_size;
             return begin();
