@@ -113,12 +113,11 @@ std::vector<TrayPortfolioDay> KorvelWindow::trayPortfolioDays()
             day.name = portfolio->portfolio()->name()->value();
             if (portfolio->capitalRecord().awaitsDay(Date())) {
                 day.capital = std::nullopt;
-                days.push_back(day);
-                continue;
+            } else {
+                day.capital = float(portfolio->totalCapitalOn(Date()));
+                day.change = portfolio->portfolioDayChange();
+                day.indexChange = portfolio->indexDayChange();
             }
-            day.capital = float(portfolio->totalCapitalOn(Date()));
-            day.change = portfolio->portfolioDayChange();
-            day.indexChange = portfolio->indexDayChange();
             days.push_back(day);
         } catch (const Exception&) {
         }
