@@ -3,6 +3,10 @@
 #include "gui/ForgottenGrab.h"
 #include "gui/MainWindow.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace Korvel {
 
 ToolkitApplication::ToolkitApplication(const FX::FXString& name, const FX::FXString& vendor)
@@ -12,7 +16,18 @@ ToolkitApplication::ToolkitApplication(const FX::FXString& name, const FX::FXStr
 
 void ToolkitApplication::init(int& argc, char** argv, bool connect)
 {
-    FX::FXApp::init(argc, argv, connect);
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // Opening the display reads the system's font configuration, and the
+        // font library loses a few blocks doing so, once a process. The leak
+        // check is told they are none of ours: a process that leaks nothing
+        // else then ends without matching a leak against the suppressions,
+        // which would cost the check a reading of the sanitizer libraries'
+        // debug information, a fifth of a second of every GUI test's process.
+        __lsan::ScopedDisabler fontConfigurationRead;
+#endif
+        FX::FXApp::init(argc, argv, connect);
+    }
     if (getDisplay()) m_queuedEventWake = std::make_unique<QueuedEventWake>(this);
 }
 
