@@ -86,7 +86,7 @@ std::string userDataFolder()
     return userBaseFolder("XDG_DATA_HOME", ".local/share");
 }
 
-String upperCase(const String& text)
+String asciiUpperCase(const String& text)
 {
     String result(text);
     for (char16_t& unit : result) {
@@ -123,7 +123,7 @@ bool isNumber(const char* name)
 // lack, so "Korvel.exe" also answers for a program called "Korvel".
 bool programAnswersTo(const String& baseName, const String& upperName)
 {
-    const String upperBase = upperCase(baseName);
+    const String upperBase = asciiUpperCase(baseName);
     return upperBase == upperName || upperBase + u".EXE" == upperName;
 }
 
@@ -133,7 +133,7 @@ bool isProgramFile(const String& path)
     std::error_code error;
     if (!fs::is_regular_file(file, error)) return false;
     if (fs::equivalent(file, "/proc/self/exe", error)) return true;
-    return programAnswersTo(String(file.filename().string()), upperCase(programFileName));
+    return programAnswersTo(String(file.filename().string()), asciiUpperCase(programFileName));
 }
 
 // Runs xdg-open with the target as its one argument, never through a shell.
@@ -417,7 +417,7 @@ int LinuxPlatform::processCount(const String& moduleName) const
 {
     DIR* processes = opendir("/proc");
     if (!processes) return 0;
-    const String upperName = upperCase(moduleName);
+    const String upperName = asciiUpperCase(moduleName);
     const uid_t user = getuid();
     int count = 0;
     while (const dirent* entry = readdir(processes)) {

@@ -17,7 +17,7 @@ namespace {
 // Once made, the instance is read without the lock: a table asks for it at
 // each of the thousands of amounts and dates it writes.
 std::mutex instanceLock;
-std::atomic<Platform*> instance{nullptr};
+std::atomic<Platform*> platformInstance{nullptr};
 
 } // namespace
 
@@ -28,21 +28,21 @@ Platform* Platform::create()
 
 Platform* Platform::Instance()
 {
-    if (Platform* made = instance.load(std::memory_order_acquire)) return made;
+    if (Platform* made = platformInstance.load(std::memory_order_acquire)) return made;
     std::lock_guard<std::mutex> guard(instanceLock);
-    if (!instance.load(std::memory_order_relaxed)) instance.store(create(), std::memory_order_release);
-    return instance.load(std::memory_order_relaxed);
+    if (!platformInstance.load(std::memory_order_relaxed)) platformInstance.store(create(), std::memory_order_release);
+    return platformInstance.load(std::memory_order_relaxed);
 }
 
 bool Platform::hasInstance()
 {
-    return instance.load(std::memory_order_acquire) != nullptr;
+    return platformInstance.load(std::memory_order_acquire) != nullptr;
 }
 
 void Platform::destroyInstance()
 {
     std::lock_guard<std::mutex> guard(instanceLock);
-    delete instance.exchange(nullptr, std::memory_order_acq_rel);
+    delete platformInstance.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 // A subfolder of the product folder, created when missing: a folder deleted

@@ -63,7 +63,7 @@ enum class Making
     Never,
 };
 
-[[noreturn]] void refuse(const std::string& why)
+[[noreturn]] void refusePlace(const std::string& why)
 {
     throw Exception(String(why));
 }
@@ -170,7 +170,7 @@ std::string whyNotOwn(const OpenFolder& folder, const Rule& rule)
 void checkOwn(const OpenFolder& folder, const Rule& rule)
 {
     const std::string why = whyNotOwn(folder, rule);
-    if (!why.empty()) refuse(why);
+    if (!why.empty()) refusePlace(why);
 }
 
 std::vector<std::string> namesIn(const OpenFolder& folder)
@@ -194,7 +194,7 @@ OpenFolder openNamed(const std::string& path)
 {
     OpenFolder folder{FileDescriptor(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC)),
                       path + "/"};
-    if (!folder.descriptor.isOpen()) refuse(failed("cannot open " + path, errno));
+    if (!folder.descriptor.isOpen()) refusePlace(failed("cannot open " + path, errno));
     return folder;
 }
 
@@ -204,7 +204,7 @@ OpenFolder openBelow(const OpenFolder& parent, const std::string& name, Making m
 {
     const std::string path = parent.path + name;
     const bool made = making == Making::AtNeed && ::mkdirat(parent.descriptor.get(), name.c_str(), 0700) == 0;
-    if (making == Making::AtNeed && !made && errno != EEXIST) refuse(failed("cannot make " + path, errno));
+    if (making == Making::AtNeed && !made && errno != EEXIST) refusePlace(failed("cannot make " + path, errno));
     OpenFolder folder{FileDescriptor(::openat(parent.descriptor.get(), name.c_str(),
                                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)),
                       path + "/"};
@@ -213,7 +213,7 @@ OpenFolder openBelow(const OpenFolder& parent, const std::string& name, Making m
         struct stat status;
         const bool link = ::fstatat(parent.descriptor.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
                           S_ISLNK(status.st_mode);
-        refuse(link ? path + " is a link, which is never followed" : failed("cannot open " + path, error));
+        refusePlace(link ? path + " is a link, which is never followed" : failed("cannot open " + path, error));
     }
     // The umask may have taken the user's own bits.
     if (made) ::fchmod(folder.descriptor.get(), 0700);
@@ -229,7 +229,7 @@ void makeMissing(const std::string& folder)
         struct stat status;
         if (::stat(part.c_str(), &status) != 0 && errno == ENOENT && ::mkdir(part.c_str(), 0700) != 0 &&
             errno != EEXIST)
-            refuse(failed("cannot make " + part, errno));
+            refusePlace(failed("cannot make " + part, errno));
         if (end == std::string::npos) return;
     }
 }
@@ -275,7 +275,7 @@ std::vector<OpenFolder> ownFoldersIn(const OpenFolder& temporary, const String& 
 OpenFolder makeFolderIn(const OpenFolder& temporary, const String& productName)
 {
     std::string path = temporary.path + fixedName(productName) + " " + std::string(randomLetters, 'X');
-    if (!::mkdtemp(path.data())) refuse(failed("cannot make a folder there", errno));
+    if (!::mkdtemp(path.data())) refusePlace(failed("cannot make a folder there", errno));
     OpenFolder folder = openBelow(temporary, path.substr(temporary.path.size()), Making::Never);
     checkOwn(folder, nobodyElseEnters);
     // The umask may have taken the user's own bits.

@@ -54,12 +54,12 @@ bool mustEncode(unsigned char byte)
     return byte < 0x20 || byte == 0x7F || std::strchr("%[]=#;!", byte) != nullptr;
 }
 
-bool isBlank(unsigned char byte)
+bool isSpaceByte(unsigned char byte)
 {
     return byte == ' ';
 }
 
-bool startsWith(const char* text, const char* prefix)
+bool hasPrefix(const char* text, const char* prefix)
 {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
@@ -90,9 +90,9 @@ std::string Settings::encodeName(const String& name)
 {
     const std::string bytes = name.toUTF8();
     size_t first = 0;
-    while (first < bytes.size() && isBlank(bytes[first])) ++first;
+    while (first < bytes.size() && isSpaceByte(bytes[first])) ++first;
     size_t last = bytes.size();
-    while (last > first && isBlank(bytes[last - 1])) --last;
+    while (last > first && isSpaceByte(bytes[last - 1])) --last;
 
     std::string out;
     out.reserve(bytes.size());
@@ -283,7 +283,7 @@ std::vector<String> Settings::watchlistNames() const
     const size_t prefixLength = std::strlen(watchlistPrefix);
     for (FX::FXint pos = m_store->first(); pos < m_store->size(); pos = m_store->next(pos)) {
         const char* section = m_store->key(pos);
-        if (!section || !startsWith(section, watchlistPrefix)) continue;
+        if (!section || !hasPrefix(section, watchlistPrefix)) continue;
         const char* wholeName = m_store->readStringEntry(section, wholeNameKey, nullptr);
         names.push_back(wholeName ? String(wholeName) : decodeName(section + prefixLength));
     }

@@ -16,13 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool isFolder(const fs::path& path)
+bool isFolderPath(const fs::path& path)
 {
     std::error_code error;
     return fs::is_directory(path, error);
 }
 
-bool isPresent(const fs::path& path)
+bool isPathPresent(const fs::path& path)
 {
     std::error_code error;
     return fs::exists(path, error) || fs::is_symlink(path, error);
@@ -61,7 +61,7 @@ fs::path freeNameForDamagedCopy(const fs::path& file)
     const std::string base = file.string() + ".damaged";
     for (int number = 1; number < 1000; ++number) {
         const fs::path candidate = number == 1 ? fs::path(base) : fs::path(base + "." + std::to_string(number));
-        if (!isPresent(candidate)) return candidate;
+        if (!isPathPresent(candidate)) return candidate;
     }
     throw Exception(String(u"ShippedConfiguration::replaceWithShippedCopy - no free name beside ") +
                     String(file.string()));
@@ -89,7 +89,7 @@ std::vector<std::string> ShippedConfiguration::dataDirectories()
     candidates.push_back(fs::path(KORVEL_SOURCE_DATA_DIR));
     std::vector<std::string> found;
     for (const fs::path& candidate : candidates)
-        if (isFolder(candidate)) found.push_back(candidate.lexically_normal().string());
+        if (isFolderPath(candidate)) found.push_back(candidate.lexically_normal().string());
     return found;
 }
 
@@ -151,7 +151,7 @@ void ShippedConfiguration::installInto(const std::vector<std::string>& dataDirec
 {
     for (const String& name : names) {
         const fs::path target = fs::path(folder.toUTF8()) / name.toUTF8();
-        if (isPresent(target)) continue;
+        if (isPathPresent(target)) continue;
         const fs::path source = shippedFile(dataDirectories, name.toUTF8());
         if (source.empty()) {
             notFound += notFound.empty() ? name : String(u", ") + name;

@@ -26,7 +26,7 @@ std::string hashSuffix(const std::string& text)
     return suffix;
 }
 
-bool isContinuationByte(char c)
+bool isTrailingUtf8Byte(char c)
 {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
@@ -38,7 +38,7 @@ std::string shortenedName(const std::string& name, size_t maxBytes)
     if (name.size() <= maxBytes) return name;
     const std::string suffix = hashSuffix(name);
     size_t cut = maxBytes > suffix.size() ? maxBytes - suffix.size() : 0;
-    while (cut > 0 && isContinuationByte(name[cut])) --cut;
+    while (cut > 0 && isTrailingUtf8Byte(name[cut])) --cut;
     if (cut >= 1 && name[cut - 1] == '%')
         cut -= 1;
     else if (cut >= 2 && name[cut - 2] == '%')

@@ -1,6 +1,7 @@
 #include "records/InvalidRecordValues.h"
 
 #include "foundation/Date.h"
+#include "foundation/xml/XMLReferenceNames.h"
 #include "records/Decimal.h"
 #include "records/SharePortfolioUserRules.h"
 #include "records/elements/XMLBuyEvent.h"
@@ -27,7 +28,6 @@ namespace {
 
 // Whole numbers: a split factor, a cash entry's type, a percentage franked.
 const int wholeNumber = 0;
-const ElementName withholdingTaxRef(u"WithholdingTax");
 const ElementName cashValueRef(u"Value");
 const ElementName cashTypeRef(u"Type");
 

@@ -21,7 +21,7 @@ namespace {
 const char16_t* const backupExtension = u".bak";
 const char16_t* const keptExtension = u".xml";
 
-std::string folderOf(const std::string& path)
+std::string folderWithSlash(const std::string& path)
 {
     return path.substr(0, path.rfind('/') + 1);
 }
@@ -157,7 +157,7 @@ RecordsFile::Saved RecordsFile::save(XMLPortfolios& root)
 String RecordsFile::keepAside(const Rule& rule, const Reading& reading)
 {
     if (rule.keep == Keep::Nothing) return String();
-    const String kept = datedFreePath(String(folderOf(reading.target)), rule.keptStem, keptExtension);
+    const String kept = datedFreePath(String(folderWithSlash(reading.target)), rule.keptStem, keptExtension);
     if (rule.keep == Keep::Copy) {
         SafeFileWriter::write(kept, bytesOf(reading.target), permissionBitsOf(String(reading.target)));
         m_known = reading.now;

@@ -33,7 +33,7 @@ struct MadeAt
     }
 };
 
-String folderOf(const String& path)
+String recoveryFileFolder(const String& path)
 {
     return path.substr(0, path.rfind(u'/') + 1);
 }
@@ -89,7 +89,7 @@ String RecoveryFile::notice(const std::vector<String>& files)
     // The rest, counted in each folder, in the order their folders first come.
     std::vector<std::pair<String, long>> more;
     for (size_t i = filesNamed; i < files.size(); ++i) {
-        const String folder = folderOf(files[i]);
+        const String folder = recoveryFileFolder(files[i]);
         auto counted = std::find_if(more.begin(), more.end(), [&](const auto& f) { return f.first == folder; });
         if (counted == more.end()) more.emplace_back(folder, 1);
         else ++counted->second;

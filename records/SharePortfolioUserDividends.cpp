@@ -2,6 +2,7 @@
 // as a new parcel under a dividend reinvestment plan.
 #include "records/SharePortfolioUser.h"
 
+#include "foundation/xml/XMLReferenceNames.h"
 #include "records/CashEventType.h"
 #include "records/SharePortfolioUserRules.h"
 #include "records/elements/XMLDividendEvent.h"
@@ -11,13 +12,6 @@
 namespace Korvel {
 
 using namespace PortfolioRules;
-
-namespace {
-
-const ElementName foreignDividendRef(u"ForeignDividend");
-const ElementName withholdingTaxRef(u"WithholdingTax");
-
-} // namespace
 
 void SharePortfolioUser::receiveDividend(const String& code, const Date& receiveDate, double number, double rate,
                                          long percentFranked, double drpShares, double drpRate,

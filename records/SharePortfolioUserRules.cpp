@@ -2,6 +2,7 @@
 
 #include "foundation/Exception.h"
 #include "foundation/xml/ElementSlots.h"
+#include "foundation/xml/XMLReferenceNames.h"
 #include "records/SplitAdjustments.h"
 #include "records/elements/XMLBuyEvent.h"
 #include "records/elements/XMLCashEvent.h"
@@ -11,13 +12,6 @@
 #include <algorithm>
 
 namespace Korvel::PortfolioRules {
-
-namespace {
-
-const ElementName commentRef(u"Comment");
-const ElementName valueRef(u"Value");
-
-} // namespace
 
 Decimal readNumber(const XMLElement* child, int decimals)
 {

@@ -103,7 +103,7 @@ std::unique_ptr<xsltSecurityPrefs, SecurityRelease> standAlonePrefs()
     return prefs;
 }
 
-struct ContextRelease
+struct TransformContextRelease
 {
     void operator()(xsltTransformContext* context) const { xsltFreeTransformContext(context); }
 };
@@ -147,7 +147,7 @@ std::string StylesheetTransform::transformed(const String& documentPath) const
     CollectedErrors errors;
     const Document document = readDocument(documentPath, errors);
     const auto prefs = standAlonePrefs();
-    const std::unique_ptr<xsltTransformContext, ContextRelease> context(
+    const std::unique_ptr<xsltTransformContext, TransformContextRelease> context(
         xsltNewTransformContext(m_stylesheet.get(), document.get()));
     if (!context || xsltSetCtxtSecurityPrefs(prefs.get(), context.get()) != 0)
         throw XMLException(String(u"StylesheetTransform - cannot transform ") + documentPath);

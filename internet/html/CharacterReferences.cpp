@@ -7,7 +7,7 @@ namespace Korvel {
 
 namespace {
 
-const char32_t replacementCharacter = 0xFFFD;
+const char32_t replacementCodePoint = 0xFFFD;
 
 std::optional<char32_t> namedCharacter(const String& name)
 {
@@ -19,7 +19,7 @@ std::optional<char32_t> namedCharacter(const String& name)
     return std::nullopt;
 }
 
-int digitValue(char16_t unit, int base)
+int digitValueInBase(char16_t unit, int base)
 {
     int value = -1;
     if (unit >= u'0' && unit <= u'9') value = unit - u'0';
@@ -37,12 +37,12 @@ std::optional<char32_t> numberedCharacter(const String& body)
     if (body.size() <= first) return std::nullopt;
     unsigned long value = 0;
     for (size_t i = first; i < body.size(); ++i) {
-        const int digit = digitValue(body[i], base);
+        const int digit = digitValueInBase(body[i], base);
         if (digit < 0) return std::nullopt;
         // Past the last character the exact value no longer matters.
         value = std::min<unsigned long>(value * base + unsigned(digit), 0x110000);
     }
-    if (value == 0 || value >= 0x110000 || (value >= 0xD800 && value <= 0xDFFF)) return replacementCharacter;
+    if (value == 0 || value >= 0x110000 || (value >= 0xD800 && value <= 0xDFFF)) return replacementCodePoint;
     return char32_t(value);
 }
 

@@ -1,6 +1,7 @@
 #include "internet/html/HTMLParser.h"
 
 #include "foundation/Exception.h"
+#include "internet/html/HTMLBlank.h"
 #include "internet/http/RequestCancellation.h"
 
 #include <algorithm>
@@ -12,11 +13,6 @@ namespace {
 
 // How many tags and texts are read between two looks at the cancellation.
 constexpr unsigned cancellationCheckSteps = 4096;
-
-inline bool isBlank(XMLCh c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
 
 inline XMLCh lowerCase(XMLCh c)
 {
@@ -160,7 +156,7 @@ String HTMLParser::ReadTagName()
     String name;
     while (pos < text.size()) {
         XMLCh c = text[pos];
-        if (isBlank(c) || c == u'/' || c == u'>') break;
+        if (isHTMLBlank(c) || c == u'/' || c == u'>') break;
         HTMLTag::appendChar(name, lowerCase(c));
         ++pos;
     }
@@ -203,7 +199,7 @@ void HTMLParser::SkipWhitespace()
 
 unsigned HTMLParser::SkipWhitespaceAt(const String& html, unsigned pos)
 {
-    while (pos < html.size() && isBlank(html[pos])) ++pos;
+    while (pos < html.size() && isHTMLBlank(html[pos])) ++pos;
     return pos;
 }
 

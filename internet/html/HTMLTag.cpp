@@ -1,6 +1,7 @@
 #include "internet/html/HTMLTag.h"
 
 #include "foundation/Exception.h"
+#include "internet/html/HTMLBlank.h"
 #include "internet/html/HTMLParser.h"
 
 #include <iterator>
@@ -8,11 +9,6 @@
 namespace Korvel {
 
 namespace {
-
-inline bool isBlank(XMLCh c)
-{
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
 
 // Moves every child of tag to the end of pending and leaves tag without a list.
 void detachChildren(HTMLTag& tag, HTMLTagList& pending)
@@ -60,7 +56,7 @@ void HTMLTag::parseAttributes(const String& html, unsigned& pos)
             return;
         }
         String attrName;
-        while (pos < size && !isBlank(html[pos]) && html[pos] != u'>' && html[pos] != u'=')
+        while (pos < size && !isHTMLBlank(html[pos]) && html[pos] != u'>' && html[pos] != u'=')
             appendChar(attrName, html[pos++]);
         pos = HTMLParser::SkipWhitespaceAt(html, pos);
         String value;
@@ -71,7 +67,7 @@ void HTMLTag::parseAttributes(const String& html, unsigned& pos)
                 while (pos < size && html[pos] != u'"') appendChar(value, html[pos++]);
                 if (pos < size) ++pos; // the closing quote
             } else {
-                while (pos < size && !isBlank(html[pos]) && html[pos] != u'>')
+                while (pos < size && !isHTMLBlank(html[pos]) && html[pos] != u'>')
                     appendChar(value, html[pos++]);
             }
         }

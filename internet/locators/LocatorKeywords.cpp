@@ -15,7 +15,7 @@ const char16_t* const columnTypeKeywords[] = {u"",     u"Code", u"StockName", u"
 const char16_t* const columnFormatKeywords[] = {u"", u"UTF8", u"MidDate1", u"Long", u"Float", u"CommaLong"};
 
 template <size_t Count>
-int valueOf(const String& keyword, const char16_t* const (&keywords)[Count])
+int keywordValue(const String& keyword, const char16_t* const (&keywords)[Count])
 {
     for (size_t value = 1; value < Count; ++value)
         if (keyword == keywords[value]) return int(value);
@@ -35,17 +35,17 @@ namespace LocatorKeywords {
 
 URLVariableType urlVariableType(const String& keyword)
 {
-    return URLVariableType(valueOf(keyword, urlVariableKeywords));
+    return URLVariableType(keywordValue(keyword, urlVariableKeywords));
 }
 
 ColumnType columnType(const String& keyword)
 {
-    return ColumnType(valueOf(keyword, columnTypeKeywords));
+    return ColumnType(keywordValue(keyword, columnTypeKeywords));
 }
 
 ColumnFormat columnFormat(const String& keyword)
 {
-    return ColumnFormat(valueOf(keyword, columnFormatKeywords));
+    return ColumnFormat(keywordValue(keyword, columnFormatKeywords));
 }
 
 String keyword(URLVariableType type)

@@ -1,17 +1,11 @@
 #include "internet/locators/XMLCodeSearchDetail.h"
 
 #include "foundation/xml/ElementSlots.h"
+#include "foundation/xml/XMLReferenceNames.h"
 #include "internet/locators/XMLTableLocator.h"
 #include "internet/locators/XMLURLLocator.h"
 
 namespace Korvel {
-
-namespace {
-
-const ElementName urlLocatorRef(u"URLLocator");
-const ElementName tableLocatorRef(u"TableLocator");
-
-} // namespace
 
 XMLCodeSearchDetail::XMLCodeSearchDetail() : XMLElement(codeSearchDetailTag)
 {

@@ -1,6 +1,7 @@
 #include "internet/locators/XMLCurrentPrice.h"
 
 #include "foundation/xml/ElementSlots.h"
+#include "foundation/xml/XMLReferenceNames.h"
 #include "internet/locators/XMLTagLocator.h"
 #include "internet/locators/XMLURLLocator.h"
 
@@ -8,7 +9,6 @@ namespace Korvel {
 
 namespace {
 
-const ElementName urlLocatorRef(u"URLLocator");
 const ElementName tagLocatorRef(u"TagLocator");
 
 } // namespace

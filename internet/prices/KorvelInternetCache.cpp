@@ -26,7 +26,7 @@ enum PriceKind { HighPrice = 1, LowPrice = 2 };
 
 const String cacheFileExtension(u".xml");
 
-bool fileExists(const String& path)
+bool cacheFileExists(const String& path)
 {
     return ::access(path.toUTF8().c_str(), F_OK) == 0;
 }
@@ -63,7 +63,7 @@ CacheEntry& KorvelInternet::loadCache(const String& code)
     CacheEntry& entry = m_cache.emplace(code, CacheEntry()).first->second;
     if (!isFileCode(code)) return entry;
     const String path = cacheFilePath(code);
-    if (!fileExists(path)) return entry;
+    if (!cacheFileExists(path)) return entry;
     try {
         readCacheFile(path, entry);
     } catch (const Exception&) {

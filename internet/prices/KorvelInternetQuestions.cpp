@@ -17,7 +17,7 @@ const char16_t* const offlineAdvice = u"If you are having problems with Internet
                                       u"you should place Korvel into offline mode to speed operation.";
 const char16_t* const offlineQuestion = u"\nPut Korvel into offline mode now?";
 
-const char16_t* const noticeTitle = u"Share Prices";
+const char16_t* const sharePricesNoticeTitle = u"Share Prices";
 const char16_t* const offlineAdviceKey = u"OfflineAdvice";
 const char16_t* const noDataKeySuffix = u"NoData";
 
@@ -79,9 +79,10 @@ void KorvelInternet::tellFollowUp(const String& code, FailureFollowUp followUp)
 {
     UserInteraction& ui = UserInteraction::current();
     if (followUp == FailureFollowUp::GoOffline)
-        ui.showNoticeOnce(String(offlineAdvice), String(noticeTitle), String(offlineAdviceKey), NoticeKind::Warning);
+        ui.showNoticeOnce(String(offlineAdvice), String(sharePricesNoticeTitle), String(offlineAdviceKey),
+                          NoticeKind::Warning);
     else
-        ui.showNoticeOnce(noDataText(code), String(noticeTitle), code + noDataKeySuffix, NoticeKind::Warning);
+        ui.showNoticeOnce(noDataText(code), String(sharePricesNoticeTitle), code + noDataKeySuffix, NoticeKind::Warning);
 }
 
 bool KorvelInternet::askRetryOrGoOffline(const String& question)

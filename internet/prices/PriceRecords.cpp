@@ -8,7 +8,7 @@ namespace Korvel {
 
 namespace {
 
-bool dayBefore(const PriceRecords::value_type& record, const Date& day)
+bool recordIsBefore(const PriceRecords::value_type& record, const Date& day)
 {
     return record.first < day;
 }
@@ -54,7 +54,7 @@ auto lowerBoundOf(Records& records, const Date& day)
         below = above >= step ? above - step : 0;
     }
     return std::lower_bound(records.begin() + std::ptrdiff_t(below) + 1, records.begin() + std::ptrdiff_t(above) + 1,
-                            day, dayBefore);
+                            day, recordIsBefore);
 }
 
 } // namespace

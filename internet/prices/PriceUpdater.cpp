@@ -26,7 +26,7 @@ bool PriceUpdater::PricesObserver::wantsPriceOf(const String&) const
 
 namespace {
 
-const String failureText(u"PriceUpdater::threadFunction failed: ");
+const String threadFailurePrefix(u"PriceUpdater::threadFunction failed: ");
 
 // What the cycle holds while it works on shared data: the main mutex, and
 // quietMode on its own thread.
@@ -144,14 +144,14 @@ bool PriceUpdater::attempt(bool requested, const std::function<bool()>& step)
         return step();
     } catch (const HTTPException& e) {
         if (isStopRequested()) return false;
-        reportFailure(failureText + e.describe(), true, requested);
+        reportFailure(threadFailurePrefix + e.describe(), true, requested);
     } catch (const Exception& e) {
         if (isStopRequested()) return false;
-        reportFailure(failureText + e.describe(), false, requested);
+        reportFailure(threadFailurePrefix + e.describe(), false, requested);
     } catch (const std::exception& e) {
         // An observer's slip must not end the program from this thread.
         if (isStopRequested()) return false;
-        reportFailure(failureText + String(e.what()), false, requested);
+        reportFailure(threadFailurePrefix + String(e.what()), false, requested);
     }
     return true;
 }
@@ -393,7 +393,7 @@ bool PriceUpdater::serveWantedDay(const WantedDay& wanted)
         } catch (const Exception& e) {
             // The site's failure, a page laid out otherwise, a row that does
             // not read: the day's page failed, and the pass goes on.
-            failure = failureText + e.describe();
+            failure = threadFailurePrefix + e.describe();
         }
         if (isStopRequested()) return false;
         SharedDataHold hold;

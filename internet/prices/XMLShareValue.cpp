@@ -4,12 +4,12 @@
 #include "foundation/xml/ElementSlots.h"
 #include "foundation/xml/XMLConstant.h"
 #include "foundation/xml/XMLDate.h"
+#include "foundation/xml/XMLReferenceNames.h"
 
 namespace Korvel {
 
 namespace {
 
-const ElementName dateRef(u"Date");
 const ElementName closeRef(u"Close");
 const ElementName highRef(u"High");
 const ElementName lowRef(u"Low");

@@ -2,12 +2,12 @@
 
 #include "internet/prices/XMLShareValue.h"
 #include "foundation/xml/ElementSlots.h"
+#include "foundation/xml/XMLReferenceNames.h"
 
 namespace Korvel {
 
 namespace {
 
-const ElementName codeRef(u"Code");
 const ElementName valuesRef(u"Values");
 const String isBadAttribute(u"IsBad");
 const String isBadValue(u"true");

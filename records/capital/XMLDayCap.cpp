@@ -4,13 +4,13 @@
 #include "foundation/xml/ElementSlots.h"
 #include "foundation/xml/XMLConstant.h"
 #include "foundation/xml/XMLDate.h"
+#include "foundation/xml/XMLReferenceNames.h"
 #include "records/capital/XMLShareVal.h"
 
 namespace Korvel {
 
 namespace {
 
-const ElementName dateRef(u"Date");
 const ElementName cashTotalRef(u"CashTotal");
 const ElementName shareValsRef(u"ShareVals");
 const ElementName cashInjectedRef(u"CashInjected");

@@ -1,6 +1,7 @@
 #include "records/capital/XMLSharePortfolioCapitalRecord.h"
 
 #include "foundation/xml/ElementSlots.h"
+#include "foundation/xml/XMLReferenceNames.h"
 #include "foundation/xml/XMLString.h"
 #include "records/capital/XMLDayCap.h"
 
@@ -8,7 +9,6 @@ namespace Korvel {
 
 namespace {
 
-const ElementName nameRef(u"Name");
 const ElementName dayCapsRef(u"DayCaps");
 
 } // namespace

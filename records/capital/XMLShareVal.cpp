@@ -3,13 +3,13 @@
 #include "foundation/xml/ElementPool.h"
 #include "foundation/xml/ElementSlots.h"
 #include "foundation/xml/XMLConstant.h"
+#include "foundation/xml/XMLReferenceNames.h"
 #include "foundation/xml/XMLString.h"
 
 namespace Korvel {
 
 namespace {
 
-const ElementName codeRef(u"Code");
 const ElementName numberRef(u"Number");
 const ElementName priceRef(u"Price");
 

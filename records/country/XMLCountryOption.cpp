@@ -2,12 +2,12 @@
 
 #include "foundation/xml/ElementSlots.h"
 #include "foundation/xml/XMLDate.h"
+#include "foundation/xml/XMLReferenceNames.h"
 
 namespace Korvel {
 
 namespace {
 
-const ElementName nameRef(u"Name");
 const ElementName finYearStartRef(u"FinYearStart");
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "foundation/xml/ElementSlots.h"
 #include "foundation/xml/XMLConstant.h"
 #include "foundation/xml/XMLDate.h"
+#include "foundation/xml/XMLReferenceNames.h"
 #include "foundation/xml/XMLString.h"
 #include "records/elements/XMLSplitAdjustment.h"
 
@@ -10,12 +11,7 @@ namespace Korvel {
 
 namespace {
 
-const ElementName buyDateRef(u"BuyDate");
-const ElementName numHeldRef(u"NumHeld");
-const ElementName buyPriceRef(u"BuyPrice");
 const ElementName brokerageRef(u"Brokerage");
-const ElementName commentRef(u"Comment");
-const ElementName adjustmentsRef(u"Adjustments");
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "foundation/xml/ElementSlots.h"
 #include "foundation/xml/XMLConstant.h"
 #include "foundation/xml/XMLDate.h"
+#include "foundation/xml/XMLReferenceNames.h"
 #include "foundation/xml/XMLString.h"
 #include "records/CashEventType.h"
 
@@ -10,8 +11,6 @@ namespace Korvel {
 
 namespace {
 
-const ElementName dateRef(u"Date");
-const ElementName valueRef(u"Value");
 const ElementName typeRef(u"Type");
 const ElementName descriptionRef(u"Description");
 

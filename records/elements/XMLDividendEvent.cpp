@@ -3,21 +3,18 @@
 #include "foundation/xml/ElementSlots.h"
 #include "foundation/xml/XMLConstant.h"
 #include "foundation/xml/XMLDate.h"
+#include "foundation/xml/XMLReferenceNames.h"
 #include "foundation/xml/XMLString.h"
 
 namespace Korvel {
 
 namespace {
 
-const ElementName codeRef(u"Code");
 const ElementName receiveDateRef(u"ReceiveDate");
-const ElementName numHeldRef(u"NumHeld");
 const ElementName rateRef(u"Rate");
 const ElementName percentFrankedRef(u"PercentFranked");
 const ElementName dRPSharesRef(u"DRPShares");
 const ElementName dRPRateRef(u"DRPRate");
-const ElementName foreignDividendRef(u"ForeignDividend");
-const ElementName withholdingTaxRef(u"WithholdingTax");
 
 } // namespace
 

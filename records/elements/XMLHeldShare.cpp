@@ -2,6 +2,7 @@
 
 #include "foundation/xml/ElementSlots.h"
 #include "foundation/xml/XMLConstant.h"
+#include "foundation/xml/XMLReferenceNames.h"
 #include "foundation/xml/XMLString.h"
 #include "records/elements/XMLBuyEvent.h"
 
@@ -9,7 +10,6 @@ namespace Korvel {
 
 namespace {
 
-const ElementName codeRef(u"Code");
 const ElementName buyEventsRef(u"BuyEvents");
 const ElementName minPriceRef(u"MinPrice");
 const ElementName maxPriceRef(u"MaxPrice");

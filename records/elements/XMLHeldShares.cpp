@@ -1,15 +1,10 @@
 #include "records/elements/XMLHeldShares.h"
 
 #include "foundation/xml/ElementSlots.h"
+#include "foundation/xml/XMLReferenceNames.h"
 #include "records/elements/XMLHeldShare.h"
 
 namespace Korvel {
-
-namespace {
-
-const ElementName heldSharesRef(u"HeldShares");
-
-} // namespace
 
 XMLHeldShares::XMLHeldShares() : XMLElement(heldSharesTag)
 {

@@ -3,6 +3,7 @@
 #include "foundation/xml/ElementSlots.h"
 #include "foundation/xml/XMLConstant.h"
 #include "foundation/xml/XMLDate.h"
+#include "foundation/xml/XMLReferenceNames.h"
 #include "foundation/xml/XMLString.h"
 #include "records/elements/XMLSplitAdjustment.h"
 
@@ -10,15 +11,10 @@ namespace Korvel {
 
 namespace {
 
-const ElementName buyDateRef(u"BuyDate");
 const ElementName sellDateRef(u"SellDate");
-const ElementName numHeldRef(u"NumHeld");
-const ElementName buyPriceRef(u"BuyPrice");
 const ElementName sellPriceRef(u"SellPrice");
 const ElementName buyBrokerageRef(u"BuyBrokerage");
 const ElementName sellBrokerageRef(u"SellBrokerage");
-const ElementName commentRef(u"Comment");
-const ElementName adjustmentsRef(u"Adjustments");
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "records/elements/XMLSharePortfolio.h"
 
 #include "foundation/xml/ElementSlots.h"
+#include "foundation/xml/XMLReferenceNames.h"
 #include "foundation/xml/XMLString.h"
 #include "records/elements/XMLCashReserve.h"
 #include "records/elements/XMLDividends.h"
@@ -11,9 +12,6 @@ namespace Korvel {
 
 namespace {
 
-const ElementName nameRef(u"Name");
-const ElementName heldSharesRef(u"HeldShares");
-const ElementName soldSharesRef(u"SoldShares");
 const ElementName dividendsRef(u"Dividends");
 const ElementName cashReserveRef(u"CashReserve");
 const ElementName comparisonIndexRef(u"ComparisonIndex");

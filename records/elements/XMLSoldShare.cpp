@@ -1,6 +1,7 @@
 #include "records/elements/XMLSoldShare.h"
 
 #include "foundation/xml/ElementSlots.h"
+#include "foundation/xml/XMLReferenceNames.h"
 #include "foundation/xml/XMLString.h"
 #include "records/elements/XMLSellEvent.h"
 
@@ -8,7 +9,6 @@ namespace Korvel {
 
 namespace {
 
-const ElementName codeRef(u"Code");
 const ElementName sellEventsRef(u"SellEvents");
 
 } // namespace

@@ -1,15 +1,10 @@
 #include "records/elements/XMLSoldShares.h"
 
 #include "foundation/xml/ElementSlots.h"
+#include "foundation/xml/XMLReferenceNames.h"
 #include "records/elements/XMLSoldShare.h"
 
 namespace Korvel {
-
-namespace {
-
-const ElementName soldSharesRef(u"SoldShares");
-
-} // namespace
 
 XMLSoldShares::XMLSoldShares() : XMLElement(soldSharesTag)
 {

@@ -2,6 +2,7 @@
 // dividends, sales, interest and cash.
 #include "records/reports/PortfolioReport.h"
 
+#include "foundation/xml/XMLReferenceNames.h"
 #include "records/CashEventType.h"
 #include "records/HeldParcels.h"
 #include "records/SharePortfolioUser.h"
@@ -28,9 +29,6 @@ using namespace PortfolioRules;
 
 namespace {
 
-const ElementName withholdingTaxRef(u"WithholdingTax");
-const ElementName foreignDividendRef(u"ForeignDividend");
-
 Date dateOf(const XMLElement* dateChild)
 {
     return dateChild->dateValue();
@@ -56,7 +54,7 @@ std::optional<Decimal> recordedPrice(const SharePortfolioCapitalRecordUser& reco
     return std::nullopt;
 }
 
-String optionalText(const XMLElement& element, const String& referenceName)
+String reportedOptionalText(const XMLElement& element, const String& referenceName)
 {
     if (element.subElementCount(referenceName) != 1) return String();
     return element.subElement(referenceName, 0)->value();
@@ -152,7 +150,7 @@ void PortfolioReport::addDividends(XMLReportElement& report, const SharePortfoli
             row.set(u"receivedAs", drpShares.text() + u" shares at " +
                                        readNumber(event.drpRate(), PriceDecimals).text());
         }
-        const String foreign = optionalText(event, foreignDividendRef);
+        const String foreign = reportedOptionalText(event, foreignDividendRef);
         if (!foreign.empty()) row.set(u"foreignSource", foreign);
         if (!tax.isZero()) row.set(u"withholdingTax", tax);
         totalValue = totalValue + value;
