@@ -14,7 +14,7 @@ using namespace Korvel::Test;
 
 namespace {
 
-FX::FXString statusLineText(MainWindow* window)
+FX::FXString queueStatusLineText(MainWindow* window)
 {
     return window->statusBar->getStatusLine()->getText();
 }
@@ -34,8 +34,8 @@ void setStatusFromWorker(const String& text)
 TEST_F(GuiTest, StatusTextFromAWorkerIsShownByTheGuiThread)
 {
     setStatusFromWorker(String(u"updating current prices"));
-    EXPECT_NE(statusLineText(window), "updating current prices") << "the worker must not touch the widget";
-    EXPECT_TRUE(processEventsUntil([&] { return statusLineText(window) == "updating current prices"; }));
+    EXPECT_NE(queueStatusLineText(window), "updating current prices") << "the worker must not touch the widget";
+    EXPECT_TRUE(processEventsUntil([&] { return queueStatusLineText(window) == "updating current prices"; }));
 }
 
 TEST_F(GuiTest, StatusTextFromAWorkerIsIgnoredOnceShutdownBegan)
@@ -47,7 +47,7 @@ TEST_F(GuiTest, StatusTextFromAWorkerIsIgnoredOnceShutdownBegan)
     bool ranAfter = false;
     window->postToGuiThread([&] { ranAfter = true; });
     ASSERT_TRUE(processEventsUntil([&] { return ranAfter; }));
-    EXPECT_EQ(statusLineText(window), "before");
+    EXPECT_EQ(queueStatusLineText(window), "before");
 }
 
 TEST_F(GuiTest, TasksFromManyThreadsRunInTheirOrderHoldingTheMainMutex)

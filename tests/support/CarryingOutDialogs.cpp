@@ -39,7 +39,7 @@ FXIMPLEMENT(CarryingOutDialogs, FX::FXObject, CarryingOutDialogsMap, ARRAYNUMBER
 
 namespace {
 
-const int tickMs = 10;
+const int dialogTickMs = 10;
 // How long an answered dialog may stay up (its OK may run a box or a
 // progress dialog of its own first).
 const int acceptedWithinMs = 10000;
@@ -133,7 +133,7 @@ void confirmByKey(FX::FXTopWindow& dialog, FX::FXTextField* typedLast)
 
 CarryingOutDialogs::CarryingOutDialogs(FX::FXApp* app, Answers answers) : m_app(app), m_answers(std::move(answers))
 {
-    m_app->addTimeout(this, ID_TICK, tickMs);
+    m_app->addTimeout(this, ID_TICK, dialogTickMs);
 }
 
 CarryingOutDialogs::~CarryingOutDialogs()
@@ -143,12 +143,12 @@ CarryingOutDialogs::~CarryingOutDialogs()
 
 long CarryingOutDialogs::onTick(FX::FXObject*, FX::FXSelector, void*)
 {
-    m_app->addTimeout(this, ID_TICK, tickMs);
+    m_app->addTimeout(this, ID_TICK, dialogTickMs);
     auto* dialog = dynamic_cast<FX::FXTopWindow*>(m_app->getModalWindow());
     if (!dialog || !dialog->shown() || dynamic_cast<FX::FXMessageBox*>(dialog) || dynamic_cast<ProgressDialog*>(dialog))
         return 1;
     if (dialog == m_pending) {
-        m_pendingMs += tickMs;
+        m_pendingMs += dialogTickMs;
         if (m_pendingMs < acceptedWithinMs) return 1;
         ADD_FAILURE() << "the dialog \"" << dialog->getTitle().text() << "\" stayed up after its answer";
         m_pending = nullptr;

@@ -20,11 +20,13 @@ inline void click(FX::FXWindow* widget)
     widget->handle(widget, FXSEL(FX::SEL_LEFTBUTTONRELEASE, 0), &event);
 }
 
-// A key pressed and released while the window has the keyboard.
-inline void pressKey(FX::FXWindow* window, FX::FXuint key)
+// A key pressed and released while the window has the keyboard, with the
+// text it types.
+inline void pressKey(FX::FXWindow* window, FX::FXuint key, const char* text = "")
 {
     FX::FXEvent event{};
     event.code = key;
+    event.text = text;
     event.type = FX::SEL_KEYPRESS;
     window->handle(window, FXSEL(FX::SEL_KEYPRESS, 0), &event);
     event.type = FX::SEL_KEYRELEASE;

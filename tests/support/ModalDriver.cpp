@@ -15,7 +15,7 @@ FXIMPLEMENT(ModalDriver, FX::FXObject, ModalDriverMap, ARRAYNUMBER(ModalDriverMa
 
 namespace {
 
-const unsigned tickMs = 10;
+const unsigned driverTickMs = 10;
 // Beyond the in-loop watchdog: time for the event loop to notice before the
 // process is ended.
 const int stuckGraceMs = 5000;
@@ -60,7 +60,7 @@ ModalDriver& ModalDriver::thenPopup(PopupStep step)
 
 void ModalDriver::arm()
 {
-    m_app->addTimeout(this, ID_TICK, tickMs);
+    m_app->addTimeout(this, ID_TICK, driverTickMs);
 }
 
 long ModalDriver::onTick(FX::FXObject*, FX::FXSelector, void*)

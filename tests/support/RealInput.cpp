@@ -18,7 +18,7 @@ namespace Korvel::Test {
 
 namespace {
 
-Display* toolkitDisplay()
+Display* pointerToolkitDisplay()
 {
     return static_cast<Display*>(application()->getDisplay());
 }
@@ -29,7 +29,7 @@ Display* toolkitDisplay()
 Display* device()
 {
     static Display* connection = [] {
-        Display* display = XOpenDisplay(DisplayString(toolkitDisplay()));
+        Display* display = XOpenDisplay(DisplayString(pointerToolkitDisplay()));
         int event = 0, error = 0, major = 0, minor = 0;
         if (display && !XTestQueryExtension(display, &event, &error, &major, &minor)) {
             XCloseDisplay(display);
@@ -42,10 +42,10 @@ Display* device()
 
 // Until the server has handled the input and the toolkit has dispatched
 // every event that reached it.
-void settle()
+void settlePointer()
 {
     XSync(device(), False);
-    Display* display = toolkitDisplay();
+    Display* display = pointerToolkitDisplay();
     pollfd socket{ConnectionNumber(display), POLLIN, 0};
     do {
         application()->runWhileEvents();
@@ -56,7 +56,7 @@ void settle()
 void press(unsigned button, bool down)
 {
     XTestFakeButtonEvent(device(), button, down ? True : False, CurrentTime);
-    settle();
+    settlePointer();
 }
 
 } // namespace
@@ -65,7 +65,7 @@ void moveMouseTo(int rootX, int rootY)
 {
     ASSERT_NE(device(), nullptr) << "the X server has no test extension";
     XTestFakeMotionEvent(device(), DefaultScreen(device()), rootX, rootY, CurrentTime);
-    settle();
+    settlePointer();
 }
 
 void clickAt(int rootX, int rootY, unsigned button)
@@ -82,7 +82,7 @@ void doubleClickAt(int rootX, int rootY)
         XTestFakeButtonEvent(device(), 1, True, CurrentTime);
         XTestFakeButtonEvent(device(), 1, False, CurrentTime);
     }
-    settle();
+    settlePointer();
 }
 
 unsigned long inputFocus()
@@ -165,14 +165,14 @@ void quickClicks(const std::vector<FX::FXWindow*>& widgets)
             apart();
         }
     }
-    settle();
+    settlePointer();
 }
 
 void pressKey(unsigned long keysym, unsigned modifiers)
 {
     ASSERT_NE(device(), nullptr) << "the X server has no test extension";
     strikeKey(device(), keysym, modifiers);
-    settle();
+    settlePointer();
 }
 
 void typeText(const std::string& text)

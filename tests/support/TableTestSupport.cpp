@@ -191,17 +191,6 @@ void clickAt(FX::FXWindow* widget, int x, int y, unsigned button)
     widget->handle(widget, FXSEL(event.type, 0), &event);
 }
 
-void pressKey(FX::FXWindow* window, FX::FXuint key, const char* text)
-{
-    FX::FXEvent event{};
-    event.type = FX::SEL_KEYPRESS;
-    event.code = key;
-    event.text = text;
-    window->handle(window, FXSEL(FX::SEL_KEYPRESS, 0), &event);
-    event.type = FX::SEL_KEYRELEASE;
-    window->handle(window, FXSEL(FX::SEL_KEYRELEASE, 0), &event);
-}
-
 void typeKeys(FX::FXWindow* window, const std::string& text)
 {
     for (size_t i = 0; i < text.size();) {

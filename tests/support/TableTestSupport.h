@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/table/Table.h"
+#include "support/DialogTestSupport.h"
 
 #include <cstdint>
 #include <deque>
@@ -129,9 +130,6 @@ void onWorker(const std::function<void()>& body);
 // and a release of the button at a point of the widget.
 void clickAt(FX::FXWindow* widget, int x, int y, unsigned button = FX::LEFTBUTTON);
 
-// A key as the window receives it from the X server: it goes down the focus
-// chain to the table or to its open editor.
-void pressKey(FX::FXWindow* window, FX::FXuint key, const char* text = "");
 // Each UTF-8 character of the text as one key press.
 void typeKeys(FX::FXWindow* window, const std::string& text);
 

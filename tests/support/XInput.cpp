@@ -19,7 +19,7 @@ namespace Korvel::Test {
 
 namespace {
 
-Display* toolkitDisplay()
+Display* keysToolkitDisplay()
 {
     return static_cast<Display*>(application()->getDisplay());
 }
@@ -30,16 +30,16 @@ Display* toolkitDisplay()
 // for them until something else arrives.
 Display* sender()
 {
-    static Display* connection = XOpenDisplay(DisplayString(toolkitDisplay()));
+    static Display* connection = XOpenDisplay(DisplayString(keysToolkitDisplay()));
     return connection;
 }
 
 // Until the server has handled what was sent and the toolkit has dispatched
 // every event that reached it.
-void settle()
+void settleKeys()
 {
     XSync(sender(), False);
-    Display* display = toolkitDisplay();
+    Display* display = keysToolkitDisplay();
     pollfd socket{ConnectionNumber(display), POLLIN, 0};
     do {
         application()->runWhileEvents();
@@ -50,7 +50,7 @@ void settle()
 void deliver(FX::FXWindow* target, XEvent& event)
 {
     XSendEvent(sender(), Window(target->id()), False, 0, &event);
-    settle();
+    settleKeys();
 }
 
 // A keyboard types into the window that has the input focus, and the toolkit
@@ -68,7 +68,7 @@ void focusShell(FX::FXWindow* widget)
         },
         2000);
     XSetInputFocus(sender(), window, RevertToPointerRoot, CurrentTime);
-    settle();
+    settleKeys();
     processEventsUntil([shell] { return shell->hasFocus(); }, 2000);
 }
 
@@ -80,7 +80,7 @@ void sendKey(FX::FXWindow* widget, unsigned long keysym, unsigned modifiers)
     focusShell(widget);
     // Through the server's keyboard, to the window that has the focus.
     strikeKey(sender(), keysym, modifiers);
-    settle();
+    settleKeys();
 }
 
 void typeText(FX::FXWindow* widget, const std::string& text)
@@ -102,7 +102,7 @@ void sendClick(FX::FXWindow* widget)
     XTestFakeMotionEvent(sender(), -1, rootX, rootY, CurrentTime);
     XTestFakeButtonEvent(sender(), Button1, True, CurrentTime);
     XTestFakeButtonEvent(sender(), Button1, False, CurrentTime);
-    settle();
+    settleKeys();
 }
 
 unsigned long serverFocus()

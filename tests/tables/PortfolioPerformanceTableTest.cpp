@@ -29,7 +29,7 @@ namespace {
 
 using Self = PortfolioPerformanceTable;
 
-bool awaitsHistory()
+bool updaterAwaitsHistory()
 {
     MainMutex::Lock lock(mainMutex());
     return KorvelInternet::Instance()->updater.awaitsHistory();
@@ -491,8 +491,8 @@ TEST_F(PerformanceTable, TheIndexsClosesRefillEveryRowWhenTheyArrive)
     const std::vector<std::string> waiting = indexTexts();
     const int refills = watcher.refills;
 
-    for (int pass = 0; pass < 10 && awaitsHistory(); ++pass) online.fetchWhatViewsWaitFor();
-    ASSERT_FALSE(awaitsHistory()) << "the views kept asking for closes";
+    for (int pass = 0; pass < 10 && updaterAwaitsHistory(); ++pass) online.fetchWhatViewsWaitFor();
+    ASSERT_FALSE(updaterAwaitsHistory()) << "the views kept asking for closes";
     const std::vector<std::string> arrived = indexTexts();
     for (size_t row = 0; row < arrived.size(); ++row) {
         const double close = FixtureQuoteSite::closeOn("^AORD", rowEnds(table)[row]);

@@ -78,7 +78,7 @@ class DividendChecks : public DividendEntry, public ::testing::WithParamInterfac
 {
 };
 
-const std::string noCode = "error: You must select the share code";
+const std::string noDividendCode = "error: You must select the share code";
 const std::string noCountry = "error: You must enter the country of origin of the foreign dividend.";
 
 } // namespace
@@ -113,9 +113,10 @@ TEST_P(DividendChecks, RefuseAtTheFirstFailingCheckInOrder)
 INSTANTIATE_TEST_SUITE_P(
     ReceiveDividendsPanel, DividendChecks,
     ::testing::Values(
-        DividendCase{{"NoShareChosen"}, nullptr, "1000", "0.25", {}, false, nullptr, nullptr, nullptr, {noCode}, false},
+        DividendCase{{"NoShareChosen"}, nullptr, "1000", "0.25", {}, false, nullptr, nullptr, nullptr, {noDividendCode},
+                     false},
         DividendCase{{"ThePromptIsNoShare"}, "<select stock code>", "1000", "0.25", {}, false, nullptr, nullptr,
-                     nullptr, {noCode}, false},
+                     nullptr, {noDividendCode}, false},
         DividendCase{{"AtTheViewDate"}, "BHP.AX", nullptr, "0.25", {}, false, nullptr, nullptr, nullptr, {}, true},
         DividendCase{{"TodayEvenWithAViewDate"}, "BHP.AX", nullptr, "0.25", 0, false, nullptr, nullptr, nullptr, {},
                      true},

@@ -19,9 +19,9 @@ using PurchaseEntry = EntryDialogTest;
 const std::string futureDate = "error: You can't specify a buy date in the future.";
 const std::string noNumber = "error: You must select the number of shares purchased.";
 const std::string noPrice = "error: You must record the purchase price.";
-const std::string zeroBrokerage = "question: Are you sure there was no brokerage charged for this purchase?";
-const std::string newDefault = "question: Would you like to make this the default brokerage rate?";
-const std::string noCode = "error: You must record the share code - click 'search' to help";
+const std::string zeroPurchaseBrokerage = "question: Are you sure there was no brokerage charged for this purchase?";
+const std::string newPurchaseDefault = "question: Would you like to make this the default brokerage rate?";
+const std::string noPurchaseCode = "error: You must record the share code - click 'search' to help";
 const std::string unsearched = "question: You have not checked the stock code by searching for the company.\n"
                                "Are you sure you want to continue with this stock code?\n"
                                "We recommend you hit No, and go back to search for the stock code.";
@@ -89,16 +89,16 @@ INSTANTIATE_TEST_SUITE_P(
         PurchaseCase{{"ANegativeBrokerage"}, "BHP.AX", nullptr, "100", "12.5", "-10", 0, 19.95, {},
                      {"error: The brokerage can't be negative."}, false},
         PurchaseCase{{"ZeroBrokerageDeclined"}, "BHP.AX", nullptr, "100", "12.5", "0", 0, 19.95, {false},
-                     {zeroBrokerage}, false},
+                     {zeroPurchaseBrokerage}, false},
         PurchaseCase{{"ZeroBrokerageThenOfferedAsDefault"}, "BHP.AX", nullptr, "100", "12.5", "0", 0, 19.95,
-                     {true, false}, {zeroBrokerage, newDefault}, true},
+                     {true, false}, {zeroPurchaseBrokerage, newPurchaseDefault}, true},
         PurchaseCase{{"ZeroBrokerageWhenTheDefaultIsZero"}, "BHP.AX", nullptr, "100", "12.5", "0", 0, 0.0, {true},
-                     {zeroBrokerage}, true},
+                     {zeroPurchaseBrokerage}, true},
         PurchaseCase{{"AnotherBrokerageOfferedAsDefault"}, "BHP.AX", nullptr, "100", "12.5", "20.00", 0, 19.95,
-                     {false}, {newDefault}, true},
+                     {false}, {newPurchaseDefault}, true},
         PurchaseCase{{"TheDefaultBrokerageAtTwoDecimals"}, "BHP.AX", nullptr, "100", "12.5", "19.951", 0, 19.95, {},
                      {}, true},
-        PurchaseCase{{"NoCode"}, "", nullptr, "100", "12.5", nullptr, 0, 19.95, {}, {noCode}, false},
+        PurchaseCase{{"NoCode"}, "", nullptr, "100", "12.5", nullptr, 0, 19.95, {}, {noPurchaseCode}, false},
         PurchaseCase{{"ATypedCodeNotConfirmed"}, "", "BHP.AX", "100", "12.5", nullptr, 0, 19.95, {false},
                      {unsearched}, false},
         PurchaseCase{{"ATypedCodeConfirmed"}, "", "BHP.AX", "100", "12.5", nullptr, 0, 19.95, {true}, {unsearched},
@@ -141,7 +141,7 @@ TEST_F(PurchaseEntry, ABrokerageMadeTheDefaultIsInTheSettingsFileAtOnceEvenWhenA
         typeInto(dialog.panel->priceField, "12.5");
         typeInto(dialog.panel->brokerageField, "19.95");
     }));
-    EXPECT_EQ(shownBoxes(), (std::vector<std::string>{newDefault, noCode}));
+    EXPECT_EQ(shownBoxes(), (std::vector<std::string>{newPurchaseDefault, noPurchaseCode}));
     FX::FXRegistry onDisk(app->getAppName(), app->getVendorName());
     onDisk.read();
     EXPECT_EQ(Settings(onDisk).read(Settings::brokerage), 19.95);
@@ -154,7 +154,7 @@ TEST_F(PurchaseEntry, ABrokerageMadeTheDefaultIsInTheSettingsFileAtOnceEvenWhenA
         typeInto(declined.panel->priceField, "12.5");
         typeInto(declined.panel->brokerageField, "30");
     }));
-    EXPECT_EQ(shownBoxes(), (std::vector<std::string>{newDefault}));
+    EXPECT_EQ(shownBoxes(), (std::vector<std::string>{newPurchaseDefault}));
     EXPECT_EQ(settings().read(Settings::brokerage), 19.95);
 }
 
@@ -240,7 +240,7 @@ struct SearchScript
 };
 
 // The fields of the form as shown: code, name, number, price.
-std::vector<std::string> shownFields(const BuySharesPanel& panel)
+std::vector<std::string> shownPurchaseFields(const BuySharesPanel& panel)
 {
     std::vector<std::string> shown;
     for (FX::FXTextField* field : {panel.codeField, panel.nameField, panel.numberField, panel.priceField})
@@ -261,7 +261,7 @@ TEST_F(PurchaseEntry, ASearchFillsCodeNameAndPriceAndMovesToTheNumber)
     ASSERT_TRUE(okCloses(dialog, [&] {
         typeInto(dialog.panel->codeField, "bhp");
         click(dialog.panel->searchButton);
-        shown = shownFields(*dialog.panel);
+        shown = shownPurchaseFields(*dialog.panel);
         for (focused = &dialog; focused->getFocus();) focused = focused->getFocus();
         numberSelected = dialog.panel->numberField->isPosSelected(0);
         typeInto(dialog.panel->numberField, "10");
@@ -304,7 +304,7 @@ TEST_F(PurchaseEntry, WhatASearchLeavesWhenItFindsNothingIsCancelledOrFails)
             typeInto(dialog.panel->priceField, "12");
             click(dialog.panel->searchButton);
             dialog.forceRefresh();
-            shown = shownFields(*dialog.panel);
+            shown = shownPurchaseFields(*dialog.panel);
             boxesAfterSearch = boxes.shown().size();
         });
         EXPECT_EQ(shown, c.shown);

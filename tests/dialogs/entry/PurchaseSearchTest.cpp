@@ -14,7 +14,7 @@ namespace {
 using PurchaseSearch = QuoteSiteDialogTest;
 
 // The fields of the form as shown: code, name, price.
-std::vector<std::string> shownFields(const BuySharesPanel& panel)
+std::vector<std::string> shownSearchFields(const BuySharesPanel& panel)
 {
     std::vector<std::string> shown;
     for (FX::FXTextField* field : {panel.codeField, panel.nameField, panel.priceField})
@@ -26,9 +26,9 @@ const std::string searchRetry = "question: There was a problem accessing the int
                                 "Do you want to retry?";
 const std::string priceRetry = "question: There was a problem accessing the internet to get the current price for\n"
                                "BHP.AX. \nDo you want to retry?";
-const std::string goOffline = "question: If you are having problems with Internet access\n"
-                              "you should place Korvel into offline mode to speed operation.\n"
-                              "Put Korvel into offline mode now?";
+const std::string offlineQuestion = "question: If you are having problems with Internet access\n"
+                                    "you should place Korvel into offline mode to speed operation.\n"
+                                    "Put Korvel into offline mode now?";
 
 } // namespace
 
@@ -54,9 +54,10 @@ TEST_F(PurchaseSearch, WhatTheFormShowsAfterASearchOfTheQuoteSite)
         {"nothing found", "zzz", [] {}, {confirm}, {}, {"", "", "7"}, {}, 0},
         {"offline", "bhp", [] { service().goOffline(); }, {}, {}, {"bhp", "", "7"}, {}, 0},
         {"the search fails", "bhp", [this] { failPage(FixtureQuoteSite::SearchPath); }, {},
-         {false, false}, {"bhp", "", "7"}, {searchRetry, goOffline}, 0},
+         {false, false}, {"bhp", "", "7"}, {searchRetry, offlineQuestion}, 0},
         {"the price fails", "bhp", [this] { failPage(FixtureQuoteSite::QuotePath); },
-         {confirm}, {false, false}, {"BHP.AX", "BHP BILLITON LIMITED in Australia", "7"}, {priceRetry, goOffline}, 1},
+         {confirm}, {false, false}, {"BHP.AX", "BHP BILLITON LIMITED in Australia", "7"},
+         {priceRetry, offlineQuestion}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,7 +72,7 @@ TEST_F(PurchaseSearch, WhatTheFormShowsAfterASearchOfTheQuoteSite)
             typeInto(dialog.panel->priceField, "7");
             click(dialog.panel->searchButton);
             dialog.forceRefresh();
-            shown = shownFields(*dialog.panel);
+            shown = shownSearchFields(*dialog.panel);
             boxesAfterSearch = shownBoxes();
         }, c.searchDialog);
         EXPECT_EQ(shown, c.shown);

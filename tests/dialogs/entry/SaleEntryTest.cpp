@@ -99,8 +99,8 @@ class SaleChecks : public SaleEntry, public ::testing::WithParamInterface<SaleCa
 
 const std::string notEnoughThen = "error: Not enough shares were held to sell this much on this date.";
 const std::string zeroPrice = "question: Do you really want to record a sell price of {zero}?";
-const std::string zeroBrokerage = "question: Are you sure there was no brokerage charged\nfor this purchase?";
-const std::string newDefault = "question: Would you like to make this the default\nbrokerage rate?";
+const std::string zeroSaleBrokerage = "question: Are you sure there was no brokerage charged\nfor this purchase?";
+const std::string newSaleDefault = "question: Would you like to make this the default\nbrokerage rate?";
 } // namespace
 
 TEST_P(SaleChecks, RefuseAtTheFirstFailingCheckInOrder)
@@ -159,11 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
         SaleCase{{"ANegativePrice"}, "BHP.AX", nullptr, "-1", nullptr, 0, false, 19.95, {},
                  {"error: The share price can't be negative."}, false},
         SaleCase{{"ZeroBrokerageDeclined"}, "BHP.AX", nullptr, nullptr, "0", 0, false, 19.95, {false},
-                 {zeroBrokerage}, false},
+                 {zeroSaleBrokerage}, false},
         SaleCase{{"ZeroPriceAndBrokerageWhenTheDefaultIsZero"}, "BHP.AX", nullptr, "0", "0", 0, false, 0.0,
-                 {true, true}, {zeroPrice, zeroBrokerage}, true},
+                 {true, true}, {zeroPrice, zeroSaleBrokerage}, true},
         SaleCase{{"ZeroBrokerageThenOfferedAsDefault"}, "BHP.AX", nullptr, nullptr, "0", 0, false, 19.95,
-                 {true, false}, {zeroBrokerage, newDefault}, true},
+                 {true, false}, {zeroSaleBrokerage, newSaleDefault}, true},
         SaleCase{{"ANegativeBrokerage"}, "BHP.AX", nullptr, nullptr, "-1", 0, false, 19.95, {},
                  {"error: The brokerage can't be negative."}, false}),
     caseName);

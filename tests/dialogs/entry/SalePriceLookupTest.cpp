@@ -61,7 +61,7 @@ protected:
 
 // The beginnings of the two questions the price service asks when the site fails.
 const char* const siteRetry = "There was a problem accessing the internet for code";
-const char* const goOffline = "If you are having problems with Internet access";
+const char* const offlineFirstLine = "If you are having problems with Internet access";
 
 // Each box's first line.
 std::vector<std::string> firstLines(const std::vector<std::string>& boxes)
@@ -111,7 +111,7 @@ TEST_F(SalePriceLookup, AFailedLookupIsTriedAgainWhenTheSameShareIsChosenAgain)
     const std::string noPrice = "error: Problem getting stock price Exception : SharePortfolioUser::sharePriceFor - "
                                 "could not get price for DMG.AX at " + Date::systemToday().toString(6).toUTF8();
     EXPECT_EQ(boxesAtTheFailure, (std::vector<std::string>{"question: " + std::string(siteRetry),
-                                                           "question: " + std::string(goOffline), noPrice}));
+                                                           "question: " + std::string(offlineFirstLine), noPrice}));
     EXPECT_EQ(afterChoosingAgain, (std::vector<std::string>{"DMG.AX", "400", "1.75"}));
     EXPECT_EQ(realBoxes.lines().size(), 3u) << "the price came without a box";
 }

@@ -19,7 +19,7 @@ namespace Korvel::Test {
 
 namespace {
 
-std::string text(const XMLElement* element)
+std::string elementText(const XMLElement* element)
 {
     return element->value().toUTF8();
 }
@@ -124,8 +124,8 @@ std::vector<std::string> StartupWizardTest::cashEvents(const String& name) const
     const XMLCashReserve* cash = found->cashReserve();
     for (unsigned i = 0; i < cash->cashEventCount(); ++i) {
         const XMLCashEvent* event = cash->cashEvent(i);
-        lines.push_back(text(event->date()) + " " + text(child(event, u"Value")) + " " + std::to_string(event->type()) +
-                        " " + text(event->description()));
+        lines.push_back(elementText(event->date()) + " " + elementText(child(event, u"Value")) + " " +
+                        std::to_string(event->type()) + " " + elementText(event->description()));
     }
     return lines;
 }
@@ -140,8 +140,9 @@ std::vector<std::string> StartupWizardTest::parcels(const String& name) const
         const XMLHeldShare* holding = held->heldShare(i);
         for (unsigned j = 0; j < holding->buyEventCount(); ++j) {
             const XMLBuyEvent* parcel = holding->buyEvent(j);
-            lines.push_back(text(holding->code()) + " " + text(parcel->buyDate()) + " " + text(parcel->numHeld()) + " " +
-                            text(parcel->buyPrice()) + " " + text(parcel->brokerage()));
+            lines.push_back(elementText(holding->code()) + " " + elementText(parcel->buyDate()) + " " +
+                            elementText(parcel->numHeld()) + " " + elementText(parcel->buyPrice()) + " " +
+                            elementText(parcel->brokerage()));
         }
     }
     return lines;

@@ -22,7 +22,7 @@ using namespace Korvel::Test;
 
 namespace {
 
-const String growth(u"Growth");
+const String growthPortfolio(u"Growth");
 
 FX::FXTextField* textFieldOf(FX::FXComboBox* combo)
 {
@@ -238,7 +238,7 @@ protected:
                 SCOPED_TRACE(stop.where);
                 stop.act(user);
                 EXPECT_EQ(shownTitle(wizard), stop.pageAfter);
-                EXPECT_EQ(cashOnDisk(growth), stop.cashOnDisk);
+                EXPECT_EQ(cashOnDisk(growthPortfolio), stop.cashOnDisk);
             }
             last(user);
         });
@@ -257,7 +257,7 @@ TEST_F(StartupWizardWalk, FromAnEmptyDataFolderToAFirstPortfolio)
     });
     EXPECT_EQ(result, 1u);
 
-    EXPECT_EQ(cashEvents(growth), (std::vector<std::string>{
+    EXPECT_EQ(cashEvents(growthPortfolio), (std::vector<std::string>{
                                       "1/7/2023 10000.00 4 Opening balance",
                                       "1/8/2023 4019.95 2 BUY 50.00 of CBA.AX @ 80.0000",
                                       "20/9/2023 125.00 1 DIVIDEND BHP.AX @ 1.250000 x 100.00",
@@ -266,7 +266,7 @@ TEST_F(StartupWizardWalk, FromAnEmptyDataFolderToAFirstPortfolio)
                                       "15/1/2024 500.00 4 Top up",
                                       "1/2/2024 200.00 5 Holiday",
                                   }));
-    EXPECT_EQ(parcels(growth), (std::vector<std::string>{
+    EXPECT_EQ(parcels(growthPortfolio), (std::vector<std::string>{
                                    "BHP.AX 1/7/2023 100.00 30.0000 19.95",
                                    "CBA.AX 1/8/2023 30.00 80.0000 19.95",
                                    "NAB.AX 1/7/2023 10.00 25.0000 19.95",
@@ -279,8 +279,8 @@ TEST_F(StartupWizardWalk, FromAnEmptyDataFolderToAFirstPortfolio)
     EXPECT_EQ(dividends[0].foreign, "");
     EXPECT_GE(refreshes, 1) << "the sale was checked against daily records brought up to date";
     ASSERT_EQ(users.size(), 1u);
-    EXPECT_EQ(users.begin()->first, growth);
-    EXPECT_EQ(users.begin()->second->portfolio(), portfolio(growth));
+    EXPECT_EQ(users.begin()->first, growthPortfolio);
+    EXPECT_EQ(users.begin()->second->portfolio(), portfolio(growthPortfolio));
     EXPECT_EQ(portfolios->portfolioCount(), 1u);
 }
 
@@ -332,7 +332,7 @@ TEST_F(StartupWizardWalk, CancelOrEscAnywhereLeavesNoPortfolioAndNoFileBehind)
         EXPECT_EQ(run(count, cancel), 0u);
         EXPECT_EQ(portfolios->portfolioCount(), 0u);
         EXPECT_TRUE(users.empty());
-        EXPECT_EQ(cashOnDisk(growth), std::nullopt);
+        EXPECT_EQ(cashOnDisk(growthPortfolio), std::nullopt);
         for (const std::string& file : dataFiles()) EXPECT_EQ(file, "Portfolios.xml");
         boxes.clear();
     }

@@ -3,6 +3,7 @@
 // history prices.csv, which that script writes.
 #include "foundation/Exception.h"
 #include "support/FailureText.h"
+#include "support/TableTestSupport.h"
 #include "support/TestEnvironment.h"
 #include "gui/table/TableModel.h"
 #include "tables/indicators/FixedPriceHistories.h"
@@ -20,11 +21,6 @@ using namespace Korvel;
 using namespace Korvel::Test;
 
 namespace {
-
-String str(const char* utf8)
-{
-    return String(utf8);
-}
 
 // "2023-01-02,3.9075,3.9131,3.8968" lines after a header line.
 PriceHistory fixtureHistory()

@@ -5,7 +5,6 @@
 
 #include "support/DialogTestSupport.h"
 #include "dialogs/entry/GetFloatDialog.h"
-#include "foundation/Platform.h"
 #include "foundation/Settings.h"
 #include "records/CashEventType.h"
 #include "records/SharePortfolioUser.h"
@@ -33,11 +32,6 @@ using namespace Korvel;
 using namespace Korvel::Test;
 
 namespace {
-
-std::string money(double value)
-{
-    return Platform::Instance()->currencyFormat(value).toUTF8();
-}
 
 Date daysFromToday(int days)
 {

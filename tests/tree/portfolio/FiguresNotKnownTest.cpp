@@ -5,7 +5,6 @@
 // have come every figure is what a start against a prompt site shows.
 #include "tree/portfolio/PortfolioTreeTest.h"
 
-#include "foundation/Platform.h"
 #include "internet/prices/HeldPricesOnly.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"
@@ -29,11 +28,6 @@ using namespace Korvel::Test;
 namespace {
 
 using Figures = std::map<std::string, std::string>;
-
-std::string money(double value)
-{
-    return Platform::Instance()->currencyFormat(value).toUTF8();
-}
 
 // The price service online, its updater not running: what the views hand it
 // stays unfetched until the test lets it fetch.

@@ -6,7 +6,6 @@
 
 #include "dialogs/DialogServices.h"
 #include "foundation/MainMutex.h"
-#include "foundation/Platform.h"
 #include "foundation/QuietMode.h"
 #include "foundation/Settings.h"
 #include "internet/prices/KorvelInternet.h"
@@ -27,11 +26,6 @@ using namespace Korvel;
 using namespace Korvel::Test;
 
 namespace {
-
-std::string money(double value)
-{
-    return Platform::Instance()->currencyFormat(value).toUTF8();
-}
 
 class HoldingsItemsTest : public PortfolioTreeTest
 {

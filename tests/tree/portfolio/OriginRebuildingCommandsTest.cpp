@@ -47,11 +47,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string today()
-{
-    return Date().toString(0).toUTF8();
-}
-
 // A day in the locale's short form, as the tables' rows and menus show it.
 std::string shown(const Date& date)
 {

@@ -10,7 +10,6 @@
 #include "dialogs/entry/GetFloatDialog.h"
 #include "dialogs/entry/ReceiveDividendsDialog.h"
 #include "dialogs/entry/SellSharesDialog.h"
-#include "foundation/Platform.h"
 #include "records/CashEventType.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLCashEvent.h"
@@ -31,16 +30,6 @@ using namespace Korvel;
 using namespace Korvel::Test;
 
 namespace {
-
-std::string money(double value)
-{
-    return Platform::Instance()->currencyFormat(value).toUTF8();
-}
-
-std::string today()
-{
-    return Date().toString(0).toUTF8();
-}
 
 class PortfolioItemTest : public PortfolioTreeTest
 {

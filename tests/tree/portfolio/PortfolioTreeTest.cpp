@@ -47,6 +47,16 @@ Date day(int dayOfMonth, int month, int year)
     return Date(year, month, dayOfMonth);
 }
 
+std::string money(double value)
+{
+    return Platform::Instance()->currencyFormat(value).toUTF8();
+}
+
+std::string today()
+{
+    return Date().toString(0).toUTF8();
+}
+
 void PortfolioTreeTest::SetUp()
 {
     GuiTest::SetUp();

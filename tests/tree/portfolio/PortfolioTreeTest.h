@@ -29,6 +29,10 @@ namespace Korvel::Test {
 
 // A day of 2006 unless the year is given.
 Date day(int dayOfMonth, int month, int year = 2006);
+// An amount in the locale's currency form, as the items show it.
+std::string money(double value);
+// Date() as the records file writes it.
+std::string today();
 
 // Each test starts with no portfolio, the country "United Kingdom", no view
 // date, every transaction shown, the tables' column choices at their

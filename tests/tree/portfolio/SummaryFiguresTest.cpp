@@ -37,7 +37,7 @@ std::vector<std::vector<std::string>> readCsv(const std::string& path)
     return rows;
 }
 
-std::string money(const std::string& value)
+std::string moneyOfFigure(const std::string& value)
 {
     return Platform::Instance()->currencyFormat(String(value).toDouble()).toUTF8();
 }
@@ -83,19 +83,19 @@ TEST_F(SummaryFiguresTest, EveryFigureOfTheSummariesIsTheIndependentlyComputedOn
         if (row[1] == "portfolio") {
             SharePortfolioTreeItem* item = portfolioItem(String(row[2]));
             ASSERT_NE(item, nullptr);
-            EXPECT_EQ(text(item->totalCapitalLabel()), money(row[3]));
-            EXPECT_EQ(text(item->sharesCapitalLabel()), money(row[4]));
-            EXPECT_EQ(text(item->cashCapitalLabel()), money(row[5]));
+            EXPECT_EQ(text(item->totalCapitalLabel()), moneyOfFigure(row[3]));
+            EXPECT_EQ(text(item->sharesCapitalLabel()), moneyOfFigure(row[4]));
+            EXPECT_EQ(text(item->cashCapitalLabel()), moneyOfFigure(row[5]));
             EXPECT_EQ(text(item->sharesPercentLabel()), percent(row[6]));
             EXPECT_EQ(text(item->cashPercentLabel()), percent(row[7]));
             EXPECT_EQ(text(item->gainTodayLabel()), percent(row[8]) + " (n/a)");
             EXPECT_EQ(text(item->gainWeekLabel()), percent(row[9]) + " (n/a)");
         } else if (row[1] == "root") {
             const auto& labels = root->portfolioLabels().at(&user(String(row[2])));
-            EXPECT_EQ(text(labels.capitalLabel), money(row[3]));
+            EXPECT_EQ(text(labels.capitalLabel), moneyOfFigure(row[3]));
             EXPECT_EQ(text(labels.percentLabel), percent(row[4]));
         } else {
-            EXPECT_EQ(text(root->totalCapitalLabel()), money(row[3]));
+            EXPECT_EQ(text(root->totalCapitalLabel()), moneyOfFigure(row[3]));
             EXPECT_EQ(text(root->gainTodayLabel()), percent(row[4]));
             EXPECT_EQ(text(root->gainWeekLabel()), percent(row[5]));
         }

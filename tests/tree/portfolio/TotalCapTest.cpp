@@ -6,7 +6,6 @@
 #include "support/DialogTestSupport.h"
 #include "gui/GetStringDialog.h"
 #include "gui/ProgressDialog.h"
-#include "foundation/Platform.h"
 #include "foundation/SafeFileWriter.h"
 #include "records/CashEventType.h"
 #include "records/SharePortfolioUser.h"
@@ -24,11 +23,6 @@ using namespace Korvel;
 using namespace Korvel::Test;
 
 namespace {
-
-std::string money(double value)
-{
-    return Platform::Instance()->currencyFormat(value).toUTF8();
-}
 
 class TotalCapTest : public PortfolioTreeTest
 {
