@@ -20,7 +20,7 @@
 #include "support/GuiApplication.h"
 #include "support/ModalDriver.h"
 
-#include <gtest/gtest.h>
+#include "support/GTestBesideX11.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "support/KeyStrokes.h"
 
-#include <gtest/gtest.h>
+#include "support/GTestBesideX11.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>

@@ -3,7 +3,7 @@
 #include "support/GuiApplication.h"
 #include "support/KeyStrokes.h"
 
-#include <gtest/gtest.h>
+#include "support/GTestBesideX11.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>

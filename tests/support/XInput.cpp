@@ -3,7 +3,7 @@
 #include "support/GuiApplication.h"
 #include "support/KeyStrokes.h"
 
-#include <gtest/gtest.h>
+#include "support/GTestBesideX11.h"
 
 // After the test library: X's macros (None, Bool) would break its headers.
 #include "support/CloseRequest.h"
