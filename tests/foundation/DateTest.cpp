@@ -1,3 +1,5 @@
+#include "Utf8String.h"
+
 #include "foundation/Date.h"
 #include "foundation/Exception.h"
 
@@ -15,6 +17,7 @@
 #include <string>
 
 using namespace Korvel;
+using Korvel::Test::str;
 
 namespace Korvel {
 // Failures show dates as day/month/year.
@@ -50,11 +53,6 @@ int currentLocalYear()
     struct tm fields;
     localtime_r(&now, &fields);
     return fields.tm_year + 1900;
-}
-
-String str(const char* text)
-{
-    return String(text);
 }
 
 String fromStringFailure(const String& text, int format)

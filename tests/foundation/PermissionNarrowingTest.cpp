@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The mode in octal, as ls and chmod write it; "none" for no file.
-std::string modeOf(const std::string& path)
+std::string modeText(const std::string& path)
 {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) return "none";
@@ -86,7 +86,7 @@ TEST(PermissionNarrowing, OnlyAFileOfItsOwnLosesTheBitsTheAllowedOnesLack)
 
         narrowPermissions(String(name), c.allowed);
 
-        EXPECT_EQ(modeOf(elsewhere), c.elsewhereAfter) << "the file kept elsewhere";
-        EXPECT_EQ(modeOf(name), c.nameAfter) << "the file at the name narrowed";
+        EXPECT_EQ(modeText(elsewhere), c.elsewhereAfter) << "the file kept elsewhere";
+        EXPECT_EQ(modeText(name), c.nameAfter) << "the file at the name narrowed";
     }
 }

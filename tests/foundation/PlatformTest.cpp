@@ -1,3 +1,5 @@
+#include "Utf8String.h"
+
 #include "foundation/Date.h"
 #include "foundation/Exception.h"
 #include "foundation/LinuxPlatform.h"
@@ -39,15 +41,11 @@ using namespace Korvel;
 using Korvel::Test::messageOf;
 using Korvel::Test::ScopedLocale;
 using Korvel::Test::ScopedVariable;
+using Korvel::Test::str;
 using Korvel::Test::TemporaryFolder;
 namespace fs = std::filesystem;
 
 namespace {
-
-String str(const char* text)
-{
-    return String(text);
-}
 
 // A fresh data folder: XDG_DATA_HOME points into a new temporary folder.
 class PlatformFolders : public ::testing::Test

@@ -4,6 +4,9 @@
 // the element framework.
 #include "foundation/xml/XMLElement.h"
 
+#include <sstream>
+#include <string>
+
 namespace Korvel::Test {
 
 // A leaf of any tag: only text.
@@ -76,5 +79,13 @@ public:
     }
     static XMLElement* create() { return new EmptyRecord; }
 };
+
+// The text the element writes.
+inline std::string written(XMLElement& element)
+{
+    std::ostringstream out;
+    element.writeElement(out);
+    return out.str();
+}
 
 } // namespace Korvel::Test

@@ -38,13 +38,6 @@ std::string encoded(XMLElement& root)
     return out.str();
 }
 
-std::string written(XMLElement& element)
-{
-    std::ostringstream out;
-    element.writeElement(out);
-    return out.str();
-}
-
 // The message of the XMLException a read throws, in UTF-8 so that a failure shows it readably.
 std::string readFailure(XMLElement& root, const std::string& document)
 {

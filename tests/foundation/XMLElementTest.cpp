@@ -27,13 +27,6 @@ std::string failureOf(const std::function<void()>& call)
     return "no exception";
 }
 
-std::string written(XMLElement& element)
-{
-    std::ostringstream out;
-    element.writeElement(out);
-    return out.str();
-}
-
 // Counts the children given up through release, as a pooled class would see them.
 class CountedLeaf : public XMLElement
 {

@@ -16,7 +16,7 @@ using namespace Korvel::Test;
 
 namespace {
 
-const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+const std::string capitalRecordHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                          "<!DOCTYPE SharePortfolioCapitalRecord SYSTEM \"Korvel Records.dtd\">\n";
 
 ElementPool<XMLDayCap>& dayCapPool()
@@ -69,7 +69,7 @@ TEST_F(CapitalRecordsFile, WorkedExampleByteForByte)
     addShareValue(second, u"ABC.AX", 1000, 1.25);
 
     const std::string document = encoded(record);
-    EXPECT_EQ(document, head + "<SharePortfolioCapitalRecord><String>Main</String><DayCap><Date>30/6/2006</Date>"
+    EXPECT_EQ(document, capitalRecordHead + "<SharePortfolioCapitalRecord><String>Main</String><DayCap><Date>30/6/2006</Date>"
                                "<Constant>3735.55</Constant><ShareVal><String>ABC.AX</String>"
                                "<Constant>1000.00</Constant><Constant>1.25</Constant></ShareVal>"
                                "<Constant>5000.00</Constant></DayCap><DayCap><Date>1/7/2006</Date>"

@@ -2,6 +2,7 @@
 // with a private records file and the usual umask, every copy (the backup,
 // the files kept aside, the recovery files, the daily records) is private
 // too, made with real files as a user's run makes them.
+#include "FileMode.h"
 #include "support/ChildProcess.h"
 #include "support/Precondition.h"
 #include "support/RecordingUserInteraction.h"
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const String product(u"KorvelCopyModesTest");
+const String copyModesProduct(u"KorvelCopyModesTest");
 
 std::string recordsText(int portfolios)
 {
@@ -41,12 +42,6 @@ void makeRecords(XMLPortfolios& root, int portfolios)
 {
     root.reset();
     for (int i = 1; i <= portfolios; ++i) addPortfolio(root, String("P" + std::to_string(i)));
-}
-
-unsigned modeOf(const std::string& path)
-{
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0 ? unsigned(info.st_mode & 07777) : 01000000u;
 }
 
 std::string onlyFileNamed(const std::string& folder, const std::string& stem)
@@ -99,7 +94,7 @@ public:
     // The daily records of P1 saved after a day was erased from them.
     std::string saveDailyRecords()
     {
-        RecordingUserInteraction ui(product);
+        RecordingUserInteraction ui(copyModesProduct);
         SharePortfolioCapitalRecordUser days(u"P1");
         days.load();
         days.dayCapForCreate(Date(2006, 6, 1));
@@ -113,7 +108,7 @@ protected:
     void SetUp() override
     {
         previousMask = ::umask(022);
-        records = RecordsFile::standardPath(product).toUTF8();
+        records = RecordsFile::standardPath(copyModesProduct).toUTF8();
     }
     void TearDown() override
     {
@@ -180,7 +175,7 @@ TEST_F(CopyModes, EveryCopyOfTheRecordsTakesTheRecordsFilesMode)
              t.writeRecords(recordsText(1), mode);
              XMLPortfolios root;
              makeRecords(root, 2);
-             return RecoveryFile::write(root, product).toUTF8();
+             return RecoveryFile::write(root, copyModesProduct).toUTF8();
          }},
         {"a recovery file in the temporary folder",
          [](CopyModes& t, unsigned mode) {
@@ -189,7 +184,7 @@ TEST_F(CopyModes, EveryCopyOfTheRecordsTakesTheRecordsFilesMode)
              writeFile(t.folder.file("state"), "a file where a folder is expected");
              XMLPortfolios root;
              makeRecords(root, 2);
-             const std::string written = RecoveryFile::write(root, product).toUTF8();
+             const std::string written = RecoveryFile::write(root, copyModesProduct).toUTF8();
              EXPECT_EQ(written.rfind(t.folder.file("tmp/"), 0), 0u) << written;
              return written;
          }},
@@ -225,7 +220,7 @@ TEST_F(CopyModes, ARecoveryFileWithoutARecordsFileIsTheUsersAlone)
     renew();
     XMLPortfolios root;
     makeRecords(root, 2);
-    const std::string written = RecoveryFile::write(root, product).toUTF8();
+    const std::string written = RecoveryFile::write(root, copyModesProduct).toUTF8();
     EXPECT_EQ(modeOf(written), 0600u) << written;
 }
 

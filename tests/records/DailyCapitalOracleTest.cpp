@@ -33,13 +33,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::vector<String> codes{u"AAA", u"BBB", u"CCC", u"DDD", u"EEE"};
-const Date firstDay(2005, 11, 1);
+const std::vector<String> oracleCodes{u"AAA", u"BBB", u"CCC", u"DDD", u"EEE"};
+const Date oracleFirstDay(2005, 11, 1);
 const int dayCount = 460;
 
-Date dayAt(int index)
+Date oracleDay(int index)
 {
-    return Date(firstDay.julianDay() + FX::FXuint(index));
+    return Date(oracleFirstDay.julianDay() + FX::FXuint(index));
 }
 
 double fourDecimals(double price)
@@ -49,7 +49,7 @@ double fourDecimals(double price)
 
 // A parcel as the generator sees it: its shares in today's terms, in
 // hundredths, and how many shares each bought share has become by splits.
-struct Lot
+struct OracleLot
 {
     long long hundredths;
     long long factor;
@@ -93,7 +93,7 @@ protected:
     {
         std::uniform_real_distribution<double> drift(-0.03, 0.03);
         std::uniform_real_distribution<double> start(1.0, 20.0);
-        for (const String& code : codes) {
+        for (const String& code : oracleCodes) {
             double price = fourDecimals(start(random));
             for (int i = -1; i < dayCount; ++i) {
                 price = fourDecimals(price * (1.0 + drift(random)));
@@ -101,7 +101,7 @@ protected:
                     if (event.code == code && event.dayIndex == i)
                         price = fourDecimals(event.ratio ? price / double(event.ratio) * 0.95 : price * 0.45);
                 closes[code][i] = price;
-                prices.service().setCachedPrice(code, dayAt(i), price);
+                prices.service().setCachedPrice(code, oracleDay(i), price);
             }
         }
     }
@@ -115,7 +115,7 @@ protected:
     {
         long long total = 0;
         if (holds(code))
-            for (const Lot& lot : held.at(code)) total += lot.hundredths;
+            for (const OracleLot& lot : held.at(code)) total += lot.hundredths;
         return total;
     }
 
@@ -127,23 +127,23 @@ protected:
             if (event.dayIndex != dayIndex || !holds(event.code)) continue;
             if (event.confirm) {
                 ui.answerNumber(event.ratio);
-                for (Lot& lot : held[event.code]) {
+                for (OracleLot& lot : held[event.code]) {
                     lot.hundredths *= event.ratio;
                     lot.factor *= event.ratio;
                 }
             } else {
                 ui.answerNumber(std::nullopt);
             }
-            splitsText += event.code.toUTF8() + " " + dayAt(dayIndex).toString(0).toUTF8() + " " +
+            splitsText += event.code.toUTF8() + " " + oracleDay(dayIndex).toString(0).toUTF8() + " " +
                           std::to_string(event.confirm ? event.ratio : 1) + "\n";
         }
     }
 
     void enterDay(int i)
     {
-        const Date day = dayAt(i);
+        const Date day = oracleDay(i);
         std::uniform_real_distribution<double> chance(0.0, 1.0);
-        std::uniform_int_distribution<size_t> anyCode(0, codes.size() - 1);
+        std::uniform_int_distribution<size_t> anyCode(0, oracleCodes.size() - 1);
         auto cents = [this](long long low, long long high) {
             return double(std::uniform_int_distribution<long long>(low, high)(random)) / 100.0;
         };
@@ -153,14 +153,14 @@ protected:
         if (chance(random) < 0.03) user->addCashCredit(day, cents(1, 5000), Interest, u"interest");
         if (chance(random) < 0.02) user->addCashDebit(day, cents(100, 3000), Debit, u"account fee");
         if (chance(random) < 0.10) {
-            const String& code = codes[anyCode(random)];
+            const String& code = oracleCodes[anyCode(random)];
             const long long hundredths = std::uniform_int_distribution<long long>(10, 1000)(random) *
                                          (chance(random) < 0.2 ? 1 : 100); // a fifth of them fractional
             user->buyShares(code, day, double(hundredths) / 100.0, closes[code][i], 19.95, String());
             held[code].push_back({hundredths, 1});
         }
-        if (chance(random) < 0.06) sellSome(codes[anyCode(random)], i);
-        if (chance(random) < 0.03) payDividend(codes[anyCode(random)], i);
+        if (chance(random) < 0.06) sellSome(oracleCodes[anyCode(random)], i);
+        if (chance(random) < 0.03) payDividend(oracleCodes[anyCode(random)], i);
     }
 
     // Whole parcels first recorded first, and now and then part of the next
@@ -169,15 +169,15 @@ protected:
     void sellSome(const String& code, int i)
     {
         if (!holds(code)) return;
-        std::vector<Lot>& lots = held[code];
+        std::vector<OracleLot>& lots = held[code];
         const size_t whole = std::uniform_int_distribution<size_t>(0, lots.size() - 1)(random);
         long long hundredths = 0;
         for (size_t k = 0; k < whole; ++k) hundredths += lots[k].hundredths;
-        Lot& next = lots[whole];
+        OracleLot& next = lots[whole];
         const long long bought = next.hundredths / next.factor;
         const long long part = bought > 1 ? std::uniform_int_distribution<long long>(1, bought - 1)(random) : bought;
         hundredths += part * next.factor;
-        user->sellShares(code, dayAt(i), double(hundredths) / 100.0, closes[code][i], 19.95, true, String());
+        user->sellShares(code, oracleDay(i), double(hundredths) / 100.0, closes[code][i], 19.95, true, String());
         next.hundredths -= part * next.factor;
         lots.erase(lots.begin(), lots.begin() + long(whole) + (next.hundredths == 0 ? 1 : 0));
     }
@@ -188,11 +188,11 @@ protected:
         const double number = double(hundredthsHeld(code)) / 100.0;
         const double rate = double(std::uniform_int_distribution<int>(5000, 500000)(random)) / 1000000.0;
         if (std::uniform_int_distribution<int>(0, 1)(random) == 0) {
-            user->receiveDividend(code, dayAt(i), number, rate, 100, 0, 0, String(), 0);
+            user->receiveDividend(code, oracleDay(i), number, rate, 100, 0, 0, String(), 0);
             return;
         }
         const long long reinvested = std::uniform_int_distribution<long long>(100, 5000)(random);
-        user->receiveDividend(code, dayAt(i), number, rate, 100, double(reinvested) / 100.0, closes[code][i],
+        user->receiveDividend(code, oracleDay(i), number, rate, 100, double(reinvested) / 100.0, closes[code][i],
                               String(), 0);
         held[code].push_back({reinvested, 1});
     }
@@ -202,7 +202,7 @@ protected:
         std::ofstream prices(folder.file("prices.txt"));
         for (const auto& [code, days] : closes)
             for (const auto& [i, close] : days)
-                prices << code.toUTF8() << ' ' << dayAt(i).toString(0).toUTF8() << ' '
+                prices << code.toUTF8() << ' ' << oracleDay(i).toString(0).toUTF8() << ' '
                        << String::fromDouble(close, 4).toUTF8() << '\n';
         writeFile(folder.file("splits.txt"), splitsText);
         std::ofstream records(folder.file("Portfolios.xml"), std::ios::binary);
@@ -217,7 +217,7 @@ protected:
     XMLSharePortfolio* portfolio = nullptr;
     std::unique_ptr<SharePortfolioUser> user;
     std::map<String, std::map<int, double>> closes;
-    std::map<String, std::vector<Lot>> held;
+    std::map<String, std::vector<OracleLot>> held;
     std::string splitsText;
 };
 
@@ -237,7 +237,7 @@ TEST_F(DailyCapitalOracle, EveryDayMatchesAnIndependentReplay)
 {
     makePriceHistory();
     for (int i = 0; i < dayCount; ++i) {
-        Date::setViewDate(dayAt(i));
+        Date::setViewDate(oracleDay(i));
         answerPriceEventsOf(i);
         user->refreshCapitalRecords();
         enterDay(i);
@@ -245,9 +245,9 @@ TEST_F(DailyCapitalOracle, EveryDayMatchesAnIndependentReplay)
     user->refreshCapitalRecords();
     EXPECT_EQ(ui.unusedAnswers(), 0u) << "every split the generator expected was asked about";
     SharePortfolioCapitalRecordUser& record = user->capitalRecord();
-    ASSERT_TRUE(record.hasDayCapFor(dayAt(dayCount - 1)));
-    EXPECT_EQ(record.firstDayCapDate(), firstDay);
-    for (const String& code : codes)
+    ASSERT_TRUE(record.hasDayCapFor(oracleDay(dayCount - 1)));
+    EXPECT_EQ(record.firstDayCapDate(), oracleFirstDay);
+    for (const String& code : oracleCodes)
         EXPECT_EQ(String::fromDouble(user->numberHeld(code), 2).toUTF8(),
                   String::fromDouble(double(hundredthsHeld(code)) / 100.0, 2).toUTF8())
             << code.toUTF8();
@@ -261,7 +261,7 @@ TEST_F(DailyCapitalOracle, EveryDayMatchesAnIndependentReplay)
     // Built again from nothing, with no question asked again.
     record.removeDayCapsFrom(record.firstDayCapDate());
     user->refreshCapitalRecords();
-    ASSERT_TRUE(record.hasDayCapFor(dayAt(dayCount - 1)));
+    ASSERT_TRUE(record.hasDayCapFor(oracleDay(dayCount - 1)));
     record.save();
     EXPECT_EQ(runOracle(folder.path(), recordFile), "") << "built at once";
     for (const RecordingUserInteraction::Shown& shown : ui.shown())

@@ -30,14 +30,14 @@ using namespace Korvel::PortfolioRules;
 
 namespace {
 
-const Date firstDay(2005, 1, 3);
+const Date historyFirstDay(2005, 1, 3);
 const Date lastDay(2006, 3, 31);
-const std::vector<String> codes{u"AAA", u"BBB", u"CCC"};
+const std::vector<String> historyCodes{u"AAA", u"BBB", u"CCC"};
 const double closes[] = {1.5, 2.25, 0.75};
 
-Date dayAt(int index)
+Date historyDay(int index)
 {
-    return daysAfter(firstDay, index);
+    return daysAfter(historyFirstDay, index);
 }
 
 // The day as a walk over every parcel makes it: held parcels holding by
@@ -69,7 +69,7 @@ std::string walkedDay(const XMLSharePortfolio* portfolio, const Date& day)
         }
     std::string line = day.toString(0).toUTF8() + " 0.00";
     for (const String& code : order) {
-        const size_t c = size_t(std::find(codes.begin(), codes.end(), code) - codes.begin());
+        const size_t c = size_t(std::find(historyCodes.begin(), historyCodes.end(), code) - historyCodes.begin());
         line += " " + code.toUTF8() + " " + numbers[code].roundedTo(NumberDecimals).text().toUTF8() + "@" +
                 String::fromDouble(closes[c], 4).toUTF8();
     }
@@ -88,31 +88,31 @@ protected:
 TEST_F(LongHistory, EveryDayCountsWhatAWalkOverEveryParcelCounts)
 {
     startPortfolio(lastDay);
-    const int days = int(lastDay.julianDay() - firstDay.julianDay());
-    for (size_t c = 0; c < codes.size(); ++c) prices.setCloses(codes[c], dayAt(-1), lastDay, closes[c]);
+    const int days = int(lastDay.julianDay() - historyFirstDay.julianDay());
+    for (size_t c = 0; c < historyCodes.size(); ++c) prices.setCloses(historyCodes[c], historyDay(-1), lastDay, closes[c]);
     // Parcels bought out of date order, several on one day, sales that never
     // count (sold on their purchase day), and splits before, within and after
     // the days a parcel counts, some of them on one day for many parcels.
     for (int i = 0; i < 300; ++i) {
-        const String& code = codes[size_t(i % 3)];
-        const Date bought = dayAt((i * 37) % days);
+        const String& code = historyCodes[size_t(i % 3)];
+        const Date bought = historyDay((i * 37) % days);
         if (i % 4 == 3) {
-            const Date sold = dayAt(std::min(days, (i * 37) % days + (i % 5) * 23));
+            const Date sold = historyDay(std::min(days, (i * 37) % days + (i % 5) * 23));
             XMLSellEvent* sale = addSale(portfolio, code, bought, sold, 100 + i, 1.0, 1.1);
-            if (i % 3 == 0) addSplit(sale, dayAt((i * 37) % days + 10), 2);
-            if (i % 7 == 0) addSplit(sale, dayAt(200), -3);
+            if (i % 3 == 0) addSplit(sale, historyDay((i * 37) % days + 10), 2);
+            if (i % 7 == 0) addSplit(sale, historyDay(200), -3);
         } else {
             XMLBuyEvent* parcel = addParcel(portfolio, code, bought, 10 + i % 17, 1.0, 0);
-            if (i % 5 == 0) addSplit(parcel, dayAt(150), 2);
-            if (i % 6 == 0) addSplit(parcel, dayAt((i * 37) % days + 1), 3);
-            if (i % 11 == 0) addSplit(parcel, dayAt(10), -2);
+            if (i % 5 == 0) addSplit(parcel, historyDay(150), 2);
+            if (i % 6 == 0) addSplit(parcel, historyDay((i * 37) % days + 1), 3);
+            if (i % 11 == 0) addSplit(parcel, historyDay(10), -2);
         }
     }
     user->refreshCapitalRecords();
     ASSERT_TRUE(ui.shown().empty()) << ui.shown().front().text.toUTF8();
     const std::vector<std::string> built = dayTexts();
     ASSERT_EQ(built.size(), size_t(days + 1));
-    for (int d = 0; d <= days; ++d) ASSERT_EQ(built[size_t(d)], walkedDay(portfolio, dayAt(d))) << d;
+    for (int d = 0; d <= days; ++d) ASSERT_EQ(built[size_t(d)], walkedDay(portfolio, historyDay(d))) << d;
 }
 
 TEST_F(PricedPortfolioBook, AQuoteSiteThatCannotGiveThePricesIsAskedOnceForTheDaysOfARequest)

@@ -2,6 +2,7 @@
 // updater announces every price of each pass, changed or not, and only a
 // price that changes a value of the daily records or the price cache has its
 // file written again.
+#include "SystemDays.h"
 #include "support/FileIdentity.h"
 #include "support/RecordsBuilders.h"
 #include "support/RecordingUserInteraction.h"
@@ -33,13 +34,6 @@ using namespace Korvel::Test;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-Date daysAgo(int days)
-{
-    Date day = Date::systemToday();
-    day.addDays(-days);
-    return day;
-}
 
 // Hears the end of each pass.
 struct PassEnds : PriceUpdater::PricesObserver

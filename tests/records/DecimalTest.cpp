@@ -16,7 +16,7 @@ using namespace Korvel;
 
 namespace {
 
-std::string text(const Decimal& value)
+std::string decimalText(const Decimal& value)
 {
     return value.text().toUTF8();
 }
@@ -51,7 +51,7 @@ TEST(Decimal, IsTheNumberTheRecordsWriteForADouble)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         const Decimal value = Decimal::of(c.value, c.decimals);
-        EXPECT_EQ(text(value), c.expected);
+        EXPECT_EQ(decimalText(value), c.expected);
         EXPECT_EQ(value.units(), c.units);
         EXPECT_EQ(value.decimals(), c.decimals);
     }
@@ -61,7 +61,7 @@ TEST(Decimal, IsTheNumberTheRecordsWriteForADouble)
     for (int decimals : {0, 2, 4, 6}) {
         for (int i = 0; i < 2000; ++i) {
             const double value = std::pow(10.0, magnitude(random)) * (i % 2 ? -1 : 1);
-            ASSERT_EQ(text(Decimal::of(value, decimals)), storedText(value, decimals))
+            ASSERT_EQ(decimalText(Decimal::of(value, decimals)), storedText(value, decimals))
                 << std::hexfloat << value << " at " << decimals;
         }
     }
@@ -79,7 +79,7 @@ TEST(Decimal, IsTheNumberTheRecordsWriteForTheNumbersFilesHold)
             const double number = double(digits(random) >> (i % 20)) / std::pow(10.0, written);
             for (int decimals : {0, 2, 4, 6}) {
                 const double value = number + hairs[i % 9] / std::pow(10.0, decimals);
-                ASSERT_EQ(text(Decimal::of(value, decimals)), storedText(value, decimals))
+                ASSERT_EQ(decimalText(Decimal::of(value, decimals)), storedText(value, decimals))
                     << std::hexfloat << value << " at " << decimals;
             }
         }
@@ -117,17 +117,17 @@ TEST(Decimal, ReckonsExactlyAndRoundsOnlyWhenTold)
     EXPECT_EQ(tenth + fifth, threeTenths);
 
     const Decimal proceeds = Decimal(1000, 2) * Decimal(10003, 4); // 10.00 x 1.0003
-    EXPECT_EQ(text(proceeds), "10.003000");
-    EXPECT_EQ(text(proceeds - Decimal(200, 2)), "8.003000");
-    EXPECT_EQ(text((proceeds - Decimal(200, 2)).roundedTo(2)), "8.00");
-    EXPECT_EQ(text(Decimal(5, 1).roundedTo(3)), "0.500");
+    EXPECT_EQ(decimalText(proceeds), "10.003000");
+    EXPECT_EQ(decimalText(proceeds - Decimal(200, 2)), "8.003000");
+    EXPECT_EQ(decimalText((proceeds - Decimal(200, 2)).roundedTo(2)), "8.00");
+    EXPECT_EQ(decimalText(Decimal(5, 1).roundedTo(3)), "0.500");
 
     struct Rounding { std::int64_t units; int decimals; int to; const char* expected; };
     const Rounding roundings[] = {
         {125, 3, 2, "0.13"}, {-125, 3, 2, "-0.13"}, {124999, 6, 2, "0.12"}, {-5, 3, 2, "-0.01"},
         {-4, 3, 2, "0.00"},  {995, 3, 2, "1.00"},   {999999, 4, 0, "100"},
     };
-    for (const Rounding& r : roundings) EXPECT_EQ(text(Decimal(r.units, r.decimals).roundedTo(r.to)), r.expected);
+    for (const Rounding& r : roundings) EXPECT_EQ(decimalText(Decimal(r.units, r.decimals).roundedTo(r.to)), r.expected);
 
     struct Division { Decimal dividend, divisor; int decimals; const char* expected; };
     const Division divisions[] = {
@@ -139,7 +139,7 @@ TEST(Decimal, ReckonsExactlyAndRoundsOnlyWhenTold)
         {Decimal(5, 0), Decimal(20000, 4), 1, "2.5"},                   // 5 / 2.0000
         {Decimal(123456, 2), Decimal(1, 2), 0, "123456"},
     };
-    for (const Division& d : divisions) EXPECT_EQ(text(d.dividend.dividedBy(d.divisor, d.decimals)), d.expected);
+    for (const Division& d : divisions) EXPECT_EQ(decimalText(d.dividend.dividedBy(d.divisor, d.decimals)), d.expected);
 }
 
 TEST(Decimal, ComparesValuesWhateverTheirDecimals)

@@ -1,5 +1,6 @@
 // The parcels held at the end of a day, from held and sold parcels with
 // splits, against figures worked out by hand.
+#include "DaysOf2006.h"
 #include "support/RecordsBuilders.h"
 
 #include "records/HeldParcels.h"
@@ -21,12 +22,7 @@ using namespace Korvel::Test;
 
 namespace {
 
-Date day(int dayOfMonth, int month)
-{
-    return Date(2006, month, dayOfMonth);
-}
-
-const Date wednesday = day(14, 6);
+const Date wednesdayJune14 = day(14, 6);
 
 // "ABC" still held: 100 bought on 1 Jan at 1.00 + 10.00, split 2 on 1 Mar;
 // 50 bought on 1 Jul, after the day. "SLD" no longer held, its sales stored
@@ -43,7 +39,7 @@ protected:
         XMLSellEvent* split = addSale(portfolio, u"SLD", day(1, 1), day(20, 6), 200, 2.5, 2.9);
         split->buyBrokerage()->setValue(String(u"10.00"));
         addSplit(split, day(1, 3), 2);
-        addSale(portfolio, u"SLD", day(1, 2), wednesday, 50, 3, 2.9); // sold on the day
+        addSale(portfolio, u"SLD", day(1, 2), wednesdayJune14, 50, 3, 2.9); // sold on the day
         addSale(portfolio, u"SLD", day(1, 1), day(13, 6), 70, 2, 2.9); // sold the day before
         addSale(portfolio, u"SLD", day(15, 6), day(30, 6), 80, 2.9, 3); // bought the day after
         addSale(portfolio, u"SLD", day(1, 2), day(15, 6), 40, 3, 2.9)->buyBrokerage()->setValue(String(u"5.00"));
@@ -64,13 +60,13 @@ protected:
 
 TEST_F(HeldParcelsTest, ADaysParcelsAreThoseBoughtByThenAndNotYetSold)
 {
-    const HeldParcels parcels(*portfolio, wednesday);
+    const HeldParcels parcels(*portfolio, wednesdayJune14);
     EXPECT_EQ(codes(parcels), (std::vector<std::string>{"ABC", "SLD"}));
 
     const HeldParcels::Holding* abc = parcels.holdingOf(String(u"ABC"));
     ASSERT_NE(abc, nullptr);
     ASSERT_EQ(abc->parcels.size(), 1u) << "the purchase of 1 Jul came after the day";
-    EXPECT_EQ(abc->numberOn(wednesday).text().toUTF8(), "200.00"); // 100 split 2
+    EXPECT_EQ(abc->numberOn(wednesdayJune14).text().toUTF8(), "200.00"); // 100 split 2
     EXPECT_EQ(abc->numberOn(day(1, 2)).text().toUTF8(), "100.00") << "before the split";
     EXPECT_EQ(abc->cost().text().toUTF8(), "110.00"); // 100 x 1.00 + 10.00
 
@@ -79,7 +75,7 @@ TEST_F(HeldParcelsTest, ADaysParcelsAreThoseBoughtByThenAndNotYetSold)
     const HeldParcels::Holding* sld = parcels.holdingOf(String(u"SLD"));
     ASSERT_NE(sld, nullptr);
     ASSERT_EQ(sld->parcels.size(), 2u);
-    EXPECT_EQ(sld->numberOn(wednesday).text().toUTF8(), "240.00");
+    EXPECT_EQ(sld->numberOn(wednesdayJune14).text().toUTF8(), "240.00");
     EXPECT_EQ(sld->numberOn(day(1, 2)).text().toUTF8(), "140.00") << "before the split: 100 + 40";
     EXPECT_EQ(sld->cost().text().toUTF8(), "635.00"); // 200 x 2.50 + 10.00 + 40 x 3.00 + 5.00
 
@@ -92,7 +88,7 @@ TEST_F(HeldParcelsTest, ADaysParcelsAreThoseBoughtByThenAndNotYetSold)
 
 TEST_F(HeldParcelsTest, AsAHoldingEachParcelStandsInTheTermsOfItsPurchaseWithItsSplits)
 {
-    const HeldParcels parcels(*portfolio, wednesday);
+    const HeldParcels parcels(*portfolio, wednesdayJune14);
     const std::unique_ptr<XMLHeldShare> held = parcels.holdingOf(String(u"SLD"))->asHeldShare();
     EXPECT_EQ(held->code()->value().toUTF8(), "SLD");
     EXPECT_TRUE(held->minPrice()->value().empty());
@@ -118,7 +114,7 @@ TEST_F(HeldParcelsTest, AsAHoldingEachParcelStandsInTheTermsOfItsPurchaseWithIts
         EXPECT_EQ(parcel->adjustmentCount(), expected[i].splits);
         double number = 0;
         double price = 0;
-        adjustedBuyEvent(parcel, wednesday, number, price, false);
+        adjustedBuyEvent(parcel, wednesdayJune14, number, price, false);
         EXPECT_EQ(number, expected[i].numberOnTheDay);
     }
 

@@ -44,7 +44,7 @@ struct Book
     XMLCashEvent* cash = nullptr;
 };
 
-std::vector<std::string> utf8(const std::vector<String>& lines)
+std::vector<std::string> utf8Lines(const std::vector<String>& lines)
 {
     std::vector<std::string> texts;
     for (const String& line : lines) texts.push_back(line.toUTF8());
@@ -85,7 +85,7 @@ TEST(InvalidRecordValues, NegativeAmountsOfCashGoingOutAreListed)
         Book book;
         book.cash->setType(type);
         book.cash->subElement(u"Value", 0)->setValue(u"-5000.00");
-        EXPECT_EQ(utf8(InvalidRecordValues(book.root).lines()),
+        EXPECT_EQ(utf8Lines(InvalidRecordValues(book.root).lines()),
                   std::vector<std::string>{
                       "Growth, cash entry \"Deposit\" on 1/7/2006: amount \"-5000.00\" is negative"});
     }
@@ -164,7 +164,7 @@ TEST(InvalidRecordValues, EachInvalidValueIsListedWithItsRecord)
         SCOPED_TRACE(c.what);
         Book book;
         c.damage(book);
-        EXPECT_EQ(utf8(InvalidRecordValues(book.root).lines()), std::vector<std::string>{c.line});
+        EXPECT_EQ(utf8Lines(InvalidRecordValues(book.root).lines()), std::vector<std::string>{c.line});
     }
 }
 
@@ -175,7 +175,7 @@ TEST(InvalidRecordValues, EveryInvalidValueOfTheRecordsIsListedInRecordOrder)
     addCash(income, Date(2006, 7, 1), 100, 4, u"Deposit")->date()->setValue(u"30/2/2006");
     book.parcel->buyDate()->setValue(u"31/2/2026");
     book.parcel->numHeld()->setValue(u"-5.00");
-    EXPECT_EQ(utf8(InvalidRecordValues(book.root).lines()),
+    EXPECT_EQ(utf8Lines(InvalidRecordValues(book.root).lines()),
               (std::vector<std::string>{
                   "Growth, purchase of BHP.AX on 31/2/2026: date \"31/2/2026\" is no day of the calendar",
                   "Growth, purchase of BHP.AX on 31/2/2026: number of shares \"-5.00\" is negative",

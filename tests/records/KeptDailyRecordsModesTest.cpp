@@ -3,6 +3,8 @@
 // of them again, and yet none stays more open than the records file. Real
 // files and modes, and a user other than the one who runs the program trying
 // to read them.
+#include "FileMode.h"
+#include "SystemDays.h"
 #include "support/ChildProcess.h"
 #include "support/FileIdentity.h"
 #include "support/Precondition.h"
@@ -37,21 +39,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const String product(u"KorvelKeptDailyRecordsModesTest");
+const String keptModesProduct(u"KorvelKeptDailyRecordsModesTest");
 const char16_t* const portfolioNames[] = {u"Shares", u"Cash"};
-
-Date daysAgo(int days)
-{
-    Date day = Date::systemToday();
-    day.addDays(-days);
-    return day;
-}
-
-unsigned modeOf(const std::string& path)
-{
-    struct stat info;
-    return ::lstat(path.c_str(), &info) == 0 ? unsigned(info.st_mode & 07777) : 01000000u;
-}
 
 // "read", "denied", or why the other user could not try.
 std::string whatTheOtherUserGets(const std::string& path)
@@ -87,7 +76,7 @@ protected:
     {
         previousMask = ::umask(022);
         ::chmod(folder.path().c_str(), 0755);
-        records = RecordsFile::standardPath(product).toUTF8();
+        records = RecordsFile::standardPath(keptModesProduct).toUTF8();
         XMLSharePortfolio* shares = addPortfolio(root, portfolioNames[0]);
         addCash(shares, daysAgo(3), 10000, 4, u"DEPOSIT");
         addParcel(shares, u"BHP.AX", daysAgo(2), 100, 12.34, 0);
@@ -107,7 +96,7 @@ protected:
     void makeFilesOfAnEarlierRun()
     {
         fs::remove_all(folder.file("share"));
-        records = RecordsFile::standardPath(product).toUTF8(); // the folders made anew
+        records = RecordsFile::standardPath(keptModesProduct).toUTF8(); // the folders made anew
         writeFile(records, encoded(root));
         ::chmod(records.c_str(), 0644);
         for (const char16_t* name : portfolioNames) {
@@ -149,7 +138,7 @@ protected:
 
     TemporaryFolder folder;
     ScopedVariable dataHome{"XDG_DATA_HOME", folder.file("share").c_str()};
-    RecordingUserInteraction ui{product};
+    RecordingUserInteraction ui{keptModesProduct};
     XMLPortfolios root;
     std::string records;
 

@@ -26,14 +26,9 @@ const Date PortfolioBook::firstRecordedDay(2006, 1, 1);
 const Date PortfolioBook::lastRecordedDay(2006, 7, 31);
 const Date PortfolioBook::today(2006, 6, 30);
 
-Date day(int dayOfMonth, int month, int year)
-{
-    return Date(year, month, dayOfMonth);
-}
-
 namespace {
 
-std::string text(const XMLElement* element)
+std::string valueText(const XMLElement* element)
 {
     return element->value().toUTF8();
 }
@@ -42,10 +37,10 @@ std::string commentAndSplits(const XMLElement* event, unsigned splitCount,
                              const XMLSplitAdjustment* (*split)(const XMLElement*, unsigned))
 {
     std::string line;
-    if (event->subElementCount(u"Comment") > 0) line += " [" + text(event->subElement(u"Comment", 0)) + "]";
+    if (event->subElementCount(u"Comment") > 0) line += " [" + valueText(event->subElement(u"Comment", 0)) + "]";
     for (unsigned i = 0; i < splitCount; ++i) {
         const XMLSplitAdjustment* adjustment = split(event, i);
-        line += " split " + text(adjustment->startDate()) + " x" + text(adjustment->factor());
+        line += " split " + valueText(adjustment->startDate()) + " x" + valueText(adjustment->factor());
     }
     return line;
 }
@@ -88,8 +83,8 @@ std::vector<std::string> PortfolioBook::lots(const String& code) const
     if (!holding) return result;
     for (unsigned i = 0; i < holding->buyEventCount(); ++i) {
         const XMLBuyEvent* lot = holding->buyEvent(i);
-        result.push_back(text(lot->buyDate()) + " " + text(lot->numHeld()) + " @ " + text(lot->buyPrice()) + " + " +
-                         text(lot->brokerage()) + commentAndSplits(lot, lot->adjustmentCount(), buySplit));
+        result.push_back(valueText(lot->buyDate()) + " " + valueText(lot->numHeld()) + " @ " + valueText(lot->buyPrice()) + " + " +
+                         valueText(lot->brokerage()) + commentAndSplits(lot, lot->adjustmentCount(), buySplit));
     }
     return result;
 }
@@ -102,9 +97,9 @@ std::vector<std::string> PortfolioBook::sales(const String& code) const
     if (!sold) return result;
     for (unsigned i = 0; i < sold->sellEventCount(); ++i) {
         const XMLSellEvent* sale = sold->sellEvent(i);
-        result.push_back(text(sale->buyDate()) + ".." + text(sale->sellDate()) + " " + text(sale->numHeld()) + " @ " +
-                         text(sale->buyPrice()) + " + " + text(sale->buyBrokerage()) + " sold @ " +
-                         text(sale->sellPrice()) + " - " + text(sale->sellBrokerage()) +
+        result.push_back(valueText(sale->buyDate()) + ".." + valueText(sale->sellDate()) + " " + valueText(sale->numHeld()) + " @ " +
+                         valueText(sale->buyPrice()) + " + " + valueText(sale->buyBrokerage()) + " sold @ " +
+                         valueText(sale->sellPrice()) + " - " + valueText(sale->sellBrokerage()) +
                          commentAndSplits(sale, sale->adjustmentCount(), sellSplit));
     }
     return result;
@@ -116,8 +111,8 @@ std::vector<std::string> PortfolioBook::cash() const
     const XMLCashReserve* reserve = portfolio->cashReserve();
     for (unsigned i = 0; i < reserve->cashEventCount(); ++i) {
         const XMLCashEvent* event = reserve->cashEvent(i);
-        result.push_back(text(event->date()) + " " + text(event->typeElement()) + " " +
-                         text(event->subElement(u"Value", 0)) + " " + text(event->description()));
+        result.push_back(valueText(event->date()) + " " + valueText(event->typeElement()) + " " +
+                         valueText(event->subElement(u"Value", 0)) + " " + valueText(event->description()));
     }
     return result;
 }

@@ -5,6 +5,8 @@
 // 30/6/2006 through the view date, and the daily records hold every day from
 // 1/1/2006 to 31/7/2006, so that each test can see from which day an
 // operation erased them.
+#include "DaysOf2006.h"
+
 #include "foundation/Date.h"
 #include "foundation/String.h"
 #include "records/Decimal.h"
@@ -19,9 +21,6 @@
 #include <vector>
 
 namespace Korvel::Test {
-
-// A day of 2006 unless the year is given.
-Date day(int dayOfMonth, int month, int year = 2006);
 
 class PortfolioBook : public ::testing::Test
 {

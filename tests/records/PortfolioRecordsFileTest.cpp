@@ -26,7 +26,7 @@ using namespace Korvel::Test;
 
 namespace {
 
-const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+const std::string portfoliosHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                          "<!DOCTYPE Portfolios SYSTEM \"Korvel Records.dtd\">\n";
 
 std::string failureOf(XMLElement& root)
@@ -50,7 +50,7 @@ TEST(PortfolioRecordsFile, WorkedExampleByteForByte)
 
     const std::string document = encoded(root);
     EXPECT_EQ(document,
-              head + "<Portfolios><SharePortfolio><String>Main</String><HeldShares><HeldShare><String>ABC.AX</String>"
+              portfoliosHead + "<Portfolios><SharePortfolio><String>Main</String><HeldShares><HeldShare><String>ABC.AX</String>"
                      "<BuyEvent><Date>3/7/2006</Date><Constant>1000.00</Constant><Constant>1.2345</Constant>"
                      "<Constant>29.95</Constant></BuyEvent><Constant/><Constant/><Constant/></HeldShare></HeldShares>"
                      "<SoldShares></SoldShares><Dividends></Dividends><CashReserve><CashEvent><Date>30/6/2006</Date>"
@@ -76,7 +76,7 @@ TEST(PortfolioRecordsFile, EmptyPortfolioKeepsItsFourContainers)
     XMLPortfolios root;
     addPortfolio(root, u"Empty");
     const std::string document = encoded(root);
-    EXPECT_EQ(document, head + "<Portfolios><SharePortfolio><String>Empty</String><HeldShares></HeldShares>"
+    EXPECT_EQ(document, portfoliosHead + "<Portfolios><SharePortfolio><String>Empty</String><HeldShares></HeldShares>"
                                "<SoldShares></SoldShares><Dividends></Dividends><CashReserve></CashReserve>"
                                "</SharePortfolio></Portfolios>");
     XMLPortfolios read;
@@ -93,7 +93,7 @@ TEST(PortfolioRecordsFile, OptionalChildrenMatchTheirOwnRegistration)
     // A WithholdingTax without a ForeignDividend goes to WithholdingTax, the
     // first open "Constant" registration after DRPRate, not to an earlier field.
     const std::string document =
-        head + "<Portfolios><SharePortfolio><String>P</String><HeldShares></HeldShares><SoldShares></SoldShares>"
+        portfoliosHead + "<Portfolios><SharePortfolio><String>P</String><HeldShares></HeldShares><SoldShares></SoldShares>"
                "<Dividends><DividendEvent><String>ABC</String><Date>1/7/2006</Date><Constant>100.00</Constant>"
                "<Constant>0.250000</Constant><Constant>100</Constant><Constant>0.00</Constant>"
                "<Constant>0.0000</Constant><Constant>3.75</Constant></DividendEvent>"
@@ -120,7 +120,7 @@ TEST(PortfolioRecordsFile, MissingRequiredChildrenLoadEmpty)
 {
     // A holding without PortfolioMax and a cash event without Description load without error.
     const std::string document =
-        head + "<Portfolios><SharePortfolio><String>P</String><HeldShares><HeldShare><String>ABC</String>"
+        portfoliosHead + "<Portfolios><SharePortfolio><String>P</String><HeldShares><HeldShare><String>ABC</String>"
                "<BuyEvent><Date>1/7/2006</Date><Constant>1.00</Constant><Constant>1.0000</Constant>"
                "<Constant>0.00</Constant></BuyEvent><Constant>1.0000</Constant><Constant>2.0000</Constant>"
                "</HeldShare></HeldShares><SoldShares></SoldShares><Dividends></Dividends><CashReserve><CashEvent>"

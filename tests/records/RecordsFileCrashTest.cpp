@@ -6,6 +6,7 @@
 // The saving process is this test program itself, started again with
 // KORVEL_SAVE_UNTIL_KILLED naming the folder. KORVEL_CRASH_TRIALS sets the
 // number of kills (50 by default), made five savers at a time.
+#include "RecordsVersions.h"
 #include "support/RecordsBuilders.h"
 
 #include "foundation/SafeFileWriter.h"
@@ -45,7 +46,7 @@ const char* const namedVariable = "KORVEL_SAVE_NAMED_TEMPORARIES";
 
 // Two versions of a sizeable portfolio, so that a save takes long enough to be
 // killed in the middle of its writes.
-void makeVersion(XMLPortfolios& root, int version)
+void makeSizeableVersion(XMLPortfolios& root, int version)
 {
     XMLSharePortfolio* portfolio = addPortfolio(root, String("Version " + std::to_string(version)));
     for (int day = 0; day < 4000 + version; ++day)
@@ -53,10 +54,10 @@ void makeVersion(XMLPortfolios& root, int version)
                 u"DEPOSIT monthly saving");
 }
 
-std::string versionText(int version)
+std::string sizeableVersionText(int version)
 {
     XMLPortfolios root;
-    makeVersion(root, version);
+    makeSizeableVersion(root, version);
     return encoded(root);
 }
 
@@ -67,8 +68,8 @@ std::string versionText(int version)
     XMLPortfolios loaded;
     file.load(loaded);
     XMLPortfolios versions[2];
-    makeVersion(versions[0], 1);
-    makeVersion(versions[1], 2);
+    makeSizeableVersion(versions[0], 1);
+    makeSizeableVersion(versions[1], 2);
     const int ready = std::atoi(std::getenv(readyVariable));
     if (::write(ready, "r", 1) != 1) std::_Exit(2);
     ::close(ready);
@@ -94,14 +95,6 @@ pid_t startSaver(const std::string& folder, bool namedTemporaries, int& readyFd)
     return pid;
 }
 
-std::vector<std::string> hiddenFiles(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string()[0] == '.') names.push_back(entry.path().filename().string());
-    return names;
-}
-
 // One saving process of a round: its own folder, its pipe that tells it began
 // to save, and how long after the round's start it is killed.
 struct Trial
@@ -123,7 +116,7 @@ TEST(RecordsFileCrash, EveryKillLeavesTheRecordsAndTheBackupWholeAndTheNextStart
     // The savers wait on their disk writes more than on a processor, so a round
     // of them runs side by side, each killed at its own random moment.
     constexpr int sideBySide = 5;
-    const std::string versions[] = {versionText(1), versionText(2)};
+    const std::string versions[] = {sizeableVersionText(1), sizeableVersionText(2)};
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<int> delayMs(0, 150);
     int newest[2] = {0, 0};

@@ -1,5 +1,6 @@
 // The records file "Portfolios.xml" and its backup: what each save leaves on
 // the disk, also when the disk fails or the file was damaged.
+#include "RecordsVersions.h"
 #include "support/RecordingUserInteraction.h"
 #include "support/RecordsBuilders.h"
 
@@ -21,29 +22,6 @@ using namespace Korvel::Test;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The records as the user has them after each of a few changes: version n
-// holds the portfolios "P1" to "Pn".
-void makeVersion(XMLPortfolios& root, int version)
-{
-    root.reset();
-    for (int i = 1; i <= version; ++i) addPortfolio(root, String("P" + std::to_string(i)));
-}
-
-std::string versionText(int version)
-{
-    XMLPortfolios root;
-    makeVersion(root, version);
-    return encoded(root);
-}
-
-std::vector<std::string> hiddenFiles(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string()[0] == '.') names.push_back(entry.path().filename().string());
-    return names;
-}
 
 // Files kept beside the records because another program changed them.
 std::vector<std::string> keptFiles(const std::string& folder)

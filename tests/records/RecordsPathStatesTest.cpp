@@ -1,6 +1,7 @@
 // What the records path holds at a save, made with real files, and what each
 // state gets: what is kept aside, whether the user is told, and that the
 // records reach the disk.
+#include "RecordsVersions.h"
 #include "support/RecordingUserInteraction.h"
 #include "support/RecordsBuilders.h"
 #include "support/TestEnvironment.h"
@@ -33,13 +34,6 @@ namespace {
 
 using State = RecordsFile::PathState;
 
-std::string versionText(int version)
-{
-    XMLPortfolios root;
-    for (int i = 1; i <= version; ++i) addPortfolio(root, String("P" + std::to_string(i)));
-    return encoded(root);
-}
-
 // Bytes of the same size as version 3, which the run's first save writes,
 // but not the same bytes: only their content tells them apart.
 std::string otherBytesOfVersion3()
@@ -48,12 +42,6 @@ std::string otherBytesOfVersion3()
     const size_t at = text.find("<String>P3</String>");
     text.replace(at, 19, "<String>Q3</String>");
     return text;
-}
-
-void makeVersion(XMLPortfolios& root, int version)
-{
-    root.reset();
-    for (int i = 1; i <= version; ++i) addPortfolio(root, String("P" + std::to_string(i)));
 }
 
 // Files beside the records whose names start with the stem and a blank.

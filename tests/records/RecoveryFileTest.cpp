@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const String product(u"KorvelRecoveryTest");
+const String recoveryProduct(u"KorvelRecoveryTest");
 
 class RecoveryFiles : public ::testing::Test
 {
@@ -67,13 +67,13 @@ protected:
     }
     std::string stateFolderIn(const std::string& stateHome) const
     {
-        return stateHome + "/Brindlemoor/" + product.toUTF8() + "/Recovery";
+        return stateHome + "/Brindlemoor/" + recoveryProduct.toUTF8() + "/Recovery";
     }
     // The folder's name before any was made at need: the product, "recovery"
     // and the user's number.
     std::string fixedName(uid_t user) const
     {
-        return folder.file("tmp/" + product.toUTF8() + " recovery " + std::to_string(user));
+        return folder.file("tmp/" + recoveryProduct.toUTF8() + " recovery " + std::to_string(user));
     }
 };
 
@@ -106,7 +106,7 @@ std::vector<std::string> namesIn(const std::string& folder)
     return names;
 }
 
-std::vector<std::string> utf8(const std::vector<String>& paths)
+std::vector<std::string> utf8Paths(const std::vector<String>& paths)
 {
     std::vector<std::string> converted;
     for (const String& path : paths) converted.push_back(path.toUTF8());
@@ -131,9 +131,9 @@ struct Recovered
 Recovered recoverAs(XMLPortfolios& root, uid_t user = otherUser, gid_t group = otherUser)
 {
     const ChildAnswer answer = answerAsUser(user, group, [&root] {
-        std::string said = RecoveryFile::write(root, product).toUTF8() + '\0';
-        for (const String& file : RecoveryFile::waiting(product)) said += file.toUTF8() + "\n";
-        return said + '\0' + RecoveryFile::notice(RecoveryFile::waiting(product)).toUTF8();
+        std::string said = RecoveryFile::write(root, recoveryProduct).toUTF8() + '\0';
+        for (const String& file : RecoveryFile::waiting(recoveryProduct)) said += file.toUTF8() + "\n";
+        return said + '\0' + RecoveryFile::notice(RecoveryFile::waiting(recoveryProduct)).toUTF8();
     });
     Recovered recovered;
     if (!answer.answered) {
@@ -167,7 +167,7 @@ TEST_F(RecoveryFiles, WithTheStateFolderRefusedTheyGoToAPrivateTemporaryFolder)
     refuseTheStateFolder();
     XMLPortfolios root;
     addPortfolio(root, u"zed");
-    const String written = RecoveryFile::write(root, product);
+    const String written = RecoveryFile::write(root, recoveryProduct);
 
     const std::string made = parentOf(written.toUTF8());
     EXPECT_EQ(parentOf(made), folder.file("tmp"));
@@ -177,7 +177,7 @@ TEST_F(RecoveryFiles, WithTheStateFolderRefusedTheyGoToAPrivateTemporaryFolder)
     EXPECT_EQ(status.mode, 0700u);
     EXPECT_NE(readFile(written.toUTF8()).find("<String>zed</String>"), std::string::npos);
 
-    const std::vector<String> waiting = RecoveryFile::waiting(product);
+    const std::vector<String> waiting = RecoveryFile::waiting(recoveryProduct);
     ASSERT_EQ(waiting, std::vector<String>{written});
     EXPECT_NE(RecoveryFile::notice(waiting).find(written), String::npos);
 }
@@ -241,7 +241,7 @@ TEST_F(RecoveryFiles, WhatAnotherUserPutAtTheFolderNameDeniesNothing)
         const std::string privateFolder = parentOf(recovered.written);
         EXPECT_EQ(parentOf(privateFolder), folder.file("tmp"));
         EXPECT_NE(privateFolder, taken);
-        EXPECT_EQ(fs::path(privateFolder).filename().string().rfind(product.toUTF8() + " recovery 65534", 0), 0u)
+        EXPECT_EQ(fs::path(privateFolder).filename().string().rfind(recoveryProduct.toUTF8() + " recovery 65534", 0), 0u)
             << privateFolder;
         const Status made = statusOf(privateFolder);
         EXPECT_TRUE(made.folder && !made.link);
@@ -273,7 +273,7 @@ TEST_F(RecoveryFiles, TheStateFolderServesOnlyAsFoldersOfTheUsersOwnNoOneElseMay
     REQUIRE_PRECONDITION(::geteuid() == 0) << "root, to act as two users";
     const uid_t anotherUser = 0;
     const std::string stateHome = folder.file("state"), aside = folder.file("aside");
-    const std::string maker = stateHome + "/Brindlemoor", productFolder = maker + "/" + product.toUTF8();
+    const std::string maker = stateHome + "/Brindlemoor", productFolder = maker + "/" + recoveryProduct.toUTF8();
     const std::string recovery = stateFolderIn(stateHome);
     const auto madeBy = [](uid_t owner, unsigned mode, const std::vector<std::string>& paths) {
         for (const std::string& path : paths) makeFolder(path, owner, mode);
@@ -292,7 +292,7 @@ TEST_F(RecoveryFiles, TheStateFolderServesOnlyAsFoldersOfTheUsersOwnNoOneElseMay
          false},
         {"a state home every user may write (1777), where another user made Brindlemoor a link to its folder",
          [&] {
-             const std::string asideProduct = aside + "/" + product.toUTF8();
+             const std::string asideProduct = aside + "/" + recoveryProduct.toUTF8();
              madeBy(anotherUser, 0777, {aside, asideProduct, asideProduct + "/Recovery"});
              fs::create_symlink(aside, maker);
              ::chmod(stateHome.c_str(), 01777);
@@ -337,7 +337,7 @@ TEST_F(RecoveryFiles, TheStateFolderServesOnlyAsFoldersOfTheUsersOwnNoOneElseMay
         ::chmod(stateHome.c_str(), 0700);
         c.make();
         std::map<std::string, std::vector<std::string>> plantedBefore;
-        for (const std::string& planted : {recovery, aside, aside + "/" + product.toUTF8() + "/Recovery"})
+        for (const std::string& planted : {recovery, aside, aside + "/" + recoveryProduct.toUTF8() + "/Recovery"})
             if (fs::exists(planted + "/Portfolios planted.xml")) plantedBefore[planted] = namesIn(planted);
         XMLPortfolios root;
         addPortfolio(root, u"zed");
@@ -496,14 +496,14 @@ TEST_F(RecoveryFiles, TheUsersOwnPrivateFoldersAreFoundAgain)
     fs::create_symlink(folder.file("linked"), base + " Qq11qq");
     const std::vector<std::string> folders = namesIn(folder.file("tmp"));
 
-    EXPECT_EQ(utf8(RecoveryFile::waiting(product)), utf8({fixed, madeAtNeed}));
+    EXPECT_EQ(utf8Paths(RecoveryFile::waiting(recoveryProduct)), utf8Paths({fixed, madeAtNeed}));
     XMLPortfolios root;
     addPortfolio(root, u"zed");
-    const String written = RecoveryFile::write(root, product);
+    const String written = RecoveryFile::write(root, recoveryProduct);
     EXPECT_TRUE(written.rfind(String(base + "/"), 0) == 0 || written.rfind(String(base + " Ab12Cd/"), 0) == 0)
         << written.toUTF8();
     EXPECT_EQ(namesIn(folder.file("tmp")), folders) << "no folder more";
-    const std::vector<String> waiting = RecoveryFile::waiting(product);
+    const std::vector<String> waiting = RecoveryFile::waiting(recoveryProduct);
     EXPECT_EQ(waiting.size(), 3u);
     EXPECT_EQ(waiting.back().toUTF8(), written.toUTF8());
 }
@@ -536,7 +536,7 @@ TEST_F(RecoveryFiles, WhenNoPlaceTakesThemTheUserIsToldWhereKorvelTried)
             std::string told;
             if (windowUp) {
                 RecordingUserInteraction ui;
-                EXPECT_THROW(RecoveryFile::write(root, product), Exception);
+                EXPECT_THROW(RecoveryFile::write(root, recoveryProduct), Exception);
                 EXPECT_EQ(ui.shown().size(), 1u) << "told once, in a box";
                 for (const auto& shown : ui.shown()) {
                     EXPECT_EQ(shown.kind, RecordingUserInteraction::Kind::Error);
@@ -545,7 +545,7 @@ TEST_F(RecoveryFiles, WhenNoPlaceTakesThemTheUserIsToldWhereKorvelTried)
             } else {
                 EXPECT_FALSE(UserInteraction::isInstalled());
                 testing::internal::CaptureStderr();
-                EXPECT_THROW(RecoveryFile::write(root, product), Exception);
+                EXPECT_THROW(RecoveryFile::write(root, recoveryProduct), Exception);
                 told = testing::internal::GetCapturedStderr();
             }
             SafeFileWriter::failWritesAfter(-1);
@@ -564,7 +564,7 @@ TEST_F(RecoveryFiles, WhenNoPlaceTakesThemTheUserIsToldWhereKorvelTried)
 // the order they were made, not in the order of their names.
 TEST_F(RecoveryFiles, TheyAreListedInTheOrderTheyWereMade)
 {
-    const std::string recovery = RecoveryPlaces::stateFolder(product).toUTF8();
+    const std::string recovery = RecoveryPlaces::stateFolder(recoveryProduct).toUTF8();
     fs::create_directories(recovery);
     std::vector<String> made;
     const auto start = fs::file_time_type::clock::now() - std::chrono::hours(1);
@@ -575,7 +575,7 @@ TEST_F(RecoveryFiles, TheyAreListedInTheOrderTheyWereMade)
         fs::last_write_time(recovery + name, start + std::chrono::milliseconds(i));
         made.push_back(String(recovery + name));
     }
-    EXPECT_EQ(RecoveryFile::waiting(product), made);
+    EXPECT_EQ(RecoveryFile::waiting(recoveryProduct), made);
 }
 
 // Sixty files: the notice names ten and counts the rest with their folder,

@@ -18,12 +18,12 @@ using namespace Korvel::Test;
 
 namespace {
 
-const Date wednesday(2006, 12, 13);
+const Date wednesdayDecember13(2006, 12, 13);
 
 class DailyRecords : public DailyRecordsBook
 {
 protected:
-    void SetUp() override { startPortfolio(wednesday); }
+    void SetUp() override { startPortfolio(wednesdayDecember13); }
 
     void deposit(const Date& day, double value) { addCash(portfolio, day, value, CashEventType::Deposit, u"deposit"); }
 };
@@ -32,7 +32,7 @@ protected:
 
 TEST_F(DailyRecords, DepositOnlyPortfolioGetsOneDay)
 {
-    deposit(wednesday, 1000);
+    deposit(wednesdayDecember13, 1000);
     user->refreshCapitalRecords();
     EXPECT_EQ(dayTexts(), std::vector<std::string>{"13/12/2006 1000.00 in 1000.00"});
     EXPECT_TRUE(record().isDirty());
@@ -48,11 +48,11 @@ TEST_F(DailyRecords, EmptyPortfolioGetsTheCurrentDay)
 
 TEST_F(DailyRecords, SecondUpdateOfTheDayDoesNothing)
 {
-    deposit(wednesday, 1000);
+    deposit(wednesdayDecember13, 1000);
     user->refreshCapitalRecords();
     record().save();
     // A change the bookkeeping did not erase from: only an erase rebuilds.
-    deposit(wednesday, 5);
+    deposit(wednesdayDecember13, 5);
     user->refreshCapitalRecords();
     EXPECT_EQ(dayTexts(), std::vector<std::string>{"13/12/2006 1000.00 in 1000.00"});
     EXPECT_FALSE(record().isDirty());
@@ -63,25 +63,25 @@ TEST_F(DailyRecords, SecondUpdateOfTheDayDoesNothing)
 // the next build, so the records start at the first event.
 TEST_F(DailyRecords, NoDayIsBuiltBeforeTheFirstEventAndSuchDaysGoAtTheNextBuild)
 {
-    deposit(wednesday, 1000);
-    Date::setViewDate(daysAfter(wednesday, -1826));
+    deposit(wednesdayDecember13, 1000);
+    Date::setViewDate(daysAfter(wednesdayDecember13, -1826));
     user->refreshCapitalRecords();
     EXPECT_EQ(dayCount(), 0u);
 
-    for (int back = 1826; back >= 1820; --back) record().dayCapForCreate(daysAfter(wednesday, -back));
-    Date::setViewDate(wednesday);
+    for (int back = 1826; back >= 1820; --back) record().dayCapForCreate(daysAfter(wednesdayDecember13, -back));
+    Date::setViewDate(wednesdayDecember13);
     user->refreshCapitalRecords();
     EXPECT_EQ(dayTexts(), std::vector<std::string>{"13/12/2006 1000.00 in 1000.00"});
 }
 
 TEST_F(DailyRecords, BuildsOnFromTheDayAfterTheLast)
 {
-    deposit(daysAfter(wednesday, -3), 100);
-    Date::setViewDate(daysAfter(wednesday, -2));
+    deposit(daysAfter(wednesdayDecember13, -3), 100);
+    Date::setViewDate(daysAfter(wednesdayDecember13, -2));
     user->refreshCapitalRecords();
     EXPECT_EQ(dayCount(), 2u);
-    deposit(wednesday, 50);
-    Date::setViewDate(wednesday);
+    deposit(wednesdayDecember13, 50);
+    Date::setViewDate(wednesdayDecember13);
     user->refreshCapitalRecords();
     EXPECT_EQ(dayTexts(), (std::vector<std::string>{"10/12/2006 100.00 in 100.00", "11/12/2006 100.00",
                                                     "12/12/2006 100.00", "13/12/2006 150.00 in 50.00"}));
@@ -89,9 +89,9 @@ TEST_F(DailyRecords, BuildsOnFromTheDayAfterTheLast)
 
 TEST_F(DailyRecords, NothingToBuildWhenTheRecordsReachBeyondTheCurrentDate)
 {
-    deposit(daysAfter(wednesday, -3), 100);
+    deposit(daysAfter(wednesdayDecember13, -3), 100);
     user->refreshCapitalRecords();
-    Date::setViewDate(daysAfter(wednesday, -10)); // before the first record: none for that day
+    Date::setViewDate(daysAfter(wednesdayDecember13, -10)); // before the first record: none for that day
     record().save();
     user->refreshCapitalRecords();
     EXPECT_EQ(dayCount(), 4u);
@@ -134,7 +134,7 @@ TEST_F(DailyRecords, CentsAddUpExactlyOverManyEvents)
     for (int i = 0; i < 1000; ++i) addCash(portfolio, Date(2006, 12, 13), 0.1, CashEventType::Deposit, u"dime");
     for (int i = 0; i < 300; ++i) addCash(portfolio, Date(2006, 12, 13), 0.3, CashEventType::Debit, u"fee");
     user->refreshCapitalRecords();
-    EXPECT_EQ(dayText(wednesday), "13/12/2006 10.00 in 100.00"); // 1000 x 0.10 - 300 x 0.30
+    EXPECT_EQ(dayText(wednesdayDecember13), "13/12/2006 10.00 in 100.00"); // 1000 x 0.10 - 300 x 0.30
 }
 
 struct MissingDaysCase
@@ -151,10 +151,10 @@ struct MissingDaysCase
 TEST_F(DailyRecords, ProgressDisplayBeyondFourteenMissingDays)
 {
     const MissingDaysCase cases[] = {
-        {"none", wednesday, 0, 1, false, 0, {}},
-        {"14 days", wednesday, 14, 15, false, 0, {}},
-        {"15 days", wednesday, 15, 16, true, 0, {"December,2006"}}, // from 28 November
-        {"400 days", wednesday, 400, 401, true, 13,
+        {"none", wednesdayDecember13, 0, 1, false, 0, {}},
+        {"14 days", wednesdayDecember13, 14, 15, false, 0, {}},
+        {"15 days", wednesdayDecember13, 15, 16, true, 0, {"December,2006"}}, // from 28 November
+        {"400 days", wednesdayDecember13, 400, 401, true, 13,
          {"December,2005", "January,2006", "February,2006", "March,2006", "April,2006", "May,2006", "June,2006",
           "July,2006", "August,2006", "September,2006", "October,2006", "November,2006", "December,2006"}},
         // A run ending on the last day of a month announces the next month as it ends.
@@ -186,9 +186,9 @@ TEST_F(DailyRecords, ProgressDisplayBeyondFourteenMissingDays)
 // built, and the next refresh goes on from there.
 TEST_F(DailyRecords, AStopRequestEndsTheBuildBetweenDaysAndKeepsTheDaysBuilt)
 {
-    startPortfolio(wednesday);
+    startPortfolio(wednesdayDecember13);
     ui.clear();
-    deposit(daysAfter(wednesday, -400), 10);
+    deposit(daysAfter(wednesdayDecember13, -400), 10);
     int daysBuilt = 0;
     ui.stopRequested = [&daysBuilt] { return ++daysBuilt == 40; };
     user->refreshCapitalRecords();
@@ -197,34 +197,34 @@ TEST_F(DailyRecords, AStopRequestEndsTheBuildBetweenDaysAndKeepsTheDaysBuilt)
     ui.stopRequested = nullptr;
     user->refreshCapitalRecords();
     EXPECT_EQ(dayCount(), 401u);
-    EXPECT_EQ(record().firstDayCapDate(), daysAfter(wednesday, -400));
+    EXPECT_EQ(record().firstDayCapDate(), daysAfter(wednesdayDecember13, -400));
 }
 
 TEST_F(DailyRecords, FailureKeepsTheDaysBeforeAndIsShown)
 {
-    deposit(daysAfter(wednesday, -5), 100);
-    Date::setViewDate(daysAfter(wednesday, -1));
+    deposit(daysAfter(wednesdayDecember13, -5), 100);
+    Date::setViewDate(daysAfter(wednesdayDecember13, -1));
     user->refreshCapitalRecords();
     ASSERT_EQ(dayCount(), 5u);
-    XMLCashEvent* damaged = addCash(portfolio, wednesday, 1, CashEventType::Deposit, u"damaged");
+    XMLCashEvent* damaged = addCash(portfolio, wednesdayDecember13, 1, CashEventType::Deposit, u"damaged");
     damaged->date()->setValue(u"13 Dec");
 
-    Date::setViewDate(wednesday);
+    Date::setViewDate(wednesdayDecember13);
     user->refreshCapitalRecords();
     ASSERT_EQ(ui.shown().size(), 1u);
     EXPECT_EQ(ui.last().kind, RecordingUserInteraction::Kind::Exception);
     EXPECT_EQ(ui.last().text.toUTF8().substr(0, 52), "There was a problem refreshing your capital records.");
     EXPECT_EQ(dayCount(), 5u);
-    EXPECT_EQ(dayText(wednesday), "none");
+    EXPECT_EQ(dayText(wednesdayDecember13), "none");
 
-    damaged->date()->setValue(wednesday.toString(0));
+    damaged->date()->setValue(wednesdayDecember13.toString(0));
     user->refreshCapitalRecords();
-    EXPECT_EQ(dayText(wednesday), "13/12/2006 101.00 in 1.00");
+    EXPECT_EQ(dayText(wednesdayDecember13), "13/12/2006 101.00 in 1.00");
 }
 
 TEST_F(DailyRecords, NegativeCashIsNoticedOncePerPortfolio)
 {
-    addCash(portfolio, wednesday, 10, CashEventType::Debit, u"account fee");
+    addCash(portfolio, wednesdayDecember13, 10, CashEventType::Debit, u"account fee");
     user->refreshCapitalRecords();
     ASSERT_EQ(ui.shown().size(), 1u);
     EXPECT_EQ(ui.last().kind, RecordingUserInteraction::Kind::Notice);
@@ -255,7 +255,7 @@ public:
 TEST_F(DailyRecords, NoSecondUpdateWhileOneRuns)
 {
     ReenteringInteraction reentering;
-    deposit(daysAfter(wednesday, -20), 100);
+    deposit(daysAfter(wednesdayDecember13, -20), 100);
     unsigned daysDuringNestedCall = 99;
     reentering.reenter = [&] {
         user->refreshCapitalRecords();
@@ -269,7 +269,7 @@ TEST_F(DailyRecords, NoSecondUpdateWhileOneRuns)
 
 TEST_F(DailyRecords, NothingIsBuiltForAWorkerHoldingTheMutex)
 {
-    deposit(wednesday, 100);
+    deposit(wednesdayDecember13, 100);
     {
         const QuietModeGuard worker;
         user->refreshCapitalRecords();

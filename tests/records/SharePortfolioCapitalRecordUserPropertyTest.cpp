@@ -42,11 +42,11 @@ using namespace Korvel::PortfolioRules;
 
 namespace {
 
-const Date firstDay(2006, 3, 1), today(2006, 5, 31);
+const Date firstDayOfEvents(2006, 3, 1), today(2006, 5, 31);
 // Events may lie up to a fortnight after the current date.
 const Date lastEventDay(2006, 6, 14);
-const unsigned daysOfEvents = lastEventDay.julianDay() - firstDay.julianDay() + 1;
-const String codes[] = {u"ABC", u"DEF", u"GHI"};
+const unsigned daysOfEvents = lastEventDay.julianDay() - firstDayOfEvents.julianDay() + 1;
+const String tradedCodes[] = {u"ABC", u"DEF", u"GHI"};
 
 // Every day is valued at a close of the market, never at the portfolio's own
 // trades: where the market gives no price, a day takes that of the nearest
@@ -79,12 +79,12 @@ public:
     unsigned splitsConfirmed = 0;
 };
 
-std::string text(const std::optional<Date>& date)
+std::string eventDayText(const std::optional<Date>& date)
 {
     return date ? date->toString(0).toUTF8() : "none";
 }
 
-std::string text(const Date& date)
+std::string eventDayText(const Date& date)
 {
     return date.toString(0).toUTF8();
 }
@@ -165,8 +165,8 @@ public:
 private:
     long between(long low, long high) { return std::uniform_int_distribution<long>(low, high)(m_random); }
     bool oneIn(long n) { return between(1, n) == 1; }
-    Date anyDay() { return Date(firstDay.julianDay() + unsigned(between(0, long(daysOfEvents) - 1))); }
-    const String& anyCode() { return codes[between(0, 2)]; }
+    Date anyDay() { return Date(firstDayOfEvents.julianDay() + unsigned(between(0, long(daysOfEvents) - 1))); }
+    const String& anyCode() { return tradedCodes[between(0, 2)]; }
     // Hundredths of a share, odd ones among them, so that a split's rounding shows.
     double anyNumber() { return double(between(1, 40000)) / 100.0; }
     double anyPrice() { return double(between(5000, 200000)) / 10000.0; }
@@ -178,7 +178,7 @@ private:
     {
         note("refresh");
         user->refreshCapitalRecords();
-        EXPECT_EQ(text(user->firstEventDate()), text(user->findFirstEventDate())) << m_steps;
+        EXPECT_EQ(eventDayText(user->firstEventDate()), eventDayText(user->findFirstEventDate())) << m_steps;
         EXPECT_EQ(firstDifference(dayTexts(), rebuiltDayTexts()), "") << m_steps;
         // A build that failed would leave both short alike.
         for (const RecordingUserInteraction::Shown& shown : splits.shown())
@@ -212,7 +212,7 @@ private:
     {
         const Date date = anyDay();
         const double amount = double(between(1, 2000000)) / 100.0;
-        note("deposit " + std::to_string(amount) + " on " + text(date));
+        note("deposit " + std::to_string(amount) + " on " + eventDayText(date));
         user->addCashCredit(date, amount, CashEventType::Deposit, u"DEPOSIT");
     }
 
@@ -220,7 +220,7 @@ private:
     {
         const Date date = anyDay();
         const double amount = double(between(1, 500000)) / 100.0;
-        note("withdraw " + std::to_string(amount) + " on " + text(date));
+        note("withdraw " + std::to_string(amount) + " on " + eventDayText(date));
         user->addCashDebit(date, amount, CashEventType::Withdrawal, u"WITHDRAWAL");
     }
 
@@ -229,7 +229,7 @@ private:
         const String code = anyCode();
         const Date date = anyDay();
         const double number = anyNumber();
-        note("buy " + std::to_string(number) + " " + code.toUTF8() + " on " + text(date));
+        note("buy " + std::to_string(number) + " " + code.toUTF8() + " on " + eventDayText(date));
         user->buyShares(code, date, number, anyPrice(), anyMoney(), u"");
     }
 
@@ -238,7 +238,7 @@ private:
         const String code = anyCode();
         const Date date = anyDay();
         const double number = anyNumber();
-        note("starting stock " + std::to_string(number) + " " + code.toUTF8() + " on " + text(date));
+        note("starting stock " + std::to_string(number) + " " + code.toUTF8() + " on " + eventDayText(date));
         user->addBuyEvent(code, date, number, anyPrice(), 0, u"");
     }
 
@@ -250,7 +250,7 @@ private:
         // Mostly part of the holding, at times more than it holds.
         const double number = oneIn(4) ? anyNumber() : double(between(1, long(user->numberHeld(code) * 100))) / 100.0;
         const bool forward = !oneIn(4);
-        note("sell " + std::to_string(number) + " " + code.toUTF8() + " on " + text(date) +
+        note("sell " + std::to_string(number) + " " + code.toUTF8() + " on " + eventDayText(date) +
              (forward ? "" : " from the last parcel"));
         user->sellShares(code, date, number, anyPrice(), anyMoney(), forward, u"");
     }
@@ -261,7 +261,7 @@ private:
         const Date date = anyDay();
         const bool reinvested = oneIn(2);
         const double drpShares = reinvested ? anyNumber() : 0.0;
-        note(std::string(reinvested ? "reinvested" : "cash") + " dividend of " + code.toUTF8() + " on " + text(date));
+        note(std::string(reinvested ? "reinvested" : "cash") + " dividend of " + code.toUTF8() + " on " + eventDayText(date));
         user->receiveDividend(code, date, anyNumber(), double(between(1, 500000)) / 1000000.0, 100, drpShares,
                               reinvested ? anyPrice() : 0.0, u"", 0);
     }
@@ -317,7 +317,7 @@ private:
         const double brokerage = parcel->brokerage()->doubleValue();
         const Decimal newCost = purchaseCost(Decimal::of(number, NumberDecimals), Decimal::of(price, PriceDecimals),
                                              Decimal::of(brokerage, MoneyDecimals));
-        note("purchase of " + text(oldDate) + " to " + std::to_string(number) + " on " + text(date));
+        note("purchase of " + eventDayText(oldDate) + " to " + std::to_string(number) + " on " + eventDayText(date));
         user->editBuyEvent(parcel, number, price, brokerage, u"", date, newCost == oldCost ? 0.0 : oldCost.toDouble(),
                            oldDate);
     }
@@ -334,8 +334,8 @@ private:
         const Date buyDate = oneIn(2) ? anyDay() : oldBuyDate;
         const Date sellDate = oneIn(2) ? anyDay() : oldSellDate;
         const double newNumber = oneIn(2) ? anyNumber() : number.toDouble();
-        note("sale of " + text(oldBuyDate) + ".." + text(oldSellDate) + " to " + std::to_string(newNumber) + " " +
-             text(buyDate) + ".." + text(sellDate));
+        note("sale of " + eventDayText(oldBuyDate) + ".." + eventDayText(oldSellDate) + " to " + std::to_string(newNumber) + " " +
+             eventDayText(buyDate) + ".." + eventDayText(sellDate));
         user->editSellEvent(sale, newNumber, sale->buyPrice()->doubleValue(), sale->sellPrice()->doubleValue(),
                             sale->buyBrokerage()->doubleValue(), sale->sellBrokerage()->doubleValue(), u"", buyDate,
                             sellDate, oldCash.debit.toDouble(), oldBuyDate, oldCash.credit.toDouble(), oldSellDate);
@@ -355,7 +355,7 @@ private:
         const double oldCashValue = wasCash ? paid.toDouble() : 0.0;
         const Date date = oneIn(2) ? anyDay() : oldDate;
         const bool reinvested = oneIn(2);
-        note("dividend of " + text(oldDate) + " to " + (reinvested ? "reinvested" : "cash") + " on " + text(date));
+        note("dividend of " + eventDayText(oldDate) + " to " + (reinvested ? "reinvested" : "cash") + " on " + eventDayText(date));
         user->editDividend(event, event->numHeld()->doubleValue(), event->rate()->doubleValue(), 100, date,
                            reinvested ? anyNumber() : 0.0, reinvested ? anyPrice() : 0.0, u"", 0, oldCashValue,
                            oldDrpShares, oldDrpRate, oldDate);
@@ -369,7 +369,7 @@ private:
         const Date oldDate = event->date()->dateValue();
         const Date date = anyDay();
         const double amount = oneIn(2) ? anyMoney() + 1.0 : cashValueText(event).toDouble();
-        note("cash event of " + text(oldDate) + " to " + std::to_string(amount) + " on " + text(date));
+        note("cash event of " + eventDayText(oldDate) + " to " + std::to_string(amount) + " on " + eventDayText(date));
         user->editCashEvent(event, oldDate, date, amount, event->description()->value());
     }
 
@@ -377,7 +377,7 @@ private:
     {
         const XMLBuyEvent* parcel = anyOf(m_random, parcels());
         if (!parcel) return;
-        note("delete the purchase of " + text(parcel->buyDate()->dateValue()));
+        note("delete the purchase of " + eventDayText(parcel->buyDate()->dateValue()));
         user->deleteBuyEvent(parcel);
     }
 
@@ -388,7 +388,7 @@ private:
         if (!sale) return;
         const Date bought = sale->buyDate()->dateValue();
         const Date sold = sale->sellDate()->dateValue();
-        note("delete the sale of " + text(bought) + ".." + text(sold));
+        note("delete the sale of " + eventDayText(bought) + ".." + eventDayText(sold));
         if (sold < bought) ++salesBeforePurchaseDeleted;
         user->deleteSellEvent(sale);
     }
@@ -398,13 +398,13 @@ private:
         if (oneIn(2)) {
             XMLDividendEvent* event = anyOf(m_random, dividends());
             if (!event) return;
-            note("delete the dividend of " + text(event->receiveDate()->dateValue()));
+            note("delete the dividend of " + eventDayText(event->receiveDate()->dateValue()));
             user->deleteDividend(event);
             return;
         }
         XMLCashEvent* event = anyOf(m_random, cashEvents());
         if (!event) return;
-        note("delete the cash event of " + text(event->date()->dateValue()));
+        note("delete the cash event of " + eventDayText(event->date()->dateValue()));
         user->deleteCashEvent(event);
     }
 

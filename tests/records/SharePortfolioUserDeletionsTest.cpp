@@ -29,8 +29,6 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-const Date feb1 = day(1, 2), apr3 = day(3, 4), may1 = day(1, 5), may15 = day(15, 5);
-
 const char* const unrelated = "1/1/2006 4 10000.00 DEPOSIT Opening balance";
 
 } // namespace

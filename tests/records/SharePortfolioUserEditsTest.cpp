@@ -25,9 +25,6 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-const Date feb1 = day(1, 2), feb2 = day(2, 2), apr3 = day(3, 4), apr5 = day(5, 4), may1 = day(1, 5),
-           may2 = day(2, 5), may15 = day(15, 5), may20 = day(20, 5);
-
 std::string optionalText(const XMLElement* element, const char16_t* referenceName)
 {
     if (element->subElementCount(referenceName) == 0) return "(none)";

@@ -32,10 +32,6 @@ struct EraseCase : NamedCase
 
 using EraseDates = PortfolioBookTable<EraseCase>;
 
-const Date feb1 = day(1, 2), feb15 = day(15, 2), mar1 = day(1, 3), apr3 = day(3, 4), apr10 = day(10, 4),
-           may1 = day(1, 5), may10 = day(10, 5), may15 = day(15, 5), may20 = day(20, 5), jul5 = day(5, 7),
-           jul10 = day(10, 7), jul20 = day(20, 7);
-
 void nothing(PortfolioBook&) {}
 
 void held100(PortfolioBook& b)

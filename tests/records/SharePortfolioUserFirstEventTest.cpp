@@ -3,6 +3,7 @@
 // recorded before it, the first event moved or removed). The current date is
 // 30/6/2006; the daily records are built from the portfolio's own trades.
 #include "DailyRecordsBook.h"
+#include "DaysOf2006.h"
 #include "OfflinePriceService.h"
 #include "support/NamedCase.h"
 #include "support/RecordsBuilders.h"
@@ -31,11 +32,7 @@ using namespace Korvel::Test;
 
 namespace {
 
-const Date jan3(2006, 1, 3), jan10(2006, 1, 10), jan15(2006, 1, 15), jan20(2006, 1, 20), feb1(2006, 2, 1),
-    mar1(2006, 3, 1), mar15(2006, 3, 15), apr3(2006, 4, 3), may1(2006, 5, 1), may10(2006, 5, 10),
-    may15(2006, 5, 15), jun1(2006, 6, 1), jun10(2006, 6, 10), jun30(2006, 6, 30);
-
-std::string text(const std::optional<Date>& date)
+std::string dayOrNone(const std::optional<Date>& date)
 {
     return date ? date->toString(0).toUTF8() : "none";
 }
@@ -105,7 +102,7 @@ XMLSellEvent* sale(DailyRecordsBook& b, const String& code)
     return b.user->findSoldShare(code, index)->sellEvent(0);
 }
 
-XMLDividendEvent* firstDividend(DailyRecordsBook& b)
+XMLDividendEvent* firstDividendOf(DailyRecordsBook& b)
 {
     return b.portfolio->dividends()->dividendEvent(0);
 }
@@ -140,11 +137,11 @@ TEST_P(FirstEvent, KeptDateIsTheOneEveryEventGivesAfterTheChange)
     startPortfolio(jun30);
     c.before(*this);
     user->refreshCapitalRecords(); // finds the first event date and keeps it
-    ASSERT_EQ(text(user->firstEventDate()), text(user->findFirstEventDate()));
+    ASSERT_EQ(dayOrNone(user->firstEventDate()), dayOrNone(user->findFirstEventDate()));
 
     c.change(*this);
-    EXPECT_EQ(text(user->findFirstEventDate()), c.firstAfter);
-    EXPECT_EQ(text(user->firstEventDate()), c.firstAfter);
+    EXPECT_EQ(dayOrNone(user->findFirstEventDate()), c.firstAfter);
+    EXPECT_EQ(dayOrNone(user->firstEventDate()), c.firstAfter);
     user->refreshCapitalRecords();
     const std::vector<std::string> builtOn = dayTexts();
 
@@ -225,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "3/1/2006"},
         ChangeCase{"FirstReinvestedDividendToALaterDay", reinvestedFirst,
                    [](DailyRecordsBook& b) {
-                       b.user->editDividend(firstDividend(b), 100, 0.1, 100, jun10, 5, 2, u"", 0, 0, 5, 2, jan20);
+                       b.user->editDividend(firstDividendOf(b), 100, 0.1, 100, jun10, 5, 2, u"", 0, 0, 5, 2, jan20);
                    },
                    "1/2/2006"},
         ChangeCase{"CashDividendReinvestedBeforeTheFirst",
@@ -234,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                        b.user->receiveDividend(u"ABC", may15, 100, 0.1, 100, 0, 0, u"", 0);
                    },
                    [](DailyRecordsBook& b) {
-                       b.user->editDividend(firstDividend(b), 100, 0.1, 100, jan20, 5, 2, u"", 0, 10, 0, 0, may15);
+                       b.user->editDividend(firstDividendOf(b), 100, 0.1, 100, jan20, 5, 2, u"", 0, 10, 0, 0, may15);
                    },
                    "20/1/2006"}),
     caseName);
@@ -260,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"SalesOfTheFirstParcel", stockSoldFirst,
                    [](DailyRecordsBook& b) { b.user->removeSoldShare(u"GHI"); }, "1/2/2006"},
         ChangeCase{"FirstReinvestedDividend", reinvestedFirst,
-                   [](DailyRecordsBook& b) { b.user->deleteDividend(firstDividend(b)); }, "1/2/2006"}),
+                   [](DailyRecordsBook& b) { b.user->deleteDividend(firstDividendOf(b)); }, "1/2/2006"}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -273,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
                        XMLSharePortfolio before;
                        static_cast<XMLElement&>(before) = *b.portfolio;
                        b.user->addCashCredit(jan10, 100, CashEventType::Deposit, u"DEPOSIT");
-                       ASSERT_EQ(text(b.user->firstEventDate()), "10/1/2006");
+                       ASSERT_EQ(dayOrNone(b.user->firstEventDate()), "10/1/2006");
                        static_cast<XMLElement&>(*b.portfolio) = before;
                        b.record().removeDayCapsFrom(jan10);
                    },
@@ -302,18 +299,18 @@ TEST_F(FirstEventBook, FirstEventDateIsFoundOncePerLoad)
     history(*this);
     user->refreshCapitalRecords();
     addCash(portfolio, jan10, 100, CashEventType::Deposit, u"DEPOSIT");
-    EXPECT_EQ(text(user->firstEventDate()), "1/2/2006");
+    EXPECT_EQ(dayOrNone(user->firstEventDate()), "1/2/2006");
     user->refreshCapitalRecords();
-    EXPECT_EQ(text(user->firstEventDate()), "1/2/2006");
+    EXPECT_EQ(dayOrNone(user->firstEventDate()), "1/2/2006");
 
     user->addCashCredit(jun1, 1, CashEventType::Interest, u"INTEREST"); // a later change
-    EXPECT_EQ(text(user->firstEventDate()), "1/2/2006");
+    EXPECT_EQ(dayOrNone(user->firstEventDate()), "1/2/2006");
     user->addCashCredit(feb1, 1, CashEventType::Interest, u"INTEREST"); // one on the kept date
-    EXPECT_EQ(text(user->firstEventDate()), "10/1/2006");
+    EXPECT_EQ(dayOrNone(user->firstEventDate()), "10/1/2006");
 
     addCash(portfolio, jan3, 100, CashEventType::Deposit, u"DEPOSIT");
     user = std::make_unique<SharePortfolioUser>(portfolio);
-    EXPECT_EQ(text(user->firstEventDate()), "3/1/2006");
+    EXPECT_EQ(dayOrNone(user->firstEventDate()), "3/1/2006");
 }
 
 // The sale form sells from the holding in recorded order, so a holding whose
@@ -334,7 +331,7 @@ TEST_F(FirstEventBook, DeletedSaleDatedBeforeItsPurchaseLeavesTheDaysOfARebuild)
 
     user->deleteSellEvent(sale(*this, u"CCC"));
     user->refreshCapitalRecords();
-    EXPECT_EQ(text(user->firstEventDate()), "31/1/2006");
+    EXPECT_EQ(dayOrNone(user->firstEventDate()), "31/1/2006");
     EXPECT_EQ(dayCount(), 151u); // 31/1 to 30/6
     EXPECT_EQ(dayText(jan4), "none");
     EXPECT_EQ(dayText(jan31), "31/1/2006 1000.00 in 1000.00");

@@ -44,7 +44,7 @@ long roundedQuotient(long value, long divisor)
 }
 
 // Hundredths of a share times ten-thousandths of a dollar are millionths; a cent is 10,000 of them.
-long centsOf(long millionths)
+long centsOfMillionths(long millionths)
 {
     return roundedQuotient(millionths, 10000);
 }
@@ -129,7 +129,7 @@ protected:
                         double(mills) / 1000.0, u"");
         books.held[code].push_back(lot);
         books.bought[code] += lot.hundredths;
-        books.cashCents -= centsOf(lot.hundredths * lot.price + lot.brokerageCents * 10000);
+        books.cashCents -= centsOfMillionths(lot.hundredths * lot.price + lot.brokerageCents * 10000);
     }
 
     void sell(Books& books)
@@ -159,7 +159,7 @@ protected:
         while (remaining > 0 && !lots.empty()) {
             ModelLot& lot = lots.front();
             const long soldHundredths = std::min(remaining, lot.hundredths);
-            books.cashCents += centsOf(soldHundredths * price - feeCents * 10000);
+            books.cashCents += centsOfMillionths(soldHundredths * price - feeCents * 10000);
             feeCents = 0;
             remaining -= soldHundredths;
             if (soldHundredths == lot.hundredths) {

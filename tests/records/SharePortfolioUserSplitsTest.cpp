@@ -19,7 +19,7 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-const Date dayBefore = day(9, 3);
+const Date dayBeforeSplit = day(9, 3);
 const Date splitDay = day(10, 3);
 
 // The split multiples as the settings left them, put back after the test.
@@ -57,7 +57,7 @@ protected:
     // The day's price, after the split check, with the two closes cached.
     double checkAfter(double before, double on)
     {
-        offlineServiceWith(u"ABC", {{dayBefore, before}, {splitDay, on}});
+        offlineServiceWith(u"ABC", {{dayBeforeSplit, before}, {splitDay, on}});
         return user->priceWithSplitCheck(u"ABC", splitDay);
     }
 };
@@ -116,7 +116,7 @@ TEST_F(ShareSplits, TheQuestionsText)
     addParcel(portfolio, u"ABC", day(1, 3), 1000, 8.00, 0);
     checkAfter(10.00, 4.90);
     addParcel(portfolio, u"XYZ", day(1, 3), 1000, 8.00, 0);
-    service().setCachedPrice(u"XYZ", dayBefore, 3.00);
+    service().setCachedPrice(u"XYZ", dayBeforeSplit, 3.00);
     service().setCachedPrice(u"XYZ", splitDay, 9.40);
     user->priceWithSplitCheck(u"XYZ", splitDay);
     ASSERT_EQ(ui.shown().size(), 2u);
@@ -270,7 +270,7 @@ TEST_F(ShareSplits, NoQuestionWithoutMarketPricesOrParcels)
         // 10.00 on 9/3 (8 days against 9) and 4.00 on 10/3 (9 against 8).
         {"both days from own trades", {}, 4.00},
         {"the day before from own trades", {{splitDay, 4.00}}, 4.00},
-        {"the day from own trades", {{dayBefore, 10.00}}, 4.00},
+        {"the day from own trades", {{dayBeforeSplit, 10.00}}, 4.00},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

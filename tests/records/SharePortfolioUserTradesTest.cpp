@@ -138,7 +138,7 @@ TEST_F(PortfolioBook, OnlyTheFirstHoldingsMarketIsComparedAndNoRecordsNothing)
 
 // ---------------------------------------------------------------- sales
 
-struct Lot
+struct LotBefore
 {
     Date bought;
     double number, price, brokerage;
@@ -147,7 +147,7 @@ struct Lot
 
 struct SaleCase : NamedCase
 {
-    std::vector<Lot> before;
+    std::vector<LotBefore> before;
     Date sold;
     double number, price, brokerage;
     bool forward;
@@ -162,7 +162,7 @@ using Sales = PortfolioBookTable<SaleCase>;
 TEST_P(Sales, LotsBeforeSaleLotsAfter)
 {
     const SaleCase& c = GetParam();
-    for (const Lot& lot : c.before) {
+    for (const LotBefore& lot : c.before) {
         XMLBuyEvent* p = parcel(u"ABC", lot.bought, lot.number, lot.price, lot.brokerage);
         for (const auto& split : lot.splits) addSplit(p, split.first, split.second);
     }
@@ -180,8 +180,6 @@ TEST_P(Sales, LotsBeforeSaleLotsAfter)
     EXPECT_EQ(saves(), int(c.cashAfter.size()));
     EXPECT_EQ(erasedFrom(), c.sold.toString(0).toUTF8());
 }
-
-const Date feb1 = day(1, 2), mar1 = day(1, 3), apr1 = day(1, 4), may1 = day(1, 5), jun1 = day(1, 6);
 
 INSTANTIATE_TEST_SUITE_P(
     FirstRecordedFirst, Sales,

@@ -17,8 +17,6 @@ using namespace Korvel::Test;
 
 namespace {
 
-const String bhp(u"BHP.AX");
-
 struct ClosesHeard : PriceUpdater::PricesObserver
 {
     void historicalPriceChanged(const String& code, const Date& date, double) override

@@ -23,8 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const String bhp(u"BHP.AX");
-
 Date daysBefore(const Date& day, int days)
 {
     Date moved(day);

@@ -27,8 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const String bhp(u"BHP.AX");
-
 Date january(int day)
 {
     return Date(2006, 1, day);

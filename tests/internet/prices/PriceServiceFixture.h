@@ -2,6 +2,7 @@
 
 #include "foundation/Date.h"
 #include "foundation/MainMutex.h"
+#include "foundation/String.h"
 #include "internet/prices/KorvelInternet.h"
 #include "support/FixtureQuoteSite.h"
 #include "support/FixtureWebServer.h"
@@ -12,6 +13,9 @@
 #include <string>
 
 namespace Korvel::Test {
+
+// A code the fixture quote site serves a price for.
+const String bhp(u"BHP.AX");
 
 // The price service as the program uses it: the locator files in the Config
 // folder point at a fixture quote site, the Cache folder starts empty, the

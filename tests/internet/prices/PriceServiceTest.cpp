@@ -26,8 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const String bhp(u"BHP.AX");
-
 const char16_t* const offlineQuestion = u"If you are having problems with Internet access\n"
                                         u"you should place Korvel into offline mode to speed operation.\n"
                                         u"Put Korvel into offline mode now?";

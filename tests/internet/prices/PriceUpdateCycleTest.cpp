@@ -28,7 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const String bhp(u"BHP.AX");
 const String tst(u"TST.AX");
 
 // Records what it hears as text, and whether each call came on the updater's

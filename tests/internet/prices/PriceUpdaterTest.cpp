@@ -15,8 +15,6 @@ using namespace Korvel::Test;
 
 namespace {
 
-const String bhp(u"BHP.AX");
-
 class PriceTable : public PriceServiceFixture
 {
 protected:

@@ -1,5 +1,6 @@
 // Reports rendered by the shipped style sheet with xsltproc, their figures read
 // back from the HTML and compared with sums worked out here from the fixture.
+#include "ReportCommands.h"
 #include "support/RecordsBuilders.h"
 
 #include "foundation/Constants.h"
@@ -28,26 +29,8 @@ using namespace Korvel::Test;
 
 namespace {
 
-const std::string shippedStylesheet = std::string(KORVEL_SOURCE_DATA_DIR) + "/Korvel Report.xsl";
-
-std::string run(const std::string& command)
-{
-    const CommandResult result = runCommand(command);
-    if (result.status == -1) throw std::runtime_error("cannot run " + command);
-    if (result.status != 0)
-        throw std::runtime_error(command + " failed with " + std::to_string(result.status) + ": " + result.output);
-    return result.output;
-}
-
-std::string shellQuoted(const std::string& text)
-{
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 // Dates of 2024.
-Date day(int dayOfMonth, int month)
+Date day2024(int dayOfMonth, int month)
 {
     return Date(2024, month, dayOfMonth);
 }
@@ -78,24 +61,24 @@ protected:
         for (const auto& entry : std::filesystem::directory_iterator(dataFolder))
             std::filesystem::remove_all(entry.path());
         XMLSharePortfolio* growth = addPortfolio(root, u"Growth");
-        addParcel(growth, u"BHP.AX", day(10, 1), 100, 25.00, 20.00);
-        addParcel(growth, u"CBA.AX", day(15, 2), 30, 100.00, 20.00);
-        XMLSellEvent* sale = addSale(growth, u"CBA.AX", day(15, 2), day(20, 3), 20, 100.00, 110.00);
+        addParcel(growth, u"BHP.AX", day2024(10, 1), 100, 25.00, 20.00);
+        addParcel(growth, u"CBA.AX", day2024(15, 2), 30, 100.00, 20.00);
+        XMLSellEvent* sale = addSale(growth, u"CBA.AX", day2024(15, 2), day2024(20, 3), 20, 100.00, 110.00);
         sale->sellBrokerage()->setValue(String(u"10.00"));
-        addDividend(growth, u"BHP.AX", day(5, 3), 100, 0.5, 100);
-        addCash(growth, day(1, 1), 10000.00, CashEventType::Deposit, u"DEPOSIT savings");
-        addCash(growth, day(10, 1), 2520.00, CashEventType::Debit, u"BUY 100 of BHP.AX @ 25.0000");
-        addCash(growth, day(15, 2), 5020.00, CashEventType::Debit, u"BUY 50 of CBA.AX @ 100.0000");
-        addCash(growth, day(5, 3), 50.00, CashEventType::Credit, u"DIVIDEND BHP.AX");
-        addCash(growth, day(31, 3), 12.34, CashEventType::Interest, u"INTEREST March");
-        addCash(growth, day(20, 3), 2190.00, CashEventType::Credit, u"SELL 20 of CBA.AX @ 110.0000");
-        addCash(growth, day(15, 3), 500.00, CashEventType::Withdrawal, u"WITHDRAWAL holiday");
+        addDividend(growth, u"BHP.AX", day2024(5, 3), 100, 0.5, 100);
+        addCash(growth, day2024(1, 1), 10000.00, CashEventType::Deposit, u"DEPOSIT savings");
+        addCash(growth, day2024(10, 1), 2520.00, CashEventType::Debit, u"BUY 100 of BHP.AX @ 25.0000");
+        addCash(growth, day2024(15, 2), 5020.00, CashEventType::Debit, u"BUY 50 of CBA.AX @ 100.0000");
+        addCash(growth, day2024(5, 3), 50.00, CashEventType::Credit, u"DIVIDEND BHP.AX");
+        addCash(growth, day2024(31, 3), 12.34, CashEventType::Interest, u"INTEREST March");
+        addCash(growth, day2024(20, 3), 2190.00, CashEventType::Credit, u"SELL 20 of CBA.AX @ 110.0000");
+        addCash(growth, day2024(15, 3), 500.00, CashEventType::Withdrawal, u"WITHDRAWAL holiday");
         user = std::make_unique<SharePortfolioUser>(growth);
-        addDay(*user, day(1, 1), 10000.00, 10000.00, {});
-        addDay(*user, day(31, 1), 7480.00, 0, {{u"BHP.AX", 100, 26.00}});
-        addDay(*user, day(29, 2), 2460.00, 0, {{u"BHP.AX", 100, 27.00}, {u"CBA.AX", 50, 104.00}});
-        addDay(*user, day(15, 3), 2010.00, -500.00, {{u"BHP.AX", 100, 27.50}, {u"CBA.AX", 50, 106.00}});
-        addDay(*user, day(31, 3), 4212.34, 0, {{u"BHP.AX", 100, 28.00}, {u"CBA.AX", 30, 108.00}});
+        addDay(*user, day2024(1, 1), 10000.00, 10000.00, {});
+        addDay(*user, day2024(31, 1), 7480.00, 0, {{u"BHP.AX", 100, 26.00}});
+        addDay(*user, day2024(29, 2), 2460.00, 0, {{u"BHP.AX", 100, 27.00}, {u"CBA.AX", 50, 104.00}});
+        addDay(*user, day2024(15, 3), 2010.00, -500.00, {{u"BHP.AX", 100, 27.50}, {u"CBA.AX", 50, 106.00}});
+        addDay(*user, day2024(31, 3), 4212.34, 0, {{u"BHP.AX", 100, 28.00}, {u"CBA.AX", 30, 108.00}});
     }
 
     // The report written to a folder of its own and rendered to HTML by
@@ -145,7 +128,7 @@ protected:
 
 TEST_F(PortfolioReportTest, EveryFigureOfTheRenderedReportAgreesWithTheRecords)
 {
-    PortfolioReport report(ReportPeriod::custom(day(1, 2), day(31, 3)), day(31, 3), true);
+    PortfolioReport report(ReportPeriod::custom(day2024(1, 2), day2024(31, 3)), day2024(31, 3), true);
     report.addPortfolio(*user);
     render(report);
 
@@ -212,7 +195,7 @@ TEST_F(PortfolioReportTest, EveryFigureOfTheRenderedReportAgreesWithTheRecords)
 
 TEST_F(PortfolioReportTest, HoldingsOfAnEarlierDayIncludeParcelsSoldSince)
 {
-    PortfolioReport report(ReportPeriod::custom(day(1, 2), day(29, 2)), day(29, 2), false);
+    PortfolioReport report(ReportPeriod::custom(day2024(1, 2), day2024(29, 2)), day2024(29, 2), false);
     report.addPortfolio(*user);
     render(report);
     // The 20 sold on 20 Mar were still held: 30 + 20 = 50, cost 3020.00 + 2000.00 = 5020.00, at 104.00 = 5200.00.
@@ -230,7 +213,7 @@ TEST_F(PortfolioReportTest, FiguresWithoutDailyRecordsShowAsUnknown)
 {
     // January: no record of 31 Dec; the portfolio began on 1 Jan with nothing, so the start is 0 and there is no
     // return on it. A holdings day without a record has no prices.
-    PortfolioReport report(ReportPeriod::custom(day(1, 1), day(31, 1)), day(20, 1), false);
+    PortfolioReport report(ReportPeriod::custom(day2024(1, 1), day2024(31, 1)), day2024(20, 1), false);
     report.addPortfolio(*user);
     render(report);
     EXPECT_EQ(performance("startCapital"), "0.00");
@@ -242,7 +225,7 @@ TEST_F(PortfolioReportTest, FiguresWithoutDailyRecordsShowAsUnknown)
     EXPECT_EQ(total("holdings", "value"), "n/a");
 
     // A period no daily record reaches has no performance at all.
-    PortfolioReport later(ReportPeriod::custom(day(1, 5), day(31, 5)), day(31, 5), false);
+    PortfolioReport later(ReportPeriod::custom(day2024(1, 5), day2024(31, 5)), day2024(31, 5), false);
     later.addPortfolio(*user);
     std::filesystem::remove_all(folder.path() + "/Korvel Report.xsl");
     render(later);
@@ -254,8 +237,8 @@ TEST_F(PortfolioReportTest, FiguresWithoutDailyRecordsShowAsUnknown)
 TEST_F(PortfolioReportTest, NamesAndTextsFromTheRecordsStayText)
 {
     root.portfolio(0)->name()->setValue(String(u"<b>Tom & Jerry's \"fund\"</b>"));
-    addCash(root.portfolio(0), day(10, 3), 1.00, CashEventType::Interest, u"<script>alert(1)</script>");
-    PortfolioReport report(ReportPeriod::custom(day(1, 3), day(31, 3)), day(31, 3), false);
+    addCash(root.portfolio(0), day2024(10, 3), 1.00, CashEventType::Interest, u"<script>alert(1)</script>");
+    PortfolioReport report(ReportPeriod::custom(day2024(1, 3), day2024(31, 3)), day2024(31, 3), false);
     report.addPortfolio(*user);
     render(report);
     EXPECT_TRUE(xmllintAcceptsFile(reportPath));
@@ -267,7 +250,7 @@ TEST_F(PortfolioReportTest, NamesAndTextsFromTheRecordsStayText)
 
 TEST_F(PortfolioReportTest, ANameForTheFileOfEachPeriod)
 {
-    PortfolioReport report(ReportPeriod::lastCalendarQuarter(day(15, 4)), day(15, 4), false);
+    PortfolioReport report(ReportPeriod::lastCalendarQuarter(day2024(15, 4)), day2024(15, 4), false);
     EXPECT_EQ(report.fileName(), u"Korvel Report 2024-01-01 to 2024-03-31.xml");
 }
 

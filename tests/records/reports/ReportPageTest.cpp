@@ -4,6 +4,7 @@
 // worked out here from the records and the closes the site serves; its chart
 // against the days of the period; and the XML beside it, in its own form.
 #include "../PricedPortfolioBook.h"
+#include "ReportCommands.h"
 
 #include "foundation/Constants.h"
 #include "foundation/PercentEncoding.h"
@@ -43,24 +44,8 @@ using namespace Korvel::Test;
 
 namespace {
 
-const std::string shippedStylesheet = std::string(KORVEL_SOURCE_DATA_DIR) + "/Korvel Report.xsl";
 const char* const codes[] = {"BHP.AX", "TST.AX", "DIV.AX"};
 const char* const indexCode = "^AORD";
-
-std::string shellQuoted(const std::string& text)
-{
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string run(const std::string& command)
-{
-    const CommandResult result = runCommand(command);
-    if (result.status != 0)
-        throw std::runtime_error(command + " failed with " + std::to_string(result.status) + ": " + result.output);
-    return result.output;
-}
 
 Date previousDay(const Date& day)
 {
@@ -92,7 +77,7 @@ std::string money(long long cents)
     return (negative ? "-" : "") + withThousands(units / 100) + "." + fraction;
 }
 
-long long centsOf(const XMLElement* money)
+long long centsOfMoney(const XMLElement* money)
 {
     return std::llround(money->doubleValue() * 100);
 }
@@ -173,7 +158,7 @@ protected:
                                  parcel->numHeld()->doubleValue(),
                                  std::llround(parcel->numHeld()->doubleValue() * parcel->buyPrice()->doubleValue() *
                                               100) +
-                                     centsOf(parcel->brokerage())});
+                                     centsOfMoney(parcel->brokerage())});
             }
         const XMLSoldShares* sold = portfolio->soldShares();
         for (unsigned s = 0; s < sold->soldShareCount(); ++s)
@@ -182,7 +167,7 @@ protected:
                 found.push_back({sold->soldShare(s)->code()->value(), sale->buyDate()->dateValue(),
                                  sale->sellDate()->dateValue(), sale->numHeld()->doubleValue(),
                                  std::llround(sale->numHeld()->doubleValue() * sale->buyPrice()->doubleValue() * 100) +
-                                     centsOf(sale->buyBrokerage())});
+                                     centsOfMoney(sale->buyBrokerage())});
             }
         return found;
     }
