@@ -314,6 +314,9 @@ protected:
     virtual void refreshWatchlistItems();
 
 private:
+    // The name the window's handlers report a failure under.
+    static constexpr const char* className = "KorvelWindow";
+
     // The colour of a tab's page: the named colour tinted with strength 100.
     static FX::FXColor pageColour(const char* colourName);
 

@@ -17,7 +17,6 @@ namespace Korvel {
 
 namespace {
 
-const char* const className = "KorvelWindow";
 const char* const portfolioFilePatterns = "Portfolio Files (*.xml)\nAll Files (*)\n";
 // Records a failed start-up never loaded are never saved over the file.
 const char16_t* const notLoadedImportText =
@@ -46,7 +45,7 @@ String chooseFile(FX::FXWindow* owner, const char* title, FX::FXuint selectMode,
     return String(file.text());
 }
 
-bool fileExists(const String& path)
+bool exportTargetExists(const String& path)
 {
     std::error_code error;
     return std::filesystem::exists(path.toUTF8(), error);
@@ -65,7 +64,7 @@ long KorvelWindow::onExport(FX::FXObject*, FX::FXSelector, void*)
         String file = chooseFile(this, "Export portfolios to:", FX::SELECTFILE_ANY, m_portfolioFileFolder);
         if (file.empty()) return;
         if (FX::FXPath::extension(file.toUTF8().c_str()).empty()) file += u".xml";
-        if (fileExists(file) &&
+        if (exportTargetExists(file) &&
             !MainWindow::question(String(u"Do you want to overwrite the file\n") + file +
                                       u"\nwith your exported portfolios?",
                                   this))

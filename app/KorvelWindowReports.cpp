@@ -23,8 +23,6 @@ namespace Korvel {
 
 namespace {
 
-const char* const className = "KorvelWindow";
-
 Date financialYearStartDay()
 {
     return CountryOptions::Instance()->currentFinYearStart();

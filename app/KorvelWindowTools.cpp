@@ -26,8 +26,6 @@ namespace Korvel {
 
 namespace {
 
-const char* const className = "KorvelWindow";
-
 void refreshItem(FX::FXTreeItem* item)
 {
     if (auto* shown = dynamic_cast<TreeViewItem*>(item)) shown->refresh();

@@ -11,12 +11,6 @@
 
 namespace Korvel {
 
-namespace {
-
-const char* const className = "KorvelWindow";
-
-} // namespace
-
 XMLSharePortfolio* KorvelWindow::choosePortfolioRecord(const String& prompt)
 {
     // With no portfolio at all the records' own look-up says so.

@@ -17,7 +17,7 @@ namespace Korvel {
 
 namespace {
 
-bool isPresent(const String& path)
+bool sideFileIsPresent(const String& path)
 {
     std::error_code error;
     return std::filesystem::exists(std::filesystem::path(path.toUTF8()), error);
@@ -41,7 +41,7 @@ std::vector<SideFileRepair::Repair> SideFileRepair::repairDamaged(const String& 
     std::vector<Repair> repairs;
     for (const String& name : ShippedConfiguration::configFileNames()) {
         const String path = configFolder + name;
-        if (!isPresent(path)) continue;
+        if (!sideFileIsPresent(path)) continue;
         try {
             read(path, name);
             continue;

@@ -39,7 +39,7 @@ OptionsDialog::Commands OptionsDialog::commands;
 
 namespace {
 
-const String totalCapital(u"Total Capital");
+const String totalCapitalEntry(u"Total Capital");
 
 const char16_t* const zeroCurrentMinsText =
     u"You cannot set the current price updater to run continuously.\nPlease select a value great than zero.";
@@ -210,7 +210,7 @@ void OptionsDialog::buildChoicesPage(Measures& measures)
 // is preselected when it names one of them, "Total Capital" otherwise.
 void OptionsDialog::fillTrayList()
 {
-    trayList->appendItem(totalCapital.toUTF8().c_str());
+    trayList->appendItem(totalCapitalEntry.toUTF8().c_str());
     trayList->setCurrentItem(0);
     for (const auto& [name, portfolio] : *m_portfolios) {
         const FX::FXint index = trayList->appendItem(name.toUTF8().c_str());

@@ -16,14 +16,14 @@ const FX::FXuint frameOptions = FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y;
 // Below the rows, so the last one is never cut off by the frame.
 const int tableBottomRoom = 7;
 // Beside the columns, for the vertical scroll bar of a table at its tallest.
-const int scrollBarRoom = 15;
+const int tableScrollBarRoom = 15;
 
 const StockSearchResult& hitOf(const Row* row)
 {
     return *static_cast<const StockSearchResult*>(row->data);
 }
 
-String upperCase(const String& text)
+String upperCaseForSearch(const String& text)
 {
     String upper(text);
     for (char16_t& unit : upper) unit = static_cast<char16_t>(std::towupper(unit));
@@ -64,13 +64,13 @@ void StockSearchDialog::buildTable()
 // else the first row, so that OK alone takes the likeliest hit.
 void StockSearchDialog::preselect(const String& text)
 {
-    const String wanted = upperCase(text);
+    const String wanted = upperCaseForSearch(text);
     const int count = table->getNumRows();
     int chosen = -1;
     for (int position = 0; position < count && chosen < 0; ++position)
-        if (upperCase(table->getRowAt(position)->key) == wanted) chosen = position;
+        if (upperCaseForSearch(table->getRowAt(position)->key) == wanted) chosen = position;
     for (int position = 0; position < count && chosen < 0; ++position)
-        if (upperCase(table->getRowAt(position)->key).find(wanted) != String::npos) chosen = position;
+        if (upperCaseForSearch(table->getRowAt(position)->key).find(wanted) != String::npos) chosen = position;
     if (chosen < 0 && count > 0) chosen = 0;
     if (chosen >= 0) table->selectRow(chosen, false);
 }
@@ -91,7 +91,7 @@ void StockSearchDialog::fitTableHeight()
         const int headerHeight = table->getColumnHeader()->getDefaultHeight();
         table->setHeight(headerHeight + table->getNumRows() * rowHeight + tableBottomRoom);
     }
-    table->setWidth(table->getWidth() + scrollBarRoom);
+    table->setWidth(table->getWidth() + tableScrollBarRoom);
 }
 
 bool StockSearchDialog::validate()

@@ -106,7 +106,7 @@ const int screenShareDivisor = 2;
 // A piece this long is far narrower than the toolkit's measure can hold.
 const int measuredPieceBytes = 256;
 
-bool isContinuationByte(char c)
+bool isUtf8ContinuationByte(char c)
 {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
@@ -118,7 +118,7 @@ int bytesOfCharacters(const char* text, int length, int characters)
 {
     int started = 0;
     for (int i = 0; i < length; ++i)
-        if (!isContinuationByte(text[i]) && started++ == characters) return i;
+        if (!isUtf8ContinuationByte(text[i]) && started++ == characters) return i;
     return length;
 }
 
@@ -130,7 +130,7 @@ int measureInPieces(const FX::FXFont* font, const FX::FXString& utf8, int limit,
     measured = 0;
     while (measured < utf8.length() && width <= limit) {
         int end = std::min(measured + measuredPieceBytes, utf8.length());
-        while (end < utf8.length() && isContinuationByte(utf8[end])) ++end;
+        while (end < utf8.length() && isUtf8ContinuationByte(utf8[end])) ++end;
         width += font->getTextWidth(utf8.text() + measured, FX::FXuint(end - measured));
         measured = end;
     }
@@ -160,7 +160,7 @@ FX::FXString cutForDisplay(const FX::FXString& utf8)
     if (utf8.length() <= maxShownBytes) return utf8;
     int length = maxShownBytes;
     // Continuation bytes belong to the character before them.
-    while (length > 0 && isContinuationByte(utf8[length])) --length;
+    while (length > 0 && isUtf8ContinuationByte(utf8[length])) --length;
     return utf8.left(length);
 }
 
@@ -198,7 +198,7 @@ FX::FXString inLines(const FX::FXString& utf8, int lineBytes)
     int start = 0;
     while (start < utf8.length()) {
         int end = std::min(start + lineBytes, utf8.length());
-        while (end > start + 1 && end < utf8.length() && isContinuationByte(utf8[end])) --end;
+        while (end > start + 1 && end < utf8.length() && isUtf8ContinuationByte(utf8[end])) --end;
         if (!lines.empty()) lines.append('\n');
         lines.append(utf8.text() + start, end - start);
         start = end;

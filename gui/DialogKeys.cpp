@@ -13,11 +13,6 @@ bool isReturn(const FX::FXEvent* event)
     return event->code == FX::KEY_Return || event->code == FX::KEY_KP_Enter;
 }
 
-bool isTab(const FX::FXEvent* event)
-{
-    return event->code == FX::KEY_Tab || event->code == FX::KEY_ISO_Left_Tab;
-}
-
 bool isCompoundBox(const FX::FXWindow* window)
 {
     return window && (window->isMemberOf(FXMETACLASS(FX::FXComboBox)) ||
@@ -147,6 +142,11 @@ void DialogKeys::step(const std::vector<FX::FXWindow*>& stops, FX::FXWindow* foc
     int next = direction > 0 ? 0 : count - 1;
     if (at != stops.end()) next = (int(at - stops.begin()) + direction + count) % count;
     stops[size_t(next)]->setFocus();
+}
+
+bool DialogKeys::isTab(const FX::FXEvent* event)
+{
+    return event->code == FX::KEY_Tab || event->code == FX::KEY_ISO_Left_Tab;
 }
 
 bool DialogKeys::handleKeyPress(FX::FXTopWindow* dialog, FX::FXEvent* event)

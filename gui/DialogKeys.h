@@ -50,6 +50,9 @@ public:
     // when none holds it.
     static void step(const std::vector<FX::FXWindow*>& stops, FX::FXWindow* focused, int direction);
 
+    // Whether the key pressed is Tab, with or without Shift.
+    static bool isTab(const FX::FXEvent* event);
+
 private:
     static void addStop(FX::FXWindow* window, std::vector<FX::FXWindow*>& stops);
     static bool pressDefaultButton(FX::FXTopWindow* dialog);

@@ -14,7 +14,7 @@ FXIMPLEMENT(GetStringDialog, Dialog, GetStringDialogMap, ARRAYNUMBER(GetStringDi
 namespace {
 
 const int fieldColumns = 30;
-const int buttonWidth = 20;
+const int fieldButtonWidth = 20;
 
 } // namespace
 
@@ -38,7 +38,7 @@ void GetStringDialog::addButton(const String& text, FX::FXIcon* icon, ButtonCall
     m_buttonCallback = std::move(callback);
     FX::FXButton* button = new FX::FXButton(fieldRow, text.toUTF8().c_str(), icon, this, ID_BUTTON,
                                             FX::BUTTON_TOOLBAR | FX::FRAME_SUNKEN | FX::LAYOUT_FIX_WIDTH,
-                                            0, 0, buttonWidth, 0, 2, 2, 2, 2);
+                                            0, 0, fieldButtonWidth, 0, 2, 2, 2, 2);
     if (fieldRow->id()) button->create();
 }
 

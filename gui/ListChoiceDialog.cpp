@@ -57,11 +57,6 @@ bool isModified(const FX::FXEvent* event)
     return (event->state & (FX::CONTROLMASK | FX::ALTMASK | FX::SHIFTMASK)) != 0;
 }
 
-bool isTab(const FX::FXEvent* event)
-{
-    return event->code == FX::KEY_Tab || event->code == FX::KEY_ISO_Left_Tab;
-}
-
 } // namespace
 
 ListChoiceDialog::ListChoiceDialog(FX::FXWindow* owner, const String& title, const String& prompt, bool multiSelect)
@@ -154,7 +149,7 @@ long ListChoiceDialog::onEntryKeyPress(FX::FXObject*, FX::FXSelector sel, void* 
 long ListChoiceDialog::onKeyPress(FX::FXObject* sender, FX::FXSelector sel, void* data)
 {
     const auto* event = static_cast<const FX::FXEvent*>(data);
-    if (m_multiSelect || !isTab(event) || (event->state & (FX::CONTROLMASK | FX::ALTMASK)))
+    if (m_multiSelect || !DialogKeys::isTab(event) || (event->state & (FX::CONTROLMASK | FX::ALTMASK)))
         return Dialog::onKeyPress(sender, sel, data);
     stepOverTheList(event->code == FX::KEY_Tab && !(event->state & FX::SHIFTMASK) ? 1 : -1);
     return 1;

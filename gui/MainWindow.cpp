@@ -26,7 +26,7 @@ FXIMPLEMENT(MainWindow, FX::FXMainWindow, MainWindowMap, ARRAYNUMBER(MainWindowM
 namespace {
 
 std::mutex instanceMutex;
-MainWindow* instance = nullptr;
+MainWindow* mainWindowInstance = nullptr;
 
 ToolkitMessageBoxes toolkitMessageBoxes;
 MessageBoxSink* messageBoxSink = &toolkitMessageBoxes;
@@ -56,7 +56,7 @@ MainWindow::MainWindow(const String& title, FX::FXApp* app, FX::FXIcon* icon, FX
     MainMutex::Lock lock(mainMutex());
     {
         std::lock_guard<std::mutex> guard(instanceMutex);
-        instance = this;
+        mainWindowInstance = this;
     }
     normalFont = makeFont(app, 9, FX::FXFont::Normal);
     boldFont = makeFont(app, 10, FX::FXFont::Bold);
@@ -97,7 +97,7 @@ MainWindow::~MainWindow()
         getApp()->removeTimeout(this, ID_SHUTDOWN);
         {
             std::lock_guard<std::mutex> guard(instanceMutex);
-            instance = nullptr;
+            mainWindowInstance = nullptr;
         }
         if (&UserInteraction::current() == m_interaction) UserInteraction::install(m_previousInteraction);
         delete m_interaction;
@@ -118,8 +118,8 @@ MainWindow::~MainWindow()
 MainWindow* MainWindow::Instance()
 {
     std::lock_guard<std::mutex> guard(instanceMutex);
-    if (!instance) throw L"MainWindow::Instance - no MainWindow yet!";
-    return instance;
+    if (!mainWindowInstance) throw L"MainWindow::Instance - no MainWindow yet!";
+    return mainWindowInstance;
 }
 
 // The mutex is the process's own; asking the window for it keeps the rule
@@ -188,7 +188,7 @@ void MainWindow::noteEvent(const FX::FXRawEvent& event)
 {
     if (!StatusLine::isUserAction(event)) return;
     std::lock_guard<std::mutex> guard(instanceMutex);
-    if (instance && instance->m_statusLine) instance->m_statusLine->userActed();
+    if (mainWindowInstance && mainWindowInstance->m_statusLine) mainWindowInstance->m_statusLine->userActed();
 }
 
 void MainWindow::postToGuiThread(std::function<void()> task)

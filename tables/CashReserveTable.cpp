@@ -23,9 +23,9 @@ FXIMPLEMENT_ABSTRACT(CashReserveTable, Table, CashReserveTableMap, ARRAYNUMBER(C
 
 namespace {
 
-const char* const className = "CashReserveTable";
+const char* const cashReserveTableClass = "CashReserveTable";
 
-const XMLCashEvent& eventOf(const Row* row)
+const XMLCashEvent& cashEventOf(const Row* row)
 {
     return *static_cast<const XMLCashEvent*>(row->data);
 }
@@ -88,16 +88,15 @@ void CashReserveTable::sortByColumn(const TableClick&)
 void CashReserveTable::showRowMenu(const TableClick& click)
 {
     if (!click.row) return;
-    showEditDeleteMenu(*this, click,
-                       String(u"Edit cash transaction from ") + eventOf(click.row).date()->dateValue().toString(6) +
-                           u"...",
-                       ID_EDIT, String(u"Delete from records!..."), ID_DELETE);
+    const String day = cashEventOf(click.row).date()->dateValue().toString(6);
+    showEditDeleteMenu(*this, click, String(u"Edit cash transaction from ") + day + u"...", ID_EDIT,
+                       String(u"Delete from records!..."), ID_DELETE);
 }
 
 long CashReserveTable::onDelete(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler(className, "onDelete", this, [&] {
-        auto* event = static_cast<XMLCashEvent*>(chosenRecord(*this, className, "onDelete"));
+    return runHandler(cashReserveTableClass, "onDelete", this, [&] {
+        auto* event = static_cast<XMLCashEvent*>(chosenRecord(*this, cashReserveTableClass, "onDelete"));
         if (!MainWindow::question(
                 String(u"Are you sure you want to delete a record of this cash event? \nThis will affect your Total "
                        u"Capital!")))
@@ -108,8 +107,8 @@ long CashReserveTable::onDelete(FX::FXObject*, FX::FXSelector, void*)
 
 long CashReserveTable::onEdit(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler(className, "onEdit", this, [&] {
-        auto* event = static_cast<XMLCashEvent*>(chosenRecord(*this, className, "onEdit"));
+    return runHandler(cashReserveTableClass, "onEdit", this, [&] {
+        auto* event = static_cast<XMLCashEvent*>(chosenRecord(*this, cashReserveTableClass, "onEdit"));
         const Date oldDate = event->date()->dateValue();
         {
             // A debit's amount is what leaves the reserve: a negative one would credit it.
@@ -128,24 +127,24 @@ long CashReserveTable::onEdit(FX::FXObject*, FX::FXSelector, void*)
 
 CellResult CashReserveTable::cellDescription(Row* row)
 {
-    return CellResult(eventOf(row).description()->value());
+    return CellResult(cashEventOf(row).description()->value());
 }
 
 CellResult CashReserveTable::cellCredits(Row* row)
 {
-    return amountIf(eventOf(row), true);
+    return amountIf(cashEventOf(row), true);
 }
 
 CellResult CashReserveTable::cellDebits(Row* row)
 {
-    return amountIf(eventOf(row), false);
+    return amountIf(cashEventOf(row), false);
 }
 
 // The cash at the end of the event's day, after every event of that day.
 CellResult CashReserveTable::cellBalance(Row* row)
 {
     const SharePortfolioCapitalRecordUser& days = static_cast<CashReserveTable*>(row->table)->user->capitalRecord();
-    const Date date = eventOf(row).date()->dateValue();
+    const Date date = cashEventOf(row).date()->dateValue();
     if (!days.hasDayCapFor(date)) return CellResult(0.0, CellResultType::Currency);
     return CellResult(days.dayCapFor(date)->cashTotal()->doubleValue(), CellResultType::Currency);
 }

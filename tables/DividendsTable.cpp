@@ -2,6 +2,7 @@
 
 #include "gui/Handler.h"
 #include "foundation/UserInteraction.h"
+#include "foundation/xml/XMLReferenceNames.h"
 #include "dialogs/entry/EditDividendsDialog.h"
 #include "dialogs/entry/EntryChecks.h"
 #include "records/SharePortfolioUser.h"
@@ -27,11 +28,9 @@ FXIMPLEMENT_ABSTRACT(DividendsTable, Table, DividendsTableMap, ARRAYNUMBER(Divid
 
 namespace {
 
-const char* const className = "DividendsTable";
-const ElementName foreignDividendRef(u"ForeignDividend");
-const ElementName withholdingTaxRef(u"WithholdingTax");
+const char* const dividendsTableClass = "DividendsTable";
 
-const XMLDividendEvent& eventOf(const Row* row)
+const XMLDividendEvent& dividendEventOf(const Row* row)
 {
     return *static_cast<const XMLDividendEvent*>(row->data);
 }
@@ -43,7 +42,7 @@ bool paidInCash(const XMLDividendEvent& event)
 }
 
 // The text of an optional child; empty unless the event has exactly one.
-String optionalText(const XMLDividendEvent& event, const String& referenceName)
+String optionalChildText(const XMLDividendEvent& event, const String& referenceName)
 {
     if (event.subElementCount(referenceName) != 1) return String();
     return event.subElement(referenceName, 0)->value();
@@ -55,7 +54,7 @@ double withholdingTaxOf(const XMLDividendEvent& event)
     return event.subElement(withholdingTaxRef, 0)->doubleValue();
 }
 
-double valueOf(const XMLDividendEvent& event)
+double dividendValueOf(const XMLDividendEvent& event)
 {
     return event.numHeld()->doubleValue() * event.rate()->doubleValue();
 }
@@ -109,7 +108,7 @@ void DividendsTable::refresh()
 void DividendsTable::showRowMenu(const TableClick& click)
 {
     if (!click.row) return;
-    const XMLDividendEvent& event = eventOf(click.row);
+    const XMLDividendEvent& event = dividendEventOf(click.row);
     showEditDeleteMenu(*this, click,
                        String(u"Edit dividend for ") + event.code()->value() + u" on " +
                            event.receiveDate()->dateValue().toString(6) + u"...",
@@ -118,8 +117,8 @@ void DividendsTable::showRowMenu(const TableClick& click)
 
 long DividendsTable::onDelete(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler(className, "onDelete", this, [&] {
-        auto* event = static_cast<XMLDividendEvent*>(chosenRecord(*this, className, "onDelete"));
+    return runHandler(dividendsTableClass, "onDelete", this, [&] {
+        auto* event = static_cast<XMLDividendEvent*>(chosenRecord(*this, dividendsTableClass, "onDelete"));
         // The date as the records hold it, day/month/year.
         if (!MainWindow::question(String(u"Delete dividend of ") + event->code()->value() + u" on " +
                                   event->receiveDate()->value() + u"?"))
@@ -140,8 +139,8 @@ long DividendsTable::onDelete(FX::FXObject*, FX::FXSelector, void*)
 
 long DividendsTable::onEdit(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler(className, "onEdit", this, [&] {
-        auto* event = static_cast<XMLDividendEvent*>(chosenRecord(*this, className, "onEdit"));
+    return runHandler(dividendsTableClass, "onEdit", this, [&] {
+        auto* event = static_cast<XMLDividendEvent*>(chosenRecord(*this, dividendsTableClass, "onEdit"));
         // What identifies the cash credit or the reinvested parcel as the dividend made it.
         const double oldDrpShares = event->drpShares()->doubleValue();
         const double oldDrpRate = event->drpRate()->doubleValue();
@@ -159,7 +158,7 @@ long DividendsTable::onEdit(FX::FXObject*, FX::FXSelector, void*)
             EditDividendsDialog dialog(this, event->code()->value(), event->numHeld()->doubleValue(),
                                        event->rate()->doubleValue(),
                                        FX::FXuint(std::max(0L, event->percentFranked()->longValue())), oldDate,
-                                       oldDrpShares, oldDrpRate, optionalText(*event, foreignDividendRef),
+                                       oldDrpShares, oldDrpRate, optionalChildText(*event, foreignDividendRef),
                                        withholdingTaxOf(*event));
             if (!dialog.execute(FX::PLACEMENT_CURSOR)) return;
             const ReceiveDividendsPanel& entry = *dialog.panel;
@@ -183,39 +182,39 @@ long DividendsTable::onEdit(FX::FXObject*, FX::FXSelector, void*)
 
 CellResult DividendsTable::cellCode(Row* row)
 {
-    return CellResult(eventOf(row).code()->value());
+    return CellResult(dividendEventOf(row).code()->value());
 }
 
 CellResult DividendsTable::cellNumHeld(Row* row)
 {
-    return CellResult(eventOf(row).numHeld()->doubleValue(), CellResultType::Number);
+    return CellResult(dividendEventOf(row).numHeld()->doubleValue(), CellResultType::Number);
 }
 
 CellResult DividendsTable::cellRate(Row* row)
 {
-    return CellResult(eventOf(row).rate()->value());
+    return CellResult(dividendEventOf(row).rate()->value());
 }
 
 CellResult DividendsTable::cellValue(Row* row)
 {
-    return CellResult(valueOf(eventOf(row)), CellResultType::Currency);
+    return CellResult(dividendValueOf(dividendEventOf(row)), CellResultType::Currency);
 }
 
 CellResult DividendsTable::cellPercentFranked(Row* row)
 {
-    return CellResult(eventOf(row).percentFranked()->value().toDouble(), CellResultType::Percent);
+    return CellResult(dividendEventOf(row).percentFranked()->value().toDouble(), CellResultType::Percent);
 }
 
 CellResult DividendsTable::cellFrankingCredit(Row* row)
 {
-    const XMLDividendEvent& event = eventOf(row);
-    return CellResult(PortfolioRules::frankingCredit(valueOf(event), event.percentFranked()->longValue()),
+    const XMLDividendEvent& event = dividendEventOf(row);
+    return CellResult(PortfolioRules::frankingCredit(dividendValueOf(event), event.percentFranked()->longValue()),
                       CellResultType::Currency);
 }
 
 CellResult DividendsTable::cellReceivedAs(Row* row)
 {
-    const XMLDividendEvent& event = eventOf(row);
+    const XMLDividendEvent& event = dividendEventOf(row);
     if (paidInCash(event)) return CellResult(String(u"Cash"));
     return CellResult(String::fromDouble(event.drpShares()->doubleValue(), 2) + u" shares at " +
                       event.drpRate()->value());
@@ -223,12 +222,12 @@ CellResult DividendsTable::cellReceivedAs(Row* row)
 
 CellResult DividendsTable::cellForeignSource(Row* row)
 {
-    return CellResult(optionalText(eventOf(row), foreignDividendRef));
+    return CellResult(optionalChildText(dividendEventOf(row), foreignDividendRef));
 }
 
 CellResult DividendsTable::cellWithholdingTax(Row* row)
 {
-    return CellResult(withholdingTaxOf(eventOf(row)), CellResultType::Currency);
+    return CellResult(withholdingTaxOf(dividendEventOf(row)), CellResultType::Currency);
 }
 
 } // namespace Korvel

@@ -14,11 +14,6 @@ const PerformancePeriod& periodOf(const Row* row)
     return *static_cast<const PerformancePeriod*>(row->data);
 }
 
-CellResult emptyCell()
-{
-    return CellResult(String());
-}
-
 CellResult percentCell(const std::optional<double>& percent)
 {
     return percent && std::isfinite(*percent) ? CellResult(*percent, CellResultType::Percent) : emptyCell();

@@ -204,6 +204,9 @@ private:
     };
     static const std::optional<FirstPurchase>& firstPurchaseOf(const HoldingRowData& data);
 
+    // The amount in the locale's currency form.
+    static String currencyText(double value);
+
     void addHoldingColumns();
     void addHoldingRows();
     // Tints a holding row by its price band and raises the band's notice.

@@ -39,11 +39,6 @@ double sibling(Row* row, CellFunction function)
     return numberIn(row->table->getCell(function, row));
 }
 
-CellResult emptyCell()
-{
-    return CellResult(String());
-}
-
 // The row's Price Now; none while the price is not known (the cell is
 // empty), 0 for a price that cannot be had (the cell says "failed").
 std::optional<double> priceNowOf(Row* row)
@@ -65,7 +60,7 @@ std::optional<double> knownReferencePrice(Row* row, const Date& date)
 
 // A part of a whole in percent; a whole that is zero at four decimals has no
 // parts, so the cell is empty.
-CellResult percentOf(double part, double whole)
+CellResult holdingPercentOf(double part, double whole)
 {
     if (isZeroAtFourDecimals(whole)) return emptyCell();
     return CellResult(part / whole * 100, CellResultType::Percent);
@@ -99,11 +94,6 @@ CellResult percentMoveSince(Row* row, const Date& date)
     if (!reference) return emptyCell();
     if (isZeroAtFourDecimals(*reference)) return CellResult(0.0, CellResultType::Percent);
     return CellResult((*now - *reference) / *reference * 100, CellResultType::Percent);
-}
-
-String currencyText(double value)
-{
-    return Platform::Instance()->currencyFormat(value);
 }
 
 } // namespace
@@ -210,7 +200,7 @@ CellResult SharesHeldTable::cellGainPercent(Row* row)
     const std::optional<double> now = priceNowOf(row);
     if (!now) return emptyCell();
     const double bought = sibling(row, cellBuyPrice);
-    return percentOf(*now - bought, bought);
+    return holdingPercentOf(*now - bought, bought);
 }
 
 CellResult SharesHeldTable::cellAnnualisedGainPercent(Row* row)
@@ -265,7 +255,7 @@ CellResult SharesHeldTable::cellPortfolioPercent(Row* row)
     if (!value.holdsValue()) return emptyCell();
     const std::optional<double>& capital = dayFiguresOf(dataOf(row)).capital;
     if (!capital) return emptyCell();
-    return percentOf(value.value, *capital);
+    return holdingPercentOf(value.value, *capital);
 }
 
 bool SharesHeldTable::reckonsFromPriceNotKnown(Row* row)

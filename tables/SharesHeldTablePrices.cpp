@@ -24,14 +24,10 @@
 
 namespace Korvel {
 
-namespace {
-
-String currencyText(double value)
+String SharesHeldTable::currencyText(double value)
 {
     return Platform::Instance()->currencyFormat(value);
 }
-
-} // namespace
 
 // A cell asks nobody: a lookup that fails leaves its cell "failed" or empty
 // instead of a question in the middle of a rebuild. Nor does it wait on the

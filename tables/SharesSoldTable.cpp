@@ -24,7 +24,7 @@ FXIMPLEMENT_ABSTRACT(SharesSoldTable, Table, SharesSoldTableMap, ARRAYNUMBER(Sha
 
 namespace {
 
-const char* const className = "SharesSoldTable";
+const char* const sharesSoldTableClass = "SharesSoldTable";
 
 const SoldRowData& dataOf(const Row* row)
 {
@@ -55,7 +55,7 @@ struct Sale
 };
 
 // A percentage of a divisor that may be 0: no such gain exists, so the cell is empty.
-CellResult percentOf(double amount, double divisor)
+CellResult salePercentOf(double amount, double divisor)
 {
     if (divisor == 0.0) return CellResult(String());
     return CellResult(amount / divisor * 100, CellResultType::Percent);
@@ -123,8 +123,8 @@ void SharesSoldTable::showRowMenu(const TableClick& click)
 
 long SharesSoldTable::onDelete(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler(className, "onDelete", this, [&] {
-        const auto& data = *static_cast<const SoldRowData*>(chosenRecord(*this, className, "onDelete"));
+    return runHandler(sharesSoldTableClass, "onDelete", this, [&] {
+        const auto& data = *static_cast<const SoldRowData*>(chosenRecord(*this, sharesSoldTableClass, "onDelete"));
         if (!MainWindow::question(String(u"Do you really want to delete share sale of ") + codeOf(data) + u" at " +
                                   data.sellEvent->sellDate()->dateValue().toString(6) + u"?"))
             return;
@@ -144,9 +144,9 @@ long SharesSoldTable::onDelete(FX::FXObject*, FX::FXSelector, void*)
 
 long SharesSoldTable::onEdit(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler(className, "onEdit", this, [&] {
+    return runHandler(sharesSoldTableClass, "onEdit", this, [&] {
         using namespace PortfolioRules;
-        const auto& data = *static_cast<const SoldRowData*>(chosenRecord(*this, className, "onEdit"));
+        const auto& data = *static_cast<const SoldRowData*>(chosenRecord(*this, sharesSoldTableClass, "onEdit"));
         XMLSellEvent* sale = data.sellEvent;
         const Date oldBuyDate = sale->buyDate()->dateValue();
         const Date oldSellDate = sale->sellDate()->dateValue();
@@ -228,13 +228,13 @@ CellResult SharesSoldTable::cellNetProfit(Row* row)
 CellResult SharesSoldTable::cellGrossGain(Row* row)
 {
     const Sale sale(row);
-    return percentOf(sale.sellPrice - sale.buyPrice, sale.buyPrice);
+    return salePercentOf(sale.sellPrice - sale.buyPrice, sale.buyPrice);
 }
 
 CellResult SharesSoldTable::cellNetGain(Row* row)
 {
     const Sale sale(row);
-    return percentOf(sale.netProfit(), sale.cost());
+    return salePercentOf(sale.netProfit(), sale.cost());
 }
 
 CellResult SharesSoldTable::cellAnnualisedNetGain(Row* row)

@@ -27,7 +27,7 @@ std::function<void(const String& code)> WatchlistTable::buyCommand;
 
 namespace {
 
-const char* const className = "WatchlistTable";
+const char* const watchlistTableClass = "WatchlistTable";
 
 // One column in the table's order: an indicator column takes its header and
 // tooltip from IndicatorCells.
@@ -168,13 +168,14 @@ void WatchlistTable::cellEdited(Column* column, Row* row)
 // The chosen row's code, for a command of its row menu.
 static const String& chosenCode(const TableModel& table, const char* handler)
 {
-    if (!table.currentRow) throw Exception(String(std::string(className) + "::" + handler + " - no row was chosen"));
+    if (!table.currentRow)
+        throw Exception(String(std::string(watchlistTableClass) + "::" + handler + " - no row was chosen"));
     return table.currentRow->key;
 }
 
 long WatchlistTable::onRemoveRow(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler(className, "onRemoveRow", this, [&] {
+    return runHandler(watchlistTableClass, "onRemoveRow", this, [&] {
         const String code = chosenCode(*this, "onRemoveRow");
         removeCode(code);
         Settings::application().remove(Settings::watchlistCode(watchlistName(), code));
@@ -185,7 +186,7 @@ long WatchlistTable::onRemoveRow(FX::FXObject*, FX::FXSelector, void*)
 
 long WatchlistTable::onBuy(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler(className, "onBuy", this, [&] {
+    return runHandler(watchlistTableClass, "onBuy", this, [&] {
         const String code = chosenCode(*this, "onBuy");
         if (!buyCommand) throw Exception(String(u"WatchlistTable::onBuy - the buy command is not available"));
         buyCommand(code);

@@ -16,14 +16,7 @@
 
 namespace Korvel {
 
-using namespace PriceRules;
-
 namespace {
-
-CellResult emptyCell()
-{
-    return CellResult(String());
-}
 
 // The close of the code on the day. A cell asks nobody and never waits on the
 // site: a failure only leaves its cell "failed" or empty, and a close the cache
@@ -59,7 +52,8 @@ void autoBand(Row* row, double& min, double& max)
 bool belowLRValue(Row* row, double price)
 {
     const CellResult& lrValue = row->table->getCell(WatchlistTable::cellLRValue, row);
-    return lrValue.holdsValue() && wholeTenThousandths(price) < wholeTenThousandths(lrValue.value);
+    return lrValue.holdsValue() &&
+           PriceRules::wholeTenThousandths(price) < PriceRules::wholeTenThousandths(lrValue.value);
 }
 
 } // namespace
@@ -95,7 +89,7 @@ bool WatchlistTable::buySignal(Row* row)
         if (!(now.value >= min)) return false;
         const CellResult& rate = row->table->getCell(cellLRRate, row);
         if (!rate.holdsValue() || !(rate.value >= 30.0)) return false;
-        return now.value >= closeOn(row->key, daysBack(7));
+        return now.value >= closeOn(row->key, PriceRules::daysBack(7));
     } catch (const Exception&) {
         return false;
     }
@@ -104,7 +98,8 @@ bool WatchlistTable::buySignal(Row* row)
 CellResult WatchlistTable::cellDayMove(Row* row)
 {
     try {
-        return CellResult(closeOn(row->key, Date()) - closeOn(row->key, daysBack(1)), CellResultType::Price);
+        return CellResult(closeOn(row->key, Date()) - closeOn(row->key, PriceRules::daysBack(1)),
+                          CellResultType::Price);
     } catch (const Exception&) {
         return emptyCell();
     }
@@ -112,7 +107,7 @@ CellResult WatchlistTable::cellDayMove(Row* row)
 
 CellResult WatchlistTable::cellDayPercent(Row* row)
 {
-    return percentChangeSince(row, [] { return daysBack(1); });
+    return percentChangeSince(row, [] { return PriceRules::daysBack(1); });
 }
 
 CellResult WatchlistTable::cellWeekPercent(Row* row)
@@ -122,22 +117,22 @@ CellResult WatchlistTable::cellWeekPercent(Row* row)
 
 CellResult WatchlistTable::cellMonthPercent(Row* row)
 {
-    return percentChangeSince(row, lastDayOfMonthBefore);
+    return percentChangeSince(row, PriceRules::lastDayOfMonthBefore);
 }
 
 CellResult WatchlistTable::cell3MonthsPercent(Row* row)
 {
-    return percentChangeSince(row, [] { return dayBeforeMonthsBack(3); });
+    return percentChangeSince(row, [] { return PriceRules::dayBeforeMonthsBack(3); });
 }
 
 CellResult WatchlistTable::cell6MonthsPercent(Row* row)
 {
-    return percentChangeSince(row, [] { return dayBeforeMonthsBack(6); });
+    return percentChangeSince(row, [] { return PriceRules::dayBeforeMonthsBack(6); });
 }
 
 CellResult WatchlistTable::cell12MonthsPercent(Row* row)
 {
-    return percentChangeSince(row, [] { return dayBeforeMonthsBack(12); });
+    return percentChangeSince(row, [] { return PriceRules::dayBeforeMonthsBack(12); });
 }
 
 CellResult WatchlistTable::cellCalendarYearPercent(Row* row)

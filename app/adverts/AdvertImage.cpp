@@ -12,7 +12,7 @@ namespace Korvel {
 
 namespace {
 
-[[noreturn]] void refuse(const char* why)
+[[noreturn]] void refuseAdvertImage(const char* why)
 {
     throw Exception(String(u"AdvertImage::decode - ") + String(why));
 }
@@ -30,7 +30,7 @@ public:
 
     unsigned char byte()
     {
-        if (m_position >= m_bytes.size()) refuse(cutShort);
+        if (m_position >= m_bytes.size()) refuseAdvertImage(cutShort);
         return m_bytes[m_position++];
     }
 
@@ -48,7 +48,7 @@ public:
 
     void skip(size_t count)
     {
-        if (m_bytes.size() - m_position < count) refuse(cutShort);
+        if (m_bytes.size() - m_position < count) refuseAdvertImage(cutShort);
         m_position += count;
     }
 
@@ -70,7 +70,7 @@ public:
     {
         std::vector<unsigned char> data;
         while (const unsigned char length = byte()) {
-            if (m_bytes.size() - m_position < length) refuse(cutShort);
+            if (m_bytes.size() - m_position < length) refuseAdvertImage(cutShort);
             data.insert(data.end(), m_bytes.begin() + long(m_position), m_bytes.begin() + long(m_position + length));
             m_position += length;
         }
@@ -162,7 +162,7 @@ void paintFrame(const Frame& frame, unsigned minimumCodeSize, const std::vector<
         }
         if (code == end) break;
         if (previous < 0) {
-            if (code >= clear) refuse(unreadable);
+            if (code >= clear) refuseAdvertImage(unreadable);
             put(static_cast<unsigned char>(code));
             previous = int(code);
             previousFirst = static_cast<unsigned char>(code);
@@ -170,7 +170,7 @@ void paintFrame(const Frame& frame, unsigned minimumCodeSize, const std::vector<
         }
         // The code's string, last pixel first; a code one past the table is the
         // previous string followed by its own first pixel.
-        if (code > next) refuse(unreadable);
+        if (code > next) refuseAdvertImage(unreadable);
         size_t length = 0;
         unsigned walk = code;
         if (code == next) {
@@ -193,7 +193,7 @@ void paintFrame(const Frame& frame, unsigned minimumCodeSize, const std::vector<
         previous = int(code);
         previousFirst = first;
     }
-    if (produced < total) refuse(cutShort);
+    if (produced < total) refuseAdvertImage(cutShort);
 }
 
 } // namespace
@@ -205,13 +205,13 @@ AdvertImage::AdvertImage(unsigned width, unsigned height, std::uint32_t backgrou
 
 AdvertImage AdvertImage::decode(const std::vector<unsigned char>& gif, std::uint32_t background)
 {
-    if (gif.size() > maxBytes) refuse("the picture is too large");
+    if (gif.size() > maxBytes) refuseAdvertImage("the picture is too large");
     GIFBytes in(gif);
-    if (!in.startsWith("GIF87a") && !in.startsWith("GIF89a")) refuse("not a GIF picture");
+    if (!in.startsWith("GIF87a") && !in.startsWith("GIF89a")) refuseAdvertImage("not a GIF picture");
     in.skip(6);
     const unsigned width = in.word(), height = in.word();
-    if (width == 0 || height == 0) refuse("the picture is empty");
-    if (width > maxWidth || height > maxHeight) refuse("the picture is too large");
+    if (width == 0 || height == 0) refuseAdvertImage("the picture is empty");
+    if (width > maxWidth || height > maxHeight) refuseAdvertImage("the picture is too large");
     const unsigned packed = in.byte();
     in.skip(2); // background colour index and aspect ratio
     const std::vector<std::uint32_t> globalColours = (packed & 0x80) ? in.colourTable(packed)
@@ -229,23 +229,23 @@ AdvertImage AdvertImage::decode(const std::vector<unsigned char>& gif, std::uint
             frame.top = in.word();
             frame.width = in.word();
             frame.height = in.word();
-            if (frame.width == 0 || frame.height == 0) refuse("the picture is empty");
-            if (frame.width > maxWidth || frame.height > maxHeight) refuse("the picture is too large");
+            if (frame.width == 0 || frame.height == 0) refuseAdvertImage("the picture is empty");
+            if (frame.width > maxWidth || frame.height > maxHeight) refuseAdvertImage("the picture is too large");
             const unsigned framePacked = in.byte();
             frame.interlaced = (framePacked & 0x40) != 0;
             frame.transparent = transparent;
             frame.colours = (framePacked & 0x80) ? in.colourTable(framePacked) : globalColours;
-            if (frame.colours.empty()) refuse("the picture has no colours");
+            if (frame.colours.empty()) refuseAdvertImage("the picture has no colours");
             const unsigned minimumCodeSize = in.byte();
-            if (minimumCodeSize < 2 || minimumCodeSize > 8) refuse(unreadable);
+            if (minimumCodeSize < 2 || minimumCodeSize > 8) refuseAdvertImage(unreadable);
             const std::vector<unsigned char> data = in.subBlocks();
             AdvertImage image(width, height, background);
             paintFrame(frame, minimumCodeSize, data, background, width, height, image.m_pixels);
             return image;
         } else if (block == 0x3B) {
-            refuse("the picture holds no image");
+            refuseAdvertImage("the picture holds no image");
         } else {
-            refuse(unreadable);
+            refuseAdvertImage(unreadable);
         }
     }
 }

@@ -21,7 +21,7 @@ struct KeyRelease
     void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
 };
 
-struct ContextRelease
+struct DigestContextRelease
 {
     void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
@@ -46,7 +46,7 @@ bool DataFileSignature::verify(const std::string& publicKey, const std::string& 
     if (publicKey.size() != publicKeyBytes || signature.size() != signatureBytes) return false;
     std::unique_ptr<EVP_PKEY, KeyRelease> key(EVP_PKEY_new_raw_public_key(
         EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(publicKey.data()), publicKey.size()));
-    std::unique_ptr<EVP_MD_CTX, ContextRelease> context(EVP_MD_CTX_new());
+    std::unique_ptr<EVP_MD_CTX, DigestContextRelease> context(EVP_MD_CTX_new());
     if (!key || !context) return false;
     if (EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1) return false;
     return EVP_DigestVerify(context.get(), signature.data(), signature.size(),

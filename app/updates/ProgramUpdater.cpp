@@ -8,7 +8,7 @@ namespace Korvel {
 
 namespace {
 
-const char16_t* const noticeTitle = u"Korvel Updates";
+const char16_t* const updatesNoticeTitle = u"Korvel Updates";
 const char16_t* const availableText =
     u"Updates are available. Please use the 'Tools/Check For Updates' menu to download.";
 const char16_t* const installedText = u"Updates were installed.\nYou should restart as soon as possible.";
@@ -98,7 +98,7 @@ void ProgramUpdater::notice(const String& text, const String& key, NoticeKind ki
 {
     MainWindow* window = &m_window;
     window->postToGuiThread([window, text, key, kind] {
-        window->showTrayBalloonOnce(text, String(noticeTitle), key, static_cast<int>(kind));
+        window->showTrayBalloonOnce(text, String(updatesNoticeTitle), key, static_cast<int>(kind));
     });
 }
 

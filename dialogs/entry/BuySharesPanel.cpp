@@ -14,12 +14,6 @@ FXDEFMAP(BuySharesPanel) BuySharesPanelMap[] = {
 
 FXIMPLEMENT(BuySharesPanel, GUIPanel, BuySharesPanelMap, ARRAYNUMBER(BuySharesPanelMap))
 
-namespace {
-
-const FX::FXuint sunken = FX::FRAME_SUNKEN | FX::FRAME_THICK;
-
-} // namespace
-
 BuySharesPanel::BuySharesPanel(FX::FXComposite* parent)
     : GUIPanel(parent, String(u"Buy Shares"), String(u"Specify the share code, date and buy price of a share purchase.")),
       codeTarget(code), nameTarget(name), numberTarget(number), priceTarget(price), brokerageTarget(brokerage),
@@ -29,7 +23,7 @@ BuySharesPanel::BuySharesPanel(FX::FXComposite* parent)
 
     FX::FXHorizontalFrame* row = entryRow(this);
     rowLabel(row, "Stock code");
-    codeField = entryField(row, codeTarget, sunken, labelWidth);
+    codeField = entryField(row, codeTarget, sunkenFrame, labelWidth);
     const int buttonX = labelWidth + codeField->getDefaultWidth() + 5;
     searchButton = iconButton(row, "Search for stock code", "Search", this, ID_SEARCH_CODE,
                               FX::BUTTON_TOOLBAR | FX::FRAME_SUNKEN, buttonX);
@@ -39,10 +33,11 @@ BuySharesPanel::BuySharesPanel(FX::FXComposite* parent)
     nameField = entryField(nameRow, nameTarget, FX::TEXTFIELD_READONLY | FX::FRAME_SUNKEN | FX::FRAME_RAISED,
                            labelWidth);
 
-    numberField = labelledField(this, "Number bought", numberTarget, FX::TEXTFIELD_REAL | sunken, labelWidth);
-    priceField = labelledField(this, "Share price", priceTarget, FX::TEXTFIELD_REAL | sunken, labelWidth);
-    brokerageField = labelledField(this, "Brokerage paid", brokerageTarget, FX::TEXTFIELD_REAL | sunken, labelWidth);
-    dateField = labelledField(this, "Date bought", dateTextTarget, sunken, labelWidth);
+    numberField = labelledField(this, "Number bought", numberTarget, FX::TEXTFIELD_REAL | sunkenFrame, labelWidth);
+    priceField = labelledField(this, "Share price", priceTarget, FX::TEXTFIELD_REAL | sunkenFrame, labelWidth);
+    brokerageField =
+        labelledField(this, "Brokerage paid", brokerageTarget, FX::TEXTFIELD_REAL | sunkenFrame, labelWidth);
+    dateField = labelledField(this, "Date bought", dateTextTarget, sunkenFrame, labelWidth);
     dateField->disable();
     dateButton = iconButton(static_cast<FX::FXComposite*>(dateField->getParent()), "Choose a date", "...", this,
                             ID_CHOOSE_DATE, FX::BUTTON_TOOLBAR | FX::FRAME_SUNKEN, buttonX);

@@ -13,12 +13,6 @@ FXDEFMAP(EditSoldShareDialog) EditSoldShareDialogMap[] = {
 
 FXIMPLEMENT(EditSoldShareDialog, Dialog, EditSoldShareDialogMap, ARRAYNUMBER(EditSoldShareDialogMap))
 
-namespace {
-
-const FX::FXuint sunken = FX::FRAME_SUNKEN | FX::FRAME_THICK;
-
-} // namespace
-
 EditSoldShareDialog::EditSoldShareDialog(FX::FXWindow* owner, const String& shareCode, double numberSold,
                                          double boughtAt, double soldAt, double boughtBrokerage,
                                          double soldBrokerage, const Date& bought, const Date& sold,
@@ -33,13 +27,13 @@ EditSoldShareDialog::EditSoldShareDialog(FX::FXWindow* owner, const String& shar
 {
     setTitle(editTitle(u"Edit share sale for ", shareCode, sold));
 
-    codeField = addRow("Stock Code", codeTarget, sunken);
+    codeField = addRow("Stock Code", codeTarget, sunkenFrame);
     codeField->disable();
-    numberField = addRow("Number sold", numberTarget, FX::TEXTFIELD_REAL | sunken);
-    buyPriceField = addRow("Buy price", buyPriceTarget, FX::TEXTFIELD_REAL | sunken);
-    sellPriceField = addRow("Sell price", sellPriceTarget, FX::TEXTFIELD_REAL | sunken);
-    buyBrokerageField = addRow("Buy Brokerage paid", buyBrokerageTarget, FX::TEXTFIELD_REAL | sunken);
-    sellBrokerageField = addRow("Sell Brokerage paid", sellBrokerageTarget, FX::TEXTFIELD_REAL | sunken);
+    numberField = addRow("Number sold", numberTarget, FX::TEXTFIELD_REAL | sunkenFrame);
+    buyPriceField = addRow("Buy price", buyPriceTarget, FX::TEXTFIELD_REAL | sunkenFrame);
+    sellPriceField = addRow("Sell price", sellPriceTarget, FX::TEXTFIELD_REAL | sunkenFrame);
+    buyBrokerageField = addRow("Buy Brokerage paid", buyBrokerageTarget, FX::TEXTFIELD_REAL | sunkenFrame);
+    sellBrokerageField = addRow("Sell Brokerage paid", sellBrokerageTarget, FX::TEXTFIELD_REAL | sunkenFrame);
     buyDateField = addDateRow("Date bought", buyDateTextTarget, ID_CHOOSE_BUY_DATE);
     sellDateField = addDateRow("Date sold", sellDateTextTarget, ID_CHOOSE_SELL_DATE);
 
@@ -54,7 +48,7 @@ FX::FXTextField* EditSoldShareDialog::addRow(const char* label, FX::FXDataTarget
 
 FX::FXTextField* EditSoldShareDialog::addDateRow(const char* label, FX::FXDataTarget& target, FX::FXSelector buttonId)
 {
-    FX::FXTextField* field = addRow(label, target, sunken);
+    FX::FXTextField* field = addRow(label, target, sunkenFrame);
     field->disable();
     new FX::FXButton(static_cast<FX::FXComposite*>(field->getParent()), "...", nullptr, this, buttonId, FX::BUTTON_NORMAL | FX::LAYOUT_FIX_X,
                      m_labelWidth + 5 + field->getDefaultWidth(), 0, 0, 0, 2, 2, 2, 2);

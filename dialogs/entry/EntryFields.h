@@ -14,6 +14,9 @@ class SharePortfolioUser;
 
 // How the entry forms build their rows and show their members.
 
+// The frame of an entry form's fields and lists.
+constexpr FX::FXuint sunkenFrame = FX::FRAME_SUNKEN | FX::FRAME_THICK;
+
 // Shows the member in its widget at once, as the next GUI update would; also
 // while the user is editing the widget, when the toolkit skips its update.
 // A widget the form does not show (null) is left out.

@@ -31,8 +31,7 @@ const char* const ReceiveDividendsPanel::countryPrompt = "<enter country of orig
 
 namespace {
 
-const FX::FXuint sunken = FX::FRAME_SUNKEN | FX::FRAME_THICK;
-const FX::FXuint realField = FX::TEXTFIELD_REAL | sunken;
+const FX::FXuint realField = FX::TEXTFIELD_REAL | sunkenFrame;
 
 // What an edit of the prompt put into the text: what lies between where the
 // edit began (start; for an edit that put nothing in, -1, the caret) and the
@@ -84,8 +83,8 @@ ReceiveDividendsPanel::ReceiveDividendsPanel(FX::FXComposite* parent)
     FX::FXHorizontalFrame* row = entryRow(this);
     rowLabel(row, "Stock Code");
     codeCombo = new FX::FXComboBox(row, 1, this, ID_CODE,
-                                   FX::COMBOBOX_NORMAL | sunken | FX::LAYOUT_FIX_WIDTH | FX::LAYOUT_FIX_X, labelWidth,
-                                   0, normalTextWidth("<select held stock>") + 50, 0);
+                                   FX::COMBOBOX_NORMAL | sunkenFrame | FX::LAYOUT_FIX_WIDTH | FX::LAYOUT_FIX_X,
+                                   labelWidth, 0, normalTextWidth("<select held stock>") + 50, 0);
     codeCombo->setNumVisible(5);
     m_codeEdits.watch(static_cast<FX::FXTextField*>(codeCombo->getFirst()));
 
@@ -98,7 +97,7 @@ ReceiveDividendsPanel::ReceiveDividendsPanel(FX::FXComposite* parent)
         frankingCreditField = labelledField(this, "Franking Credit", frankingCreditTarget, realField, labelWidth);
         frankingCreditField->disable();
     }
-    dateField = labelledField(this, "Date Received", dateTextTarget, sunken, labelWidth);
+    dateField = labelledField(this, "Date Received", dateTextTarget, sunkenFrame, labelWidth);
     dateField->disable();
     dateButton = iconButton(static_cast<FX::FXComposite*>(dateField->getParent()), "Choose a date", "...", this,
                             ID_CHOOSE_DATE, FX::BUTTON_NORMAL, labelWidth + 5 + dateField->getDefaultWidth());
@@ -106,10 +105,10 @@ ReceiveDividendsPanel::ReceiveDividendsPanel(FX::FXComposite* parent)
     row = entryRow(this);
     foreignCheck = new FX::FXCheckButton(row, "Foreign Div", &foreignTarget, FX::FXDataTarget::ID_VALUE,
                                          FX::CHECKBUTTON_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);
-    countryField = entryField(row, countryTarget, sunken, labelWidth);
+    countryField = entryField(row, countryTarget, sunkenFrame, labelWidth);
     countryField->disable();
     m_countryEdits.watch(countryField);
-    withholdingTaxField = labelledField(this, "Withholding Tax", withholdingTaxTarget, sunken, labelWidth);
+    withholdingTaxField = labelledField(this, "Withholding Tax", withholdingTaxTarget, sunkenFrame, labelWidth);
 
     row = entryRow(this);
     cashRadio = new FX::FXRadioButton(row, "Paid in cash", this, ID_CASH, FX::RADIOBUTTON_NORMAL, 0, 0, 0, 0, 2, 2, 2, 2);

@@ -23,12 +23,6 @@ FXIMPLEMENT(SellSharesPanel, GUIPanel, SellSharesPanelMap, ARRAYNUMBER(SellShare
 
 const char* const SellSharesPanel::placeholder = "<select held stock>";
 
-namespace {
-
-const FX::FXuint sunken = FX::FRAME_SUNKEN | FX::FRAME_THICK;
-
-} // namespace
-
 SellSharesPanel::SellSharesPanel(FX::FXComposite* parent)
     : GUIPanel(parent, String(u"Sell shares"), String()), dateText(shortDateText(date)), numberTarget(number),
       priceTarget(price), brokerageTarget(brokerage), commentTarget(comment), dateTextTarget(dateText)
@@ -37,15 +31,16 @@ SellSharesPanel::SellSharesPanel(FX::FXComposite* parent)
 
     FX::FXHorizontalFrame* row = entryRow(this);
     rowLabel(row, "Stock code");
-    codeList = new FX::FXListBox(row, this, ID_CODE_LIST, sunken | FX::LAYOUT_FIX_WIDTH | FX::LAYOUT_FIX_X, labelWidth,
-                                 0, normalTextWidth(placeholder) + 50, 0);
+    codeList = new FX::FXListBox(row, this, ID_CODE_LIST, sunkenFrame | FX::LAYOUT_FIX_WIDTH | FX::LAYOUT_FIX_X,
+                                 labelWidth, 0, normalTextWidth(placeholder) + 50, 0);
     codeList->setNumVisible(5);
 
-    numberField = labelledField(this, "Number sold", numberTarget, FX::TEXTFIELD_REAL | sunken, labelWidth);
-    priceField = labelledField(this, "Share price", priceTarget, FX::TEXTFIELD_REAL | sunken, labelWidth);
-    brokerageField = labelledField(this, "Brokerage paid", brokerageTarget, FX::TEXTFIELD_REAL | sunken, labelWidth);
+    numberField = labelledField(this, "Number sold", numberTarget, FX::TEXTFIELD_REAL | sunkenFrame, labelWidth);
+    priceField = labelledField(this, "Share price", priceTarget, FX::TEXTFIELD_REAL | sunkenFrame, labelWidth);
+    brokerageField =
+        labelledField(this, "Brokerage paid", brokerageTarget, FX::TEXTFIELD_REAL | sunkenFrame, labelWidth);
     brokerage = storedBrokerage();
-    dateField = labelledField(this, "Date sold", dateTextTarget, sunken, labelWidth);
+    dateField = labelledField(this, "Date sold", dateTextTarget, sunkenFrame, labelWidth);
     dateField->disable();
     dateButton = new FX::FXButton(static_cast<FX::FXComposite*>(dateField->getParent()), "...", nullptr, this,
                                   ID_CHOOSE_DATE, FX::FRAME_RAISED | FX::FRAME_THICK | FX::LAYOUT_FIX_X,

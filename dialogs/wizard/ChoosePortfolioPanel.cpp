@@ -11,7 +11,7 @@ namespace Korvel {
 
 namespace {
 
-bool isBlank(char16_t unit)
+bool isBlankUnit(char16_t unit)
 {
     return unit == u' ' || unit == 0xA0 || (unit >= 0x2000 && unit <= 0x200B) || unit == 0x202F || unit == 0x205F ||
            unit == 0x3000;
@@ -41,7 +41,7 @@ String ChoosePortfolioPanel::name() const
 bool ChoosePortfolioPanel::validate()
 {
     const String typed = name();
-    if (std::all_of(typed.begin(), typed.end(), isBlank))
+    if (std::all_of(typed.begin(), typed.end(), isBlankUnit))
         return refuse(String(u"You must enter a portfolio name!"), this);
     if (holdsControlCharacter(typed)) return refuse(controlCharacterRefusal, this);
     if (isTaken(portfolios, typed)) return refuse(String(u"A portfolio with that name already exists."), this);

@@ -31,13 +31,13 @@ using DialogFace::white;
 
 namespace {
 
-const char* const fontFace = "Ariel";
+const char* const wizardFontFace = "Ariel";
 const FX::FXuint labelOptions = FX::ICON_BEFORE_TEXT | FX::JUSTIFY_LEFT | FX::LAYOUT_FIX_X;
 const FX::FXuint fillBoth = FX::LAYOUT_FILL_X | FX::LAYOUT_FILL_Y;
 
-FX::FXFont* makeFont(FX::FXApp* app, unsigned points, unsigned weight)
+FX::FXFont* makeWizardFont(FX::FXApp* app, unsigned points, unsigned weight)
 {
-    auto* font = new FX::FXFont(app, fontFace, points, weight, FX::FXFont::Straight);
+    auto* font = new FX::FXFont(app, wizardFontFace, points, weight, FX::FXFont::Straight);
     font->create();
     return font;
 }
@@ -96,9 +96,9 @@ Wizard::~Wizard()
 void Wizard::buildLayout()
 {
     FX::FXApp* app = getApp();
-    titleFont.reset(makeFont(app, 15, FX::FXFont::Bold));
-    headerFont.reset(makeFont(app, 10, FX::FXFont::Bold));
-    textFont.reset(makeFont(app, 10, FX::FXFont::Normal));
+    titleFont.reset(makeWizardFont(app, 15, FX::FXFont::Bold));
+    headerFont.reset(makeWizardFont(app, 10, FX::FXFont::Bold));
+    textFont.reset(makeWizardFont(app, 10, FX::FXFont::Normal));
 
     mainSwitcher = new FX::FXSwitcher(this, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     introFrame = new FX::FXHorizontalFrame(mainSwitcher, fillBoth, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);

@@ -29,6 +29,11 @@ CellResult::CellResult(const Date& day) : date(day), type(CellResultType::Date)
 {
 }
 
+CellResult emptyCell()
+{
+    return CellResult(String());
+}
+
 bool CellResult::holdsValue() const
 {
     switch (type) {

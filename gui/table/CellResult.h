@@ -51,4 +51,7 @@ public:
     CellResultType type;
 };
 
+// A cell that shows nothing: the empty text.
+CellResult emptyCell();
+
 } // namespace Korvel

@@ -32,7 +32,7 @@ FXIMPLEMENT_ABSTRACT(CashReserveTreeItem, FX::FXTreeItem, CashReserveTreeItemMap
 
 namespace {
 
-const char* const className = "CashReserveTreeItem";
+const char* const cashReserveItemClass = "CashReserveTreeItem";
 
 // Both lines line their amounts up: each caption is padded to 33 characters.
 const String cashTotalCaption(u"Total available cash reserve:    ");
@@ -117,7 +117,7 @@ long CashReserveTreeItem::forward(const char* handlerName,
                                   long (PortfolioCommands::*command)(FX::FXObject*, FX::FXSelector, void*),
                                   FX::FXObject* sender, FX::FXSelector sel, void* data)
 {
-    return runAnsweringHandler(className, handlerName, MainWindow::Instance(), [&]() -> long {
+    return runAnsweringHandler(cashReserveItemClass, handlerName, MainWindow::Instance(), [&]() -> long {
         if (warnIfBroken()) return 0;
         return (m_portfolioItem->*command)(sender, sel, data);
     });
@@ -142,7 +142,7 @@ long CashReserveTreeItem::onInterest(FX::FXObject* sender, FX::FXSelector sel, v
 // table of the tree reads: all of them are refreshed, not only this item.
 long CashReserveTreeItem::onFee(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runAnsweringHandler(className, "onFee", MainWindow::Instance(), [&]() -> long {
+    return runAnsweringHandler(cashReserveItemClass, "onFee", MainWindow::Instance(), [&]() -> long {
         if (warnIfBroken()) return 0;
         GetFloatDialog dialog(MainWindow::Instance(), String(u"Pay account fee"), GetFloatPanel::Amount::Outgoing);
         if (dialog.execute(FX::PLACEMENT_CURSOR) != 1) return 1;

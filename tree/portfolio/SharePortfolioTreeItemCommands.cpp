@@ -26,7 +26,7 @@ namespace Korvel {
 
 namespace {
 
-const char* const className = "SharePortfolioTreeItem";
+const char* const sharePortfolioItemClass = "SharePortfolioTreeItem";
 
 } // namespace
 
@@ -52,7 +52,7 @@ long SharePortfolioTreeItem::onRightClick(int rootX, int rootY)
 
 long SharePortfolioTreeItem::command(const char* handlerName, const std::function<void()>& body)
 {
-    return runAnsweringHandler(className, handlerName, MainWindow::Instance(), [&]() -> long {
+    return runAnsweringHandler(sharePortfolioItemClass, handlerName, MainWindow::Instance(), [&]() -> long {
         if (warnIfBroken()) return 0;
         body();
         return 1;

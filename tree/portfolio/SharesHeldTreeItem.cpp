@@ -31,7 +31,7 @@ FXIMPLEMENT_ABSTRACT(SharesHeldTreeItem, FX::FXTreeItem, SharesHeldTreeItemMap, 
 
 namespace {
 
-const char* const className = "SharesHeldTreeItem";
+const char* const sharesHeldItemClass = "SharesHeldTreeItem";
 
 String labelOf(const String& code)
 {
@@ -198,7 +198,7 @@ long SharesHeldTreeItem::onRightClick(int rootX, int rootY)
 // item is touched once the portfolio's item has the command.
 long SharesHeldTreeItem::trade(const char* handlerName, void (PortfolioCommands::*trade)(const String& code))
 {
-    return runAnsweringHandler(className, handlerName, MainWindow::Instance(), [&]() -> long {
+    return runAnsweringHandler(sharesHeldItemClass, handlerName, MainWindow::Instance(), [&]() -> long {
         if (warnIfBroken()) return 0;
         PortfolioCommands* portfolioItem = m_portfolioItem;
         const String holdingCode = code();
@@ -219,7 +219,7 @@ long SharesHeldTreeItem::onSellShares(FX::FXObject*, FX::FXSelector, void*)
 
 long SharesHeldTreeItem::onAddShares(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runAnsweringHandler(className, "onAddShares", MainWindow::Instance(), [&]() -> long {
+    return runAnsweringHandler(sharesHeldItemClass, "onAddShares", MainWindow::Instance(), [&]() -> long {
         warnIfBroken();
         return 0;
     });
@@ -227,7 +227,7 @@ long SharesHeldTreeItem::onAddShares(FX::FXObject*, FX::FXSelector, void*)
 
 long SharesHeldTreeItem::onRemoveShares(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runAnsweringHandler(className, "onRemoveShares", MainWindow::Instance(), [&]() -> long {
+    return runAnsweringHandler(sharesHeldItemClass, "onRemoveShares", MainWindow::Instance(), [&]() -> long {
         warnIfBroken();
         return 0;
     });

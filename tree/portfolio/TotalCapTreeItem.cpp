@@ -33,7 +33,7 @@ FXIMPLEMENT_ABSTRACT(TotalCapTreeItem, FX::FXTreeItem, TotalCapTreeItemMap, ARRA
 
 namespace {
 
-const char* const className = "TotalCapTreeItem";
+const char* const totalCapItemClass = "TotalCapTreeItem";
 
 // The capital of all the portfolios; none while one of them is not known,
 // which no part of the sum stands in for.
@@ -252,7 +252,7 @@ bool TotalCapTreeItem::testAndClearChanged()
 long TotalCapTreeItem::onRightClick(int rootX, int rootY)
 {
     if (warnIfBroken()) return 0;
-    return answerHandler(className, "onRightClick", MainWindow::Instance(), [&]() -> long {
+    return answerHandler(totalCapItemClass, "onRightClick", MainWindow::Instance(), [&]() -> long {
         PopupMenu menu(tree(), this);
         menu.addCommand("New Share Portfolio...", ID_NEW_SHARE_PORTFOLIO);
         return menu.popup(rootX, rootY);
@@ -273,7 +273,7 @@ bool TotalCapTreeItem::refusesName(const String& name) const
 // failed) belongs to no portfolio now: the new portfolio starts without days.
 long TotalCapTreeItem::onNewSharePortfolio(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runAnsweringHandler(className, "onNewSharePortfolio", MainWindow::Instance(), [&]() -> long {
+    return runAnsweringHandler(totalCapItemClass, "onNewSharePortfolio", MainWindow::Instance(), [&]() -> long {
         if (warnIfBroken()) return 0;
         GetStringDialog dialog(MainWindow::Instance(), String(u"New Portfolio"),
                                String(u"Please enter the name for your new portfolio."));

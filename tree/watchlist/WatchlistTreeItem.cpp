@@ -26,7 +26,7 @@ FXIMPLEMENT_ABSTRACT(WatchlistTreeItem, FX::FXTreeItem, WatchlistTreeItemMap, AR
 
 namespace {
 
-const char* const className = "WatchlistTreeItem";
+const char* const watchlistItemClass = "WatchlistTreeItem";
 
 String watchlistLabel(const String& name)
 {
@@ -101,7 +101,7 @@ void WatchlistTreeItem::refreshContent()
 long WatchlistTreeItem::onRightClick(int rootX, int rootY)
 {
     if (warnIfBroken()) return 0;
-    return answerHandler(className, "onRightClick", MainWindow::Instance(), [&] {
+    return answerHandler(watchlistItemClass, "onRightClick", MainWindow::Instance(), [&] {
         PopupMenu menu(tree(), this);
         menu.addCommand("Add a stock to watch...", ID_ADD);
         menu.addSeparator();
@@ -113,7 +113,7 @@ long WatchlistTreeItem::onRightClick(int rootX, int rootY)
 long WatchlistTreeItem::onAdd(FX::FXObject*, FX::FXSelector, void*)
 {
     if (warnIfBroken()) return 0;
-    return runHandler(className, "onAdd", tree(), [this] {
+    return runHandler(watchlistItemClass, "onAdd", tree(), [this] {
         GetStringDialog dialog(MainWindow::Instance(), String(u"Add Stock to Watch"),
                                String(u"Enter the stock code to watch."));
         dialog.addButton(String(u"\tSearch for stock code\tSearch for stock code"),
@@ -143,7 +143,7 @@ void WatchlistTreeItem::addCode(const String& code)
         // Only an addition that stands is saved: a failure above takes it back.
         UserInteraction::current().requestSave();
     } catch (const Exception& e) {
-        MainWindow::showException(failureText(className, "onAdd"), e, tree());
+        MainWindow::showException(failureText(watchlistItemClass, "onAdd"), e, tree());
         // Only what this addition made goes: a key or a watch that was there
         // before, for an earlier entry of the code, stays.
         if (appended) listedCodes().pop_back();
@@ -169,7 +169,7 @@ String WatchlistTreeItem::searchForCode(FX::FXWindow* asking, const String& curr
 
 long WatchlistTreeItem::onRemove(FX::FXObject*, FX::FXSelector, void*)
 {
-    return runHandler(className, "onRemove", MainWindow::Instance(), [this] {
+    return runHandler(watchlistItemClass, "onRemove", MainWindow::Instance(), [this] {
         if (warnIfBroken()) return;
         if (!MainWindow::question(u"Do you want to remove " + label() + u"?", MainWindow::Instance())) return;
         Settings::application().removeSection(Settings::watchlistSection(name));
