@@ -4,6 +4,12 @@
 // closes they lack, and once the site has answered, the daily records equal
 // a build against a site that answers at once and the tool tip reads the
 // index's change from its closes ("n/a" until they come).
+
+// The price service's headers name an enumerator None, which X's macro of
+// that name would break where a file compiled before this one in its batch
+// has included X's headers.
+#pragma push_macro("None")
+#undef None
 #include "StartupHome.h"
 
 #include "app/tray/TrayIconWindow.h"
@@ -37,6 +43,7 @@
 // After the test library: X's macros (None, Bool) would break its headers.
 #include "support/RealInput.h"
 
+#pragma pop_macro("None")
 #include <X11/X.h>
 #include <X11/keysym.h>
 
@@ -46,10 +53,10 @@ using namespace Korvel::Test;
 namespace {
 
 const String portfolioName(u"Growth");
-const String held(u"C000");
+const String bookingCode(u"C000");
 const String index(u"^AORD");
 
-Date daysBack(int days)
+Date siteHeldDaysBack(int days)
 {
     return Date(Date::systemToday().julianDay() - days);
 }
@@ -59,8 +66,8 @@ std::string portfolioText()
 {
     XMLPortfolios portfolios;
     XMLSharePortfolio* portfolio = addPortfolio(portfolios, portfolioName);
-    addCash(portfolio, daysBack(30), 100000, 4, String(u"DEPOSIT"));
-    addParcel(portfolio, held, daysBack(21), 1000, 11.5, 9.95);
+    addCash(portfolio, siteHeldDaysBack(30), 100000, 4, String(u"DEPOSIT"));
+    addParcel(portfolio, bookingCode, siteHeldDaysBack(21), 1000, 11.5, 9.95);
     portfolio->setComparisonIndex(index);
     return encoded(portfolios);
 }
@@ -86,8 +93,8 @@ protected:
     {
         app = application();
         // Quoted at today's close, so that nothing suggests a split.
-        site.addQuote({held.toUTF8(), "Holding", "ASX",
-                       String::fromDouble(FixtureQuoteSite::closeOn(held.toUTF8(), Date::systemToday()), 2).toUTF8()});
+        const double todaysClose = FixtureQuoteSite::closeOn(bookingCode.toUTF8(), Date::systemToday());
+        site.addQuote({bookingCode.toUTF8(), "Holding", "ASX", String::fromDouble(todaysClose, 2).toUTF8()});
         prepareStartupHome(app, site);
         writeFile(recordsPath(), portfolioText());
         window = new StartupWindow(app);
@@ -157,7 +164,7 @@ protected:
         MainMutex::Lock lock(mainMutex());
         KorvelInternet* prices = KorvelInternet::Instance();
         const double now = prices->updater.getLatestPrice(index);
-        const double before = prices->historicalPrice(index, daysBack(1), true);
+        const double before = prices->historicalPrice(index, siteHeldDaysBack(1), true);
         return String::fromPercent((now - before) / before * 100.0);
     }
 
@@ -219,7 +226,7 @@ TEST_F(BookingWhileSiteHeld, TheInterestIsBookedAtOnceAndItsDaysFollowTheSitesAn
     const std::vector<std::string> built = dayLines(days);
 
     // Built again from two weeks back, against the site that now answers.
-    days.removeDayCapsFrom(daysBack(14));
+    days.removeDayCapsFrom(siteHeldDaysBack(14));
     portfolio().refreshCapitalRecords();
     EXPECT_EQ(dayLines(days), built) << "the days differ from a build against a site that answers";
     EXPECT_TRUE(boxes.shown().empty());

@@ -111,16 +111,16 @@ const char* nameOf(End end)
     return "";
 }
 
-struct Row
+struct ChangeCase
 {
     Kind kind;
     End end;
 };
 
-std::vector<Row> rows()
+std::vector<ChangeCase> rows()
 {
     const End ends[] = {End::Sigterm, End::LostDisplay, End::CloseBox, End::Sigint};
-    std::vector<Row> table;
+    std::vector<ChangeCase> table;
     // Each kind with one end, the ends in turn, so each end meets two kinds.
     for (size_t i = 0; i < std::size(kinds); ++i) table.push_back({kinds[i], ends[i % std::size(ends)]});
     // The damaged file, the commonest, with the ends it has not met.
@@ -128,7 +128,7 @@ std::vector<Row> rows()
     return table;
 }
 
-void PrintTo(const Row& row, std::ostream* out)
+void PrintTo(const ChangeCase& row, std::ostream* out)
 {
     *out << row.kind.name << " " << nameOf(row.end);
 }
@@ -170,7 +170,7 @@ std::vector<std::string> pathsNamed(const std::string& errors)
     return paths;
 }
 
-class ChangeAfterANo : public ::testing::TestWithParam<Row>
+class ChangeAfterANo : public ::testing::TestWithParam<ChangeCase>
 {
 protected:
     void SetUp() override
@@ -271,7 +271,7 @@ protected:
 
 TEST_P(ChangeAfterANo, IsInAFileTheNextStartNames)
 {
-    const Row& row = GetParam();
+    const ChangeCase& row = GetParam();
     const std::vector<std::string> launcher = launcherFor(row.kind);
     if (!launcher.empty()) {
         REQUIRE_PRECONDITION(runCommand(std::string("setpriv --bounding-set ") + powersOverModes + " --inh-caps " +
@@ -305,6 +305,6 @@ TEST_P(ChangeAfterANo, IsInAFileTheNextStartNames)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKindAndEnd, ChangeAfterANo, ::testing::ValuesIn(rows()),
-                         [](const ::testing::TestParamInfo<Row>& info) {
+                         [](const ::testing::TestParamInfo<ChangeCase>& info) {
                              return std::string(info.param.kind.name) + "_" + nameOf(info.param.end);
                          });

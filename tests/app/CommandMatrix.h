@@ -5,6 +5,7 @@
 // that runs each command as the mouse reaches it and the one that reaches it
 // by keys.
 #include "StartupHome.h"
+#include "TreeTexts.h"
 
 #include "app/DateTextField.h"
 #include "foundation/Exception.h"
@@ -127,6 +128,11 @@ const State states[] = {
      viewDateDaysAgo, true},
 };
 
+// Records with every part of the command matrix's states at once: two
+// parcels of each code, two sales, two dividends, two cash entries, a second
+// portfolio and two watched codes.
+const State fullRecords{"FullRecords", Contents{}};
+
 inline void PrintTo(const State& state, std::ostream* out)
 {
     *out << state.name;
@@ -183,13 +189,6 @@ const ItemKind itemKinds[] = {
     {"Watchlist", TreeSide::Watchlists, {std::string("Watchlist ") + watchlist}},
 };
 
-inline std::string pathOf(const FX::FXTreeItem* item)
-{
-    std::string path;
-    for (; item; item = item->getParent()) path = item->getText().text() + (path.empty() ? "" : "/" + path);
-    return path;
-}
-
 inline std::string joined(const std::vector<std::string>& labels)
 {
     std::string path;
@@ -205,7 +204,7 @@ inline std::set<std::string> pathsOf(const FX::FXTreeList* tree)
         const FX::FXTreeItem* item = open.back();
         open.pop_back();
         for (; item; item = item->getNext()) {
-            paths.insert(pathOf(item));
+            paths.insert(treePathOf(item));
             open.push_back(item->getFirst());
         }
     }
@@ -219,7 +218,7 @@ inline FX::FXTreeItem* find(const FX::FXTreeList* tree, const std::string& path)
         FX::FXTreeItem* item = open.back();
         open.pop_back();
         for (; item; item = item->getNext()) {
-            if (pathOf(item) == path) return item;
+            if (treePathOf(item) == path) return item;
             open.push_back(item->getFirst());
         }
     }
@@ -577,14 +576,14 @@ protected:
         if (!current) return;
         std::vector<std::string> highlighted;
         for (FX::FXTreeItem* item = tree->getFirstItem(); item; item = item->getBelow())
-            if (item->isSelected()) highlighted.push_back(pathOf(item));
-        EXPECT_EQ(highlighted, std::vector<std::string>{pathOf(current)});
+            if (item->isSelected()) highlighted.push_back(treePathOf(item));
+        EXPECT_EQ(highlighted, std::vector<std::string>{treePathOf(current)});
         FX::FXSwitcher* panels = tree->panelParent();
         FX::FXWindow* shown = panels->childAtIndex(panels->getCurrent());
         std::string owner = "no item's";
         for (FX::FXTreeItem* item = tree->getFirstItem(); item; item = item->getBelow())
-            if (static_cast<InvestmentTreeItem*>(item)->madePanel() == shown) owner = pathOf(item);
-        EXPECT_EQ(shown, current->madePanel()) << pathOf(current) << " is highlighted, the panel of " << owner
+            if (static_cast<InvestmentTreeItem*>(item)->madePanel() == shown) owner = treePathOf(item);
+        EXPECT_EQ(shown, current->madePanel()) << treePathOf(current) << " is highlighted, the panel of " << owner
                                            << " is shown";
     }
 
@@ -637,7 +636,7 @@ protected:
     {
         InvestmentTree* tree = treeOf(kind().side);
         if (find(tree, shownPath)) return;
-        const std::string current = pathOf(tree->getCurrentItem());
+        const std::string current = treePathOf(tree->getCurrentItem());
         std::string ancestor = shownPath;
         while (!ancestor.empty() && !find(tree, ancestor)) {
             const size_t slash = ancestor.rfind('/');
@@ -687,7 +686,7 @@ protected:
         CarryingOutDialogs dialogs(app, answers());
         InvestmentTreeItem* item = startOver();
         ASSERT_NE(item, nullptr);
-        const std::string shownPath = pathOf(item);
+        const std::string shownPath = treePathOf(item);
         const std::set<std::string> before = pathsOf(treeOf(kind().side));
         {
             TimerAnsweredBoxes boxes(app);

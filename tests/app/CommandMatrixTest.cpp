@@ -33,9 +33,7 @@
 
 #include <string>
 
-using namespace Korvel;
-using namespace Korvel::Test;
-using namespace Korvel::Test::Matrix;
+namespace Korvel::Test::Matrix {
 
 namespace {
 
@@ -75,3 +73,5 @@ INSTANTIATE_TEST_SUITE_P(EveryState, CommandMatrix, ::testing::ValuesIn(states),
                          [](const ::testing::TestParamInfo<State>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace Korvel::Test::Matrix

@@ -74,7 +74,7 @@ const char* const homeVariable = "KORVEL_KILL_TRIAL_HOME";
 const String growth(u"Growth");
 const String tech(u"Tech");
 
-Date daysAgo(long days)
+Date killTrialDaysAgo(long days)
 {
     return Date(Date::systemToday().julianDay() - days);
 }
@@ -104,17 +104,17 @@ void prepareHome(const std::string& home)
 {
     XMLPortfolios records;
     XMLSharePortfolio* portfolio = addPortfolio(records, growth);
-    addCash(portfolio, daysAgo(40), 10000, CashEventType::Deposit, String(u"DEPOSIT opening"));
+    addCash(portfolio, killTrialDaysAgo(40), 10000, CashEventType::Deposit, String(u"DEPOSIT opening"));
     // At the default brokerage, so an edit asks nothing about it.
-    addParcel(portfolio, String(u"BHP.AX"), daysAgo(30), 100, 2.0, 50);
-    addParcel(portfolio, String(u"BHP.AX"), daysAgo(25), 100, 2.5, 50);
-    addSale(portfolio, String(u"TST.AX"), daysAgo(30), daysAgo(20), 50, 1.0, 1.5);
-    addDividend(portfolio, String(u"BHP.AX"), daysAgo(10), 100, 0.1, 100);
+    addParcel(portfolio, String(u"BHP.AX"), killTrialDaysAgo(30), 100, 2.0, 50);
+    addParcel(portfolio, String(u"BHP.AX"), killTrialDaysAgo(25), 100, 2.5, 50);
+    addSale(portfolio, String(u"TST.AX"), killTrialDaysAgo(30), killTrialDaysAgo(20), 50, 1.0, 1.5);
+    addDividend(portfolio, String(u"BHP.AX"), killTrialDaysAgo(10), 100, 0.1, 100);
     fs::create_directories(dataFolderOf(home));
     writeFile(dataFolderOf(home) + "Portfolios.xml", encoded(records));
 
     XMLPortfolios exported;
-    addCash(addPortfolio(exported, String(u"Imported")), daysAgo(40), 500, CashEventType::Deposit,
+    addCash(addPortfolio(exported, String(u"Imported")), killTrialDaysAgo(40), 500, CashEventType::Deposit,
             String(u"DEPOSIT other"));
     writeFile(importFileOf(home), encoded(exported));
 
@@ -302,7 +302,7 @@ private:
 // raises no question of a split.
 double manualPrice()
 {
-    return FixtureQuoteSite::closeOn("BHP.AX", daysAgo(1)) + 0.0123;
+    return FixtureQuoteSite::closeOn("BHP.AX", killTrialDaysAgo(1)) + 0.0123;
 }
 
 ModalDriver::Step typeName(const char* name)
@@ -346,13 +346,13 @@ void enterHeldSharesAndDie(FX::FXTopWindow& modal)
     wizard.choosePage->nameField->setText("Started");
     next();
     wizard.cashPage->amount = 1000;
-    wizard.cashPage->date = daysAgo(50);
+    wizard.cashPage->date = killTrialDaysAgo(50);
     wizard.cashPage->descriptionText = "Opening";
     next();
     next(); // the loop page, unticked: on to the purchase
     BuySharesPanel* page = wizard.buyPage;
     page->code = page->name = "BHP.AX";
-    page->date = daysAgo(50);
+    page->date = killTrialDaysAgo(50);
     page->number = 10;
     page->price = 40;
     next();
@@ -373,7 +373,7 @@ void PrintTo(const KillCase& c, std::ostream* out)
     *out << c.name;
 }
 
-const KillCase cases[] = {
+const KillCase killCases[] = {
     {"WatchlistCodeAdded",
      [](KillTrialWindow& w) {
          WatchlistTreeItem* item = w.techWatchlist();
@@ -598,7 +598,7 @@ void prepareHomeWithALoadProblem(const std::string& home)
     prepareHome(home);
     const std::string path = dataFolderOf(home) + "Portfolios.xml";
     std::string records = readFile(path);
-    const std::string dated = "<Date>" + daysAgo(40).toString(0).toUTF8() + "</Date>";
+    const std::string dated = "<Date>" + killTrialDaysAgo(40).toString(0).toUTF8() + "</Date>";
     records.replace(records.find(dated), dated.size(), "<Date>31/2/2026</Date>");
     writeFile(path, records);
 }
@@ -625,5 +625,5 @@ TEST(ConfirmedChangeAfterALoadProblem, ManualPriceIsInTheCacheAtTheNextStartAfte
     killTrial(manualPrice, prepareHomeWithALoadProblem);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, ConfirmedChange, ::testing::ValuesIn(cases),
+INSTANTIATE_TEST_SUITE_P(EveryKind, ConfirmedChange, ::testing::ValuesIn(killCases),
                          [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });

@@ -36,15 +36,15 @@ using namespace Korvel::Test;
 
 namespace {
 
-constexpr int portfolioCount = 3;
-constexpr int holdingsPerPortfolio = 10;
+constexpr int exitPortfolioCount = 3;
+constexpr int exitHoldingsPerPortfolio = 10;
 
-std::string codeOf(int holding)
+std::string exitHoldingCode(int holding)
 {
     return "E" + std::to_string(holding) + ".AX";
 }
 
-std::string portfolioName(int portfolio)
+std::string exitPortfolioName(int portfolio)
 {
     return "Portfolio " + std::to_string(portfolio);
 }
@@ -55,11 +55,11 @@ std::string records()
     Date bought = Date::systemToday();
     bought.addDays(-14);
     XMLPortfolios portfolios;
-    for (int p = 0; p < portfolioCount; ++p) {
-        XMLSharePortfolio* portfolio = addPortfolio(portfolios, String(portfolioName(p)));
+    for (int p = 0; p < exitPortfolioCount; ++p) {
+        XMLSharePortfolio* portfolio = addPortfolio(portfolios, String(exitPortfolioName(p)));
         addCash(portfolio, bought, 1e6, 4, String(u"DEPOSIT"));
-        for (int h = 0; h < holdingsPerPortfolio; ++h)
-            addParcel(portfolio, String(codeOf(h)), bought, 100 + h, 1.5 + h, 9.95);
+        for (int h = 0; h < exitHoldingsPerPortfolio; ++h)
+            addParcel(portfolio, String(exitHoldingCode(h)), bought, 100 + h, 1.5 + h, 9.95);
     }
     return encoded(portfolios);
 }
@@ -81,8 +81,8 @@ protected:
     void SetUp() override
     {
         app = application();
-        for (int h = 0; h < holdingsPerPortfolio; ++h)
-            site.addQuote({codeOf(h), "Holding", "ASX", "12.34"});
+        for (int h = 0; h < exitHoldingsPerPortfolio; ++h)
+            site.addQuote({exitHoldingCode(h), "Holding", "ASX", "12.34"});
         prepareStartupHome(app, site);
         writeFile(recordsPath(), records());
         window = new ProgramWindow(app);
@@ -108,7 +108,7 @@ TEST_F(EndOfProgram, ExitWritesEveryFileWholeAndTheRecordsGoWithTheProcess)
 {
     ElementPool<XMLShareVal>& dayValues = ElementPool<XMLShareVal>::instance();
     ElementPool<XMLDayCap>& days = ElementPool<XMLDayCap>::instance();
-    ASSERT_GE(dayValues.inUseCount(), size_t(portfolioCount * holdingsPerPortfolio * 5))
+    ASSERT_GE(dayValues.inUseCount(), size_t(exitPortfolioCount * exitHoldingsPerPortfolio * 5))
         << "the start-up made no daily records; " << ::testing::PrintToString(boxes.shown());
     window->m_portfolios.addPortfolio()->name()->setValue(u"Income");
     Settings(app->reg()).write(Settings::currentPriceUpdateMins, 17u);
@@ -124,22 +124,22 @@ TEST_F(EndOfProgram, ExitWritesEveryFileWholeAndTheRecordsGoWithTheProcess)
     EXPECT_NE(readFile(recordsPath()).find("<String>Income</String>"), std::string::npos);
     EXPECT_EQ(readFile(backupPath()), records());
     const Date today = Date::systemToday();
-    for (int p = 0; p < portfolioCount; ++p) {
-        SCOPED_TRACE(portfolioName(p));
+    for (int p = 0; p < exitPortfolioCount; ++p) {
+        SCOPED_TRACE(exitPortfolioName(p));
         XMLSharePortfolioCapitalRecord daily;
-        ASSERT_NO_THROW(daily.decodeFile(String(dataFolder() + portfolioName(p)) + capitalRecordFileSuffix));
+        ASSERT_NO_THROW(daily.decodeFile(String(dataFolder() + exitPortfolioName(p)) + capitalRecordFileSuffix));
         ASSERT_GT(daily.dayCapCount(), 5u);
         const XMLDayCap* last = daily.dayCap(daily.dayCapCount() - 1);
-        EXPECT_EQ(last->shareValCount(), unsigned(holdingsPerPortfolio));
+        EXPECT_EQ(last->shareValCount(), unsigned(exitHoldingsPerPortfolio));
         EXPECT_LE(today.julianDay() - last->date()->dateValue().julianDay(), 3u) << "the daily records stop short";
     }
     const String cache = Platform::Instance()->cacheDirectory(productName);
-    for (int h = 0; h < holdingsPerPortfolio; ++h) {
-        SCOPED_TRACE(codeOf(h));
-        const String file = cache + priceCacheFilePrefix + u"." + String(codeOf(h)) + u".xml";
+    for (int h = 0; h < exitHoldingsPerPortfolio; ++h) {
+        SCOPED_TRACE(exitHoldingCode(h));
+        const String file = cache + priceCacheFilePrefix + u"." + String(exitHoldingCode(h)) + u".xml";
         XMLShareValues cached;
         ASSERT_NO_THROW(cached.decodeFile(file));
-        EXPECT_EQ(cached.code()->value(), String(codeOf(h)));
+        EXPECT_EQ(cached.code()->value(), String(exitHoldingCode(h)));
         EXPECT_NE(readFile(file.toUTF8()).find("<ShareValue>"), std::string::npos);
     }
     const std::string settings = readFile(testHome() + "/.foxrc/Brindlemoor/Korvel");

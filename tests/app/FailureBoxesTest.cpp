@@ -34,7 +34,7 @@ std::string recordsWithAnUnpricedHolding()
     return encoded(portfolios);
 }
 
-std::string joined(const std::vector<std::string>& lines)
+std::string joinedLines(const std::vector<std::string>& lines)
 {
     return std::accumulate(lines.begin(), lines.end(), std::string(),
                            [](const std::string& all, const std::string& line) { return all + line + "\n---\n"; });
@@ -63,7 +63,7 @@ TEST(FailureBoxes, AHoldingTheSiteCannotPriceShowsAtMostOneBoxOverAStartUpAndThr
         }
         processEventsUntil([] { return false; }, 300);
     }
-    EXPECT_LE(boxes.lines().size(), 1u) << joined(boxes.lines());
+    EXPECT_LE(boxes.lines().size(), 1u) << joinedLines(boxes.lines());
     // What would have been the next question is told once, in a notice.
     EXPECT_EQ(Settings::application().read(Settings::warning(u"NOPE.AXNoData")), 1);
     delete window;

@@ -30,7 +30,7 @@ using namespace Korvel::Test;
 
 namespace {
 
-struct Case
+struct HeldBackCase
 {
     const char* what;
     std::string records;
@@ -50,9 +50,9 @@ std::string withABadDate(std::string records)
     return records.replace(records.find("1/7/2006"), 8, "31/2/2026");
 }
 
-const std::vector<Case>& cases()
+const std::vector<HeldBackCase>& heldBackCases()
 {
-    static const std::vector<Case> table = {
+    static const std::vector<HeldBackCase> table = {
         {"damaged, nothing changed", recordsText({"Growth"}).substr(0, 150), false, nullptr, false},
         {"damaged, a portfolio made", recordsText({"Growth"}).substr(0, 150), false, makeFresh, true},
         {"damaged, a portfolio made and deleted again", recordsText({"Growth"}).substr(0, 150), false,
@@ -79,7 +79,7 @@ protected:
         processPendingEvents();
     }
     // The window over the records, a change, and a save answered No.
-    void startChangeAndSayNo(const Case& c)
+    void startChangeAndSayNo(const HeldBackCase& c)
     {
         app = application();
         prepareStartupHome(app);
@@ -106,7 +106,7 @@ protected:
         XSync(display, False);
     }
     // The one recovery file, holding the change; none when none is expected.
-    void expectKept(const Case& c)
+    void expectKept(const HeldBackCase& c)
     {
         const std::vector<String> waiting = RecoveryFile::waiting(productName);
         ASSERT_EQ(waiting.size(), c.changeKept ? 1u : 0u);
@@ -127,7 +127,7 @@ protected:
 // the box after the question names it.
 TEST_F(HeldBackChange, AtExitAfterItsNoIsInARecoveryFileTheUserIsShown)
 {
-    for (const Case& c : cases()) {
+    for (const HeldBackCase& c : heldBackCases()) {
         SCOPED_TRACE(c.what);
         ASSERT_NO_FATAL_FAILURE(startChangeAndSayNo(c));
         EXPECT_EQ(std::string(window->getTitle().text()), "Korvel - changes are not being saved");
@@ -153,7 +153,7 @@ TEST_F(HeldBackChange, AtExitAfterItsNoIsInARecoveryFileTheUserIsShown)
 // on disk and says is all that is looked at.
 TEST_F(HeldBackChange, WhenTheDisplayGoesIsInARecoveryFile)
 {
-    for (const Case& c : cases()) {
+    for (const HeldBackCase& c : heldBackCases()) {
         SCOPED_TRACE(c.what);
         const char* const told = c.changeKept ? "the display has gone; saving and ending.*"
                                                 "were not saved over the records file .*; they were written to /"

@@ -38,13 +38,13 @@ using namespace Korvel::Test;
 
 namespace {
 
-constexpr int portfolioCount = 5;
-constexpr int holdingsPerPortfolio = 50;
+constexpr int passPortfolioCount = 5;
+constexpr int passHoldingsPerPortfolio = 50;
 // The pass waits for the site's answer for this holding's code while the
 // table is shown.
 constexpr int heldHolding = 33;
 
-std::string codeOf(int holding)
+std::string passHoldingCode(int holding)
 {
     char code[8];
     std::snprintf(code, sizeof code, "C%03d", holding);
@@ -70,11 +70,11 @@ std::string fivePortfolios()
     Date bought = Date::systemToday();
     bought.addDays(-14);
     XMLPortfolios portfolios;
-    for (int p = 0; p < portfolioCount; ++p) {
+    for (int p = 0; p < passPortfolioCount; ++p) {
         XMLSharePortfolio* portfolio = addPortfolio(portfolios, String(u"Portfolio ") + String::fromLong(p));
         addCash(portfolio, bought, 1e7, 4, String(u"DEPOSIT"));
-        for (int h = 0; h < holdingsPerPortfolio; ++h)
-            addParcel(portfolio, String(codeOf(h)), bought, numberOf(h), 1.5 + h, 9.95);
+        for (int h = 0; h < passHoldingsPerPortfolio; ++h)
+            addParcel(portfolio, String(passHoldingCode(h)), bought, numberOf(h), 1.5 + h, 9.95);
     }
     return encoded(portfolios);
 }
@@ -101,9 +101,9 @@ protected:
     void SetUp() override
     {
         app = application();
-        for (int h = 0; h < holdingsPerPortfolio; ++h)
-            site.addQuote({codeOf(h), "Holding", "ASX", String::fromDouble(sitePriceOf(h), 2).toUTF8()});
-        site.holdQuoteOf(codeOf(heldHolding), heldAnswer);
+        for (int h = 0; h < passHoldingsPerPortfolio; ++h)
+            site.addQuote({passHoldingCode(h), "Holding", "ASX", String::fromDouble(sitePriceOf(h), 2).toUTF8()});
+        site.holdQuoteOf(passHoldingCode(heldHolding), heldAnswer);
         prepareStartupHome(app, site);
         writeFile(recordsPath(), fivePortfolios());
         window = new PassCountingWindow(app);
@@ -142,10 +142,11 @@ protected:
     {
         std::vector<std::string> off;
         const Column* priceNow = table.getColumn(SharesHeldTable::cellPriceNow);
-        for (int h = 0; h < holdingsPerPortfolio; ++h) {
-            const Row* row = table.getRow(String(codeOf(h)));
+        for (int h = 0; h < passHoldingsPerPortfolio; ++h) {
+            const Row* row = table.getRow(String(passHoldingCode(h)));
             const std::string shown = row ? table.cellText(row, priceNow).toUTF8() : "no row";
-            if (shown != String::fromDouble(sitePriceOf(h), 2).toUTF8()) off.push_back(codeOf(h) + " " + shown);
+            if (shown != String::fromDouble(sitePriceOf(h), 2).toUTF8())
+                off.push_back(passHoldingCode(h) + " " + shown);
         }
         return off;
     }
@@ -164,8 +165,8 @@ protected:
 
 TEST_F(HoldingsShownDuringPass, EveryRowShowsTheSitesPriceOnceThePassHasEndedAndTheTotalsFollow)
 {
-    ASSERT_TRUE(processEventsUntil([this] { return quoteAsked(codeOf(heldHolding)); }, 120000))
-        << "the first pass never reached " << codeOf(heldHolding);
+    ASSERT_TRUE(processEventsUntil([this] { return quoteAsked(passHoldingCode(heldHolding)); }, 120000))
+        << "the first pass never reached " << passHoldingCode(heldHolding);
 
     // Down, Right, Down: from Total Investment Capital to the first portfolio's Shares Held.
     for (unsigned long key : {XK_Down, XK_Right, XK_Down}) pressKey(key);
@@ -175,16 +176,16 @@ TEST_F(HoldingsShownDuringPass, EveryRowShowsTheSitesPriceOnceThePassHasEndedAnd
     ASSERT_TRUE(processEventsUntil([item] { return item->table() != nullptr; }, 60000))
         << "the Shares Held item never made its table";
     SharesHeldTable& table = *item->table();
-    ASSERT_EQ(rowsOffTheSitesPrice(table).size(), size_t(holdingsPerPortfolio - heldHolding))
+    ASSERT_EQ(rowsOffTheSitesPrice(table).size(), size_t(passHoldingsPerPortfolio - heldHolding))
         << "the table was not made in the middle of the pass";
 
     // A pass that ran while the start-up waited for the site ended before this one.
     const int passesBefore = window->pricePasses;
     heldAnswer->open();
     ASSERT_TRUE(processEventsUntil([&] { return window->pricePasses > passesBefore; }, 120000))
-        << "the pass never ended once the site had answered " << codeOf(heldHolding);
+        << "the pass never ended once the site had answered " << passHoldingCode(heldHolding);
     double currentValue = 0;
-    for (int h = 0; h < holdingsPerPortfolio; ++h) currentValue += numberOf(h) * sitePriceOf(h);
+    for (int h = 0; h < passHoldingsPerPortfolio; ++h) currentValue += numberOf(h) * sitePriceOf(h);
     const std::string total = Platform::Instance()->currencyFormat(currentValue).toUTF8();
     std::vector<std::string> labels;
     const auto totalShown = [&] {

@@ -50,7 +50,7 @@ constexpr int recordedDays = 35;
 constexpr long memoryBoundKB = 500 * 1024;
 constexpr auto keyBound = std::chrono::seconds(1);
 
-Date daysAgo(int days)
+Date hostileSiteDaysAgo(int days)
 {
     Date day = Date::systemToday();
     day.addDays(-days);
@@ -83,11 +83,11 @@ std::string recordsWithHolding()
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<!DOCTYPE Portfolios SYSTEM \"Korvel Records.dtd\">\n<Portfolios><SharePortfolio><String>Growth</String>"
            "<HeldShares><HeldShare><String>" +
-           heldCode + "</String><BuyEvent><Date>" + dayText(daysAgo(heldDays)) +
+           heldCode + "</String><BuyEvent><Date>" + dayText(hostileSiteDaysAgo(heldDays)) +
            "</Date><Constant>100.00</Constant><Constant>10.0000</Constant><Constant>0.00</Constant></BuyEvent>"
            "<Constant></Constant><Constant></Constant><Constant></Constant></HeldShare></HeldShares>"
            "<SoldShares></SoldShares><Dividends></Dividends><CashReserve><CashEvent><Date>" +
-           dayText(daysAgo(30)) +
+           dayText(hostileSiteDaysAgo(30)) +
            "</Date><Constant>5000.00</Constant><Constant>4</Constant><String>DEPOSIT</String></CashEvent>"
            "</CashReserve></SharePortfolio></Portfolios>";
 }
@@ -105,7 +105,8 @@ std::string cacheOfTheHoldingsDays()
 {
     std::string days;
     for (int age = recordedDays; age > 0; --age)
-        days += cachedDay(daysAgo(age), cents(FixtureQuoteSite::closeOn(heldCode, daysAgo(age))), "1000");
+        days += cachedDay(hostileSiteDaysAgo(age), cents(FixtureQuoteSite::closeOn(heldCode, hostileSiteDaysAgo(age))),
+                          "1000");
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<!DOCTYPE ShareValues SYSTEM \"Korvel Share Cache.dtd\">\n<ShareValues><String>" +
            heldCode + "</String>" + days + cachedDay(Date::systemToday(), honestPrice(), "0") + "</ShareValues>";
@@ -130,14 +131,14 @@ std::string garbage(size_t bytes)
 
 std::string hundredYearsOfHistory()
 {
-    return FixtureQuoteSite::historyPage({heldCode, "Korvel Test", "Australia", honestPrice()}, daysAgo(36525),
-                                        Date::systemToday(), 0);
+    return FixtureQuoteSite::historyPage({heldCode, "Korvel Test", "Australia", honestPrice()},
+                                        hostileSiteDaysAgo(36525), Date::systemToday(), 0);
 }
 
 std::string hundredThousandRows()
 {
-    return FixtureQuoteSite::historyPage({heldCode, "Korvel Test", "Australia", honestPrice()}, daysAgo(140000),
-                                        Date::systemToday(), 100000);
+    return FixtureQuoteSite::historyPage({heldCode, "Korvel Test", "Australia", honestPrice()},
+                                        hostileSiteDaysAgo(140000), Date::systemToday(), 100000);
 }
 
 void dripEach(FixtureWebServer& server, const std::vector<const char*>& paths)
@@ -312,8 +313,9 @@ TEST_P(HostileQuoteSite, TheRunningProgramAnswersEndsAndKeepsTheSitesCloses)
 
     const std::string cache = readFile(cacheFile(home));
     EXPECT_EQ(cachedClose(cache, Date::systemToday()), std::strtod(honestPrice().c_str(), nullptr)) << cache;
-    EXPECT_EQ(cachedClose(cache, daysAgo(7)), FixtureQuoteSite::closeOn(heldCode, daysAgo(7))) << cache;
-    EXPECT_FALSE(cachedClose(cache, daysAgo(36525 - 7))) << "no day outside the windows asked for is kept";
+    EXPECT_EQ(cachedClose(cache, hostileSiteDaysAgo(7)), FixtureQuoteSite::closeOn(heldCode, hostileSiteDaysAgo(7)))
+        << cache;
+    EXPECT_FALSE(cachedClose(cache, hostileSiteDaysAgo(36525 - 7))) << "no day outside the windows asked for is kept";
 }
 
 // A request to end while the start-up waits on the site, on the GUI thread,

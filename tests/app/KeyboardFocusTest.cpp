@@ -32,16 +32,16 @@ using namespace Korvel::Test;
 
 namespace {
 
-class WindowOverTwoPortfolios : public WindowWithTheKeys
+class WindowOverTwoPortfoliosAndAQuote : public WindowWithTheKeys
 {
 protected:
-    WindowOverTwoPortfolios()
+    WindowOverTwoPortfoliosAndAQuote()
         : WindowWithTheKeys({"Growth", "Income"}, {{"KZL.AX", "Kestrel Zinc Limited", "ASX", "1.25"}})
     {
     }
 };
 
-class KeyboardFocus : public OnDesktop<WindowOverTwoPortfolios>
+class KeyboardFocus : public OnDesktop<WindowOverTwoPortfoliosAndAQuote>
 {
 protected:
     FX::FXWindow* focused() const { return DialogKeys::focusedWidget(window); }

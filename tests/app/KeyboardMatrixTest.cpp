@@ -21,6 +21,12 @@
 // portfolio's item, and the holdings folder's rows once more on a view date,
 // where its table lists a holding sold out since. A test is one shard (the
 // window's menus, or one kind of item shown), each in a process of its own.
+
+// The price service's headers name an enumerator None, which X's macro of
+// that name would break where a file compiled before this one in its batch
+// has included X's headers.
+#pragma push_macro("None")
+#undef None
 #include "CommandMatrix.h"
 
 #include "gui/MenuPane.h"
@@ -40,12 +46,11 @@
 // After the test library: X's macros (None, Bool) would break its headers.
 #include "support/RealInput.h"
 
+#pragma pop_macro("None")
 #include <X11/X.h>
 #include <X11/keysym.h>
 
-using namespace Korvel;
-using namespace Korvel::Test;
-using namespace Korvel::Test::Matrix;
+namespace Korvel::Test::Matrix {
 
 namespace {
 
@@ -60,11 +65,6 @@ std::string fileText(const std::string& path)
     text << in.rdbuf();
     return text.str();
 }
-
-// Records with every part of the command matrix's states at once: two
-// parcels of each code, two sales, two dividends, two cash entries, a second
-// portfolio and two watched codes.
-const State fullRecords{"FullRecords", Contents{}};
 
 // A process's share of the matrix: the window's menus, or the menus of one
 // kind of item shown and of its table's rows.
@@ -385,3 +385,5 @@ INSTANTIATE_TEST_SUITE_P(EveryShard, KeyboardMatrix, ::testing::ValuesIn(shards(
                          [](const ::testing::TestParamInfo<Shard>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace Korvel::Test::Matrix

@@ -39,7 +39,7 @@ const String overwriteQuestion(u"Since there was a problem when you opened your\
                                u"current portfolios and overwrite the existing ones\n"
                                u"Korvel had a problem opening?");
 
-std::string replaced(std::string text, const std::string& from, const std::string& to)
+std::string firstReplaced(std::string text, const std::string& from, const std::string& to)
 {
     const size_t at = text.find(from);
     if (at != std::string::npos) text.replace(at, from.size(), to);
@@ -221,7 +221,7 @@ TEST_F(WindowStartup, ADamagedRecordsFileIsReportedOpensNoWizardAndSavingAsksFir
 TEST_F(WindowStartup, AfterALoadProblemTwoChangesAskOneQuestion)
 {
     const std::string lastGood = recordsText({"Growth", "Income"});
-    writeFile(recordsPath(), replaced(recordsText({"Growth"}), "1/7/2006", "31/2/2026"));
+    writeFile(recordsPath(), firstReplaced(recordsText({"Growth"}), "1/7/2006", "31/2/2026"));
     writeFile(backupPath(), lastGood);
     start();
     ASSERT_TRUE(window->m_loadProblem);
@@ -284,17 +284,18 @@ TEST_F(WindowStartup, NoDamagedRecordsFileEverReplacesTheGoodBackup)
     const char* const loadFailure = "An error occurred while loading your data.";
     const Case cases[] = {
         {"cut", one.substr(0, 150), loadFailure, false},
-        {"wrong root", replaced(replaced(one, "<Portfolios>", "<Portfolio>"), "</Portfolios>", "</Portfolio>"),
+        {"wrong root",
+         firstReplaced(firstReplaced(one, "<Portfolios>", "<Portfolio>"), "</Portfolios>", "</Portfolio>"),
          loadFailure, false},
-        {"bad date", replaced(one, "1/7/2006", "31/2/2026"),
+        {"bad date", firstReplaced(one, "1/7/2006", "31/2/2026"),
          "Growth, cash entry \"DEPOSIT\" on 31/2/2026: date \"31/2/2026\" is no day of the calendar", false},
-        {"huge number", replaced(one, "100.00", "1e400"),
+        {"huge number", firstReplaced(one, "100.00", "1e400"),
          "Growth, cash entry \"DEPOSIT\" on 1/7/2006: amount \"1e400\" is too large", false},
-        {"negative number of shares", replaced(one, "<HeldShares></HeldShares>", parcel),
+        {"negative number of shares", firstReplaced(one, "<HeldShares></HeldShares>", parcel),
          "Growth, purchase of BHP.AX on 1/7/2006: number of shares \"-5.00\" is negative", false},
         {"duplicate names", recordsText({"Growth", "Income", "Growth"}), "2 portfolios have the name \"Growth\"",
          false},
-        {"items that cannot be shown", replaced(one, "<Dividends></Dividends>", dividend),
+        {"items that cannot be shown", firstReplaced(one, "<Dividends></Dividends>", dividend),
          "Growth, dividend of ABC on no date: date \"no date\" is no day of the calendar", true},
     };
     for (const Case& c : cases) {

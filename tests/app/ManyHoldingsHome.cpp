@@ -13,12 +13,12 @@ namespace Korvel::Test {
 
 namespace {
 
-std::string codeOf(int holding)
+std::string manyHoldingsCode(int holding)
 {
     return "H" + std::to_string(holding) + ".AX";
 }
 
-Date daysAgo(int days)
+Date manyHoldingsDaysAgo(int days)
 {
     Date day = Date::systemToday();
     day.addDays(-days);
@@ -30,10 +30,11 @@ std::string manyHoldings()
     XMLPortfolios portfolios;
     for (int p = 0; p < ManyHoldingsHome::portfolioCount; ++p) {
         XMLSharePortfolio* portfolio = addPortfolio(portfolios, String(u"Portfolio ") + String::fromLong(p));
-        addCash(portfolio, daysAgo(20), 1e7, 4, String(u"DEPOSIT"));
+        addCash(portfolio, manyHoldingsDaysAgo(20), 1e7, 4, String(u"DEPOSIT"));
         for (int h = 0; h < ManyHoldingsHome::holdingsPerPortfolio; ++h)
             for (int parcel = 0; parcel < ManyHoldingsHome::parcelsPerHolding; ++parcel)
-                addParcel(portfolio, String(codeOf(h)), daysAgo(14 - parcel), 10 + parcel, 1.5 + h, 9.95);
+                addParcel(portfolio, String(manyHoldingsCode(h)), manyHoldingsDaysAgo(14 - parcel), 10 + parcel,
+                          1.5 + h, 9.95);
     }
     return encoded(portfolios);
 }
@@ -45,7 +46,8 @@ ManyHoldingsHome::ManyHoldingsHome()
     prepareProgramHome(path());
     const std::string product = path() + "/.local/share/Brindlemoor/Korvel";
     std::filesystem::create_directories(product + "/Config");
-    for (int h = 0; h < holdingsPerPortfolio; ++h) m_site.addQuote({codeOf(h), "Holding", "Australia", "2.50"});
+    for (int h = 0; h < holdingsPerPortfolio; ++h)
+        m_site.addQuote({manyHoldingsCode(h), "Holding", "Australia", "2.50"});
     m_site.writeLocatorFiles(product + "/Config");
     writeFile(product + "/Data/Portfolios.xml", manyHoldings());
 }

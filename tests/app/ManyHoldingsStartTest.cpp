@@ -30,7 +30,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-int ignoreError(Display*, XErrorEvent*)
+int ignoreGoneWindowError(Display*, XErrorEvent*)
 {
     return 0;
 }
@@ -52,7 +52,7 @@ int windowsOn(const std::string& display)
 {
     Display* connection = XOpenDisplay(display.c_str());
     if (!connection) return -1;
-    const auto previousHandler = XSetErrorHandler(ignoreError);
+    const auto previousHandler = XSetErrorHandler(ignoreGoneWindowError);
     XGrabServer(connection);
     const int windows = countWindowsUnder(connection, DefaultRootWindow(connection));
     XUngrabServer(connection);

@@ -1,6 +1,7 @@
 // The portfolio tree as the window's start-up makes it from the records, and
 // its full refresh.
 #include "StartupHome.h"
+#include "TreeTexts.h"
 
 #include "foundation/Exception.h"
 #include "foundation/Settings.h"
@@ -17,14 +18,6 @@ using namespace Korvel;
 using namespace Korvel::Test;
 
 namespace {
-
-std::vector<std::string> labels(const FX::FXTreeItem* parent)
-{
-    std::vector<std::string> texts;
-    for (FX::FXTreeItem* item = parent->getFirst(); item; item = item->getNext())
-        texts.push_back(item->getText().text());
-    return texts;
-}
 
 class PortfolioTreeStartup : public ::testing::Test
 {
@@ -78,7 +71,7 @@ TEST_F(PortfolioTreeStartup, TheRootHoldsThePortfoliosInTheOrderOfTheirNamesAndI
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(window->m_portfolioTree->getFirstItem(), root);
     EXPECT_EQ(root->getText(), "Total Investment Capital");
-    EXPECT_EQ(labels(root), (std::vector<std::string>{"Growth", "Zeta", "alpha"}));
+    EXPECT_EQ(childLabels(root), (std::vector<std::string>{"Growth", "Zeta", "alpha"}));
     EXPECT_TRUE(window->m_portfolioTree->allItemsOk());
     EXPECT_FALSE(window->m_loadProblem);
     EXPECT_TRUE(boxes.shown().empty());

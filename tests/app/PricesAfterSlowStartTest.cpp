@@ -27,18 +27,18 @@ using namespace Korvel::Test;
 
 namespace {
 
-const std::vector<std::string> heldCodes = {"H01.AX", "H02.AX", "H03.AX"};
+const std::vector<std::string> slowStartHeldCodes = {"H01.AX", "H02.AX", "H03.AX"};
 const std::string watchedCode = "W01.AX";
-const String watchlist(u"Miners");
+const String slowStartWatchlist(u"Miners");
 
 // Bought a fortnight ago, so that the start-up fetches their history.
-std::string portfoliosText()
+std::string slowStartPortfoliosText()
 {
     const Date bought(Date::systemToday().julianDay() - 14);
     XMLPortfolios portfolios;
     XMLSharePortfolio* portfolio = addPortfolio(portfolios, String(u"Growth"));
     addCash(portfolio, bought, 1e6, 4, String(u"DEPOSIT"));
-    for (const std::string& code : heldCodes) addParcel(portfolio, String(code), bought, 100, 1.5, 9.95);
+    for (const std::string& code : slowStartHeldCodes) addParcel(portfolio, String(code), bought, 100, 1.5, 9.95);
     return encoded(portfolios);
 }
 
@@ -69,7 +69,7 @@ protected:
     void SetUp() override
     {
         app = application();
-        for (const std::string& code : heldCodes) site.addQuote({code, "Holding", "ASX", "20.25"});
+        for (const std::string& code : slowStartHeldCodes) site.addQuote({code, "Holding", "ASX", "20.25"});
         site.addQuote({watchedCode, "Watched", "ASX", "7.50"});
         // Each page of history waits for the end of the updater's first pass,
         // so that the pass runs while the start-up waits for its first page.
@@ -86,16 +86,16 @@ protected:
         });
         prepareStartupHome(app, site);
         Settings settings = Settings::application();
-        settings.write(Settings::watchlistExists(watchlist), 1);
-        settings.write(Settings::watchlistCode(watchlist, String(watchedCode)), 1);
-        writeFile(recordsPath(), portfoliosText());
+        settings.write(Settings::watchlistExists(slowStartWatchlist), 1);
+        settings.write(Settings::watchlistCode(slowStartWatchlist, String(watchedCode)), 1);
+        writeFile(recordsPath(), slowStartPortfoliosText());
     }
     void TearDown() override
     {
         firstPassEnded->open();
         delete window;
         processPendingEvents();
-        Settings::application().removeSection(Settings::watchlistSection(watchlist));
+        Settings::application().removeSection(Settings::watchlistSection(slowStartWatchlist));
     }
 
     // The codes whose current price the site has not been asked for.
@@ -103,7 +103,7 @@ protected:
     {
         std::vector<std::string> notAsked;
         const std::vector<FixtureRequest> requests = server.requests();
-        std::vector<std::string> codes = heldCodes;
+        std::vector<std::string> codes = slowStartHeldCodes;
         codes.push_back(watchedCode);
         for (const std::string& code : codes) {
             bool asked = false;

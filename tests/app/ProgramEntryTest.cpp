@@ -93,7 +93,7 @@ protected:
     TemporaryFolder home;
 };
 
-bool waitFor(const std::function<bool()>& condition)
+bool waitForTheRuns(const std::function<bool()>& condition)
 {
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (!condition()) {
@@ -187,7 +187,7 @@ TEST_F(ProgramEntry, PendingUpdatesAreHandedToTheInstallerBesideTheProgram)
 
     ProgramRun run(display.name(), home.path(), program);
     expectExitCode(run.waitForExit(60s), 1);
-    ASSERT_TRUE(waitFor([&] { return fs::exists(ran); }));
+    ASSERT_TRUE(waitForTheRuns([&] { return fs::exists(ran); }));
     EXPECT_EQ(readFile(ran), updates() + "/\n" + program + "\n");
     EXPECT_FALSE(fs::exists(marker()));
     EXPECT_FALSE(fs::exists(decoyRan));
@@ -202,14 +202,14 @@ TEST_F(ProgramEntry, OfTwoStartsAtTheSameMomentExactlyOneRuns)
     const std::optional<TopLevelWindow> mainWindow = first.waitForWindow("Korvel", 60s, 500);
     ASSERT_TRUE(mainWindow);
     std::optional<TopLevelWindow> box;
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitForTheRuns([&] {
         for (const TopLevelWindow& window : mappedTopLevelWindows(display.name()))
             if (window.title == "Korvel" && window.width < 500) box = window;
         return box.has_value();
     })) << "no box for the second start";
     closeWindow(display.name(), box->id);
     std::optional<int> firstEnd, secondEnd;
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitForTheRuns([&] {
         if (!firstEnd) firstEnd = first.waitForExit(0ms);
         if (!secondEnd) secondEnd = second.waitForExit(0ms);
         return firstEnd || secondEnd;

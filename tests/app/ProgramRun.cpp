@@ -74,7 +74,7 @@ namespace {
 
 // A window of the program may go between the listing and the questions
 // about it; Xlib's own handler would end the test process for that.
-int ignoreError(Display*, XErrorEvent*)
+int ignoreVanishedWindowError(Display*, XErrorEvent*)
 {
     return 0;
 }
@@ -109,7 +109,7 @@ std::vector<TopLevelWindow> mappedTopLevelWindows(const std::string& display)
     std::vector<TopLevelWindow> found;
     Display* connection = XOpenDisplay(display.c_str());
     if (!connection) return found;
-    const auto previousHandler = XSetErrorHandler(ignoreError);
+    const auto previousHandler = XSetErrorHandler(ignoreVanishedWindowError);
     const Atom wmState = XInternAtom(connection, "WM_STATE", False);
     Window root = 0, parent = 0;
     Window* children = nullptr;
@@ -142,7 +142,7 @@ std::string markedStep(const std::string& display, unsigned long id)
 {
     Display* connection = XOpenDisplay(display.c_str());
     if (!connection) return std::string();
-    const auto previousHandler = XSetErrorHandler(ignoreError);
+    const auto previousHandler = XSetErrorHandler(ignoreVanishedWindowError);
     std::string step;
     Atom type = 0;
     int format = 0;
@@ -163,7 +163,7 @@ void closeWindow(const std::string& display, unsigned long id)
 {
     Display* connection = XOpenDisplay(display.c_str());
     if (!connection) return;
-    const auto previousHandler = XSetErrorHandler(ignoreError);
+    const auto previousHandler = XSetErrorHandler(ignoreVanishedWindowError);
     sendCloseRequest(connection, id);
     XCloseDisplay(connection);
     XSetErrorHandler(previousHandler);
@@ -173,7 +173,7 @@ bool clickCloseBox(const std::string& display, unsigned long id)
 {
     Display* connection = XOpenDisplay(display.c_str());
     if (!connection) return false;
-    const auto previousHandler = XSetErrorHandler(ignoreError);
+    const auto previousHandler = XSetErrorHandler(ignoreVanishedWindowError);
     const std::vector<long> sides = frameExtents(connection, Window(id));
     XWindowAttributes attributes{};
     Window child = 0;
@@ -199,7 +199,7 @@ void pressKey(const std::string& display, unsigned long id, unsigned long keysym
 {
     Display* connection = XOpenDisplay(display.c_str());
     if (!connection) return;
-    const auto previousHandler = XSetErrorHandler(ignoreError);
+    const auto previousHandler = XSetErrorHandler(ignoreVanishedWindowError);
     XSetInputFocus(connection, id, RevertToPointerRoot, CurrentTime);
     XSync(connection, False);
     std::vector<KeyCode> held;

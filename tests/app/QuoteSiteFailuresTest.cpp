@@ -2,6 +2,12 @@
 // toolkit's own boxes, each answered by a timer, and the status line read
 // while the event loop runs its GUI updates. The test display has no
 // notification area, so notices have only the status line to show in.
+
+// The price service's headers name an enumerator None, which X's macro of
+// that name would break where a file compiled before this one in its batch
+// has included X's headers.
+#pragma push_macro("None")
+#undef None
 #include "ProgramRun.h"
 #include "StartupHome.h"
 
@@ -21,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#pragma pop_macro("None")
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
@@ -44,7 +51,7 @@ const std::string offlineAdvice = "If you are having problems with Internet acce
                                   "offline mode to speed operation.";
 const std::string updaterFailure = "PriceUpdater::threadFunction failed: ";
 
-Date daysAgo(int days)
+Date failingSiteDaysAgo(int days)
 {
     return Date(Date::systemToday().julianDay() - days);
 }
@@ -55,7 +62,7 @@ std::string recordsHolding(const std::vector<String>& codes)
 {
     XMLPortfolios portfolios;
     XMLSharePortfolio* growth = addPortfolio(portfolios, u"Growth");
-    for (const String& code : codes) addParcel(growth, code, daysAgo(60), 100, 10.0, 20.0);
+    for (const String& code : codes) addParcel(growth, code, failingSiteDaysAgo(60), 100, 10.0, 20.0);
     return encoded(portfolios);
 }
 
@@ -194,7 +201,7 @@ TEST_F(QuoteSiteFailures, AHistoryPageListedOldestFirstIsRefusedAsUnreadable)
     EXPECT_TRUE(statusKeeps("Korvel cannot find any internet data for the code BHP.AX. It may be delisted.",
                             std::chrono::milliseconds(300)));
     MainMutex::Lock lock(mainMutex());
-    for (int age : {7, 20, 40}) EXPECT_FALSE(KorvelInternet::Instance()->isCached(bhp, daysAgo(age))) << age;
+    for (int age : {7, 20, 40}) EXPECT_FALSE(KorvelInternet::Instance()->isCached(bhp, failingSiteDaysAgo(age))) << age;
 }
 
 // Every history page is over the page bound: after the one question, the

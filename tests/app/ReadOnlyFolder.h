@@ -35,12 +35,12 @@ public:
     const std::string& failure() const { return m_failure; }
 
 private:
-    enum class Way { None, Namespace, Mode };
+    enum class Way { NotYet, Namespace, Mode };
 
     bool runInProgramNamespaces(const std::string& command);
 
     std::string m_folder;
-    Way m_way = Way::None;
+    Way m_way = Way::NotYet;
     std::vector<std::string> m_launcher;
     std::string m_failure;
     pid_t m_program = 0;

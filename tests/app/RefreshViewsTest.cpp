@@ -1,6 +1,7 @@
 // A full rebuild of the views selects again the item that was current, by its
 // labels from the top, or the nearest of its ancestors that is still there.
 #include "StartupHome.h"
+#include "TreeTexts.h"
 
 #include "support/GuiApplication.h"
 #include "support/RecordingMessageBoxes.h"
@@ -61,18 +62,11 @@ void build(InvestmentTree& tree, const TreeShape& shape)
     }
 }
 
-std::string pathOf(const FX::FXTreeItem* item)
-{
-    std::string path;
-    for (; item; item = item->getParent()) path = item->getText().text() + (path.empty() ? "" : "/" + path);
-    return path;
-}
-
-FX::FXTreeItem* find(FX::FXTreeItem* first, const std::string& path)
+FX::FXTreeItem* findUnder(FX::FXTreeItem* first, const std::string& path)
 {
     for (FX::FXTreeItem* item = first; item; item = item->getNext()) {
-        if (pathOf(item) == path) return item;
-        if (FX::FXTreeItem* below = find(item->getFirst(), path)) return below;
+        if (treePathOf(item) == path) return item;
+        if (FX::FXTreeItem* below = findUnder(item->getFirst(), path)) return below;
     }
     return nullptr;
 }
@@ -119,13 +113,13 @@ TEST(RefreshViews, AFullRebuildSelectsTheSameItemOrItsNearestAncestorStillThere)
         window.portfolioItems = [](InvestmentTree& tree) { build(tree, twoPortfolios); };
         window.refreshViews(true);
         tree.collapseTree(tree.getFirstItem());
-        tree.setCurrentItem(c.current.empty() ? nullptr : find(tree.getFirstItem(), c.current));
-        ASSERT_EQ(pathOf(tree.getCurrentItem()), c.current);
+        tree.setCurrentItem(c.current.empty() ? nullptr : findUnder(tree.getFirstItem(), c.current));
+        ASSERT_EQ(treePathOf(tree.getCurrentItem()), c.current);
 
         window.portfolioItems = [&c](InvestmentTree& tree) { build(tree, c.after); };
         window.refreshViews(true);
         FX::FXTreeItem* current = tree.getCurrentItem();
-        EXPECT_EQ(pathOf(current), c.selected);
+        EXPECT_EQ(treePathOf(current), c.selected);
         if (!current) continue;
         if (current->getParent()) {
             EXPECT_TRUE(current->getParent()->isExpanded());

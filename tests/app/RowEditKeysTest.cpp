@@ -11,6 +11,12 @@
 // address would land on another row where the allocator hands those blocks
 // out again, so these tests require that it does (under AddressSanitizer they
 // run without its quarantine, support/reused-blocks.cmake).
+
+// The price service's headers name an enumerator None, which X's macro of
+// that name would break where a file compiled before this one in its batch
+// has included X's headers.
+#pragma push_macro("None")
+#undef None
 #include "CommandMatrix.h"
 
 #include "gui/DialogKeys.h"
@@ -26,16 +32,13 @@
 // After the test library: X's macros (None, Bool) would break its headers.
 #include "support/RealInput.h"
 
+#pragma pop_macro("None")
 #include <X11/X.h>
 #include <X11/keysym.h>
 
-using namespace Korvel;
-using namespace Korvel::Test;
-using namespace Korvel::Test::Matrix;
+namespace Korvel::Test::Matrix {
 
 namespace {
-
-const State fullRecords{"FullRecords", Contents{}};
 
 // How long the edit or the options, with their dialogs and boxes, may take.
 const int editWithinMs = 60000;
@@ -248,3 +251,5 @@ TEST_P(ViewsMadeAnewAfterASale, TheKeysStayOnTheirParcelWhenEarlierOnesOfItsDayA
 
 INSTANTIATE_TEST_SUITE_P(TheParcelsOfAHolding, ViewsMadeAnewAfterASale, ::testing::Values("Holding"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+} // namespace Korvel::Test::Matrix

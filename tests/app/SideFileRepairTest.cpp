@@ -2,6 +2,7 @@
 // show, the damaged file is kept under another name, the shipped copy takes
 // its place, and the user is told which file it was.
 #include "StartupHome.h"
+#include "TreeTexts.h"
 
 #include "foundation/Constants.h"
 #include "foundation/Platform.h"
@@ -32,15 +33,7 @@ std::string configFile(const String& name)
     return Platform::Instance()->configDirectory(productName).toUTF8() + name.toUTF8();
 }
 
-std::vector<std::string> labels(const FX::FXTreeItem* parent)
-{
-    std::vector<std::string> texts;
-    for (FX::FXTreeItem* item = parent->getFirst(); item; item = item->getNext())
-        texts.push_back(item->getText().text());
-    return texts;
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to)
+std::string editedCopy(std::string text, const std::string& from, const std::string& to)
 {
     const size_t at = text.find(from);
     if (at != std::string::npos) text.replace(at, from.size(), to);
@@ -94,7 +87,7 @@ TEST_F(SideFileRepairTest, ADamagedSideFileIsSetAsideAndReplacedAndThePortfolios
         {"a locator file of another root", codeSearchLocatorsFileName,
          "<?xml version=\"1.0\"?>\n<CountryOptions version=\"1\"/>", "XMLException : "},
         {"a locator file without its active entry", historicalPricesLocatorsFileName,
-         replaced(shippedCopy(historicalPricesLocatorsFileName), "active=\"quotes\"", "active=\"elsewhere\""),
+         editedCopy(shippedCopy(historicalPricesLocatorsFileName), "active=\"quotes\"", "active=\"elsewhere\""),
          "Exception : SideFileRepair - no locator of the active domain \"elsewhere\""},
         {"a country file that is no XML", countryConfigFileName, "Australia: 1 July", "XMLException : "},
     };
@@ -121,7 +114,7 @@ TEST_F(SideFileRepairTest, ADamagedSideFileIsSetAsideAndReplacedAndThePortfolios
         EXPECT_TRUE(CountryOptions::exists());
         EXPECT_FALSE(window->m_loadProblem);
         ASSERT_NE(window->totalCapItem(), nullptr);
-        EXPECT_EQ(labels(window->totalCapItem()), (std::vector<std::string>{"Growth", "Income"}));
+        EXPECT_EQ(childLabels(window->totalCapItem()), (std::vector<std::string>{"Growth", "Income"}));
         EXPECT_TRUE(window->m_portfolioTree->allItemsOk());
 
         delete window;
@@ -133,7 +126,7 @@ TEST_F(SideFileRepairTest, ADamagedSideFileIsSetAsideAndReplacedAndThePortfolios
 // Sound side files, edited or not, are the user's: nothing is set aside.
 TEST_F(SideFileRepairTest, SoundSideFilesAreLeftAsTheyAre)
 {
-    const std::string edited = replaced(shippedCopy(codeSearchLocatorsFileName), "version=\"1\"", "version=\"7\"");
+    const std::string edited = editedCopy(shippedCopy(codeSearchLocatorsFileName), "version=\"1\"", "version=\"7\"");
     writeFile(configFile(codeSearchLocatorsFileName), edited);
     start();
     EXPECT_TRUE(boxes.shown().empty());

@@ -5,6 +5,12 @@
 // the cells lack, and once the site has answered every cell reads as in a
 // table made when every price is held. A site that fails the history pages
 // leaves the cells as a failure does and is not asked again.
+
+// The price service's headers name an enumerator None, which X's macro of
+// that name would break where a file compiled before this one in its batch
+// has included X's headers.
+#pragma push_macro("None")
+#undef None
 #include "StartupHome.h"
 
 #include "foundation/MainMutex.h"
@@ -40,6 +46,7 @@
 // After the test library: X's macros (None, Bool) would break its headers.
 #include "support/RealInput.h"
 
+#pragma pop_macro("None")
 #include <X11/X.h>
 #include <X11/keysym.h>
 
@@ -48,10 +55,10 @@ using namespace Korvel::Test;
 
 namespace {
 
-constexpr int portfolioCount = 2;
-constexpr int holdingsPerPortfolio = 6;
+constexpr int heldSitePortfolioCount = 2;
+constexpr int heldSiteHoldingsPerPortfolio = 6;
 
-std::string codeOf(int portfolio, int holding)
+std::string heldSiteHoldingCode(int portfolio, int holding)
 {
     char code[8];
     std::snprintf(code, sizeof code, "C%d%02d", portfolio, holding);
@@ -64,16 +71,16 @@ const char* const comparisonIndex = "^AORD";
 // fetches two weeks of history and the watchlists' changes over months need
 // pages the cache does not hold. The first portfolio is compared with an
 // index whose history nothing has fetched.
-std::string portfoliosText()
+std::string heldSitePortfoliosText()
 {
     const Date bought(Date::systemToday().julianDay() - 14);
     XMLPortfolios portfolios;
-    for (int p = 0; p < portfolioCount; ++p) {
+    for (int p = 0; p < heldSitePortfolioCount; ++p) {
         XMLSharePortfolio* portfolio = addPortfolio(portfolios, String(u"Portfolio ") + String::fromLong(p));
         if (p == 0) portfolio->setComparisonIndex(String(comparisonIndex));
         addCash(portfolio, bought, 1e6, 4, String(u"DEPOSIT"));
-        for (int h = 0; h < holdingsPerPortfolio; ++h)
-            addParcel(portfolio, String(codeOf(p, h)), bought, 100 + h, 1.5 + h, 9.95);
+        for (int h = 0; h < heldSiteHoldingsPerPortfolio; ++h)
+            addParcel(portfolio, String(heldSiteHoldingCode(p, h)), bought, 100 + h, 1.5 + h, 9.95);
     }
     return encoded(portfolios);
 }
@@ -84,11 +91,11 @@ protected:
     void SetUp() override
     {
         app = application();
-        for (int p = 0; p < portfolioCount; ++p)
-            for (int h = 0; h < holdingsPerPortfolio; ++h)
-                site.addQuote({codeOf(p, h), "Holding", "ASX", String::fromDouble(20.25 + h, 2).toUTF8()});
+        for (int p = 0; p < heldSitePortfolioCount; ++p)
+            for (int h = 0; h < heldSiteHoldingsPerPortfolio; ++h)
+                site.addQuote({heldSiteHoldingCode(p, h), "Holding", "ASX", String::fromDouble(20.25 + h, 2).toUTF8()});
         prepareStartupHome(app, site);
-        writeFile(recordsPath(), portfoliosText());
+        writeFile(recordsPath(), heldSitePortfoliosText());
         window = new StartupWindow(app);
         window->ownPortfolioItems = true;
         window->create();

@@ -4,6 +4,7 @@
 // whose content failed to build, and for the first portfolio made in an empty
 // tree.
 #include "StartupHome.h"
+#include "TreeTexts.h"
 
 #include "foundation/Exception.h"
 #include "gui/GetStringDialog.h"
@@ -31,13 +32,6 @@ using namespace Korvel;
 using namespace Korvel::Test;
 
 namespace {
-
-std::string pathOf(const FX::FXTreeItem* item)
-{
-    std::string path;
-    for (; item; item = item->getParent()) path = item->getText().text() + (path.empty() ? "" : "/" + path);
-    return path;
-}
 
 // What the toolkit's hit test answers for a point on an item's label and on its expand box.
 const int hitOnLabel = 2;
@@ -77,7 +71,7 @@ protected:
     {
         std::vector<std::string> paths;
         for (FX::FXTreeItem* item : items())
-            if (item->isSelected()) paths.push_back(pathOf(item));
+            if (item->isSelected()) paths.push_back(treePathOf(item));
         return paths;
     }
 
@@ -86,14 +80,14 @@ protected:
         FX::FXSwitcher* panels = tree->panelParent();
         FX::FXWindow* panel = panels->childAtIndex(panels->getCurrent());
         for (FX::FXTreeItem* item : items())
-            if (static_cast<InvestmentTreeItem*>(item)->madePanel() == panel) return pathOf(item);
+            if (static_cast<InvestmentTreeItem*>(item)->madePanel() == panel) return treePathOf(item);
         return std::string();
     }
 
     void expectAgree(const std::string& path)
     {
         EXPECT_EQ(highlighted(), std::vector<std::string>{path});
-        EXPECT_EQ(pathOf(tree->getCurrentItem()), path);
+        EXPECT_EQ(treePathOf(tree->getCurrentItem()), path);
         EXPECT_EQ(shownPanel(), path);
     }
 
@@ -126,7 +120,7 @@ protected:
     void click(FX::FXTreeItem* item, int hit)
     {
         int x = 0, y = 0;
-        ASSERT_TRUE(pointOf(item, hit, x, y)) << pathOf(item);
+        ASSERT_TRUE(pointOf(item, hit, x, y)) << treePathOf(item);
         clickAt(x, y);
     }
 
@@ -142,13 +136,13 @@ TEST_F(TreeSelection, AfterEachRebuildTheHighlightedItemIsTheOneShown)
 {
     for (FX::FXTreeItem* item : items()) item->setExpanded(true);
     std::vector<std::string> paths;
-    for (FX::FXTreeItem* item : items()) paths.push_back(pathOf(item));
+    for (FX::FXTreeItem* item : items()) paths.push_back(treePathOf(item));
     ASSERT_GE(paths.size(), 5u);
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         FX::FXTreeItem* item = nullptr;
         for (FX::FXTreeItem* candidate : items())
-            if (pathOf(candidate) == path) item = candidate;
+            if (treePathOf(candidate) == path) item = candidate;
         ASSERT_NE(item, nullptr);
         static_cast<InvestmentTreeItem*>(item)->select();
         window->refreshViews(true);
@@ -178,7 +172,7 @@ TEST_F(TreeSelection, AClickOnAnExpandBoxLeavesTheHighlightAndThePanelTogether)
 
     FX::FXTreeItem* first = income->getFirst();
     ASSERT_NE(first, nullptr);
-    const std::string firstPath = pathOf(first);
+    const std::string firstPath = treePathOf(first);
     click(first, hitOnLabel);
     expectAgree(firstPath);
 
@@ -205,10 +199,10 @@ TEST_F(TreeSelection, TheArrowKeysShowTheItemTheyHighlight)
     pressKey(XK_Down);
     expectAgree("Total Investment Capital/Growth");
     pressKey(XK_Down);
-    const std::string firstChild = pathOf(growth->getFirst());
+    const std::string firstChild = treePathOf(growth->getFirst());
     expectAgree(firstChild);
     pressKey(XK_Down);
-    expectAgree(pathOf(growth->getFirst()->getNext()));
+    expectAgree(treePathOf(growth->getFirst()->getNext()));
     pressKey(XK_Up);
     expectAgree(firstChild);
     pressKey(XK_Home);

@@ -121,11 +121,11 @@ protected:
 };
 
 // A worker that counts its passes.
-class CountingThread : public Thread
+class PassCountingThread : public Thread
 {
 public:
-    CountingThread(std::int64_t intervalMs) : Thread(intervalMs, false, 0) {}
-    ~CountingThread() override
+    PassCountingThread(std::int64_t intervalMs) : Thread(intervalMs, false, 0) {}
+    ~PassCountingThread() override
     {
         stop();
         join();
@@ -136,7 +136,7 @@ protected:
     void threadFunction() override { ++passes; }
 };
 
-bool waitFor(const std::function<bool()>& condition)
+bool waitForTheThread(const std::function<bool()>& condition)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!condition()) {
@@ -290,9 +290,9 @@ TEST_F(ViewDateTest, ChoosingTodayOrALaterDayInTheCalendarStaysAtToday)
 TEST_F(ViewDateTest, ReturningToTodayStartsTheUpdaterOnlyWhenItIsNotRunning)
 {
     // Running: left alone, no second worker and no extra pass.
-    CountingThread running(60 * 60 * 1000);
+    PassCountingThread running(60 * 60 * 1000);
     running.start();
-    ASSERT_TRUE(waitFor([&] { return running.passes == 1; }));
+    ASSERT_TRUE(waitForTheThread([&] { return running.passes == 1; }));
     window->updater = &running;
     startAt(-3);
     window->m_dateField->setToday();
@@ -301,13 +301,13 @@ TEST_F(ViewDateTest, ReturningToTodayStartsTheUpdaterOnlyWhenItIsNotRunning)
     EXPECT_TRUE(running.isRunning());
 
     // Ended (one pass and done): started again.
-    CountingThread ended(0);
+    PassCountingThread ended(0);
     ended.start();
-    ASSERT_TRUE(waitFor([&] { return ended.isFinished(); }));
+    ASSERT_TRUE(waitForTheThread([&] { return ended.isFinished(); }));
     window->updater = &ended;
     startAt(-3);
     pressButton(window->m_forwardWeekButton);
-    EXPECT_TRUE(waitFor([&] { return ended.passes == 2; }));
+    EXPECT_TRUE(waitForTheThread([&] { return ended.passes == 2; }));
     expectAt(0);
     window->updater = nullptr;
 }

@@ -4,6 +4,12 @@
 // made only when the page is shown. The user clicks through the X server, or
 // uses the keys alone under a window manager, with every price on a local
 // quote site.
+
+// The price service's headers name an enumerator None, which X's macro of
+// that name would break where a file compiled before this one in its batch
+// has included X's headers.
+#pragma push_macro("None")
+#undef None
 #include "StartupHome.h"
 
 #include "foundation/Date.h"
@@ -30,6 +36,7 @@
 // After the test library: X's macros (None, Bool) would break its headers.
 #include "support/RealInput.h"
 
+#pragma pop_macro("None")
 #include <X11/X.h>
 #include <X11/keysym.h>
 
@@ -38,20 +45,20 @@ using namespace Korvel::Test;
 
 namespace {
 
-Date daysAgo(int days)
+Date outOfSightDaysAgo(int days)
 {
     return Date(Date::systemToday().julianDay() - days);
 }
 
 // Two portfolios holding codes of the site since ten days ago.
-std::string twoPortfolios()
+std::string twoPortfoliosRecords()
 {
     XMLPortfolios portfolios;
     XMLSharePortfolio* growth = addPortfolio(portfolios, u"Growth");
-    addParcel(growth, u"BHP.AX", daysAgo(10), 100, 10.0, 20.0);
-    addParcel(growth, u"TST.AX", daysAgo(10), 1000, 0.5, 20.0);
+    addParcel(growth, u"BHP.AX", outOfSightDaysAgo(10), 100, 10.0, 20.0);
+    addParcel(growth, u"TST.AX", outOfSightDaysAgo(10), 1000, 0.5, 20.0);
     XMLSharePortfolio* income = addPortfolio(portfolios, u"Income");
-    addParcel(income, u"DIV.AX", daysAgo(10), 100, 5.0, 20.0);
+    addParcel(income, u"DIV.AX", outOfSightDaysAgo(10), 100, 5.0, 20.0);
     return encoded(portfolios);
 }
 
@@ -71,7 +78,7 @@ protected:
     void SetUp() override
     {
         prepareStartupHome(app, site);
-        writeFile(recordsPath(), twoPortfolios());
+        writeFile(recordsPath(), twoPortfoliosRecords());
         window = new StartupWindow(app);
         window->ownPortfolioItems = true;
         window->create();
@@ -117,7 +124,7 @@ TEST_F(WatchlistsOutOfSight, AViewDateStepAsksNothingForThemAndTheirPageWhenShow
     }
     const size_t beforeStep = server.requests().size();
     clickOn(backADay);
-    ASSERT_EQ(Date(), daysAgo(1)) << "the view date went back a day";
+    ASSERT_EQ(Date(), outOfSightDaysAgo(1)) << "the view date went back a day";
     EXPECT_EQ(historyAskedFrom(beforeStep), std::set<std::string>{})
         << "history asked for the hidden Watchlists page";
 

@@ -60,11 +60,11 @@ private:
 };
 
 // A thread that counts its runs: the first at once, the next an hour later unless woken.
-class CountingThread : public Thread
+class HourlyCountingThread : public Thread
 {
 public:
-    CountingThread() : Thread(3600 * 1000, false, 0) {}
-    ~CountingThread() override { stop(); }
+    HourlyCountingThread() : Thread(3600 * 1000, false, 0) {}
+    ~HourlyCountingThread() override { stop(); }
     void threadFunction() override { ++runs; }
     std::atomic<int> runs{0};
 };
@@ -131,7 +131,7 @@ TEST_F(WindowCommandsTest, OptionsRebuildTheViewsOnlyAfterOK)
 TEST_F(WindowCommandsTest, RefreshingPricesWakesTheUpdaterAndNeedsNone)
 {
     EXPECT_EQ(window->onRefreshPrices(nullptr, 0, nullptr), 1);
-    CountingThread updater;
+    HourlyCountingThread updater;
     updater.start();
     ASSERT_TRUE(eventually([&] { return updater.runs == 1; }));
     window->updater = &updater;

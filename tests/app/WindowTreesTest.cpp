@@ -32,7 +32,7 @@ public:
     using KorvelWindow::portfolioItemFor;
 };
 
-std::vector<std::string> labels(const FX::FXTreeList& tree)
+std::vector<std::string> topLabels(const FX::FXTreeList& tree)
 {
     std::vector<std::string> texts;
     for (FX::FXTreeItem* item = tree.getFirstItem(); item; item = item->getNext())
@@ -90,7 +90,7 @@ protected:
 TEST_F(WindowTrees, TheWatchlistTreeFollowsThePortfolioTree)
 {
     start({"Zeta", "Growth"});
-    EXPECT_EQ(labels(*window->m_watchlistTree),
+    EXPECT_EQ(topLabels(*window->m_watchlistTree),
               (std::vector<std::string>{"Watchlist for Growth", "Watchlist for Zeta", "Watchlist Tech"}));
     EXPECT_TRUE(window->m_watchlistTree->allItemsOk());
 
@@ -106,7 +106,7 @@ TEST_F(WindowTrees, TheWatchlistTreeFollowsThePortfolioTree)
         MainMutex::Lock lock(mainMutex());
         window->refreshViews(false);
     }
-    EXPECT_EQ(labels(*window->m_watchlistTree),
+    EXPECT_EQ(topLabels(*window->m_watchlistTree),
               (std::vector<std::string>{"Watchlist for Growth", "Watchlist for Zeta", "Watchlist for Income",
                                         "Watchlist Tech"}))
         << "in the portfolio tree's order, the new item last until the portfolios are loaded again";
@@ -123,7 +123,7 @@ TEST_F(WindowTrees, TheNewWatchlistCommandAsksForItsNameAndShowsItsTab)
     window->onNewWatchlist(nullptr, 0, nullptr);
     EXPECT_EQ(title, "Add New Watchlist");
     EXPECT_EQ(window->m_tabBook->getCurrent(), 1);
-    EXPECT_EQ(labels(*window->m_watchlistTree).back(), "Watchlist Miners");
+    EXPECT_EQ(topLabels(*window->m_watchlistTree).back(), "Watchlist Miners");
     EXPECT_EQ(Settings::application().read(Settings::watchlistExists(String(u"Miners"))), 1);
 }
 

@@ -195,7 +195,7 @@ TEST_F(NotificationAreaTest, RestoringCancelsAPendingHide)
 
 namespace {
 
-std::vector<std::string> labels(const std::vector<NotificationArea::MenuEntry>& entries)
+std::vector<std::string> menuLabels(const std::vector<NotificationArea::MenuEntry>& entries)
 {
     std::vector<std::string> result;
     for (const auto& entry : entries)
@@ -207,10 +207,10 @@ std::vector<std::string> labels(const std::vector<NotificationArea::MenuEntry>& 
 
 TEST_F(NotificationAreaTest, TheMenuOffersToOpenTheWindowOnlyWhileItIsHidden)
 {
-    EXPECT_EQ(labels(area->menuEntries()),
+    EXPECT_EQ(menuLabels(area->menuEntries()),
               (std::vector<std::string>{"About Korvel 63", "Refresh current prices 85", "-", "Exit 61"}));
     area->minimiseWindow();
-    EXPECT_EQ(labels(area->menuEntries()), (std::vector<std::string>{"About Korvel 63", "-", "Open Korvel 64",
+    EXPECT_EQ(menuLabels(area->menuEntries()), (std::vector<std::string>{"About Korvel 63", "-", "Open Korvel 64",
                                                                      "Refresh current prices 85", "-", "Exit 61"}));
     area->restoreWindow();
     EXPECT_EQ(area->menuEntries().size(), 4u);
