@@ -11,7 +11,7 @@ namespace {
 
 using Wide = unsigned __int128;
 
-constexpr Wide powerOfTen(int exponent)
+constexpr Wide widePowerOfTen(int exponent)
 {
     Wide power = 1;
     while (exponent-- > 0) power *= 10;
@@ -24,7 +24,7 @@ struct PowersOfTen
     Wide of[22];
     constexpr PowersOfTen() : of()
     {
-        for (int exponent = 0; exponent < 22; ++exponent) of[exponent] = powerOfTen(exponent);
+        for (int exponent = 0; exponent < 22; ++exponent) of[exponent] = widePowerOfTen(exponent);
     }
 };
 constexpr PowersOfTen powers;
@@ -51,8 +51,8 @@ void librarySignificantDigits(double magnitude, char (&significant)[17], int& ex
 // mantissa x 2^shift x 10^(16 - exponent), rounded, are the digits.
 bool exactSignificantDigits(double magnitude, char (&significant)[17], int& exponent)
 {
-    constexpr std::uint64_t lowest = std::uint64_t(powerOfTen(16));
-    constexpr std::uint64_t beyond = std::uint64_t(powerOfTen(17));
+    constexpr std::uint64_t lowest = std::uint64_t(widePowerOfTen(16));
+    constexpr std::uint64_t beyond = std::uint64_t(widePowerOfTen(17));
     if (magnitude == 0) {
         std::memset(significant, '0', sizeof significant);
         exponent = 0;

@@ -96,7 +96,7 @@ bool attributeNeedsEscaping(const String& value, bool safe)
     return !safe || holdsAny(value, u"&<\"");
 }
 
-void write(std::ostream& out, const std::string& bytes)
+void putBytes(std::ostream& out, const std::string& bytes)
 {
     out.write(bytes.data(), std::streamsize(bytes.size()));
 }
@@ -127,7 +127,7 @@ void XMLElement::encode(const String& dtdName, std::ostream& out)
     header += " SYSTEM \"";
     appendText(header, dtdName, false, Context::Text);
     header += "\">\n";
-    write(out, header);
+    putBytes(out, header);
     writeElement(out);
 }
 
@@ -136,7 +136,7 @@ void XMLElement::encodeWithStylesheet(const String& stylesheetPath, std::ostream
     std::string header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<?xml-stylesheet type='text/xsl' href='";
     header += fileURL(stylesheetPath.toUTF8());
     header += "'?>\n";
-    write(out, header);
+    putBytes(out, header);
     writeElement(out);
 }
 
@@ -144,7 +144,7 @@ void XMLElement::writeElement(std::ostream& out)
 {
     std::string bytes = "<";
     appendName(bytes, m_name);
-    write(out, bytes);
+    putBytes(out, bytes);
     checkAttributes();
     checkSubElements();
 
@@ -160,17 +160,17 @@ void XMLElement::writeElement(std::ostream& out)
             appendName(bytes, m_name);
             bytes += '>';
         }
-        write(out, bytes);
+        putBytes(out, bytes);
         return;
     }
     // A record's own text (white space read between its children) is never written.
     bytes += '>';
-    write(out, bytes);
+    putBytes(out, bytes);
     writeChildren(out);
     bytes = "</";
     appendName(bytes, m_name);
     bytes += '>';
-    write(out, bytes);
+    putBytes(out, bytes);
 }
 
 void XMLElement::writeAttributes(std::string& out) const

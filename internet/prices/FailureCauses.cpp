@@ -18,12 +18,12 @@ FailureCauses::FollowUp FailureCauses::notRetried(const FailureCause& cause, boo
 {
     Record& record = m_records[cause];
     if (requested) {
-        if (!asked) return FollowUp::None;
+        if (!asked) return FollowUp::Nothing;
         record.declinedByUser = true;
         return FollowUp::Ask;
     }
     record.givenUpInStretch = unrequestedStretch();
-    if (record.told) return FollowUp::None;
+    if (record.told) return FollowUp::Nothing;
     record.told = true;
     return FollowUp::Tell;
 }

@@ -42,7 +42,7 @@ class FailureCauses
 {
 public:
     // What follows a request that is not retried.
-    enum class FollowUp { None, Ask, Tell };
+    enum class FollowUp { Nothing, Ask, Tell };
 
     // Whether the retry question is put for this failure of the cause.
     bool asksRetry(const FailureCause& cause, bool requested);

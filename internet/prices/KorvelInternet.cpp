@@ -11,7 +11,7 @@
 
 namespace Korvel {
 
-KorvelInternet::InstanceState KorvelInternet::s_state = KorvelInternet::InstanceState::None;
+KorvelInternet::InstanceState KorvelInternet::s_state = KorvelInternet::InstanceState::NotCreated;
 KorvelInternet* KorvelInternet::s_instance = nullptr;
 
 namespace {
@@ -28,7 +28,7 @@ KorvelInternet* KorvelInternet::Instance()
     switch (s_state) {
     case InstanceState::Live: return s_instance;
     case InstanceState::ShutDown: throwShutdownMode();
-    case InstanceState::None: break;
+    case InstanceState::NotCreated: break;
     }
     s_instance = new KorvelInternet;
     s_state = InstanceState::Live;
@@ -53,7 +53,7 @@ void KorvelInternet::reset()
     if (s_state == InstanceState::ShutDown) throwShutdownMode();
     KorvelInternet* service = s_instance;
     s_instance = nullptr;
-    s_state = InstanceState::None;
+    s_state = InstanceState::NotCreated;
     if (service) close(service);
 }
 

@@ -265,7 +265,7 @@ private:
     static std::unique_ptr<HTMLTag> fetchPage(const XMLURLLocator* locator, const URLVariables& variables,
                                               HTTPClient* client, const char* operation);
 
-    enum class InstanceState { None, Live, ShutDown };
+    enum class InstanceState { NotCreated, Live, ShutDown };
     static InstanceState s_state;
     static KorvelInternet* s_instance;
 

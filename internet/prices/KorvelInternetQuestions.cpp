@@ -45,7 +45,7 @@ bool KorvelInternet::userRetries(const String& code, bool quiet, const String& r
     switch (m_failureCauses.notRetried(cause, requested, asked)) {
     case FailureCauses::FollowUp::Ask: askFollowUp(code, followUp); break;
     case FailureCauses::FollowUp::Tell: tellFollowUp(code, followUp); break;
-    case FailureCauses::FollowUp::None: break;
+    case FailureCauses::FollowUp::Nothing: break;
     }
     return false;
 }

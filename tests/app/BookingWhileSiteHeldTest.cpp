@@ -5,11 +5,6 @@
 // a build against a site that answers at once and the tool tip reads the
 // index's change from its closes ("n/a" until they come).
 
-// The price service's headers name an enumerator None, which X's macro of
-// that name would break where a file compiled before this one in its batch
-// has included X's headers.
-#pragma push_macro("None")
-#undef None
 #include "StartupHome.h"
 
 #include "app/tray/TrayIconWindow.h"
@@ -43,7 +38,6 @@
 // After the test library: X's macros (None, Bool) would break its headers.
 #include "support/RealInput.h"
 
-#pragma pop_macro("None")
 #include <X11/X.h>
 #include <X11/keysym.h>
 

@@ -22,11 +22,6 @@
 // where its table lists a holding sold out since. A test is one shard (the
 // window's menus, or one kind of item shown), each in a process of its own.
 
-// The price service's headers name an enumerator None, which X's macro of
-// that name would break where a file compiled before this one in its batch
-// has included X's headers.
-#pragma push_macro("None")
-#undef None
 #include "CommandMatrix.h"
 
 #include "gui/MenuPane.h"
@@ -46,7 +41,6 @@
 // After the test library: X's macros (None, Bool) would break its headers.
 #include "support/RealInput.h"
 
-#pragma pop_macro("None")
 #include <X11/X.h>
 #include <X11/keysym.h>
 

@@ -3,11 +3,6 @@
 // while the event loop runs its GUI updates. The test display has no
 // notification area, so notices have only the status line to show in.
 
-// The price service's headers name an enumerator None, which X's macro of
-// that name would break where a file compiled before this one in its batch
-// has included X's headers.
-#pragma push_macro("None")
-#undef None
 #include "ProgramRun.h"
 #include "StartupHome.h"
 
@@ -27,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#pragma pop_macro("None")
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 

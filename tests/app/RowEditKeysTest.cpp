@@ -12,11 +12,6 @@
 // out again, so these tests require that it does (under AddressSanitizer they
 // run without its quarantine, support/reused-blocks.cmake).
 
-// The price service's headers name an enumerator None, which X's macro of
-// that name would break where a file compiled before this one in its batch
-// has included X's headers.
-#pragma push_macro("None")
-#undef None
 #include "CommandMatrix.h"
 
 #include "gui/DialogKeys.h"
@@ -32,7 +27,6 @@
 // After the test library: X's macros (None, Bool) would break its headers.
 #include "support/RealInput.h"
 
-#pragma pop_macro("None")
 #include <X11/X.h>
 #include <X11/keysym.h>
 

@@ -6,11 +6,6 @@
 // table made when every price is held. A site that fails the history pages
 // leaves the cells as a failure does and is not asked again.
 
-// The price service's headers name an enumerator None, which X's macro of
-// that name would break where a file compiled before this one in its batch
-// has included X's headers.
-#pragma push_macro("None")
-#undef None
 #include "StartupHome.h"
 
 #include "foundation/MainMutex.h"
@@ -46,7 +41,6 @@
 // After the test library: X's macros (None, Bool) would break its headers.
 #include "support/RealInput.h"
 
-#pragma pop_macro("None")
 #include <X11/X.h>
 #include <X11/keysym.h>
 

@@ -5,11 +5,6 @@
 // uses the keys alone under a window manager, with every price on a local
 // quote site.
 
-// The price service's headers name an enumerator None, which X's macro of
-// that name would break where a file compiled before this one in its batch
-// has included X's headers.
-#pragma push_macro("None")
-#undef None
 #include "StartupHome.h"
 
 #include "foundation/Date.h"
@@ -36,7 +31,6 @@
 // After the test library: X's macros (None, Bool) would break its headers.
 #include "support/RealInput.h"
 
-#pragma pop_macro("None")
 #include <X11/X.h>
 #include <X11/keysym.h>
 

@@ -8,7 +8,7 @@
 #include "dialogs/StockSearchDialog.h"
 #include "dialogs/entry/EntryTestSupport.h"
 #include "foundation/MainMutex.h"
-#include "support/KorvelInternetBesideX11.h"
+#include "internet/prices/KorvelInternet.h"
 #include "support/FixtureQuoteSite.h"
 #include "support/FixtureWebServer.h"
 

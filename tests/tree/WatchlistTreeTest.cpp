@@ -9,7 +9,7 @@
 #include "foundation/Platform.h"
 #include "foundation/Settings.h"
 #include "foundation/UserInteraction.h"
-#include "support/KorvelInternetBesideX11.h"
+#include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLBuyEvent.h"
 #include "records/elements/XMLHeldShare.h"
