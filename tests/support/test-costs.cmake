@@ -54,19 +54,24 @@ foreach(korvel_program IN LISTS korvel_test_programs)
   endforeach()
 endforeach()
 
-# Tests that keep a core busy for most of their run (a shard of the command
-# or the keyboard matrix) or that measure how soon the running
-# program answers or ends under a hostile site or after a start of many
-# holdings each count as two of ctest's parallel
-# slots, so that the machine is never loaded far past its cores while a test
-# times the program's answer. A matrix shard runs some two hundred commands,
-# each in a window started over: on a busy two-core machine that takes longer
-# than the five minutes that tell a hung test elsewhere, so their hang guard
-# is fifteen.
+# The tests that measure how soon the running program answers or ends under
+# a hostile site or after a start of many holdings each count as two of
+# ctest's parallel slots, so that the machine is never loaded far past its
+# cores while a test times the program's answer.
 set(korvel_heavy_tests
-  "CommandMatrix[.]"
-  "KeyboardMatrix[.]"
   "HostileQuoteSite[.]TheRunningProgram"
   "^ManyHoldingsStart[.]"
 )
 korvel_set_tests_matching(korvel_heavy_tests PROCESSORS 2 TIMEOUT 900)
+
+# A shard of the command or the keyboard matrix runs some two hundred
+# commands, each in a window started over, and waits on the display and on
+# the dialogs' timers for two thirds of its run: it counts as one slot, since
+# as two, three shards at once left the cores idle half the time. On a busy
+# two-core machine a shard takes longer than the five minutes that tell a
+# hung test elsewhere, so its hang guard is fifteen.
+set(korvel_matrix_tests
+  "CommandMatrix[.]"
+  "KeyboardMatrix[.]"
+)
+korvel_set_tests_matching(korvel_matrix_tests TIMEOUT 900)
