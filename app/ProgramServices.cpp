@@ -21,11 +21,8 @@ public:
     {
         PriceHistory days;
         if (!KorvelInternet::hasInstance()) return days;
-        KorvelInternet* service = KorvelInternet::Instance();
-        for (Date day = first; day <= last; day = Date(day.julianDay() + 1)) {
-            if (day.isWeekend() || !service->isCached(code, day)) continue;
-            days.push_back(PriceDay{day, service->getCachedPrice(code, day, 0), service->getCachedPrice(code, day, 1),
-                                    service->getCachedPrice(code, day, 2)});
+        for (const auto& [day, record] : KorvelInternet::Instance()->cachedRecordsBetween(code, first, last)) {
+            if (!day.isWeekend()) days.push_back(PriceDay{day, record.close, record.high, record.low});
         }
         return days;
     }

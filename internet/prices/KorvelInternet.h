@@ -193,6 +193,11 @@ public:
     // kind 1 the high, 2 the low, any other the close. Throws Exception when
     // the day has no record.
     double getCachedPrice(const String& code, const Date& date, int kind);
+    // The code's records from first to last, in date order: one lookup of
+    // the code for a stretch of days that asking day by day would look up
+    // four times a day.
+    std::vector<PriceRecords::value_type> cachedRecordsBetween(const String& code, const Date& first,
+                                                               const Date& last);
     // A manual price: the day's close (its high and low kept, volume 0). For
     // today, with no view date set, it is also the updater's current price.
     void setCachedPrice(const String& code, const Date& date, double price);

@@ -133,6 +133,16 @@ double KorvelInternet::getCachedPrice(const String& code, const Date& date, int 
     }
 }
 
+std::vector<PriceRecords::value_type> KorvelInternet::cachedRecordsBetween(const String& code, const Date& first,
+                                                                         const Date& last)
+{
+    requireMainMutex("KorvelInternet::cachedRecordsBetween");
+    const PriceRecords& records = loadCache(code).records;
+    std::vector<PriceRecords::value_type> between;
+    for (auto at = records.lower_bound(first); at != records.end() && at->first <= last; ++at) between.push_back(*at);
+    return between;
+}
+
 void KorvelInternet::setCachedPrice(const String& code, const Date& date, double price)
 {
     requireMainMutex("KorvelInternet::setCachedPrice");

@@ -63,14 +63,20 @@ TEST_F(ProgramServices, AreInPlaceWhileTheWindowIsAndGoWithIt)
     EXPECT_EQ(PriceHistorySource::installed(), nullptr);
 }
 
-// Friday 1 to Tuesday 5 December 2006, with a close set by hand on each day:
-// the weekend's days are left out, since the cache carries Friday's close over.
+// Friday 1 to Tuesday 5 December 2006 asked for, with a close set by hand on
+// each day from the Thursday before to the Wednesday after, and Monday's high
+// and low from a page: the weekend's days are left out, since the cache
+// carries Friday's close over, and so are the days outside.
 TEST_F(ProgramServices, ThePriceHistoryIsTheCachesWeekdays)
 {
     MainMutex::Lock lock(mainMutex());
     KorvelInternet* service = KorvelInternet::Instance();
     const String code(u"ZZQ.AX");
-    for (int day = 1; day <= 5; ++day) service->setCachedPrice(code, Date(2006, 12, day), 10.0 + day);
+    service->setCachedPrice(code, Date(2006, 11, 30), 10.0);
+    for (int day = 1; day <= 6; ++day) service->setCachedPrice(code, Date(2006, 12, day), 10.0 + day);
+    PriceRecords monday;
+    monday.insert_or_assign(Date(2006, 12, 4), PriceRecord(14.0, 14.5, 13.5, 1000));
+    service->mergeHistory(code, monday, {Date(2006, 12, 4), Date(2006, 12, 4)});
 
     const PriceHistory days =
         PriceHistorySource::installed()->pricesBetween(code, Date(2006, 12, 1), Date(2006, 12, 5));
@@ -78,6 +84,9 @@ TEST_F(ProgramServices, ThePriceHistoryIsTheCachesWeekdays)
     EXPECT_EQ(days[0].date, Date(2006, 12, 1));
     EXPECT_EQ(days[0].close, 11.0);
     EXPECT_EQ(days[1].date, Date(2006, 12, 4));
+    EXPECT_EQ(days[1].close, 14.0);
+    EXPECT_EQ(days[1].high, 14.5);
+    EXPECT_EQ(days[1].low, 13.5);
     EXPECT_EQ(days[2].date, Date(2006, 12, 5));
     EXPECT_EQ(days[2].close, 15.0);
 }
