@@ -1,5 +1,7 @@
 #include "foundation/ShortenedName.h"
 
+#include "foundation/String.h"
+
 #include <cstdint>
 
 namespace Korvel {
@@ -26,11 +28,6 @@ std::string hashSuffix(const std::string& text)
     return suffix;
 }
 
-bool isTrailingUtf8Byte(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 } // namespace
 
 std::string shortenedName(const std::string& name, size_t maxBytes)
@@ -38,7 +35,7 @@ std::string shortenedName(const std::string& name, size_t maxBytes)
     if (name.size() <= maxBytes) return name;
     const std::string suffix = hashSuffix(name);
     size_t cut = maxBytes > suffix.size() ? maxBytes - suffix.size() : 0;
-    while (cut > 0 && isTrailingUtf8Byte(name[cut])) --cut;
+    while (cut > 0 && isUtf8ContinuationByte(name[cut])) --cut;
     if (cut >= 1 && name[cut - 1] == '%')
         cut -= 1;
     else if (cut >= 2 && name[cut - 2] == '%')

@@ -75,4 +75,11 @@ inline bool isLowSurrogate(char16_t unit)
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
+// Whether a byte of UTF-8 continues a character begun before it: a cut
+// before it would split the character.
+inline bool isUtf8ContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
 } // namespace Korvel

@@ -106,11 +106,6 @@ const int screenShareDivisor = 2;
 // A piece this long is far narrower than the toolkit's measure can hold.
 const int measuredPieceBytes = 256;
 
-bool isUtf8ContinuationByte(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 const char* const ellipsis = "\xE2\x80\xA6";
 
 // The bytes of the first characters of the text, at most its length.
