@@ -3,6 +3,7 @@
 
 #include "gui/Handler.h"
 #include "foundation/Constants.h"
+#include "foundation/SafeFileName.h"
 #include "foundation/SafeFileWriter.h"
 #include "records/PortfolioName.h"
 #include "records/SharePortfolioUser.h"
@@ -10,7 +11,6 @@
 
 #include <fx.h>
 
-#include <filesystem>
 #include <set>
 
 namespace Korvel {
@@ -45,12 +45,6 @@ String chooseFile(FX::FXWindow* owner, const char* title, FX::FXuint selectMode,
     return String(file.text());
 }
 
-bool exportTargetExists(const String& path)
-{
-    std::error_code error;
-    return std::filesystem::exists(path.toUTF8(), error);
-}
-
 const String& nameOf(const XMLSharePortfolio* portfolio)
 {
     return portfolio->name()->value();
@@ -64,7 +58,7 @@ long KorvelWindow::onExport(FX::FXObject*, FX::FXSelector, void*)
         String file = chooseFile(this, "Export portfolios to:", FX::SELECTFILE_ANY, m_portfolioFileFolder);
         if (file.empty()) return;
         if (FX::FXPath::extension(file.toUTF8().c_str()).empty()) file += u".xml";
-        if (exportTargetExists(file) &&
+        if (pathExists(file) &&
             !MainWindow::question(String(u"Do you want to overwrite the file\n") + file +
                                       u"\nwith your exported portfolios?",
                                   this))

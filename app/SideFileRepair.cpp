@@ -2,6 +2,7 @@
 
 #include "foundation/Constants.h"
 #include "foundation/Exception.h"
+#include "foundation/SafeFileName.h"
 #include "foundation/ShippedConfiguration.h"
 #include "internet/locators/XMLCodeSearch.h"
 #include "internet/locators/XMLCodeSearchLocators.h"
@@ -11,17 +12,9 @@
 #include "internet/locators/XMLHistoricalPricesLocators.h"
 #include "records/country/XMLCountryOptions.h"
 
-#include <filesystem>
-
 namespace Korvel {
 
 namespace {
-
-bool sideFileIsPresent(const String& path)
-{
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::path(path.toUTF8()), error);
-}
 
 // The price service needs the entry the root names active, as well as the file.
 template <class Root>
@@ -41,7 +34,7 @@ std::vector<SideFileRepair::Repair> SideFileRepair::repairDamaged(const String& 
     std::vector<Repair> repairs;
     for (const String& name : ShippedConfiguration::configFileNames()) {
         const String path = configFolder + name;
-        if (!sideFileIsPresent(path)) continue;
+        if (!pathExists(path)) continue;
         try {
             read(path, name);
             continue;

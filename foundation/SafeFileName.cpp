@@ -60,12 +60,16 @@ String safeFileName(const String& name, const String& suffix)
     return String(shortenedName(bytes, maxFileNameBytes - suffixBytes)) + suffix;
 }
 
+bool pathExists(const String& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(path.toUTF8(), error);
+}
+
 String datedFreePath(const String& folder, const String& stem, const String& extension)
 {
-    return folder + datedFreeName(stem, extension, [&folder](const String& name) {
-               std::error_code error;
-               return std::filesystem::exists((folder + name).toUTF8(), error);
-           });
+    return folder +
+           datedFreeName(stem, extension, [&folder](const String& name) { return pathExists(folder + name); });
 }
 
 String datedFreeName(int folder, const String& stem, const String& extension)

@@ -23,6 +23,10 @@ constexpr size_t maxFileNameBytes = 255;
 // alike still have two.
 String safeFileName(const String& name, const String& suffix = String());
 
+// Whether something is at the path (a file, a folder, a link to either); a
+// path that cannot be looked at counts as nothing there.
+bool pathExists(const String& path);
+
 // A path for a new file in the folder (given with its trailing separator):
 // the stem, a blank, the local date and time ("2024-03-31 17.05.09") and the
 // extension, with " (2)", " (3)" and so on before the extension while a file
