@@ -36,6 +36,31 @@ struct SharedDataHold
     QuietModeGuard quiet;
 };
 
+// Fetches the window's page without the main mutex. A page that fails (the
+// site's failure, a page over the size bound, a page laid out otherwise, a
+// row that does not read) fails that page only, never the pass: the answer is
+// the failure as the status line tells it, empty when the page was read.
+String fetchUpdaterHistoryPage(KorvelInternet& service, const String& code, const KorvelInternet::HistoryWindow& window,
+                               PriceRecords& fetched)
+{
+    try {
+        service.fetchHistory(code, window, fetched);
+    } catch (const Exception& e) {
+        return threadFailurePrefix + u"historical prices for " + code + u": " + e.describe();
+    }
+    return String();
+}
+
+// With the main mutex held. The window is not asked again today, unless the
+// user asks again, so that the refill its announcement brings shows the
+// failure; the status line keeps it until the user has seen it.
+void noteUpdaterFailedPage(KorvelInternet& service, const String& code, const KorvelInternet::HistoryWindow& window,
+                           const String& failure)
+{
+    service.noteHistoryInVain(code, window);
+    UserInteraction::current().setLastingStatusText(failure);
+}
+
 } // namespace
 
 PriceUpdater::PriceUpdater(KorvelInternet* service, std::int64_t firstCycleDelayMs)
@@ -272,7 +297,10 @@ bool PriceUpdater::updateCode(const String& code, bool historyDue)
 
 // The page is fetched without the main mutex, as a current price is; reading
 // the closes before, merging and reading them after is one step under it, so
-// nothing else changes the cache in between.
+// nothing else changes the cache in between. A page that fails is noted as a
+// queued day's is, and the cycle goes on with the next code. Either way the
+// code is announced once, after its days: a day built without its close, or
+// left waiting for it, is built again from what the page gave.
 bool PriceUpdater::refreshRecentHistory(const String& code)
 {
     if (isStopRequested()) return false;
@@ -286,14 +314,15 @@ bool PriceUpdater::refreshRecentHistory(const String& code)
         if (m_service->askedToday(code, window)) return true;
     }
     PriceRecords fetched;
-    m_service->fetchHistory(code, window, fetched);
+    const String failure = fetchUpdaterHistoryPage(*m_service, code, window, fetched);
     if (isStopRequested()) return false;
     RecentCloses before;
     RecentCloses after;
     {
         SharedDataHold hold;
         before = recentCloses(code, today);
-        m_service->mergeHistory(code, fetched, window);
+        if (failure.empty()) m_service->mergeHistory(code, fetched, window);
+        else noteUpdaterFailedPage(*m_service, code, window, failure);
         after = recentCloses(code, today);
     }
     for (int age = 0; age < recentDays; ++age) {
@@ -304,7 +333,7 @@ bool PriceUpdater::refreshRecentHistory(const String& code)
         if (!notify([&](PricesObserver& observer) { observer.historicalPriceChanged(code, day, close); }))
             return false;
     }
-    return true;
+    return notify([&](PricesObserver& observer) { observer.historyArrived(code); });
 }
 
 void PriceUpdater::fetchHistoryLater(const String& code, const Date& date, bool upTo)
@@ -387,19 +416,15 @@ bool PriceUpdater::serveWantedDay(const WantedDay& wanted)
         showStatus(String(u"updating historical price for ") + code + u" for days " +
                    (wanted.upTo ? u"up to " : u"from ") + wanted.date.toString(6));
         PriceRecords fetched;
-        String failure;
-        try {
-            m_service->fetchHistory(code, window, fetched);
-        } catch (const Exception& e) {
-            // The site's failure, a page laid out otherwise, a row that does
-            // not read: the day's page failed, and the pass goes on.
-            failure = threadFailurePrefix + e.describe();
-        }
+        const String failure = fetchUpdaterHistoryPage(*m_service, code, window, fetched);
         if (isStopRequested()) return false;
         SharedDataHold hold;
-        if (failure.empty()) m_service->mergeHistory(code, fetched, window);
-        if (!m_service->isCached(code, wanted.date)) m_service->noteHistoryInVain(code, window);
-        if (!failure.empty()) UserInteraction::current().setLastingStatusText(failure);
+        if (!failure.empty()) {
+            noteUpdaterFailedPage(*m_service, code, window, failure);
+        } else {
+            m_service->mergeHistory(code, fetched, window);
+            if (!m_service->isCached(code, wanted.date)) m_service->noteHistoryInVain(code, window);
+        }
     }
     return notify([&](PricesObserver& observer) { observer.historyArrived(code); });
 }

@@ -41,14 +41,19 @@ public:
         virtual void currentPriceChanged(const String& code, double price);
         // A cycle of updates has ended.
         virtual void pricesUpdated();
-        // The cached close of the code on that day changed in a refresh of recent history.
+        // The cached close of the code on that day changed in a refresh of
+        // recent history; historyArrived follows the code's last day.
         virtual void historicalPriceChanged(const String& code, const Date& date, double price);
         // A cycle the user asked for (wakeUpForUser) could not reach the quote
         // site for the code; failure is the text the status line shows.
         virtual void requestedRefreshFailed(const String& code, const String& failure);
-        // Days of the code's price history that a view waited for were
-        // fetched, or the site failed them: the views showing the code fill
-        // it again. Called for each request the updater served.
+        // The one sign that the code's price history changed: a page of it
+        // was fetched, or failed, so the closes it covers are held now or
+        // cannot be had today. The views showing the code fill it again, and
+        // the days built without its closes, or left waiting for them, are
+        // built again. Called once for each queued request the updater
+        // served, and once for each code in a refresh of recent history,
+        // after that code's historicalPriceChanged calls.
         virtual void historyArrived(const String& code);
         // Whether the code is still held or watched, asked with the main mutex
         // held at the start of each cycle. A code stays under watch once added
@@ -138,12 +143,15 @@ protected:
     // without the main mutex and stored and announced under it; every
     // HistoricalPriceUpdateHours also the recent history of each code, fetched
     // the same way; then pricesUpdated. A stop request ends the cycle at the
-    // next step, and cancels a page request under way. A failure ends the
-    // cycle and stays in the status line until the user has seen it; in a
-    // cycle the user asked for, the site's failure goes to the observers.
-    // The days views wait for take turns with the codes, one between two,
-    // and those left are served after the cycle until the next one is due
-    // or asked for; a pass woken only for them runs no cycle before its time.
+    // next step, and cancels a page request under way. A history page that
+    // fails, queued or recent, is a failed page: its window is noted, the
+    // status line keeps its failure and the pass goes on. Any other failure
+    // ends the cycle and stays in the status line until the user has seen
+    // it; in a cycle the user asked for, the site's failure goes to the
+    // observers. The days views wait for take turns with the codes, one
+    // between two, and those left are served after the cycle until the next
+    // one is due or asked for; a pass woken only for them runs no cycle
+    // before its time.
     void threadFunction() override;
     void wakeUpArrived() override;
 
