@@ -145,8 +145,9 @@ bool PriceUpdater::hasObserver(const PricesObserver* observer) const
 }
 
 // The cycle comes first and the days views wait for take turns with its
-// codes; the days left follow it. Neither holds the other back: a long queue
-// never keeps the prices the user asked for waiting, nor a long pass the views.
+// codes, unless the user asked for it; the days left follow it. Neither holds
+// the other back: a long queue never keeps the prices the user asked for
+// waiting, nor a long pass the views.
 void PriceUpdater::threadFunction()
 {
     const bool requested = takeRefreshRequest();
@@ -155,7 +156,7 @@ void PriceUpdater::threadFunction()
     // offline or shutting down never waits out a slow site.
     const RequestCancellation cancellation([this] { return isStopRequested(); });
     if (cycle) {
-        if (!attempt(requested, [this] { return runCycle(); })) return;
+        if (!attempt(requested, [this, requested] { return runCycle(requested); })) return;
         m_periodMs = OperationOptions::currentPriceUpdatePeriodMs();
         m_nextCycle = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_periodMs.load());
     }
@@ -249,7 +250,7 @@ void PriceUpdater::askForCycle()
     wakeUpIfRunning();
 }
 
-bool PriceUpdater::runCycle()
+bool PriceUpdater::runCycle(bool requested)
 {
     Prices prices;
     bool historyDue;
@@ -263,11 +264,23 @@ bool PriceUpdater::runCycle()
     // site would otherwise keep it waiting to the end, and a long queue would
     // hold back every price.
     for (auto watched = prices.begin(); watched != prices.end(); ++watched) {
-        if (watched != prices.begin() && serveNextWantedDay() == DayServed::Stopped) return false;
+        if (watched != prices.begin() && queueTakesTurn(requested) && serveNextWantedDay() == DayServed::Stopped)
+            return false;
         if (!updateCode(watched->first, historyDue)) return false;
     }
     if (isStopRequested()) return false;
     return notify([](PricesObserver& observer) { observer.pricesUpdated(); });
+}
+
+// The user who asks for prices waits for them: a site that holds each history
+// page for its whole time limit would otherwise give one quote per page. So a
+// cycle the user asked for, or one running when the user asks, leaves the
+// queue to after the user's quotes.
+bool PriceUpdater::queueTakesTurn(bool requested) const
+{
+    if (requested) return false;
+    MainMutex::Lock lock(mainMutex());
+    return !m_refreshRequested;
 }
 
 void PriceUpdater::dropUnwanted(Prices& prices, const Observers& observers)

@@ -102,10 +102,10 @@ public:
     // Asks the thread for the page of the code's history that holds the day
     // (the window historicalPrice would ask for), without waiting for it: a
     // view computed on the GUI thread never waits on the site. The thread
-    // fetches it between two codes of a cycle, or at once between cycles,
-    // and its observers hear historyArrived. A day asked for already is asked
-    // once. A stopped updater stays stopped: the day waits for its next
-    // start. Main mutex held.
+    // fetches it between two codes of a cycle nobody asked for, or at once
+    // between cycles, and its observers hear historyArrived. A day asked for
+    // already is asked once. A stopped updater stays stopped: the day waits
+    // for its next start. Main mutex held.
     void fetchHistoryLater(const String& code, const Date& date, bool upTo);
     // Fetches and announces, on the calling thread, every day views wait for,
     // as the thread does between cycles: for an owner that keeps the thread
@@ -148,10 +148,11 @@ protected:
     // status line keeps its failure and the pass goes on. Any other failure
     // ends the cycle and stays in the status line until the user has seen
     // it; in a cycle the user asked for, the site's failure goes to the
-    // observers. The days views wait for take turns with the codes, one
-    // between two, and those left are served after the cycle until the next
-    // one is due or asked for; a pass woken only for them runs no cycle
-    // before its time.
+    // observers. In a cycle nobody asked for the days views wait for take
+    // turns with the codes, one between two; the user's cycle, and one
+    // running when the user asks, asks every quote first. The days left are
+    // served after the cycle until the next one is due or asked for; a pass
+    // woken only for them runs no cycle before its time.
     void threadFunction() override;
     void wakeUpArrived() override;
 
@@ -190,9 +191,11 @@ private:
     // reported. False when a stop request ended it.
     bool attempt(bool requested, const std::function<bool()>& step);
     // Each answers false when a stop request ended the cycle.
-    bool runCycle();
+    bool runCycle(bool requested);
     bool updateCode(const String& code, bool historyDue);
     bool refreshRecentHistory(const String& code);
+    // Whether a queued day takes its turn before the cycle's next code.
+    bool queueTakesTurn(bool requested) const;
     // Serves the days views wait for, the oldest request first, until none
     // is left or, when giveWay, until a cycle is asked for or falls due.
     bool serveWantedHistory(bool giveWay);

@@ -716,46 +716,67 @@ TEST_F(UpdateCycle, AStopDuringARecentHistoryPageEndsThePassAtOnce)
         << "the abandoned page was noted as one asked in vain";
 }
 
-// The days views queued and the current prices take turns: a cycle, the
-// first after a start or one the user asks for while the queue is served,
-// asks its first code at once and serves at most one queued day between two
-// codes; the days left follow the cycle.
-TEST_F(UpdateCycle, ACycleAndTheQueuedDaysTakeTurns)
+namespace {
+
+const std::vector<String> fourCodes = {bhp, u"DIV.AX", tst, u"TSW.SW"};
+
+} // namespace
+
+// A cycle nobody asked for (here the first after a start) takes turns with
+// the days views queued: its first code at once, then one queued day between
+// two codes, and the days left after the cycle; the site answers at once.
+TEST_F(UpdateCycle, ACycleNobodyAskedForServesOneQueuedDayBetweenTwoCodes)
 {
-    constexpr int queuedDays = 6;
-    const std::vector<String> codes = {bhp, u"DIV.AX", tst, u"TSW.SW"};
-    // Days whose windows of about 92 days hold no other's, nor those of the other case.
-    const auto queueDays = [this](int firstDaysAgo) {
-        for (int k = 0; k < queuedDays; ++k)
-            updater->fetchHistoryLater(bhp, weekdayAgo(firstDaysAgo + 100 * k), true);
+    startUpdater(fourCodes);
+    // Before the thread's first pass, which waits for the main mutex.
+    for (int k = 0; k < 6; ++k) updater->fetchHistoryLater(bhp, weekdayAgo(40 + 100 * k), true);
+    ASSERT_TRUE(waitUntil([&] { return heard(observers[0], "updated") && !updater->awaitsHistory(); }))
+        << "the cycle or the queue never ended: " << ::testing::PrintToString(observers[0].heard);
+    EXPECT_EQ(requestLetters(0), "QHQHQHQHHH");
+}
+
+// The user's Refresh Prices asks every quote before any queued page: the
+// page under way is finished, and no other is asked before the last quote,
+// whether the user asks while the queue is served between cycles or while a
+// cycle takes turns with it (whose codes left are then asked without turns,
+// before the user's own cycle).
+TEST_F(UpdateCycle, RefreshPricesAsksEveryQuoteBeforeAnyQueuedPage)
+{
+    struct Case
+    {
+        const char* when;
+        bool duringACycle;
+        int firstDaysAgo; // a window of about 92 days of its own for each day
+        const char* letters;
+        long cycleEnds;
     };
-    for (const bool byTheUser : {false, true}) {
-        SCOPED_TRACE(byTheUser ? "Refresh Prices while the queue is served" : "the first cycle after a start");
+    const Case cases[] = {
+        {"while the queue is served between cycles", false, 40, "HQQQQHHHHH", 1},
+        {"while a cycle takes turns with the queue", true, 1000, "QHQQQQQQQHHHHH", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
         historyGate = std::make_shared<Gate>();
         holdHistory();
-        for (RecordingObserver& observer : observers) observer.heard.clear();
-        startUpdater(codes);
+        observers[0].heard.clear();
+        startUpdater(fourCodes);
         size_t first = server.requests().size();
-        if (byTheUser) {
+        if (!c.duringACycle) {
             ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); })) << "the first cycle never ended";
             observers[0].heard.clear();
             first = server.requests().size();
-            queueDays(1000);
-            ASSERT_TRUE(waitUntil([&] { return server.requests().size() == first + 1; }))
-                << "the first queued day was never asked for";
-            updater->wakeUpForUser();
-        } else {
-            queueDays(40); // before the thread's first pass, which waits for the main mutex
         }
+        for (int k = 0; k < 6; ++k) updater->fetchHistoryLater(bhp, weekdayAgo(c.firstDaysAgo + 100 * k), true);
+        ASSERT_TRUE(waitUntil([&] { return requestLetters(first).find('H') != std::string::npos; }))
+            << "no queued day was asked for";
+        updater->wakeUpForUser();
         historyGate->open();
-        ASSERT_TRUE(waitUntil([&] { return heard(observers[0], "updated") && !updater->awaitsHistory(); }))
-            << "the cycle or the queue never ended: " << ::testing::PrintToString(observers[0].heard);
-        const std::string letters = requestLetters(first);
-        EXPECT_EQ(std::count(letters.begin(), letters.end(), 'Q'), long(codes.size())) << letters;
-        EXPECT_EQ(std::count(letters.begin(), letters.end(), 'H'), long(queuedDays)) << letters;
-        const std::string cycle = letters.substr(0, letters.rfind('Q') + 1);
-        EXPECT_EQ(cycle.find("HH"), std::string::npos) << "queued days held back the prices: " << letters;
-        EXPECT_LE(cycle.find('Q'), 1u) << "the first quote waited for the queue: " << letters;
+        ASSERT_TRUE(waitUntil([&] {
+            return std::count(observers[0].heard.begin(), observers[0].heard.end(), "updated") == c.cycleEnds &&
+                   !updater->awaitsHistory();
+        })) << "the cycles or the queue never ended: "
+            << ::testing::PrintToString(observers[0].heard);
+        EXPECT_EQ(requestLetters(first), c.letters);
         updater.reset();
     }
 }
