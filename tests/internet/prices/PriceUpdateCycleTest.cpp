@@ -70,7 +70,16 @@ private:
     }
 };
 
-FixtureResponse sitesHistoryPage(const FixtureRequest& request, const FixtureQuoteSite::DayOrder& change = {});
+// A history page of the site's, the days as change leaves them.
+FixtureResponse sitesHistoryPage(const FixtureRequest& request, const FixtureQuoteSite::DayOrder& change = {})
+{
+    const auto range = FixtureQuoteSite::historyRange(request);
+    FixtureResponse response;
+    response.headers = {{"Content-Type", "text/html"}};
+    response.body = FixtureQuoteSite::historyPage({queryValue(request.query, "s"), "", "ASX", ""}, range.first,
+                                                  range.second, 66, change);
+    return response;
+}
 
 std::string currentHeard(const char* code, double price)
 {
@@ -208,17 +217,6 @@ std::vector<std::string> heardUpToTheFirstEnd(const RecordingObserver& observer)
         if (what == "updated") break;
     }
     return whole;
-}
-
-// A history page of the site's, the days as change leaves them.
-FixtureResponse sitesHistoryPage(const FixtureRequest& request, const FixtureQuoteSite::DayOrder& change)
-{
-    const auto range = FixtureQuoteSite::historyRange(request);
-    FixtureResponse response;
-    response.headers = {{"Content-Type", "text/html"}};
-    response.body = FixtureQuoteSite::historyPage({queryValue(request.query, "s"), "", "ASX", ""}, range.first,
-                                                  range.second, 66, change);
-    return response;
 }
 
 void addTotalRow(std::vector<std::string>& days)
@@ -732,7 +730,8 @@ TEST_F(UpdateCycle, ACycleNobodyAskedForServesOneQueuedDayBetweenTwoCodes)
     for (int k = 0; k < 6; ++k) updater->fetchHistoryLater(bhp, weekdayAgo(40 + 100 * k), true);
     ASSERT_TRUE(waitUntil([&] { return heard(observers[0], "updated") && !updater->awaitsHistory(); }))
         << "the cycle or the queue never ended: " << ::testing::PrintToString(observers[0].heard);
-    EXPECT_EQ(requestLetters(0), "QHQHQHQHHH");
+    // Each code but the first after a queued day, then the days left.
+    EXPECT_EQ(requestLetters(0), "Q" "HQ" "HQ" "HQ" "HHH");
 }
 
 // The user's Refresh Prices asks every quote before any queued page: the
@@ -751,8 +750,10 @@ TEST_F(UpdateCycle, RefreshPricesAsksEveryQuoteBeforeAnyQueuedPage)
         long cycleEnds;
     };
     const Case cases[] = {
-        {"while the queue is served between cycles", false, 40, "HQQQQHHHHH", 1},
-        {"while a cycle takes turns with the queue", true, 1000, "QHQQQQQQQHHHHH", 2},
+        // The page under way, the user's cycle, the days left.
+        {"while the queue is served between cycles", false, 40, "H" "QQQQ" "HHHHH", 1},
+        // The cycle's first code and its turn, its codes left, the user's cycle, the days left.
+        {"while a cycle takes turns with the queue", true, 1000, "QH" "QQQ" "QQQQ" "HHHHH", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.when);
