@@ -86,13 +86,17 @@ protected:
         std::string folder;
         bool focusInFileName = false;
         std::string typedShows;
+        // The kind of widget Return was pressed in, and of its parent.
+        std::string returnIn;
     };
 
     // A step for the next file dialog: once it has the keyboard, the name is
-    // typed where the keys are and Return pressed.
-    static void typeNameAndReturn(ModalDriver& driver, const std::string& name, Seen& seen)
+    // typed where the keys are and Return pressed; before Return, Alt and
+    // the letter, when one is given.
+    static void typeNameAndReturn(ModalDriver& driver, const std::string& name, Seen& seen,
+                                  unsigned long altLetter = 0)
     {
-        driver.then([name, &seen](FX::FXTopWindow& dialog) {
+        driver.then([name, &seen, altLetter](FX::FXTopWindow& dialog) {
             seen.title = dialog.getTitle().text();
             auto* files = dynamic_cast<FX::FXFileDialog*>(&dialog);
             FX::FXTextField* field = fileNameField(dialog);
@@ -104,6 +108,9 @@ protected:
             seen.focusInFileName = DialogKeys::focusedWidget(&dialog) == field;
             typeText(name);
             seen.typedShows = field->getText().text();
+            if (altLetter) pressKey(altLetter, Mod1Mask);
+            FX::FXWindow* focused = DialogKeys::focusedWidget(&dialog);
+            seen.returnIn = std::string(focused->getClassName()) + " in " + focused->getParent()->getClassName();
             pressKey(XK_Return);
             closedByKeys(dialog);
         });
@@ -196,6 +203,22 @@ TEST_F(FileDialogsByKeys, AnExportIsWrittenToTheNameTypedIntoFileNameAndItsBoxAn
     EXPECT_EQ(keyedBoxes->lines(), std::vector<std::string>{"information: " + exportedBoxText(written)});
 }
 
+// Return where the filter is chosen takes the name in File Name, as OK does.
+TEST_F(FileDialogsByKeys, ReturnInTheFilterBoxWritesTheExportToTheNameTyped)
+{
+    Seen seen;
+    {
+        ModalDriver driver(app, dialogWithinMs);
+        typeNameAndReturn(driver, "filtered.xml", seen, XK_i);
+        chooseFromFileMenu(driver, XK_e);
+    }
+    EXPECT_EQ(seen.returnIn, "FXTextField in FXComboBox") << "Alt+I goes elsewhere than the filter box";
+    const std::string written = seen.folder + "/filtered.xml";
+    ASSERT_TRUE(std::filesystem::exists(written)) << "no file " << written;
+    EXPECT_EQ(portfolioNamesIn(written), (std::vector<std::string>{"Growth", "Income"}));
+    EXPECT_EQ(keyedBoxes->lines(), std::vector<std::string>{"information: " + exportedBoxText(written)});
+}
+
 // The overwrite question takes its answer from the keys: Escape keeps the
 // file there, Return (on Yes, which has the focus) writes over it. The name
 // is typed without its extension, which the export adds.
@@ -249,9 +272,10 @@ TEST_F(FileDialogsByKeys, AnImportIsReadFromTheNameTypedIntoFileNameAndItsBoxesA
     EXPECT_EQ(seen.typedShows, "incoming.xml");
     EXPECT_EQ(seen.folder, home);
     EXPECT_EQ(keyedBoxes->lines(),
-              (std::vector<std::string>{"question: You already have a portfolio called \"Income\"\nin your Total "
-                                        "Capital. Do you want to replace it with\nan imported portfolio?",
-                                        "information: The following share portfolios were imported:\nIncome, Savings"}));
+              (std::vector<std::string>{
+                  "question: You already have a portfolio called \"Income\"\nin your Total Capital. Do you want to "
+                  "replace it with\nan imported portfolio?",
+                  "information: The following share portfolios were imported:\nIncome, Savings"}));
     EXPECT_EQ(portfolioNamesIn(recordsPath()), (std::vector<std::string>{"Growth", "Income", "Savings"}));
     EXPECT_EQ(firstDepositIn(recordsPath(), "Income"), "100.00");
 }
