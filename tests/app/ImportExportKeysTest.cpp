@@ -124,7 +124,8 @@ protected:
         }
     }
 
-    // Alt+F and the entry's letter; the driver's steps answer what opens.
+    // Alt+F and the entry's letter; the driver's step answers the file dialog that opens, the keyed
+    // boxes what follows.
     void chooseFromFileMenu(ModalDriver& driver, unsigned long entryLetter)
     {
         ASSERT_TRUE(awaitInputFocus(window->id())) << "the window does not have the keyboard";
@@ -133,7 +134,7 @@ protected:
             << "Alt+F opens no menu";
         pressKey(entryLetter);
         EXPECT_TRUE(processEventsUntil([&driver] { return driver.remainingSteps() == 0; }, dialogWithinMs))
-            << driver.remainingSteps() << " dialogs or boxes never came";
+            << "the file dialog never came";
     }
 
     void SetUp() override
@@ -152,30 +153,34 @@ protected:
     std::unique_ptr<TimerAnsweredBoxes> keyedBoxes;
 };
 
-// Every field and button of the dialog that the walk never reached: what
-// takes the focus and is shown; a combo or folder box counts as one, reached
-// where any part of it is.
-std::vector<std::string> unreachedFields(FX::FXWindow& dialog, const std::vector<FX::FXWindow*>& reached)
+// What is wrong with the stops a walk reached in the dialog: a field or
+// button it never reached (what takes the focus and is shown), and a combo or
+// folder box it stopped at twice, at its field and again at its arrow; such
+// a box is one field.
+std::vector<std::string> faultsOfStops(FX::FXWindow& dialog, std::vector<FX::FXWindow*> reached)
 {
-    auto reachedWithin = [&](FX::FXWindow* area) {
-        return std::any_of(reached.begin(), reached.end(),
-                           [area](FX::FXWindow* widget) { return widget == area || widget->isChildOf(area); });
+    std::sort(reached.begin(), reached.end());
+    reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
+    auto stopsWithin = [&](FX::FXWindow* area) {
+        return std::count_if(reached.begin(), reached.end(),
+                             [area](FX::FXWindow* widget) { return widget == area || widget->isChildOf(area); });
     };
-    std::vector<std::string> unreached;
+    std::vector<std::string> faults;
     std::function<void(FX::FXWindow*)> collect = [&](FX::FXWindow* area) {
         for (FX::FXWindow* child = area->getFirst(); child; child = child->getNext()) {
             if (!child->shown()) continue;
             const bool box = dynamic_cast<FX::FXComboBox*>(child) || dynamic_cast<FX::FXTreeListBox*>(child);
-            if ((box || child->canFocus()) && !reachedWithin(child)) {
-                auto* label = dynamic_cast<FX::FXLabel*>(child);
-                unreached.push_back(std::string(child->getClassName()) + " \"" +
-                                    (label ? (label->getText() + label->getTipText()).text() : "") + "\"");
-            }
+            const auto stops = stopsWithin(child);
+            auto* label = dynamic_cast<FX::FXLabel*>(child);
+            const std::string name = std::string(child->getClassName()) + " \"" +
+                                     (label ? (label->getText() + label->getTipText()).text() : "") + "\"";
+            if ((box || child->canFocus()) && stops == 0) faults.push_back("never reached: " + name);
+            if (box && stops > 1) faults.push_back("stopped at twice: " + name);
             if (!box) collect(child);
         }
     };
     collect(&dialog);
-    return unreached;
+    return faults;
 }
 
 std::string exportedBoxText(const std::string& path)
@@ -283,7 +288,8 @@ TEST_F(FileDialogsByKeys, AnImportIsReadFromTheNameTypedIntoFileNameAndItsBoxesA
 // From File Name, Tab goes down the dialog as it reads, a row at a time from
 // left to right (the folder and its tool buttons, the list of files, File
 // Name and OK, the filter and Cancel) and round to File Name; every field and
-// button is a stop, and Shift+Tab walks the same stops back. Escape cancels.
+// button is a stop, a box with an arrow one stop, and Shift+Tab walks the same
+// stops back. Escape cancels.
 TEST_F(FileDialogsByKeys, TabWalksEveryFieldAndButtonDownTheDialogAndShiftTabBack)
 {
     struct Stop
@@ -295,7 +301,7 @@ TEST_F(FileDialogsByKeys, TabWalksEveryFieldAndButtonDownTheDialogAndShiftTabBac
     // Where the focus stood at the start and after each Tab, and after each Shift+Tab.
     std::vector<Stop> forward;
     std::vector<FX::FXWindow*> backward;
-    std::vector<std::string> unreached;
+    std::vector<std::string> faults;
     bool startsInFileName = false;
     {
         ModalDriver driver(app, dialogWithinMs);
@@ -324,7 +330,7 @@ TEST_F(FileDialogsByKeys, TabWalksEveryFieldAndButtonDownTheDialogAndShiftTabBac
             }
             std::vector<FX::FXWindow*> reached;
             for (const Stop& stop : forward) reached.push_back(stop.widget);
-            unreached = unreachedFields(dialog, reached);
+            faults = faultsOfStops(dialog, reached);
             pressKey(XK_Escape);
             closedByKeys(dialog);
         });
@@ -336,7 +342,7 @@ TEST_F(FileDialogsByKeys, TabWalksEveryFieldAndButtonDownTheDialogAndShiftTabBac
     for (const Stop& stop : forward)
         walk += stop.name + " (" + std::to_string(stop.left) + ", " + std::to_string(stop.top) + ") ";
     ASSERT_EQ(forward.back().widget, forward.front().widget) << "Tab never came round in " << walk;
-    EXPECT_TRUE(unreached.empty()) << "Tab never reaches " << ::testing::PrintToString(unreached);
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
     // One step goes up: from the last stop round to the first.
     int upward = 0;
     for (size_t i = 1; i < forward.size(); ++i) {
