@@ -124,8 +124,8 @@ protected:
         }
     }
 
-    // Alt+F and the entry's letter; the driver's step answers the file dialog that opens, the keyed
-    // boxes what follows.
+    // Alt+F and the entry's letter; the driver's step answers the file dialog
+    // that opens, the keyed boxes what follows it.
     void chooseFromFileMenu(ModalDriver& driver, unsigned long entryLetter)
     {
         ASSERT_TRUE(awaitInputFocus(window->id())) << "the window does not have the keyboard";
