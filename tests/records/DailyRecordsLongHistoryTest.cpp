@@ -119,6 +119,8 @@ TEST_F(PricedPortfolioBook, AQuoteSiteThatCannotGiveThePricesIsAskedOnceForTheDa
 {
     addParcel(portfolio, u"BHP.AX", day(2, 5), 100, 1.25, 0);
     user->capitalRecord().removeDayCapsFrom(day(1, 6));
+    // The site answers, with an error: it cannot give the prices, which is
+    // the case here, not a site that cannot be reached.
     server.status(FixtureQuoteSite::HistoryPath, 500, "Internal Server Error");
     service(); // online
     // One request, for 1/6, reaching from a week before it, the day before it

@@ -90,17 +90,19 @@ protected:
                day.toString(6);
     }
 
-    // The history page answers 500 to the first failures requests, and then
-    // the page of an unknown code (a layout that does not match) when broken.
+    // The first failures history requests cannot reach the site (their
+    // connection is refused), and then the page of an unknown code (a layout
+    // that does not match) answers when broken, else the page itself.
     void failHistoryPage(int failures, bool brokenAfter)
     {
         auto answered = std::make_shared<std::atomic<int>>(0);
-        server.handle(FixtureQuoteSite::HistoryPath, [answered, failures, brokenAfter](const FixtureRequest& request) {
+        const FixtureResponse refused = server.refusedConnection();
+        server.handle(FixtureQuoteSite::HistoryPath, [answered, failures, brokenAfter,
+                                                      refused](const FixtureRequest& request) {
             FixtureResponse response;
             response.headers = {{"Content-Type", "text/html"}};
             if (answered->fetch_add(1) < failures) {
-                response.status = 500;
-                response.reason = "Internal Server Error";
+                response = refused;
             } else if (brokenAfter) {
                 response.body = FixtureQuoteSite::noSuchCodePage("BHP.AX");
             } else {
