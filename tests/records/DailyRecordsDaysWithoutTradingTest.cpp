@@ -86,6 +86,8 @@ TEST_F(DaysWithoutTrading, AWeekendThatStartsTheSplitChecksWindowGetsFridaysClos
         // The first day of the records, and the day before it that the split check compares.
         {"the first day a Saturday", Date(2006, 6, 3), Date(2006, 6, 3)},
         {"the first day a Sunday", Date(2006, 6, 4), Date(2006, 6, 4)},
+        // A window of a whole page: the Sunday to 92 days on holds 66 weekdays.
+        {"the first day a Sunday a quarter back", Date(2006, 3, 5), Date(2006, 3, 5)},
         // Bought on a Friday 92 days before a Saturday: a page of days from
         // the Friday ends on that Saturday, and the Sunday starts the next.
         {"a Sunday after a page that ends on the Saturday", Date(2006, 3, 10), Date(2006, 6, 11)},
