@@ -80,7 +80,7 @@ TEST_F(DaysWithoutTrading, AWeekendThatStartsTheSplitChecksWindowGetsFridaysClos
     {
         const char* what;
         Date bought;
-        Date weekendDay; // whose Friday lies before the window the split check asks for it
+        Date weekendDay; // where a window the split check asks for starts
     };
     const Case cases[] = {
         // The first day of the records, and the day before it that the split check compares.
@@ -88,8 +88,8 @@ TEST_F(DaysWithoutTrading, AWeekendThatStartsTheSplitChecksWindowGetsFridaysClos
         {"the first day a Sunday", Date(2006, 6, 4), Date(2006, 6, 4)},
         // A window of a whole page: the Sunday to 92 days on holds 66 weekdays.
         {"the first day a Sunday a quarter back", Date(2006, 3, 5), Date(2006, 3, 5)},
-        // Bought on a Friday 92 days before a Saturday: a page of days from
-        // the Friday ends on that Saturday, and the Sunday starts the next.
+        // Bought on a Friday 92 days before a Saturday: a page reaching from
+        // the Friday to that Saturday leaves the Sunday to start the next.
         {"a Sunday after a page that ends on the Saturday", Date(2006, 3, 10), Date(2006, 6, 11)},
     };
     for (const Case& c : cases) {

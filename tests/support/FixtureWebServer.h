@@ -97,7 +97,8 @@ public:
     // Every request for the path is sent on to a port of this machine that is
     // held bound and never listened on, where the client's connection is
     // refused: the page cannot be reached, while the other pages answer. The
-    // request sent on is recorded as any other.
+    // request for the path is recorded as any other; the one sent on reaches
+    // no server.
     void refuseConnection(const std::string& path);
     // That answer, for a handler that refuses only some of the requests.
     FixtureResponse refusedConnection() const;
