@@ -101,7 +101,7 @@ TEST_F(HoldingPriceNotKnown, ACloseOnItsWayShowsEmptyAndRaisesNoNoticeUntilThePr
 
 TEST_F(HoldingPriceNotKnown, AfterAnOutageTheUsersRefreshAsksForTheFailedClosesAgain)
 {
-    priceService->server.status(FixtureQuoteSite::HistoryPath, 500, "Internal Server Error");
+    priceService->server.refuseConnection(FixtureQuoteSite::HistoryPath); // no history request reaches the site
     SharesHeldTable* table = showHeld();
     priceService->fetchWhatViewsWaitFor(); // every page fails
     refill(table);

@@ -543,6 +543,8 @@ TEST_F(PerformanceTable, ACellThatCannotBeReckonedShowsError)
 // history request: the index cells only stay empty, and nothing is asked.
 TEST_F(PerformanceTable, AFailingSiteLeavesTheIndexCellsEmptyWithoutAQuestion)
 {
+    // The site answers every page with its own failure: a site that fails, as
+    // the test means, not one that cannot be reached.
     server.status(FixtureQuoteSite::HistoryPath, 500, "Internal Server Error");
     server.status(FixtureQuoteSite::QuotePath, 500, "Internal Server Error");
     {

@@ -137,7 +137,8 @@ protected:
         return false;
     }
 
-    // Answers 500 to the quote request of the code, the site's page to any other.
+    // Answers 500 to the quote request of the code, the site's page to any
+    // other: the site's own failure, whose status the status line tells.
     void failQuoteOf(const std::string& failing)
     {
         site.serveQuotesAfter([failing](const std::string& code) -> std::optional<FixtureResponse> {
