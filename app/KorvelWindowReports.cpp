@@ -11,6 +11,7 @@
 #include "foundation/Platform.h"
 #include "foundation/ShippedConfiguration.h"
 #include "foundation/xml/StylesheetTransform.h"
+#include "internet/prices/BuildsMayAskSite.h"
 #include "records/SharePortfolioUser.h"
 #include "records/country/CountryOptions.h"
 #include "records/reports/PortfolioReport.h"
@@ -57,11 +58,14 @@ String pageStylesheet(const String& reportFolderCopy)
 } // namespace
 
 // The daily capital records are brought up to date first, as for any view of
-// them. The holdings are those at the end of the period. The XML keeps its
-// style sheet for the browsers that apply one; the page stands alone for all.
+// them; the user waits for the report, so their build may ask the site for
+// the closes the cache lacks rather than leave days out of it. The holdings
+// are those at the end of the period. The XML keeps its style sheet for the
+// browsers that apply one; the page stands alone for all.
 String KorvelWindow::writeReport(const ReportPeriod& period)
 {
     WaitCursor busy;
+    const BuildsMayAskSiteScope askingSite;
     const bool frankingCredits = CountryOptions::exists() && isAustralia();
     PortfolioReport report(period, period.to, frankingCredits);
     for (const auto& entry : m_portfolioUsers) {

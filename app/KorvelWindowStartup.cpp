@@ -14,6 +14,7 @@
 #include "foundation/UnrequestedWork.h"
 #include "foundation/xml/ElementPool.h"
 #include "internet/http/RequestCancellation.h"
+#include "internet/prices/BuildsMayAskSite.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/RecoveryFile.h"
 #include "records/country/CountryOptions.h"
@@ -93,9 +94,12 @@ void KorvelWindow::startupTrampoline(ProgressDialog::HasLengthyFunctions* owner,
 
 // Nobody asked for the start-up's work: a failure in it asks at most one
 // question (see UnrequestedWork). The first-start wizard is the user's own.
+// The user waits for the start-up behind its progress dialog: the daily
+// records built behind it may ask the site for the closes the cache lacks.
 void KorvelWindow::startup(void*, ProgressDialog* dialog)
 {
     const UnrequestedWorkGuard unrequested;
+    const BuildsMayAskSiteScope askingSite;
     try {
         dialog->setTotal(4);
         startSideServices(dialog);

@@ -8,6 +8,7 @@
 #include "foundation/Constants.h"
 #include "foundation/OperationOptions.h"
 #include "foundation/Settings.h"
+#include "internet/prices/BuildsMayAskSite.h"
 #include "records/SharePortfolioUser.h"
 #include "records/country/CountryOptions.h"
 
@@ -347,9 +348,12 @@ long OptionsDialog::onBlastCache(FX::FXObject*, FX::FXSelector, void*)
 
 // Every daily record goes and is built again, portfolio by portfolio in name
 // order; a failure ends the command, leaving the later portfolios as they were.
+// The rebuild is what the user asked for and waits for: it may ask the site
+// for every close the cache lacks.
 long OptionsDialog::onRefreshCapitalRecords(FX::FXObject*, FX::FXSelector, void*)
 {
     return runHandler("OptionsDialog", "onRefreshCapitalRecords", this, [&] {
+        const BuildsMayAskSiteScope askingSite;
         const auto& refresh = DialogServices::required(commands.refreshCapitalRecords,
                                                        "OptionsDialog::onRefreshCapitalRecords",
                                                        "the rebuild of the daily capital records is");

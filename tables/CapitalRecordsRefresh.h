@@ -10,7 +10,9 @@ class SharePortfolioUser;
 // the portfolio reads them; every reload of such a view starts with it. The
 // rebuilding itself belongs to the capital records, which the program hands
 // in once at start-up. With none installed the views read the records as
-// they are.
+// they are. Outside the start-up and the commands that wait for the site
+// (BuildsMayAskSite), the build reads the prices held only: no view waits on
+// the site, and a day whose closes are on their way is built when they come.
 class CapitalRecordsRefresh
 {
 public:

@@ -11,6 +11,7 @@
 #include "dialogs/wizard/ChoosePortfolioPanel.h"
 #include "dialogs/wizard/LoopControlPanel.h"
 #include "foundation/Platform.h"
+#include "internet/prices/BuildsMayAskSite.h"
 #include "records/CashEventType.h"
 #include "records/elements/XMLCashReserve.h"
 #include "records/elements/XMLDividends.h"
@@ -361,8 +362,12 @@ void StartupWizard::takeBack(const EntryUndo& undo)
     if (m_recordsSaved) requestSave();
 }
 
+// The days of the holdings just entered, whose closes the cache has yet to
+// get, are built while the user waits for the wizard's step: the build may
+// ask the site for them.
 void StartupWizard::bringDailyRecordsUpToDate()
 {
+    const BuildsMayAskSiteScope askingSite;
     const auto& refresh = DialogServices::required(DialogServices::installed().refreshCapitalRecords,
                                                    "StartupWizard::onNext", "the refresh of the daily capital records is");
     refresh(*user);

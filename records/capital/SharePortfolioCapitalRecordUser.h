@@ -85,11 +85,13 @@ public:
     // current date; a portfolio without records starts at its earliest event.
     // Days after the system's today, left by a run under a clock set ahead,
     // are removed first.
-    // More than 14 days are built behind a progress display. A day that fails
+    // A build that may ask the site shows more than 14 days behind a progress
+    // display; one from the prices held shows none. A day that fails
     // is removed and the failure passed on; the days before it stay. A call
     // made while the days are being built, or by a worker (quietMode), does
     // nothing: the next refresh on the GUI thread builds them.
-    // Under heldPricesOnly (a booking, a view) the build never waits on the
+    // Outside BuildsMayAskSiteScope (a booking, a view), or under
+    // heldPricesOnly, the build never waits on the
     // quote site: at the first day a close is not held for, the closes the day
     // lacks go to the price updater, the day is not written and the build
     // ends there, the days before it kept. So too for a close not known

@@ -5,6 +5,7 @@
 #include "foundation/QuietMode.h"
 #include "foundation/ScopedFlag.h"
 #include "foundation/UserInteraction.h"
+#include "internet/prices/BuildsMayAskSite.h"
 #include "internet/prices/HeldPricesOnly.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"
@@ -70,10 +71,12 @@ void SharePortfolioCapitalRecordUser::updateDayCaps(SharePortfolioUser* portfoli
     if (m_updating || quietMode()) return;
     // Marks a run of updateDayCaps for its lifetime.
     const ScopedFlag mark(m_updating);
-    // The closes an earlier build handed to the price updater come from its
-    // thread: no later build asks the site for them a second time, and waits.
+    // Only a build within the start-up's or a command's own wait may ask the
+    // site (BuildsMayAskSite), and not for the closes an earlier build handed
+    // to the price updater: they come from its thread, and no later build
+    // asks the site for them a second time, and waits.
     std::optional<HeldPricesOnlyGuard> heldOnly;
-    if (!m_closesAwaited.empty()) heldOnly.emplace();
+    if (!buildsMayAskSite() || !m_closesAwaited.empty()) heldOnly.emplace();
     m_closesAwaited.clear();
     m_firstDayAwaited.reset();
     watchPrices();
@@ -84,7 +87,11 @@ void SharePortfolioCapitalRecordUser::updateDayCaps(SharePortfolioUser* portfoli
     const Date start = nextDayNeeded(portfolio);
     if (start > today) return;
     const unsigned days = today.julianDay() - start.julianDay();
-    if (days <= daysBuiltWithoutProgress) {
+    // The progress display is the wait on the site. A build from the prices
+    // held is quick (a year of fifty codes in some 30 ms), and one that stops
+    // at once at a day whose closes are on their way would flash a dialog at
+    // every refresh of the views and at every close that comes.
+    if (days <= daysBuiltWithoutProgress || heldPricesOnly()) {
         buildDayCaps(portfolio, nullptr);
     } else {
         UserInteraction::current().runWithProgress(

@@ -11,6 +11,7 @@
 #include "app/tray/XEmbedTray.h"
 #include "dialogs/OptionsDialog.h"
 #include "foundation/MainMutex.h"
+#include "internet/prices/BuildsMayAskSite.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
@@ -219,9 +220,12 @@ TEST_F(BookingWhileSiteHeld, TheInterestIsBookedAtOnceAndItsDaysFollowTheSitesAn
     MainMutex::Lock lock(mainMutex());
     const std::vector<std::string> built = dayLines(days);
 
-    // Built again from two weeks back, against the site that now answers.
+    // Built again from two weeks back, against the site that now answers, as a start builds them.
     days.removeDayCapsFrom(siteHeldDaysBack(14));
-    portfolio().refreshCapitalRecords();
+    {
+        const BuildsMayAskSiteScope asAtStartUp;
+        portfolio().refreshCapitalRecords();
+    }
     EXPECT_EQ(dayLines(days), built) << "the days differ from a build against a site that answers";
     EXPECT_TRUE(boxes.shown().empty());
 }

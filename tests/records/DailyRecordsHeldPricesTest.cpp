@@ -6,6 +6,7 @@
 
 #include "foundation/MainMutex.h"
 #include "foundation/Platform.h"
+#include "internet/prices/BuildsMayAskSite.h"
 #include "internet/prices/HeldPricesOnly.h"
 #include "internet/prices/KorvelInternet.h"
 #include "support/FixtureQuoteSite.h"
@@ -113,9 +114,12 @@ TEST_F(DailyRecordsHeldPrices, ClosesNotHeldLeaveTheirDayUnwrittenUntilTheUpdate
 
 TEST_F(DailyRecordsHeldPrices, ABookingKeepsTheDaysBeforeItAndBuildsTheRestFromTheUpdatersAnswers)
 {
-    // Built against the site, then the cache loses a week: a deposit dated
-    // then erases the days from it.
-    user->refreshCapitalRecords();
+    // Built against the site, as at a start, then the cache loses a week: a
+    // deposit dated then erases the days from it.
+    {
+        const BuildsMayAskSiteScope asAtStartUp;
+        user->refreshCapitalRecords();
+    }
     ASSERT_EQ(dayCount(), 26u);
     const Date booked = daysAfter(today, -5);
     KorvelInternet::Instance()->clearCache();

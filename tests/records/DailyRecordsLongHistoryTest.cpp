@@ -8,6 +8,7 @@
 #include "support/RecordsBuilders.h"
 
 #include "foundation/MainMutex.h"
+#include "internet/prices/BuildsMayAskSite.h"
 #include "records/SharePortfolioUserRules.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
@@ -128,7 +129,11 @@ TEST_F(PricedPortfolioBook, AQuoteSiteThatCannotGiveThePricesIsAskedOnceForTheDa
     // to go offline, and after that No the code's failures ask nothing more.
     for (int question = 0; question < 2; ++question) ui.answer(false);
 
-    user->refreshCapitalRecords();
+    {
+        // The rebuild the user asked for, which may ask the site.
+        const BuildsMayAskSiteScope askingSite;
+        user->refreshCapitalRecords();
+    }
 
     size_t historyRequests = 0;
     for (const FixtureRequest& request : server.requests())

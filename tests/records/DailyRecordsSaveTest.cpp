@@ -10,6 +10,7 @@
 
 #include "foundation/MainMutex.h"
 #include "foundation/Platform.h"
+#include "internet/prices/BuildsMayAskSite.h"
 #include "internet/prices/KorvelInternet.h"
 #include "internet/prices/PriceUpdater.h"
 #include "records/SharePortfolioUser.h"
@@ -69,7 +70,11 @@ protected:
         addParcel(portfolio, u"BHP.AX", daysAgo(5), 100, 11.5, 0);
         addParcel(portfolio, u"TST.AX", daysAgo(3), 1000, 0.5, 0);
         user = std::make_unique<SharePortfolioUser>(portfolio);
-        user->refreshCapitalRecords();
+        {
+            // Built against the site, as at a start.
+            const BuildsMayAskSiteScope asAtStartUp;
+            user->refreshCapitalRecords();
+        }
         ASSERT_TRUE(record().hasDayCapFor(Date::systemToday()));
         saveAll();
         ASSERT_TRUE(fileIdentity(recordsFile()).exists);

@@ -4,6 +4,7 @@
 #include "support/RecordsBuilders.h"
 
 #include "foundation/QuietMode.h"
+#include "internet/prices/BuildsMayAskSite.h"
 #include "records/CashEventType.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/elements/XMLCashEvent.h"
@@ -12,6 +13,7 @@
 
 #include <ctime>
 #include <memory>
+#include <optional>
 
 using namespace Korvel;
 using namespace Korvel::Test;
@@ -146,6 +148,8 @@ struct MissingDaysCase
     bool progress;
     unsigned total; // days / 30
     std::vector<std::string> steps;
+    // As the start-up or a command builds; else as a view does, from the prices held.
+    bool mayAskSite = true;
 };
 
 TEST_F(DailyRecords, ProgressDisplayBeyondFourteenMissingDays)
@@ -159,11 +163,15 @@ TEST_F(DailyRecords, ProgressDisplayBeyondFourteenMissingDays)
           "July,2006", "August,2006", "September,2006", "October,2006", "November,2006", "December,2006"}},
         // A run ending on the last day of a month announces the next month as it ends.
         {"to a month's end", Date(2007, 1, 31), 30, 31, true, 1, {"February,2007"}},
+        // A build from the prices held waits on nothing: no display.
+        {"400 days from the prices held", wednesdayDecember13, 400, 401, false, 0, {}, false},
     };
     for (const MissingDaysCase& c : cases) {
         startPortfolio(c.today);
         ui.clear();
         deposit(daysAfter(c.today, -c.firstDayBefore), 10);
+        std::optional<BuildsMayAskSiteScope> askingSite;
+        if (c.mayAskSite) askingSite.emplace();
         user->refreshCapitalRecords();
         EXPECT_EQ(dayCount(), c.records) << c.what;
         EXPECT_EQ(record().firstDayCapDate(), daysAfter(c.today, -c.firstDayBefore)) << c.what;
@@ -182,10 +190,11 @@ TEST_F(DailyRecords, ProgressDisplayBeyondFourteenMissingDays)
     }
 }
 
-// The program is to end: the build stops between days, keeps the days it
-// built, and the next refresh goes on from there.
+// The program is to end during the start-up's build: the build stops between
+// days, keeps the days it built, and the next refresh goes on from there.
 TEST_F(DailyRecords, AStopRequestEndsTheBuildBetweenDaysAndKeepsTheDaysBuilt)
 {
+    const BuildsMayAskSiteScope asAtStartUp;
     startPortfolio(wednesdayDecember13);
     ui.clear();
     deposit(daysAfter(wednesdayDecember13, -400), 10);
@@ -254,6 +263,7 @@ public:
 
 TEST_F(DailyRecords, NoSecondUpdateWhileOneRuns)
 {
+    const BuildsMayAskSiteScope asAtStartUp;
     ReenteringInteraction reentering;
     deposit(daysAfter(wednesdayDecember13, -20), 100);
     unsigned daysDuringNestedCall = 99;

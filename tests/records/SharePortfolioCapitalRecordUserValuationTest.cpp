@@ -7,6 +7,7 @@
 #include "OfflinePriceService.h"
 
 #include "foundation/MainMutex.h"
+#include "internet/prices/BuildsMayAskSite.h"
 #include "records/CashEventType.h"
 #include "records/elements/XMLBuyEvent.h"
 
@@ -138,7 +139,11 @@ TEST_F(PricedDailyRecords, ProgressLogNamesTheCodesWhosePricesMustBeFetched)
     closes(u"ABC", daysAfter(march(1), -1), march(31), 1.0);
     addParcel(portfolio, u"ABC", march(1), 100, 1.0, 0);
     addParcel(portfolio, u"DEF", march(30), 100, 2.0, 0); // not in the cache: valued at its own trade
-    user->refreshCapitalRecords();
+    {
+        // As the start-up builds, which may ask the site.
+        const BuildsMayAskSiteScope asAtStartUp;
+        user->refreshCapitalRecords();
+    }
     ASSERT_EQ(ui.progressRuns.size(), 1u);
     EXPECT_EQ(ui.progressRuns.front().steps, 1u); // into April
     std::vector<std::string> log;

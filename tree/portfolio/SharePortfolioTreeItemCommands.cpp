@@ -125,7 +125,6 @@ long SharePortfolioTreeItem::cashCommand(const char* handlerName, const String& 
         if (dialog.execute(FX::PLACEMENT_CURSOR) != 1) return;
         const GetFloatPanel& entry = *dialog.panel;
         const String description = prefix + String(entry.descriptionText.text());
-        const HeldPricesOnlyGuard heldOnly;
         if (outgoing) m_user->addCashDebit(entry.date, entry.amount, type, description);
         else m_user->addCashCredit(entry.date, entry.amount, type, description);
         tree()->refreshItems();
@@ -166,7 +165,6 @@ long SharePortfolioTreeItem::onProperties(FX::FXObject* sender, FX::FXSelector, 
     return command("onProperties", [this] {
         PortfolioPropertiesDialog dialog(MainWindow::Instance(), m_user);
         if (dialog.execute(FX::PLACEMENT_CURSOR) != 1) return;
-        const HeldPricesOnlyGuard heldOnly;
         m_user->portfolio()->setComparisonIndex(String(dialog.comparisonIndex.text()));
         UserInteraction::current().requestSave();
         tree()->refreshItems();
@@ -212,12 +210,11 @@ void SharePortfolioTreeItem::sellShares(const String& code)
 // Every view of the tree is refreshed, this item's holding items made anew;
 // the watchlists learn of the change from the root's flag. No booking or
 // edit waits on the quote site: the daily records it erased are built from
-// the prices held, and the closes not held yet are built in when the price
-// updater has brought them.
+// the prices held, as every build a view starts is, and the closes not held
+// yet are built in when the price updater has brought them.
 void SharePortfolioTreeItem::portfolioChanged()
 {
     if (warnIfBroken()) return;
-    const HeldPricesOnlyGuard heldOnly;
     root()->markPortfoliosChanged();
     m_sharesHeldItem->rebuildChildren();
     tree()->refreshItems();

@@ -7,7 +7,6 @@
 #include "foundation/Exception.h"
 #include "foundation/Platform.h"
 #include "foundation/UserInteraction.h"
-#include "internet/prices/HeldPricesOnly.h"
 #include "records/PortfolioName.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLPortfolios.h"
@@ -135,17 +134,13 @@ void TotalCapTreeItem::deletePerformanceTable()
 
 // The table of all portfolios reads their daily records: they are brought up
 // to date before it, not only afterwards by the summary and the portfolios'
-// own refreshes. Its rebuild reports through tableChanged(true). A refresh
-// follows a booking or an edit, which never waits on the quote site: the days
-// are built from the prices held, and a close not held yet is built in when
-// the price updater has brought it.
+// own refreshes. Its rebuild reports through tableChanged(true). Like every
+// build a view starts, the days are built from the prices held, and a close
+// not held yet is built in when the price updater has brought it.
 void TotalCapTreeItem::refresh()
 {
     if (warnIfBroken() || !m_performanceTable) return;
-    {
-        const HeldPricesOnlyGuard heldOnly;
-        for (SharePortfolioUser* user : shownPortfolios()) CapitalRecordsRefresh::run(*user);
-    }
+    for (SharePortfolioUser* user : shownPortfolios()) CapitalRecordsRefresh::run(*user);
     m_performanceTable->refresh();
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/Constants.h"
 #include "foundation/PercentEncoding.h"
 #include "foundation/xml/StylesheetTransform.h"
+#include "internet/prices/BuildsMayAskSite.h"
 #include "records/CashEventType.h"
 #include "records/SharePortfolioUserRules.h"
 #include "records/elements/XMLBuyEvent.h"
@@ -95,6 +96,8 @@ protected:
         user->capitalRecord().removeDayCapsFrom(day(1, 1));
         generate();
         portfolio->setComparisonIndex(String(indexCode));
+        // As the report command builds the days, asking the site for the closes.
+        const BuildsMayAskSiteScope asTheReportDoes;
         user->refreshCapitalRecords();
     }
 

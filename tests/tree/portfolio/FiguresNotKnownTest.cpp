@@ -5,6 +5,7 @@
 // have come every figure is what a start against a prompt site shows.
 #include "tree/portfolio/PortfolioTreeTest.h"
 
+#include "internet/prices/BuildsMayAskSite.h"
 #include "internet/prices/HeldPricesOnly.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"
@@ -102,12 +103,14 @@ protected:
         tree->refreshItems();
     }
 
-    // The days built anew against the site, which answers at once.
+    // The days built anew against the site, which answers at once, as a
+    // start builds them.
     void rebuildAgainstPromptSite(const String& portfolio)
     {
         SharePortfolioCapitalRecordUser& days = user(portfolio).capitalRecord();
         days.removeDayCapsFrom(days.firstDayCapDate());
         KorvelInternet::Instance()->clearCache();
+        const BuildsMayAskSiteScope asAtStartUp;
         user(portfolio).refreshCapitalRecords();
         ASSERT_FALSE(days.awaitsCloses());
         tree->refreshItems();
