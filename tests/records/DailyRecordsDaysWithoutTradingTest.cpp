@@ -6,6 +6,7 @@
 
 #include "foundation/MainMutex.h"
 #include "foundation/Platform.h"
+#include "internet/prices/BuildsMayAskSite.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
@@ -96,7 +97,10 @@ TEST_F(DaysWithoutTrading, AWeekendThatStartsTheSplitChecksWindowGetsFridaysClos
         SCOPED_TRACE(c.what);
         startAfresh(today);
         addParcel(portfolio, siteCode, c.bought, 100, 1.0, 0); // a trade price the site never has
-        user->refreshCapitalRecords();
+        {
+            const BuildsMayAskSiteScope asAtStartUp; // a build from nothing, as the next start makes it
+            user->refreshCapitalRecords();
+        }
         ASSERT_TRUE(ui.shown().empty()) << ui.shown().front().text.toUTF8();
 
         EXPECT_EQ(priceOn(c.weekendDay), closeCarriedTo(c.weekendDay));
