@@ -1,6 +1,8 @@
 // Where the keyboard's focus stands in Korvel's window after a menu of the
-// menu bar, a new portfolio or watchlist and a stock search over a dialog,
-// by keyboard alone under a window manager as a user has it. Keys go through
+// menu bar, a new portfolio or watchlist, a stock search over a dialog and a
+// search that came late over the Buy Shares form while the window manager
+// made the main window active, by keyboard alone under a window manager as a
+// user has it. Keys go through
 // the X server (XTEST) to whichever window has its focus; the focus is
 // looked for where the keys then go: the widget that has it, and what the
 // Menu key opens there.
