@@ -36,20 +36,42 @@ bool viewable(FX::FXApp& app, FX::FXWindow* window)
            attributes.map_state == IsViewable;
 }
 
-} // namespace
-
-void keepFocusOnModalWindow(FX::FXApp& app, const FX::FXRawEvent& event)
+// The keys belong to the last dialog opened over the window (a search over a
+// form over the main window), once the server shows it.
+void giveFocusToDialogOver(FX::FXApp& app, FX::FXWindow* focused)
 {
-    if (event.type != FocusIn || !focusArrived(event.xfocus)) return;
-    FX::FXWindow* focused = app.findWindowWithId(FX::FXID(event.xfocus.window));
-    if (!focused) return;
-    // A search over a form over the window: the keys belong to the last one
-    // opened.
     FX::FXWindow* dialog = nullptr;
     for (FX::FXWindow* over = shownDialogOver(app, focused->getShell()); over; over = shownDialogOver(app, over))
         dialog = over;
     if (!dialog || !dialog->id() || !viewable(app, dialog)) return;
     XSetInputFocus(static_cast<Display*>(app.getDisplay()), Window(dialog->id()), RevertToPointerRoot, CurrentTime);
+}
+
+// The window of the program that has the server's focus; null for none.
+FX::FXWindow* serverFocus(FX::FXApp& app)
+{
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(static_cast<Display*>(app.getDisplay()), &focus, &revertTo);
+    return focus == PointerRoot || focus == 0 ? nullptr : app.findWindowWithId(FX::FXID(focus));
+}
+
+} // namespace
+
+// The focus is looked at as it comes to a window, and as a dialog maps: a
+// window manager may leave the focus where it was when a dialog maps late
+// (after a page the program waited for), under the rule that a window the
+// user did not just ask for takes no focus.
+void keepFocusOnModalWindow(FX::FXApp& app, const FX::FXRawEvent& event)
+{
+    if (event.type == FocusIn && focusArrived(event.xfocus)) {
+        if (FX::FXWindow* focused = app.findWindowWithId(FX::FXID(event.xfocus.window)))
+            giveFocusToDialogOver(app, focused);
+    } else if (event.type == MapNotify) {
+        FX::FXWindow* mapped = app.findWindowWithId(FX::FXID(event.xmap.window));
+        if (!mapped || !mapped->isMemberOf(FXMETACLASS(FX::FXDialogBox))) return;
+        if (FX::FXWindow* focused = serverFocus(app)) giveFocusToDialogOver(app, focused);
+    }
 }
 
 } // namespace Korvel

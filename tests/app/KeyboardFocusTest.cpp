@@ -332,8 +332,10 @@ namespace {
 // pager does on the user's behalf, or as a window manager does by a rule of
 // its own (openbox, after a search that mapped late): while the search page
 // is held, so that the search maps late over a main window with the focus;
-// while the search is shown; or once it has closed.
-enum class ManagerActs { WhileTheSearchIsHeld, WhileTheSearchIsShown, AfterTheSearchClosed };
+// while the search is shown; or once it has closed. Or it gives the search
+// no focus when it maps, as openbox does with a window that maps long after
+// the user's last key.
+enum class ManagerActs { WhileTheSearchIsHeld, WhileTheSearchIsShown, AfterTheSearchClosed, RefusesTheSearchTheFocus };
 
 struct ManagerStep : NamedCase
 {
@@ -344,6 +346,7 @@ const ManagerStep managerSteps[] = {
     {{"MainWindowActiveWhileTheSearchPageIsHeld"}, ManagerActs::WhileTheSearchIsHeld},
     {{"MainWindowActiveWhileTheSearchIsShown"}, ManagerActs::WhileTheSearchIsShown},
     {{"MainWindowActiveAfterTheSearchClosed"}, ManagerActs::AfterTheSearchClosed},
+    {{"NoFocusForTheSearchAsItMaps"}, ManagerActs::RefusesTheSearchTheFocus},
 };
 
 // Asks the window manager to make the X window active and waits until the
@@ -377,6 +380,12 @@ bool activeOnceAsked(const std::string& displayName, unsigned long window)
 class LateSearchKeys : public KeyboardFocus, public ::testing::WithParamInterface<ManagerStep>
 {
 protected:
+    std::string applicationRules() const override
+    {
+        if (GetParam().when != ManagerActs::RefusesTheSearchTheFocus) return std::string();
+        return "<application title=\"Stock Search\"><focus>no</focus></application>";
+    }
+
     // Until the server's focus is in the dialog, on it or a widget of it.
     bool keysIn(FX::FXTopWindow& dialog)
     {
