@@ -15,21 +15,28 @@ bool focusArrived(const XFocusChangeEvent& change)
            change.detail == NotifyNonlinearVirtual;
 }
 
+// Whether the window is a dialog or box that the user answers by keys. Every
+// dialog and box of the program is a toolkit dialog box, a child of the root
+// window. A progress dialog takes no keys (its work cannot be cancelled) and
+// may stand a moment after its work is done, before it goes.
+bool answeredByKeys(const FX::FXWindow* window)
+{
+    return window->isMemberOf(FXMETACLASS(FX::FXDialogBox)) && !window->isMemberOf(FXMETACLASS(FX::FXProgressDialog));
+}
+
 // The newest dialog on the screen that the window opened, itself or through
-// a widget of it; null when none stands over it. Every dialog and box of the
-// program is a toolkit dialog box, a child of the root window.
+// a widget of it; null when none stands over it.
 FX::FXWindow* shownDialogOver(FX::FXApp& app, FX::FXWindow* window)
 {
     FX::FXWindow* newest = nullptr;
     for (FX::FXWindow* top = app.getRootWindow()->getFirst(); top; top = top->getNext())
-        if (top != window && top->shown() && top->isMemberOf(FXMETACLASS(FX::FXDialogBox)) && window->isOwnerOf(top))
-            newest = top;
+        if (top != window && top->shown() && answeredByKeys(top) && window->isOwnerOf(top)) newest = top;
     return newest;
 }
 
 // Whether the server shows the window, and so lets it have the focus: a
 // dialog just shown may not be mapped yet.
-bool viewable(FX::FXApp& app, FX::FXWindow* window)
+bool serverShowsWindow(FX::FXApp& app, FX::FXWindow* window)
 {
     XWindowAttributes attributes;
     return XGetWindowAttributes(static_cast<Display*>(app.getDisplay()), Window(window->id()), &attributes) &&
@@ -43,12 +50,12 @@ void giveFocusToDialogOver(FX::FXApp& app, FX::FXWindow* focused)
     FX::FXWindow* dialog = nullptr;
     for (FX::FXWindow* over = shownDialogOver(app, focused->getShell()); over; over = shownDialogOver(app, over))
         dialog = over;
-    if (!dialog || !dialog->id() || !viewable(app, dialog)) return;
+    if (!dialog || !dialog->id() || !serverShowsWindow(app, dialog)) return;
     XSetInputFocus(static_cast<Display*>(app.getDisplay()), Window(dialog->id()), RevertToPointerRoot, CurrentTime);
 }
 
 // The window of the program that has the server's focus; null for none.
-FX::FXWindow* serverFocus(FX::FXApp& app)
+FX::FXWindow* windowWithServerFocus(FX::FXApp& app)
 {
     Window focus = 0;
     int revertTo = 0;
@@ -69,8 +76,8 @@ void keepFocusOnModalWindow(FX::FXApp& app, const FX::FXRawEvent& event)
             giveFocusToDialogOver(app, focused);
     } else if (event.type == MapNotify) {
         FX::FXWindow* mapped = app.findWindowWithId(FX::FXID(event.xmap.window));
-        if (!mapped || !mapped->isMemberOf(FXMETACLASS(FX::FXDialogBox))) return;
-        if (FX::FXWindow* focused = serverFocus(app)) giveFocusToDialogOver(app, focused);
+        if (!mapped || !answeredByKeys(mapped)) return;
+        if (FX::FXWindow* focused = windowWithServerFocus(app)) giveFocusToDialogOver(app, focused);
     }
 }
 

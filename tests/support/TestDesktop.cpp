@@ -69,7 +69,8 @@ TestDesktop::~TestDesktop()
     processPendingEvents();
 }
 
-// The rest of the configuration keeps openbox's defaults.
+// What the configuration does not say, openbox's built-in defaults decide:
+// new windows take the focus, and no key or button is bound.
 void TestDesktop::writeConfiguration(const std::string& applicationRules)
 {
     char path[] = "/tmp/korvel-openbox-XXXXXX";
