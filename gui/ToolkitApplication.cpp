@@ -2,6 +2,7 @@
 
 #include "gui/ForgottenGrab.h"
 #include "gui/MainWindow.h"
+#include "gui/ModalFocus.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -49,6 +50,7 @@ bool ToolkitApplication::dispatchInTurn(FX::FXRawEvent& event)
     if (serveBeforeToolkit(event)) return true;
     const bool dispatched = FX::FXApp::dispatchEvent(event);
     releaseForgottenGrab(*this, event);
+    keepFocusOnModalWindow(*this, event);
     return dispatched;
 }
 

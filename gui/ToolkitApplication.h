@@ -13,7 +13,9 @@ namespace Korvel {
 // tests' alike, so that what it does with each event reaches both. Every
 // event is shown to the main window first, which watches for the user's key
 // and button presses (MainWindow::noteEvent), and after each the pointer is
-// freed of a grab the toolkit forgot (releaseForgottenGrab). Events that a
+// freed of a grab the toolkit forgot (releaseForgottenGrab) and the focus
+// that came to a window below a modal dialog goes on to the dialog
+// (keepFocusOnModalWindow). Events that a
 // request read into Xlib's queue wake the event loop (QueuedEventWake).
 class ToolkitApplication : public FX::FXApp
 {

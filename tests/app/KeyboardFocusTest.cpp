@@ -1,23 +1,30 @@
 // Where the keyboard's focus stands in Korvel's window after a menu of the
-// menu bar, a new portfolio or watchlist and a stock search over a dialog,
-// by keyboard alone under a window manager as a user has it. Keys go through
+// menu bar, a new portfolio or watchlist, a stock search over a dialog and a
+// search that came late over the Buy Shares form while the window manager
+// made the main window active, by keyboard alone under a window manager as a
+// user has it. Keys go through
 // the X server (XTEST) to whichever window has its focus; the focus is
 // looked for where the keys then go: the widget that has it, and what the
 // Menu key opens there.
 #include "WindowWithTheKeys.h"
+#include "dialogs/entry/BuySharesDialog.h"
 #include "gui/DialogKeys.h"
 #include "support/FixtureQuoteSite.h"
 #include "support/FixtureWebServer.h"
 #include "support/GuiApplication.h"
 #include "support/ModalDriver.h"
+#include "support/NamedCase.h"
 #include "support/OnDesktop.h"
 #include "support/RecordingMessageBoxes.h"
 #include "support/TestEnvironment.h"
+#include "support/WindowManagerRequests.h"
 #include "support/XInput.h"
 #include "tree/InvestmentTree.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -25,7 +32,10 @@
 #include "support/RealInput.h"
 
 #include <X11/X.h>
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
+
+#include <poll.h>
 
 using namespace Korvel;
 using namespace Korvel::Test;
@@ -313,6 +323,149 @@ TEST_F(KeyboardFocus, AfterTheStockSearchTheKeysGoBackToTheDialogThatAskedForIt)
     }
     EXPECT_TRUE(boxes.shown().empty());
 }
+
+// ---------------------------------------------------------------- a late search over the Buy Shares form
+
+namespace {
+
+// When the window manager makes the main window active, as a task bar or
+// pager does on the user's behalf, or as a window manager does by a rule of
+// its own (openbox, after a search that mapped late): while the search page
+// is held, so that the search maps late over a main window with the focus;
+// while the search is shown; or once it has closed. Or it gives the search
+// no focus when it maps, as openbox does with a window that maps long after
+// the user's last key.
+enum class ManagerActs { WhileTheSearchIsHeld, WhileTheSearchIsShown, AfterTheSearchClosed, RefusesTheSearchTheFocus };
+
+struct ManagerStep : NamedCase
+{
+    ManagerActs when;
+};
+
+const ManagerStep managerSteps[] = {
+    {{"MainWindowActiveWhileTheSearchPageIsHeld"}, ManagerActs::WhileTheSearchIsHeld},
+    {{"MainWindowActiveWhileTheSearchIsShown"}, ManagerActs::WhileTheSearchIsShown},
+    {{"MainWindowActiveAfterTheSearchClosed"}, ManagerActs::AfterTheSearchClosed},
+    {{"NoFocusForTheSearchAsItMaps"}, ManagerActs::RefusesTheSearchTheFocus},
+};
+
+// Asks the window manager to make the X window active and waits until the
+// window has had the server's focus, which the program may hand on at once.
+// On a connection of its own, so that it serves from any thread, also while
+// the toolkit's waits for a page; whether the focus came within the bound.
+bool activeOnceAsked(const std::string& displayName, unsigned long window)
+{
+    Display* display = XOpenDisplay(displayName.c_str());
+    if (!display) return false;
+    XSelectInput(display, Window(window), FocusChangeMask);
+    askWindowManagerToActivate(display, window);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool came = false;
+    while (!came && std::chrono::steady_clock::now() < deadline) {
+        pollfd socket{ConnectionNumber(display), POLLIN, 0};
+        if (XPending(display) == 0) poll(&socket, 1, 50);
+        while (!came && XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            came = event.type == FocusIn && event.xfocus.window == Window(window) &&
+                   event.xfocus.mode == NotifyNormal;
+        }
+    }
+    XCloseDisplay(display);
+    return came;
+}
+
+} // namespace
+
+class LateSearchKeys : public KeyboardFocus, public ::testing::WithParamInterface<ManagerStep>
+{
+protected:
+    std::string applicationRules() const override
+    {
+        if (GetParam().when != ManagerActs::RefusesTheSearchTheFocus) return std::string();
+        return "<application title=\"Stock Search\"><focus>no</focus></application>";
+    }
+
+    // Until the server's focus is in the dialog, on it or a widget of it.
+    bool keysIn(FX::FXTopWindow& dialog)
+    {
+        return processEventsUntil(
+            [this, &dialog] {
+                FX::FXWindow* focused = app->findWindowWithId(inputFocus());
+                return focused && focused->getShell() == &dialog;
+            },
+            10000);
+    }
+
+    // Made active when the case says so; whether it was.
+    bool mainWindowActive(ManagerActs when)
+    {
+        if (GetParam().when != when) return true;
+        return activeOnceAsked(DisplayString(static_cast<Display*>(app->getDisplay())), window->id());
+    }
+};
+
+// Ctrl+B, Return, K, Tab, Space (the form's search), Return in the search;
+// then the number typed and Escape, which reach the form whatever the
+// window manager did.
+TEST_P(LateSearchKeys, TheKeysAreBackInTheBuySharesFormAfterTheSearch)
+{
+    const bool activateWhileHeld = GetParam().when == ManagerActs::WhileTheSearchIsHeld;
+    const std::string displayName = DisplayString(static_cast<Display*>(app->getDisplay()));
+    const unsigned long mainWindow = window->id();
+    std::atomic<bool> heldActivated{true};
+    site.serveSearchesAfter([activateWhileHeld, &heldActivated, displayName, mainWindow] {
+        if (activateWhileHeld) heldActivated = activeOnceAsked(displayName, mainWindow);
+    });
+    bool searchHadKeys = false, searchClosed = false, formHadKeys = false, formClosed = false;
+    unsigned long searchKeysAt = 0, formKeysAt = 0;
+    std::string typed;
+    {
+        ModalDriver driver(app, dialogWithinMs);
+        driver.then([](FX::FXTopWindow& choice) {
+            if (!awaitInputFocus(choice.id())) ADD_FAILURE() << "the choice of a portfolio never got the keyboard";
+            pressKey(XK_Return);
+        });
+        driver.then([&](FX::FXTopWindow& dialog) {
+            auto* form = dynamic_cast<BuySharesDialog*>(&dialog);
+            if (!form || !awaitInputFocus(dialog.id())) {
+                ADD_FAILURE() << "no Buy Shares form got the keyboard";
+                return ModalDriver::close(dialog);
+            }
+            typeText("K");
+            pressKey(XK_Tab);
+            pressKey(XK_space);
+            EXPECT_TRUE(mainWindowActive(ManagerActs::AfterTheSearchClosed));
+            formHadKeys = keysIn(dialog);
+            formKeysAt = inputFocus();
+            typeText("250");
+            typed = form->panel->numberField->getText().text();
+            pressKey(XK_Escape);
+            formClosed = processEventsUntil([&dialog] { return !dialog.shown(); }, 5000);
+            if (!formClosed) ModalDriver::close(dialog);
+        });
+        driver.then([&](FX::FXTopWindow& search) {
+            EXPECT_TRUE(mainWindowActive(ManagerActs::WhileTheSearchIsShown));
+            searchHadKeys = keysIn(search);
+            searchKeysAt = inputFocus();
+            pressKey(XK_Return);
+            searchClosed = processEventsUntil([&search] { return !search.shown(); }, 5000);
+            if (!searchClosed) ModalDriver::close(search);
+        });
+        pressKey(XK_b, ControlMask);
+        processEventsUntil([&driver] { return driver.remainingSteps() == 0; }, dialogWithinMs);
+    }
+    site.serve();
+    EXPECT_TRUE(heldActivated) << "the main window never had the focus while the search page was held";
+    EXPECT_TRUE(searchHadKeys) << "the keys go to " << searchKeysAt << ", not to the search";
+    EXPECT_TRUE(searchClosed) << "Return does not close the search";
+    EXPECT_TRUE(formHadKeys) << "the keys go to " << formKeysAt << ", not to the Buy Shares form";
+    EXPECT_EQ(typed, "250");
+    EXPECT_TRUE(formClosed) << "Escape does not close the Buy Shares form";
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(WhateverTheWindowManagerDid, LateSearchKeys, ::testing::ValuesIn(managerSteps), caseName);
 
 // ---------------------------------------------------------------- the choice of a portfolio
 

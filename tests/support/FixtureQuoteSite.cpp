@@ -158,6 +158,14 @@ void FixtureQuoteSite::serveQuotesAfter(QuoteStep step)
     });
 }
 
+void FixtureQuoteSite::serveSearchesAfter(std::function<void()> step)
+{
+    m_server.handle(SearchPath, [this, step](const FixtureRequest& request) {
+        step();
+        return answerSearch(request);
+    });
+}
+
 void FixtureQuoteSite::holdQuoteOf(const std::string& held, std::shared_ptr<Gate> gate)
 {
     serveQuotesAfter([held, gate](const std::string& code) -> std::optional<FixtureResponse> {

@@ -63,6 +63,9 @@ public:
     // Holds the answer to every history page of the code until the gate
     // opens; every other page is answered at once.
     void holdHistoryOf(const std::string& code, std::shared_ptr<Gate> gate);
+    // Answers each search request as the site does once the step has run,
+    // on the server's thread: a step that waits holds the search page.
+    void serveSearchesAfter(std::function<void()> step);
     // Holds every answer, quotes, history and searches alike, until the gate opens.
     void holdEveryAnswer(std::shared_ptr<Gate> gate);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace Korvel::Test {
 
@@ -18,7 +19,7 @@ class OnDesktop : public Base
 protected:
     void SetUp() override
     {
-        desktop = std::make_unique<TestDesktop>(false);
+        desktop = std::make_unique<TestDesktop>(false, std::string(), applicationRules());
         ASSERT_TRUE(desktop->ready()) << desktop->failure();
         Base::SetUp();
     }
@@ -27,6 +28,10 @@ protected:
         Base::TearDown();
         desktop.reset();
     }
+
+    // The window manager's rules for the windows it manages (TestDesktop);
+    // none by default.
+    virtual std::string applicationRules() const { return std::string(); }
 
     std::unique_ptr<TestDesktop> desktop;
 };

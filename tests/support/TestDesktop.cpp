@@ -9,8 +9,10 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <thread>
@@ -33,12 +35,18 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 
 } // namespace
 
-TestDesktop::TestDesktop(bool withNotificationArea, const std::string& displayName) : m_displayName(displayName)
+TestDesktop::TestDesktop(bool withNotificationArea, const std::string& displayName,
+                         const std::string& applicationRules)
+    : m_displayName(displayName)
 {
     if (!displayName.empty() && !(m_ownConnection = XOpenDisplay(displayName.c_str())))
         m_failure = "cannot open display " + displayName;
+    if (!applicationRules.empty()) writeConfiguration(applicationRules);
     // The session manager and a user's own settings play no part.
-    m_windowManager = start("openbox", {"openbox", "--sm-disable"});
+    if (m_configurationFile.empty())
+        m_windowManager = start("openbox", {"openbox", "--sm-disable"});
+    else
+        m_windowManager = start("openbox", {"openbox", "--sm-disable", "--config-file", m_configurationFile.c_str()});
     if (m_windowManager && !waitForRoot("_NET_SUPPORTING_WM_CHECK"))
         m_failure = "openbox did not take the screen";
     else if (m_windowManager && !waitForManagedWindow())
@@ -56,8 +64,28 @@ TestDesktop::~TestDesktop()
 {
     stop(m_notificationArea);
     stop(m_windowManager);
+    if (!m_configurationFile.empty()) unlink(m_configurationFile.c_str());
     if (m_ownConnection) XCloseDisplay(m_ownConnection);
     processPendingEvents();
+}
+
+// What the configuration does not say, openbox's built-in defaults decide:
+// new windows take the focus, and no key or button is bound.
+void TestDesktop::writeConfiguration(const std::string& applicationRules)
+{
+    char path[] = "/tmp/korvel-openbox-XXXXXX";
+    const int file = mkstemp(path);
+    if (file < 0) {
+        m_failure = "no file for openbox's configuration";
+        return;
+    }
+    m_configurationFile = path;
+    const std::string text = "<?xml version=\"1.0\"?>\n<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+                             "<applications>" +
+                             applicationRules + "</applications>\n</openbox_config>\n";
+    const bool written = write(file, text.data(), text.size()) == ssize_t(text.size());
+    close(file);
+    if (!written) m_failure = "openbox's configuration could not be written";
 }
 
 Display* TestDesktop::display() const

@@ -15,11 +15,15 @@ namespace Korvel::Test {
 // screen's tray selection. Both have started and taken up their roles when
 // the constructor returns; the destructor ends them. Tests that need one call
 // ready() and skip when it is not. The display is the test application's, or
-// the one named (a private display the test runs a program on).
+// the one named (a private display the test runs a program on). Rules for
+// the windows it manages, as openbox's configuration writes them
+// ("<application title=...><focus>no</focus></application>"), make it act as
+// a user's may have been set to; none leaves its defaults.
 class TestDesktop
 {
 public:
-    explicit TestDesktop(bool withNotificationArea, const std::string& displayName = std::string());
+    explicit TestDesktop(bool withNotificationArea, const std::string& displayName = std::string(),
+                         const std::string& applicationRules = std::string());
     ~TestDesktop();
     TestDesktop(const TestDesktop&) = delete;
     TestDesktop& operator=(const TestDesktop&) = delete;
@@ -29,6 +33,7 @@ public:
     bool ready() const { return m_failure.empty(); }
 
 private:
+    void writeConfiguration(const std::string& applicationRules);
     pid_t start(const char* what, std::initializer_list<const char*> arguments);
     _XDisplay* display() const;
     void stop(pid_t& process);
@@ -39,6 +44,8 @@ private:
     std::string m_displayName;
     // A connection of its own to the named display; none on the application's.
     _XDisplay* m_ownConnection = nullptr;
+    // The configuration written for the rules; empty for openbox's own.
+    std::string m_configurationFile;
     pid_t m_windowManager = 0;
     pid_t m_notificationArea = 0;
     std::string m_failure;

@@ -8,12 +8,12 @@ namespace {
 
 // A request about the window to the window manager, as pagers and task bars
 // send them: to the root window, which the manager watches.
-void askWindowManager(FX::FXTopWindow* window, const char* message, long first, long second, long third, long fourth)
+void askWindowManager(Display* display, unsigned long window, const char* message, long first, long second, long third,
+                      long fourth)
 {
-    Display* display = static_cast<Display*>(window->getApp()->getDisplay());
     XEvent request{};
     request.xclient.type = ClientMessage;
-    request.xclient.window = Window(window->id());
+    request.xclient.window = Window(window);
     request.xclient.message_type = XInternAtom(display, message, False);
     request.xclient.format = 32;
     request.xclient.data.l[0] = first;
@@ -22,6 +22,12 @@ void askWindowManager(FX::FXTopWindow* window, const char* message, long first, 
     request.xclient.data.l[3] = fourth;
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
     XFlush(display);
+}
+
+void askWindowManager(FX::FXTopWindow* window, const char* message, long first, long second, long third, long fourth)
+{
+    askWindowManager(static_cast<Display*>(window->getApp()->getDisplay()), window->id(), message, first, second, third,
+                     fourth);
 }
 
 } // namespace
@@ -38,7 +44,12 @@ void askWindowManagerToMaximise(FX::FXTopWindow* window, bool maximise)
 void askWindowManagerToActivate(FX::FXTopWindow* window)
 {
     // From a pager, on the user's behalf, now.
-    askWindowManager(window, "_NET_ACTIVE_WINDOW", 2, CurrentTime, 0, 0);
+    askWindowManagerToActivate(static_cast<Display*>(window->getApp()->getDisplay()), window->id());
+}
+
+void askWindowManagerToActivate(Display* display, unsigned long window)
+{
+    askWindowManager(display, window, "_NET_ACTIVE_WINDOW", 2, CurrentTime, 0, 0);
 }
 
 } // namespace Korvel::Test
