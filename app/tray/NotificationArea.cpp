@@ -158,7 +158,16 @@ void NotificationArea::updateToolTipLater(std::function<String()> text)
         if (m_toolTipPending) return;
         m_toolTipPending = true;
     }
-    onGuiThread([this] { refreshToolTip(); });
+    if (m_window->isGuiThread()) {
+        refreshToolTip();
+        return;
+    }
+    // Every quote of a pass changes the tip, which sums up every portfolio:
+    // the tip follows them a few times a second, not once per quote.
+    std::weak_ptr<NotificationArea*> self = m_self;
+    m_window->postPacedToGuiThread(String(u"tray tool tip"), [self, this] {
+        if (self.lock()) refreshToolTip();
+    });
 }
 
 void NotificationArea::refreshToolTip()

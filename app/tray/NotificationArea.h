@@ -78,7 +78,8 @@ public:
 
     // Sets the tool tip to what text() gives, computed on the GUI thread
     // holding the main mutex. Calls that come faster than the GUI thread runs
-    // them are served by one computation. Any thread.
+    // them are served by one computation, and those from other threads are
+    // paced (MainWindow::postPacedToGuiThread). Any thread.
     void updateToolTipLater(std::function<String()> text);
 
     enum { ID_HIDE = 1, ID_LAST };
