@@ -152,14 +152,18 @@ void NotificationArea::popUpMenu(FX::FXObject* target)
 
 void NotificationArea::updateToolTipLater(std::function<String()> text)
 {
+    const bool onGuiThread = m_window->isGuiThread();
     {
         std::lock_guard<std::mutex> lock(m_toolTipMutex);
         m_toolTipText = std::move(text);
-        if (m_toolTipPending) return;
-        m_toolTipPending = true;
+        if (onGuiThread) text = m_toolTipText;
+        else if (m_toolTipPending) return;
+        else m_toolTipPending = true;
     }
-    if (m_window->isGuiThread()) {
-        refreshToolTip();
+    // The GUI thread's own change is shown at once, even while a worker's
+    // waits out its pause.
+    if (onGuiThread) {
+        showToolTip(text);
         return;
     }
     // Every quote of a pass changes the tip, which sums up every portfolio:
@@ -178,6 +182,11 @@ void NotificationArea::refreshToolTip()
         text = m_toolTipText;
         m_toolTipPending = false;
     }
+    showToolTip(text);
+}
+
+void NotificationArea::showToolTip(const std::function<String()>& text)
+{
     MainMutex::Lock lock(mainMutex());
     const String tip = text();
     if (!tip.empty()) m_tray->setToolTip(tip);

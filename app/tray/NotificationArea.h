@@ -104,7 +104,10 @@ private:
     void deiconifyWindow();
     void dockingChanged(bool docked);
     void cancelHide();
+    // The tip of the last text given, a worker's wait for it ended.
     void refreshToolTip();
+    // Sets the tip to the text's, computed holding the main mutex.
+    void showToolTip(const std::function<String()>& text);
     // Runs work on the GUI thread: now when called there, else later, and not
     // at all once this object is gone.
     void onGuiThread(std::function<void()> work);

@@ -131,7 +131,7 @@ protected:
                 return passCounter.passes > 0 && !KorvelInternet::Instance()->updater.awaitsHistory();
             },
             120000);
-        processPendingEvents();
+        processPendingAndPacedWork();
         return done;
     }
 
