@@ -1,6 +1,7 @@
 // Moving portfolios to and from files of the records file's own form.
 #include "app/KorvelWindow.h"
 
+#include "gui/FileDialog.h"
 #include "gui/Handler.h"
 #include "foundation/Constants.h"
 #include "foundation/SafeFileName.h"
@@ -35,7 +36,7 @@ FX::FXString startFolder(const FX::FXString& lastFolder)
 // file's folder becomes lastFolder.
 String chooseFile(FX::FXWindow* owner, const char* title, FX::FXuint selectMode, FX::FXString& lastFolder)
 {
-    FX::FXFileDialog dialog(owner, title, 0, 0, 0, 500, 300);
+    FileDialog dialog(owner, title);
     dialog.setPatternList(portfolioFilePatterns);
     dialog.setSelectMode(selectMode);
     dialog.setDirectory(startFolder(lastFolder));

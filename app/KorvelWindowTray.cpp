@@ -116,8 +116,10 @@ std::vector<TrayPortfolioDay> KorvelWindow::trayPortfolioDays()
             } else {
                 day.capital = float(portfolio->totalCapitalOn(Date()));
                 day.change = portfolio->portfolioDayChange();
-                day.indexChange = portfolio->indexDayChange();
             }
+            // The index's closes are no part of the portfolio's records: its
+            // change is known, or not, whether or not the day waits.
+            day.indexChange = portfolio->indexDayChange();
             days.push_back(day);
         } catch (const Exception&) {
         }

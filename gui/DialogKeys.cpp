@@ -8,15 +8,11 @@ namespace Korvel {
 
 namespace {
 
-bool isReturn(const FX::FXEvent* event)
-{
-    return event->code == FX::KEY_Return || event->code == FX::KEY_KP_Enter;
-}
-
 bool isCompoundBox(const FX::FXWindow* window)
 {
     return window && (window->isMemberOf(FXMETACLASS(FX::FXComboBox)) ||
                       window->isMemberOf(FXMETACLASS(FX::FXListBox)) ||
+                      window->isMemberOf(FXMETACLASS(FX::FXTreeListBox)) ||
                       window->isMemberOf(FXMETACLASS(FX::FXSpinner)) ||
                       window->isMemberOf(FXMETACLASS(FX::FXRealSpinner)));
 }
@@ -149,18 +145,28 @@ bool DialogKeys::isTab(const FX::FXEvent* event)
     return event->code == FX::KEY_Tab || event->code == FX::KEY_ISO_Left_Tab;
 }
 
+bool DialogKeys::isReturn(const FX::FXEvent* event)
+{
+    return event->code == FX::KEY_Return || event->code == FX::KEY_KP_Enter;
+}
+
+int DialogKeys::tabStep(const FX::FXEvent* event)
+{
+    if (!isTab(event) || (event->state & (FX::CONTROLMASK | FX::ALTMASK))) return 0;
+    return event->code == FX::KEY_Tab && !(event->state & FX::SHIFTMASK) ? 1 : -1;
+}
+
 bool DialogKeys::handleKeyPress(FX::FXTopWindow* dialog, FX::FXEvent* event)
 {
     FX::FXWindow* focused = focusedWidget(dialog);
     const bool control = (event->state & FX::CONTROLMASK) != 0;
     const bool shift = (event->state & FX::SHIFTMASK) != 0;
     if (event->state & FX::ALTMASK) return false;
-    if (isTab(event)) {
-        const bool forward = event->code == FX::KEY_Tab && !shift;
-        if (control) return switchPage(dialog, forward ? 1 : -1);
+    if (control && isTab(event)) return switchPage(dialog, event->code == FX::KEY_Tab && !shift ? 1 : -1);
+    if (const int direction = tabStep(event)) {
         std::vector<FX::FXWindow*> stops;
         addTabStops(dialog, stops);
-        step(stops, focused, forward ? 1 : -1);
+        step(stops, focused, direction);
         return true;
     }
     if (control && (event->code == FX::KEY_Page_Down || event->code == FX::KEY_KP_Page_Down))

@@ -50,8 +50,14 @@ public:
     // when none holds it.
     static void step(const std::vector<FX::FXWindow*>& stops, FX::FXWindow* focused, int direction);
 
+    // Whether the key pressed is Return or the keypad's Enter.
+    static bool isReturn(const FX::FXEvent* event);
     // Whether the key pressed is Tab, with or without Shift.
     static bool isTab(const FX::FXEvent* event);
+    // The step the key takes through the stops: 1 for Tab, -1 for Shift+Tab,
+    // 0 for any other key, and for Tab with Ctrl or Alt (which act on pages
+    // and windows).
+    static int tabStep(const FX::FXEvent* event);
 
 private:
     static void addStop(FX::FXWindow* window, std::vector<FX::FXWindow*>& stops);

@@ -145,6 +145,10 @@ CellResult CashReserveTable::cellBalance(Row* row)
 {
     const SharePortfolioCapitalRecordUser& days = static_cast<CashReserveTable*>(row->table)->user->capitalRecord();
     const Date date = cashEventOf(row).date()->dateValue();
+    // A day left unwritten for closes on their way has a balance not known
+    // yet; a day without a record for any other reason (after today, before
+    // the first event) has none.
+    if (days.awaitsDay(date) && !(Date::systemToday() < date)) return emptyCell();
     if (!days.hasDayCapFor(date)) return CellResult(0.0, CellResultType::Currency);
     return CellResult(days.dayCapFor(date)->cashTotal()->doubleValue(), CellResultType::Currency);
 }

@@ -12,8 +12,9 @@ class SharePortfolioUser;
 // description, its amount under Credits (sale proceeds, cash dividends,
 // interest, deposits) or Debits (purchases, fees, withdrawals), and the cash
 // balance at the end of its day from the daily capital records, so all events
-// of one day show the same balance. Its order cannot be changed, and every
-// reload shows the latest event.
+// of one day show the same balance: empty while that day's record waits on
+// closes, 0 for a day without a record otherwise. Its order cannot be
+// changed, and every reload shows the latest event.
 //
 // The row menu edits an event's date, amount and description (never its
 // kind) or deletes it, through the bookkeeping; a deletion takes nothing else

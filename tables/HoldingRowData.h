@@ -32,6 +32,10 @@ struct HoldingRowData
     // the records (the table keeps it); null when heldShare's own purchases
     // are those of the day shown.
     const XMLHeldShare* parcelsOnViewDate = nullptr;
+    // Whether the row's cells were last filled while a price they reckon
+    // from was not known: until the row is filled again, its empty cells are
+    // those of a price not known, whatever prices have come since.
+    bool filledWithPriceNotKnown = false;
 
     // The holding whose purchases the row's figures are made of.
     const XMLHeldShare* parcels() const { return parcelsOnViewDate ? parcelsOnViewDate : heldShare; }

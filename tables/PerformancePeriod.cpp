@@ -7,8 +7,9 @@
 
 namespace Korvel {
 
-double PerformancePeriod::totalCapital() const
+std::optional<double> PerformancePeriod::totalCapital() const
 {
+    if (awaitsRecord(to)) return std::nullopt;
     double total = 0.0;
     for (const SharePortfolioUser* portfolio : *portfolios)
         if (records->hasRecord(*portfolio, to)) total += records->capital(*portfolio, to);
@@ -18,6 +19,7 @@ double PerformancePeriod::totalCapital() const
 std::optional<double> PerformancePeriod::returnOverMonths(int months) const
 {
     const Date start = monthEnd(to, months);
+    if (awaitsRecord(start) || awaitsRecord(to)) return std::nullopt;
     double endCapital = 0.0;
     double startCapital = 0.0;
     Decimal flows;
@@ -33,6 +35,7 @@ std::optional<double> PerformancePeriod::returnOverMonths(int months) const
 
 std::optional<double> PerformancePeriod::brokeragePercent() const
 {
+    if (awaitsRecord(from)) return std::nullopt;
     double capital = 0.0;
     for (const SharePortfolioUser* portfolio : *portfolios)
         if (records->hasRecord(*portfolio, from)) capital += records->capital(*portfolio, from);
@@ -67,6 +70,13 @@ std::optional<double> PerformancePeriod::indexReturnOverMonths(int months) const
 bool PerformancePeriod::indexPortfolioHasRecord(const Date& day) const
 {
     return portfolios->size() == 1 && records->hasRecord(*portfolios->front(), day);
+}
+
+bool PerformancePeriod::awaitsRecord(const Date& day) const
+{
+    for (const SharePortfolioUser* portfolio : *portfolios)
+        if (records->awaitsRecord(*portfolio, day)) return true;
+    return false;
 }
 
 Date PerformancePeriod::monthEnd(const Date& day, int monthsBack)

@@ -19,7 +19,9 @@ class SharePortfolioUser;
 //   return = (E - S - F) / S x 100
 // with S the capital at the span's start, E at its end and F the flows of the
 // days after the start up to and including the end. A portfolio takes part in
-// a span only when its daily records hold both ends. Flows and brokerage
+// a span only when its daily records hold both ends. While a portfolio's
+// record of a day the figure needs waits on closes, the figure is not known:
+// the other portfolios' never stand for the whole. Flows and brokerage
 // count the days after from up to and including to, so a day at a month's end
 // counts in one period only.
 //
@@ -34,8 +36,9 @@ struct PerformancePeriod
     // The table's reading of the portfolios' records, shared by its periods.
     PerformanceRecords* records = nullptr;
 
-    // The capital at to, summed over the portfolios with a record of that day.
-    double totalCapital() const;
+    // The capital at to, summed over the portfolios with a record of that
+    // day; none while one waits on closes for it.
+    std::optional<double> totalCapital() const;
     // The return over the months that end at to; none when the capital at the
     // start is zero at four decimals (also when no portfolio holds both ends).
     std::optional<double> returnOverMonths(int months) const;
@@ -55,6 +58,8 @@ struct PerformancePeriod
     // Whether the period's one portfolio has a daily record of the day; false
     // with none or several.
     bool indexPortfolioHasRecord(const Date& day) const;
+    // Whether a portfolio's record of the day waits on closes.
+    bool awaitsRecord(const Date& day) const;
 
     // The last day of the month that lies monthsBack months before day's
     // month (0: day's own month).

@@ -38,6 +38,11 @@ bool PerformanceRecords::hasRecord(const SharePortfolioUser& portfolio, const Da
     return portfolio.capitalRecord().hasDayCapFor(day);
 }
 
+bool PerformanceRecords::awaitsRecord(const SharePortfolioUser& portfolio, const Date& day) const
+{
+    return portfolio.capitalRecord().awaitsDay(day);
+}
+
 double PerformanceRecords::capital(const SharePortfolioUser& portfolio, const Date& day)
 {
     return remembered(m_capitals, {&portfolio, day}, [&] { return portfolio.capitalRecord().totalCapitalOn(day); });

@@ -29,6 +29,9 @@ class PerformanceRecords
 {
 public:
     bool hasRecord(const SharePortfolioUser& portfolio, const Date& day) const;
+    // Whether the day's record is left unwritten for closes on their way:
+    // its capital is not known yet, rather than none.
+    bool awaitsRecord(const SharePortfolioUser& portfolio, const Date& day) const;
     // The day's cash plus number x price of its shares; throws when the day has no record.
     double capital(const SharePortfolioUser& portfolio, const Date& day);
     // The cash paid in less the cash taken out on the days after from, up to

@@ -81,7 +81,8 @@ void PortfolioPerformanceTable::addColumns()
 }
 
 // Months back from the current one while some portfolio has a record of the
-// month's end; the current month ends on the current date.
+// month's end, or one waiting on closes; the current month ends on the
+// current date.
 void PortfolioPerformanceTable::addPeriods()
 {
     Date cursor;
@@ -90,7 +91,8 @@ void PortfolioPerformanceTable::addPeriods()
         Date to = PerformancePeriod::monthEnd(cursor, 0);
         if (to > cursor) to = cursor;
         bool found = false;
-        for (const SharePortfolioUser* portfolio : portfolios) found = found || m_records.hasRecord(*portfolio, to);
+        for (const SharePortfolioUser* portfolio : portfolios)
+            found = found || m_records.hasRecord(*portfolio, to) || m_records.awaitsRecord(*portfolio, to);
         if (!found) return;
         periods.push_back(PerformancePeriod{from, to, &portfolios, &m_records});
         addRow(std::make_unique<Row>(to.toString(6), &periods.back()));

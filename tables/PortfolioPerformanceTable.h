@@ -15,11 +15,12 @@ class SharePortfolioUser;
 
 // The performance of one or more portfolios month by month: one row per
 // calendar month, newest on top, from the current month back to the first
-// month end at which none of the portfolios has a daily capital record. Each
-// row shows the capital at the month's end, the returns over 1 to 12 months,
-// 3 and 5 years (annualised), the financial and the calendar year, the
-// brokerage of the month as a share of capital and the money paid in or
-// taken out (PerformancePeriod says how each is reckoned).
+// month end at which none of the portfolios has a daily capital record, or
+// one waiting on closes (whose figures the row leaves empty until it is
+// built). Each row shows the capital at the month's end, the returns over 1
+// to 12 months, 3 and 5 years (annualised), the financial and the calendar
+// year, the brokerage of the month as a share of capital and the money paid
+// in or taken out (PerformancePeriod says how each is reckoned).
 //
 // A portfolio's own table (noIndex false) adds ten columns of its comparison
 // index: its price at the month's end and its change over the same spans.

@@ -24,6 +24,11 @@ CellResult currencyCell(double amount)
     return CellResult(amount, CellResultType::Currency);
 }
 
+CellResult currencyCell(const std::optional<double>& amount)
+{
+    return amount ? currencyCell(*amount) : emptyCell();
+}
+
 // A return's cell with its value as a yearly rate; an empty return stays empty.
 CellResult annualised(const CellResult& total, unsigned years)
 {

@@ -45,7 +45,7 @@ void ShareHeldTable::refresh()
     CapitalRecordsRefresh::run(*user);
     unsigned index = 0;
     XMLHeldShare* holding = user->findHeldShare(code, index);
-    if (holding && user->capitalRecord().hasDayCapFor(Date())) {
+    if (holding && dayShown()) {
         std::map<String, unsigned> sameDate;
         for (unsigned i = 0; i < holding->buyEventCount(); ++i) {
             XMLBuyEvent* purchase = holding->buyEvent(i);

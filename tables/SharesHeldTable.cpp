@@ -111,16 +111,16 @@ void SharesHeldTable::addHoldingColumns()
     addColumn(IndicatorCells::column(IndicatorCells::cellAvTrueRange, SortKind::LenientNumber, false, right));
 }
 
-// One row per code of the day record of Date(), in the record's order, for a
-// code still held or, while a view date is set, held on that day. Every
-// figure of a view date's row comes from the parcels of that day, the band
-// and the commands from the holding still in the records.
+// One row per code held on Date(), in the order of its day record (of the
+// parcels held, while that record waits on closes), for a code still held
+// or, while a view date is set, held on that day. Every figure of a view
+// date's row comes from the parcels of that day, the band and the commands
+// from the holding still in the records.
 void SharesHeldTable::addHoldingRows()
 {
     rowData.clear();
     pastHoldings.clear();
     const Date today;
-    if (!user->capitalRecord().hasDayCapFor(today)) return;
     // The first holding of each code, found once for all rows.
     std::map<String, XMLHeldShare*> held;
     XMLHeldShares* heldShares = user->portfolio()->heldShares();
@@ -128,9 +128,7 @@ void SharesHeldTable::addHoldingRows()
         held.emplace(heldShares->heldShare(h)->code()->value(), heldShares->heldShare(h));
     std::optional<HeldParcels> onViewDate;
     if (Date::isViewDateSet()) onViewDate.emplace(*user->portfolio(), today);
-    const XMLDayCap* day = user->capitalRecord().dayCapFor(today);
-    for (unsigned i = 0; i < day->shareValCount(); ++i) {
-        const String code = day->shareVal(i)->code()->value();
+    for (const auto& [code, number] : dayHoldings()) {
         const auto found = held.find(code);
         XMLHeldShare* holding = found == held.end() ? nullptr : found->second;
         XMLHeldShare* parcels = nullptr;
@@ -146,6 +144,32 @@ void SharesHeldTable::addHoldingRows()
         addRow(std::make_unique<Row>(code, &rowData.back()));
         watchPrice(code);
     }
+}
+
+bool SharesHeldTable::dayShown() const
+{
+    const SharePortfolioCapitalRecordUser& records = user->capitalRecord();
+    const Date today;
+    return records.hasDayCapFor(today) || records.awaitsDay(today);
+}
+
+// The parcels held are what the day's record counts once it is written, so
+// a day waiting on closes hides no holding.
+std::vector<std::pair<String, double>> SharesHeldTable::dayHoldings() const
+{
+    std::vector<std::pair<String, double>> holdings;
+    const SharePortfolioCapitalRecordUser& records = user->capitalRecord();
+    const Date today;
+    if (records.hasDayCapFor(today)) {
+        const XMLDayCap* day = records.dayCapFor(today);
+        for (unsigned i = 0; i < day->shareValCount(); ++i)
+            holdings.emplace_back(day->shareVal(i)->code()->value(), day->shareVal(i)->number()->doubleValue());
+    } else if (records.awaitsDay(today)) {
+        const HeldParcels parcels(*user->portfolio(), today);
+        for (const HeldParcels::Holding& holding : parcels.holdings())
+            holdings.emplace_back(holding.code, holding.numberOn(today).toDouble());
+    }
+    return holdings;
 }
 
 void SharesHeldTable::watchPrice(const String& code)

@@ -17,7 +17,8 @@ class PortfolioCommands;
 class SharePortfolioUser;
 
 // The holdings of one portfolio on the day shown (Date(), the view date while
-// one is set): one row per code of that day's capital record, keyed by the
+// one is set): one row per code of that day's capital record (while that
+// record waits on closes, per code of the parcels held that day), keyed by the
 // code, with the number held, the average buy price, the price now, values,
 // the moves of a day, a week and a month, the user's price band and the
 // holding's share of the portfolio. The purchases table derives from it and
@@ -26,7 +27,8 @@ class SharePortfolioUser;
 // With a price, P, from the price service (or the historical close while a
 // view date is set) and the holding's purchases split-adjusted to Date() (while
 // a view date is set, the parcels held on that day, some sold since):
-//   Number        the number held in the day's capital record
+//   Number        the number held in the day's capital record (while it waits,
+//                 the number of the parcels held, which it will count)
 //   Buy Price     sum of price x number / sum of numbers; empty when nothing is held
 //   Gain %        (P - Buy Price) / Buy Price x 100; empty at a buy price of 0
 //   Day/Week/Month moves against referencePrice of the day before, the Friday
@@ -87,12 +89,14 @@ public:
     // bought by then, else at their buy price. Rows whose prices cannot be had
     // are left out; 0 when the value on the date is zero at four decimals.
     // None while a row's price now or on the date is not known, or while the
-    // rows wait on the day's record: no gain of the other
-    // rows stands for the whole.
+    // day's record waits on closes: no gain of the other rows stands for the
+    // whole.
     virtual std::optional<double> gainPercentSince(const Date& date);
     // The total of a column's values over the rows; none while a row's cell
-    // of it is empty for a price not known, or while the rows wait on the
-    // day's record. A cell empty for a price that cannot be had counts as 0.
+    // of it is empty for a price not known (now, or when the row was last
+    // filled: a row not refilled since its close came still shows it empty),
+    // or while the day's record waits on closes. A cell empty for a price
+    // that cannot be had counts as 0.
     std::optional<double> knownTotal(CellFunction function);
 
     long onSell(FX::FXObject* sender, FX::FXSelector sel, void* data);
@@ -125,8 +129,7 @@ public:
 
     // Whether a figure of the row is reckoned from a price not known: its
     // Price Now or the day before's reference price. (The day's capital is
-    // not known only while the day's record waits, when the holdings table
-    // has no rows.)
+    // not known only while the day's record waits, when no total is known.)
     static bool reckonsFromPriceNotKnown(Row* row);
 
     // The price the moves of a row are measured against on the date: the buy
@@ -148,6 +151,11 @@ public:
     std::vector<std::unique_ptr<XMLHeldShare>> pastHoldings;
 
 protected:
+    // Whether the rows stand on Date(): its day record is written, or waits
+    // on closes. A day before the first event, or one whose build failed,
+    // has no holdings to show.
+    bool dayShown() const;
+
     // The base of the purchases table: the holdings table's name, row order
     // and watcher, observing the price updater, with no rows yet.
     struct WithoutRows
@@ -209,18 +217,21 @@ private:
 
     void addHoldingColumns();
     void addHoldingRows();
+    // Each code held on Date() and its number, in the order of the day's
+    // record, or of the parcels held while that record waits on closes;
+    // none when the day is not shown.
+    std::vector<std::pair<String, double>> dayHoldings() const;
     // Tints a holding row by its price band and raises the band's notice.
     void checkPriceBand(Row* row);
     void storePriceBand(Row* row, const String& text);
     void storeManualPrice(Row* row, const String& text);
 
     DayFigures m_day;
-    // The rows of both tables stand on the day record of Date() (the
-    // holdings table's are its codes, the purchases table has none without
-    // it): while that record is left unwritten for closes on their way, the
-    // rows are not known, rather than none. Taken with the day's figures at
-    // the start of every fill.
-    bool m_rowsNotKnown = false;
+    // While the day record of Date() is left unwritten for closes on their
+    // way, the rows stand on the parcels held, and the day's capital, with
+    // every total, is not known rather than made of the rows. Taken with the
+    // day's figures at the start of every fill.
+    bool m_dayNotKnown = false;
     std::map<const XMLHeldShare*, std::optional<FirstPurchase>> m_firstPurchases;
     PriceObservation m_priceObservation{this};
 };

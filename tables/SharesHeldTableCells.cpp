@@ -315,13 +315,8 @@ void SharesHeldTable::prepareFill()
     const std::optional<double> cash = user->cashTotalToday();
     m_day.capital.reset();
     if (shares && cash) m_day.capital = *shares + *cash;
-    const SharePortfolioCapitalRecordUser& records = user->capitalRecord();
-    const Date today;
-    m_rowsNotKnown = records.awaitsDay(today);
-    if (!records.hasDayCapFor(today)) return;
-    const XMLDayCap* day = records.dayCapFor(today);
-    for (unsigned i = 0; i < day->shareValCount(); ++i)
-        m_day.numbers.emplace(day->shareVal(i)->code()->value(), day->shareVal(i)->number()->doubleValue());
+    m_dayNotKnown = user->capitalRecord().awaitsDay(Date());
+    for (const auto& [code, number] : dayHoldings()) m_day.numbers.emplace(code, number);
 }
 
 void SharesHeldTable::MinMaxFromString(const String& text, double& min, double& max)

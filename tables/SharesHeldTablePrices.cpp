@@ -47,8 +47,12 @@ double SharesHeldTable::portfolioPrice(const HoldingRowData& data, const String&
     return data.user->sharePriceFor(code, date, true);
 }
 
+// A total is told before the rows of a code that has just come are refilled
+// when another code's refill or the end of a pass comes first: what the row
+// shows then is what it was filled with.
 void SharesHeldTable::rowFilled(Row* row)
 {
+    static_cast<HoldingRowData*>(row->data)->filledWithPriceNotKnown = reckonsFromPriceNotKnown(row);
     if (dataOf(row).valuedByDayRecord) checkPriceBand(row);
 }
 
@@ -157,15 +161,17 @@ bool SharesHeldTable::watcherFollows(const String&) const
 
 std::optional<double> SharesHeldTable::knownTotal(CellFunction function)
 {
-    if (m_rowsNotKnown) return std::nullopt;
+    if (m_dayNotKnown) return std::nullopt;
     for (int position = 0; Row* row = getRowAt(position); ++position)
-        if (!getCell(function, row).holdsValue() && reckonsFromPriceNotKnown(row)) return std::nullopt;
+        if (!getCell(function, row).holdsValue() &&
+            (dataOf(row).filledWithPriceNotKnown || reckonsFromPriceNotKnown(row)))
+            return std::nullopt;
     return columnTotal(function);
 }
 
 std::optional<double> SharesHeldTable::gainPercentSince(const Date& date)
 {
-    if (m_rowsNotKnown) return std::nullopt;
+    if (m_dayNotKnown) return std::nullopt;
     double now = 0.0;
     double then = 0.0;
     // Every row's prices are asked before the gain is given up, so that all

@@ -127,10 +127,15 @@ public:
     };
     // The days a request for the date asks for: up to the date, or from it,
     // with D = maxEntries x 7 / 5 calendar days; a window reaching today ends
-    // today, and one from a recent date reaches back 14 days before today. A
-    // window never holds more weekdays than maxEntries: the site lists the
-    // newest rows of a window and stops there, so a longer window would lose
-    // its oldest day, which in a window from the date is the very day asked for.
+    // today, and one from a recent date reaches back 14 days before today.
+    // Every window starts a week before the date at the latest: a day without
+    // trading (a weekend, a long weekend of holidays) gets the close of the
+    // nearest earlier trading day, which must be on the page to be carried to
+    // it. A window never holds more weekdays than maxEntries: the site lists
+    // the newest rows of a window and stops there, so a longer window would
+    // lose its oldest days, which in a window from the date are the very day
+    // asked for and the week before it. Days come off the side away from the
+    // date first, then off that week; the date itself stays inside.
     HistoryWindow historyWindow(const Date& date, bool upTo) const;
 
     // The codes matching the text, shares or indices, the US market or all, in
@@ -169,8 +174,10 @@ public:
     // as for the updater's current prices.
     void fetchHistory(const String& code, const HistoryWindow& window, PriceRecords& out) const;
     // Stores the fetched days in the code's entry and carries each close
-    // forward over the days without a row, up to the window's end. A window
-    // without rows is remembered for the day, in the code's file too.
+    // forward over the days without a row, from the page's earliest row (in
+    // the week before the date asked for, where the site has one) up to the
+    // window's end. A window without rows is remembered for the day, in the
+    // code's file too.
     void mergeHistory(const String& code, const PriceRecords& fetched, const HistoryWindow& window);
     // Remembers for the day, in memory only, a window that failed or did not
     // give the day a view waited for, so that its refill does not ask again.

@@ -23,6 +23,11 @@ namespace {
 
 // A window from a date close to today reaches back at least this far.
 constexpr int shortestRecentWindowDays = 14;
+// Every window reaches back this far before the date asked for, so that a day
+// without trading (a weekend, a holiday, the two of them together: Easter
+// Monday's last close is the Thursday's) finds the nearest earlier close on
+// the same page, to carry forward to it.
+constexpr int leadInDays = 7;
 // An "up to" window for a date fewer days back than this ends today.
 constexpr int recentDays = 5;
 // A row this much newer than the one before it is an older row whose
@@ -159,11 +164,14 @@ KorvelInternet::HistoryWindow KorvelInternet::historyWindow(const Date& date, bo
                 window.start = shifted(window.end, -shortestRecentWindowDays);
         }
     }
-    // Days come off the side away from the date asked for, so it stays inside.
-    while (weekdaysBetween(window.start, window.end) > maxEntries && window.start < std::min(date, window.end))
-        window.start.addDays(1);
-    while (weekdaysBetween(window.start, window.end) > maxEntries && window.end > std::max(date, window.start))
-        window.end.addDays(-1);
+    const Date leadIn = shifted(date, -leadInDays);
+    if (leadIn < window.start) window.start = leadIn;
+    // Days come off the side away from the date asked for, then off its lead-in,
+    // so the date stays inside with as many of the days before it as fit.
+    const auto overfull = [&] { return weekdaysBetween(window.start, window.end) > maxEntries; };
+    while (overfull() && window.start < std::min(leadIn, window.end)) window.start.addDays(1);
+    while (overfull() && window.end > std::max(date, window.start)) window.end.addDays(-1);
+    while (overfull() && window.start < std::min(date, window.end)) window.start.addDays(1);
     return window;
 }
 

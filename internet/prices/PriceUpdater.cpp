@@ -36,6 +36,31 @@ struct SharedDataHold
     QuietModeGuard quiet;
 };
 
+// Fetches the window's page without the main mutex. A page that fails (the
+// site's failure, a page over the size bound, a page laid out otherwise, a
+// row that does not read) fails that page only, never the pass: the answer is
+// the failure as the status line tells it, empty when the page was read.
+String fetchUpdaterHistoryPage(KorvelInternet& service, const String& code, const KorvelInternet::HistoryWindow& window,
+                               PriceRecords& fetched)
+{
+    try {
+        service.fetchHistory(code, window, fetched);
+    } catch (const Exception& e) {
+        return threadFailurePrefix + u"historical prices for " + code + u": " + e.describe();
+    }
+    return String();
+}
+
+// With the main mutex held. The window is not asked again today, unless the
+// user asks again, so that the refill its announcement brings shows the
+// failure; the status line keeps it until the user has seen it.
+void noteUpdaterFailedPage(KorvelInternet& service, const String& code, const KorvelInternet::HistoryWindow& window,
+                           const String& failure)
+{
+    service.noteHistoryInVain(code, window);
+    UserInteraction::current().setLastingStatusText(failure);
+}
+
 } // namespace
 
 PriceUpdater::PriceUpdater(KorvelInternet* service, std::int64_t firstCycleDelayMs)
@@ -120,8 +145,9 @@ bool PriceUpdater::hasObserver(const PricesObserver* observer) const
 }
 
 // The cycle comes first and the days views wait for take turns with its
-// codes; the days left follow it. Neither holds the other back: a long queue
-// never keeps the prices the user asked for waiting, nor a long pass the views.
+// codes, unless the user asked for it; the days left follow it. Neither holds
+// the other back: a long queue never keeps the prices the user asked for
+// waiting, nor a long pass the views.
 void PriceUpdater::threadFunction()
 {
     const bool requested = takeRefreshRequest();
@@ -130,7 +156,7 @@ void PriceUpdater::threadFunction()
     // offline or shutting down never waits out a slow site.
     const RequestCancellation cancellation([this] { return isStopRequested(); });
     if (cycle) {
-        if (!attempt(requested, [this] { return runCycle(); })) return;
+        if (!attempt(requested, [this, requested] { return runCycle(requested); })) return;
         m_periodMs = OperationOptions::currentPriceUpdatePeriodMs();
         m_nextCycle = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_periodMs.load());
     }
@@ -224,7 +250,7 @@ void PriceUpdater::askForCycle()
     wakeUpIfRunning();
 }
 
-bool PriceUpdater::runCycle()
+bool PriceUpdater::runCycle(bool requested)
 {
     Prices prices;
     bool historyDue;
@@ -238,11 +264,23 @@ bool PriceUpdater::runCycle()
     // site would otherwise keep it waiting to the end, and a long queue would
     // hold back every price.
     for (auto watched = prices.begin(); watched != prices.end(); ++watched) {
-        if (watched != prices.begin() && serveNextWantedDay() == DayServed::Stopped) return false;
+        if (watched != prices.begin() && queueTakesTurn(requested) && serveNextWantedDay() == DayServed::Stopped)
+            return false;
         if (!updateCode(watched->first, historyDue)) return false;
     }
     if (isStopRequested()) return false;
     return notify([](PricesObserver& observer) { observer.pricesUpdated(); });
+}
+
+// The user who asks for prices waits for them: a site that holds each history
+// page for its whole time limit would otherwise give one quote per page. So a
+// cycle the user asked for, or one running when the user asks, leaves the
+// queue to after the user's quotes.
+bool PriceUpdater::queueTakesTurn(bool requested) const
+{
+    if (requested) return false;
+    MainMutex::Lock lock(mainMutex());
+    return !m_refreshRequested;
 }
 
 void PriceUpdater::dropUnwanted(Prices& prices, const Observers& observers)
@@ -272,7 +310,10 @@ bool PriceUpdater::updateCode(const String& code, bool historyDue)
 
 // The page is fetched without the main mutex, as a current price is; reading
 // the closes before, merging and reading them after is one step under it, so
-// nothing else changes the cache in between.
+// nothing else changes the cache in between. A page that fails is noted as a
+// queued day's is, and the cycle goes on with the next code. Either way the
+// code is announced once, after its days: a day built without its close, or
+// left waiting for it, is built again from what the page gave.
 bool PriceUpdater::refreshRecentHistory(const String& code)
 {
     if (isStopRequested()) return false;
@@ -286,14 +327,15 @@ bool PriceUpdater::refreshRecentHistory(const String& code)
         if (m_service->askedToday(code, window)) return true;
     }
     PriceRecords fetched;
-    m_service->fetchHistory(code, window, fetched);
+    const String failure = fetchUpdaterHistoryPage(*m_service, code, window, fetched);
     if (isStopRequested()) return false;
     RecentCloses before;
     RecentCloses after;
     {
         SharedDataHold hold;
         before = recentCloses(code, today);
-        m_service->mergeHistory(code, fetched, window);
+        if (failure.empty()) m_service->mergeHistory(code, fetched, window);
+        else noteUpdaterFailedPage(*m_service, code, window, failure);
         after = recentCloses(code, today);
     }
     for (int age = 0; age < recentDays; ++age) {
@@ -304,7 +346,7 @@ bool PriceUpdater::refreshRecentHistory(const String& code)
         if (!notify([&](PricesObserver& observer) { observer.historicalPriceChanged(code, day, close); }))
             return false;
     }
-    return true;
+    return notify([&](PricesObserver& observer) { observer.historyArrived(code); });
 }
 
 void PriceUpdater::fetchHistoryLater(const String& code, const Date& date, bool upTo)
@@ -387,19 +429,15 @@ bool PriceUpdater::serveWantedDay(const WantedDay& wanted)
         showStatus(String(u"updating historical price for ") + code + u" for days " +
                    (wanted.upTo ? u"up to " : u"from ") + wanted.date.toString(6));
         PriceRecords fetched;
-        String failure;
-        try {
-            m_service->fetchHistory(code, window, fetched);
-        } catch (const Exception& e) {
-            // The site's failure, a page laid out otherwise, a row that does
-            // not read: the day's page failed, and the pass goes on.
-            failure = threadFailurePrefix + e.describe();
-        }
+        const String failure = fetchUpdaterHistoryPage(*m_service, code, window, fetched);
         if (isStopRequested()) return false;
         SharedDataHold hold;
-        if (failure.empty()) m_service->mergeHistory(code, fetched, window);
-        if (!m_service->isCached(code, wanted.date)) m_service->noteHistoryInVain(code, window);
-        if (!failure.empty()) UserInteraction::current().setLastingStatusText(failure);
+        if (!failure.empty()) {
+            noteUpdaterFailedPage(*m_service, code, window, failure);
+        } else {
+            m_service->mergeHistory(code, fetched, window);
+            if (!m_service->isCached(code, wanted.date)) m_service->noteHistoryInVain(code, window);
+        }
     }
     return notify([&](PricesObserver& observer) { observer.historyArrived(code); });
 }

@@ -41,14 +41,19 @@ public:
         virtual void currentPriceChanged(const String& code, double price);
         // A cycle of updates has ended.
         virtual void pricesUpdated();
-        // The cached close of the code on that day changed in a refresh of recent history.
+        // The cached close of the code on that day changed in a refresh of
+        // recent history; historyArrived follows the code's last day.
         virtual void historicalPriceChanged(const String& code, const Date& date, double price);
         // A cycle the user asked for (wakeUpForUser) could not reach the quote
         // site for the code; failure is the text the status line shows.
         virtual void requestedRefreshFailed(const String& code, const String& failure);
-        // Days of the code's price history that a view waited for were
-        // fetched, or the site failed them: the views showing the code fill
-        // it again. Called for each request the updater served.
+        // The one sign that the code's price history changed: a page of it
+        // was fetched, or failed, so the closes it covers are held now or
+        // cannot be had today. The views showing the code fill it again, and
+        // the days built without its closes, or left waiting for them, are
+        // built again. Called once for each queued request the updater
+        // served, and once for each code in a refresh of recent history,
+        // after that code's historicalPriceChanged calls.
         virtual void historyArrived(const String& code);
         // Whether the code is still held or watched, asked with the main mutex
         // held at the start of each cycle. A code stays under watch once added
@@ -97,10 +102,10 @@ public:
     // Asks the thread for the page of the code's history that holds the day
     // (the window historicalPrice would ask for), without waiting for it: a
     // view computed on the GUI thread never waits on the site. The thread
-    // fetches it between two codes of a cycle, or at once between cycles,
-    // and its observers hear historyArrived. A day asked for already is asked
-    // once. A stopped updater stays stopped: the day waits for its next
-    // start. Main mutex held.
+    // fetches it between two codes of a cycle nobody asked for, or at once
+    // between cycles, and its observers hear historyArrived. A day asked for
+    // already is asked once. A stopped updater stays stopped: the day waits
+    // for its next start. Main mutex held.
     void fetchHistoryLater(const String& code, const Date& date, bool upTo);
     // Fetches and announces, on the calling thread, every day views wait for,
     // as the thread does between cycles: for an owner that keeps the thread
@@ -138,12 +143,16 @@ protected:
     // without the main mutex and stored and announced under it; every
     // HistoricalPriceUpdateHours also the recent history of each code, fetched
     // the same way; then pricesUpdated. A stop request ends the cycle at the
-    // next step, and cancels a page request under way. A failure ends the
-    // cycle and stays in the status line until the user has seen it; in a
-    // cycle the user asked for, the site's failure goes to the observers.
-    // The days views wait for take turns with the codes, one between two,
-    // and those left are served after the cycle until the next one is due
-    // or asked for; a pass woken only for them runs no cycle before its time.
+    // next step, and cancels a page request under way. A history page that
+    // fails, queued or recent, is a failed page: its window is noted, the
+    // status line keeps its failure and the pass goes on. Any other failure
+    // ends the cycle and stays in the status line until the user has seen
+    // it; in a cycle the user asked for, the site's failure goes to the
+    // observers. In a cycle nobody asked for the days views wait for take
+    // turns with the codes, one between two; the user's cycle, and one
+    // running when the user asks, asks every quote first. The days left are
+    // served after the cycle until the next one is due or asked for; a pass
+    // woken only for them runs no cycle before its time.
     void threadFunction() override;
     void wakeUpArrived() override;
 
@@ -182,9 +191,11 @@ private:
     // reported. False when a stop request ended it.
     bool attempt(bool requested, const std::function<bool()>& step);
     // Each answers false when a stop request ended the cycle.
-    bool runCycle();
+    bool runCycle(bool requested);
     bool updateCode(const String& code, bool historyDue);
     bool refreshRecentHistory(const String& code);
+    // Whether a queued day takes its turn before the cycle's next code.
+    bool queueTakesTurn(bool requested) const;
     // Serves the days views wait for, the oldest request first, until none
     // is left or, when giveWay, until a cycle is asked for or falls due.
     bool serveWantedHistory(bool giveWay);

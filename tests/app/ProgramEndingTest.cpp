@@ -218,6 +218,8 @@ TEST_F(ProgramEnding, WithAStartUpQuestionUpEachRequestEndsTheProgram)
     FixtureQuoteSite site(server);
     fs::create_directories(product() + "/Config");
     site.writeLocatorFiles(product() + "/Config");
+    // Any failure of the site asks the question; an error status answers at
+    // once, so the question comes without waiting on a time limit.
     server.status(FixtureQuoteSite::QuotePath, 500, "Internal Server Error");
     server.status(FixtureQuoteSite::HistoryPath, 500, "Internal Server Error");
     const std::string original = recordsWithAHolding();

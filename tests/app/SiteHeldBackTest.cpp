@@ -253,6 +253,8 @@ TEST_F(SiteHeldBack, TheKeysAreAnsweredWhileTheSiteHoldsAndTheCellsFollowItsAnsw
 
 TEST_F(SiteHeldBack, AFailingSiteLeavesTheCellsAsAFailureDoesAndIsNotAskedAgain)
 {
+    // A site that answers with its own failure, as the test means; one held
+    // is the test above.
     server.status(FixtureQuoteSite::HistoryPath, 500, "Internal Server Error");
     const size_t requestsBefore = historyRequests();
 

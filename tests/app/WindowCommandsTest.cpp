@@ -157,7 +157,7 @@ TEST_F(WindowCommandsTest, RefreshingPricesAsksAgainForTheClosesWhoseRequestsFai
             return e.typeName().toUTF8();
         }
     };
-    prices.server.status(FixtureQuoteSite::HistoryPath, 500, "Internal Server Error");
+    prices.server.refuseConnection(FixtureQuoteSite::HistoryPath); // an outage: no request reaches the site
     EXPECT_EQ(viewedClose(), "PricePendingException");
     prices.fetchWhatViewsWaitFor();
     EXPECT_EQ(viewedClose(), "PriceNotKnownException");

@@ -49,7 +49,8 @@ protected:
         site.addQuote({code, name, market, price, true, false});
     }
 
-    // The page answers every request with 500 from now on.
+    // The page answers every request with 500 from now on: the site fails,
+    // with a status of its own that the dialogs' failures tell.
     void failPage(const char* path)
     {
         server.handle(path, [](const FixtureRequest&) {

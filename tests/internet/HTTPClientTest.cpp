@@ -325,6 +325,8 @@ TEST(HTTPClient, RefusesRequestsBeforeGoingOnline)
     EXPECT_TRUE(startsWith(e.message, "Win32HTTPClient::connect - InternetConnect failed : ")) << e.message.toUTF8();
 }
 
+// A server gone, and a page the tests' server cuts off as one that cannot be
+// reached (FixtureWebServer::refuseConnection): the same failure.
 TEST(HTTPClient, ReportsARefusedConnectionWithCodeZero)
 {
     unsigned port;
@@ -332,10 +334,17 @@ TEST(HTTPClient, ReportsARefusedConnectionWithCodeZero)
         FixtureWebServer gone;
         port = gone.port();
     }
+    FixtureWebServer server;
+    server.refuseConnection("/cut-off");
+    const std::string addresses[] = {"127.0.0.1:" + std::to_string(port) + "/", server.url("/cut-off")};
     std::unique_ptr<HTTPClient> client = onlineClient();
-    HTTPException e = httpFailureOf([&] { client->getPage(URL(String("127.0.0.1:" + std::to_string(port) + "/"))); });
-    EXPECT_EQ(e.code, 0);
-    EXPECT_TRUE(startsWith(e.message, "Win32HTTPClient::sendHTTPRequest - HttpSendRequestEx 7")) << e.message.toUTF8();
+    for (const std::string& address : addresses) {
+        SCOPED_TRACE(address);
+        HTTPException e = httpFailureOf([&] { client->getPage(URL(String(address))); });
+        EXPECT_EQ(e.code, 0);
+        EXPECT_TRUE(startsWith(e.message, "Win32HTTPClient::sendHTTPRequest - HttpSendRequestEx 7"))
+            << e.message.toUTF8();
+    }
 }
 
 // Each bound ends a request that would otherwise run on, with its reason in

@@ -119,11 +119,13 @@ TEST_F(PricedPortfolioBook, AQuoteSiteThatCannotGiveThePricesIsAskedOnceForTheDa
 {
     addParcel(portfolio, u"BHP.AX", day(2, 5), 100, 1.25, 0);
     user->capitalRecord().removeDayCapsFrom(day(1, 6));
+    // The site answers, with an error: it cannot give the prices, which is
+    // the case here, not a site that cannot be reached.
     server.status(FixtureQuoteSite::HistoryPath, 500, "Internal Server Error");
     service(); // online
-    // Two requests, for 1/6 and the day before it, each reaching to today
-    // (30/6); the first failure asks whether to retry and whether to go
-    // offline, and after that No the code's failures ask nothing more.
+    // One request, for 1/6, reaching from a week before it, the day before it
+    // included, to today (30/6); the failure asks whether to retry and whether
+    // to go offline, and after that No the code's failures ask nothing more.
     for (int question = 0; question < 2; ++question) ui.answer(false);
 
     user->refreshCapitalRecords();
@@ -131,7 +133,7 @@ TEST_F(PricedPortfolioBook, AQuoteSiteThatCannotGiveThePricesIsAskedOnceForTheDa
     size_t historyRequests = 0;
     for (const FixtureRequest& request : server.requests())
         if (request.path == FixtureQuoteSite::HistoryPath) ++historyRequests;
-    EXPECT_EQ(historyRequests, 2u);
+    EXPECT_EQ(historyRequests, 1u);
     EXPECT_EQ(ui.shown().size(), 2u);
     EXPECT_EQ(ui.unusedAnswers(), 0u);
     // Every day valued at the portfolio's own trade.

@@ -43,7 +43,8 @@ protected:
     }
 
     void serveWhatViewsWaitFor() { service().updater.fetchWantedHistoryNow(); }
-    void failEveryHistoryPage() { server.status(FixtureQuoteSite::HistoryPath, 500, "Internal Server Error"); }
+    // The site is down: no history request reaches it.
+    void failEveryHistoryPage() { server.refuseConnection(FixtureQuoteSite::HistoryPath); }
 
     static std::string closeText(const char* code, const Date& date)
     {

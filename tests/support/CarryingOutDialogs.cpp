@@ -115,14 +115,9 @@ void confirmByKey(FX::FXTopWindow& dialog, FX::FXTextField* typedLast)
     const FX::FXID window = dialog.id();
     EXPECT_TRUE(processEventsUntil([window] { return inputFocus() == window; }, 5000))
         << "the dialog \"" << dialog.getTitle().text() << "\" never gets the keyboard";
-    // The toolkit's file dialog opens on its list of files, where Return opens
-    // the current item: a keyboard user tabs to the file name first.
+    // A file dialog opens with the keys in File Name, where Return takes the name.
     if (dynamic_cast<FX::FXFileDialog*>(&dialog)) {
-        for (int press = 0; press < 12 && !focusedTextField(dialog); ++press) {
-            pressKey(XK_Tab);
-            processEventsUntil([&dialog] { return focusedTextField(dialog); }, 500);
-        }
-        EXPECT_TRUE(focusedTextField(dialog)) << "Tab never reaches the file name";
+        EXPECT_TRUE(focusedTextField(dialog)) << "the file dialog opens with the keys outside File Name";
     } else if (typedLast) {
         typedLast->setFocus();
     }

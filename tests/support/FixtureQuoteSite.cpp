@@ -166,6 +166,14 @@ void FixtureQuoteSite::holdQuoteOf(const std::string& held, std::shared_ptr<Gate
     });
 }
 
+void FixtureQuoteSite::holdHistoryOf(const std::string& held, std::shared_ptr<Gate> gate)
+{
+    m_server.handle(HistoryPath, [this, held, gate](const FixtureRequest& request) {
+        if (queryValue(request.query, "s") == held) gate->waitOpen();
+        return answerHistory(request);
+    });
+}
+
 void FixtureQuoteSite::holdEveryAnswer(std::shared_ptr<Gate> gate)
 {
     const auto held = [gate](FixtureHandler answer) {

@@ -60,6 +60,9 @@ public:
     // Holds the answer to the quote request of the code until the gate
     // opens, as a slow site would; every other code is answered at once.
     void holdQuoteOf(const std::string& code, std::shared_ptr<Gate> gate);
+    // Holds the answer to every history page of the code until the gate
+    // opens; every other page is answered at once.
+    void holdHistoryOf(const std::string& code, std::shared_ptr<Gate> gate);
     // Holds every answer, quotes, history and searches alike, until the gate opens.
     void holdEveryAnswer(std::shared_ptr<Gate> gate);
 

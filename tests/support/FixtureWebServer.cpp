@@ -84,6 +84,13 @@ FixtureWebServer::FixtureWebServer()
         getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         throw std::runtime_error("FixtureWebServer: bind");
     m_port = ntohs(address.sin_port);
+    m_closedPort = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    address.sin_port = 0;
+    length = sizeof address;
+    if (m_closedPort < 0 || bind(m_closedPort, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(m_closedPort, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("FixtureWebServer: bind of the closed port");
+    m_closedPortNumber = ntohs(address.sin_port);
     m_acceptor = std::thread(&FixtureWebServer::acceptLoop, this);
 }
 
@@ -101,6 +108,7 @@ FixtureWebServer::~FixtureWebServer()
     }
     for (std::thread& connection : connections) connection.join();
     close(m_listener);
+    close(m_closedPort);
     close(m_wake[0]);
     close(m_wake[1]);
 }
@@ -162,6 +170,20 @@ void FixtureWebServer::redirect(const std::string& path, const std::string& loca
     response.reason = "Found";
     response.headers = {{"Location", location}};
     respond(path, response);
+}
+
+void FixtureWebServer::refuseConnection(const std::string& path)
+{
+    respond(path, refusedConnection());
+}
+
+FixtureResponse FixtureWebServer::refusedConnection() const
+{
+    FixtureResponse response;
+    response.status = 307;
+    response.reason = "Temporary Redirect";
+    response.headers = {{"Location", "http://127.0.0.1:" + std::to_string(m_closedPortNumber) + "/"}};
+    return response;
 }
 
 void FixtureWebServer::stall(const std::string& path)

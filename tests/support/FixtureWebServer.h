@@ -94,6 +94,14 @@ public:
     // A page of the size, the pattern repeated, never held whole in memory.
     void flood(const std::string& path, std::uint64_t bytes, const std::string& pattern = "<td>0</td>");
     void refuseBody(const std::string& path);
+    // Every request for the path is sent on to a port of this machine that is
+    // held bound and never listened on, where the client's connection is
+    // refused: the page cannot be reached, while the other pages answer. The
+    // request for the path is recorded as any other; the one sent on reaches
+    // no server.
+    void refuseConnection(const std::string& path);
+    // That answer, for a handler that refuses only some of the requests.
+    FixtureResponse refusedConnection() const;
     // Every request for the path is answered by the handler, called on the
     // server's own thread; replaces any answer set for the path before.
     void handle(const std::string& path, FixtureHandler handler);
@@ -117,6 +125,8 @@ private:
     bool pause(std::chrono::milliseconds interval);
 
     int m_listener = -1;
+    int m_closedPort = -1; // bound, never listened on
+    unsigned m_closedPortNumber = 0;
     int m_wake[2] = {-1, -1};
     unsigned m_port = 0;
     std::atomic<bool> m_stopping{false};

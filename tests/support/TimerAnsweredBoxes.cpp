@@ -2,11 +2,17 @@
 
 #include "gui/MainWindow.h"
 #include "support/MenuEntries.h"
+#include "support/GuiApplication.h"
 #include "support/ModalDriver.h"
 
 #include <algorithm>
 
 #include <gtest/gtest.h>
+
+// After the test library: X's macros (None, Bool) would break its headers.
+#include "support/RealInput.h"
+
+#include <X11/keysym.h>
 
 namespace Korvel::Test {
 
@@ -75,8 +81,23 @@ long TimerAnsweredBoxes::onAnswer(FX::FXObject*, FX::FXSelector, void*)
         return 1;
     }
     m_menuEntriesSeen = std::max(m_menuEntriesSeen, menuEntriesAlive(m_app));
-    ModalDriver::press(*box, m_buttons.back());
+    if (m_byKeys) answerWithKey(*box, m_buttons.back());
+    else ModalDriver::press(*box, m_buttons.back());
     return 1;
+}
+
+void TimerAnsweredBoxes::answerWithKey(FX::FXMessageBox& box, const FX::FXString& button)
+{
+    // The window manager gives a new box the keyboard in its own time.
+    if (!awaitInputFocus(box.id())) {
+        ADD_FAILURE() << "a message box never got the keyboard: " << m_lines.back();
+        return ModalDriver::press(box, button);
+    }
+    pressKey(button == "No" ? XK_Escape : XK_Return);
+    if (!processEventsUntil([&box] { return !box.shown(); }, m_watchdogMs)) {
+        ADD_FAILURE() << "the key for " << button.text() << " did not close the box: " << m_lines.back();
+        ModalDriver::close(box);
+    }
 }
 
 } // namespace Korvel::Test

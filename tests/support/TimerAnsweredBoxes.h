@@ -20,6 +20,10 @@ namespace Korvel::Test {
 // within the watchdog's time fails the test and is closed. Notes how many
 // popup menu entries still existed while each box was up.
 //
+// With answerByKeys, each box is answered as a keyboard user answers it,
+// through the X server once the box has the keyboard: Return for OK or Yes
+// (the button that has the focus as the box opens), Escape for No.
+//
 //     TimerAnsweredBoxes boxes(app);
 //     boxes.answer(true);
 //     EXPECT_TRUE(MainWindow::question("Go on?"));
@@ -39,6 +43,7 @@ public:
     void answer(bool yes) { m_answers.push_back(yes); }
     // Answers every question past the queued answers so, instead of failing.
     void answerEveryQuestion(bool yes) { m_everyAnswer = yes; }
+    void answerByKeys() { m_byKeys = true; }
     // Every box shown so far, one line each: its kind, ": " and its text.
     const std::vector<std::string>& lines() const { return m_lines; }
     // The most popup menu entries that existed while a box was up.
@@ -54,10 +59,12 @@ private:
     TimerAnsweredBoxes& operator=(const TimerAnsweredBoxes&) = delete;
 
     FX::FXString buttonFor(Kind kind, const String& text);
+    void answerWithKey(FX::FXMessageBox& box, const FX::FXString& button);
 
     FX::FXApp* m_app = nullptr;
     int m_watchdogMs = 0;
     int m_waitedMs = 0;
+    bool m_byKeys = false;
     MessageBoxSink* m_previous = nullptr;
     ToolkitMessageBoxes m_toolkit;
     std::deque<bool> m_answers;

@@ -101,7 +101,7 @@ TEST_F(HoldingPriceNotKnown, ACloseOnItsWayShowsEmptyAndRaisesNoNoticeUntilThePr
 
 TEST_F(HoldingPriceNotKnown, AfterAnOutageTheUsersRefreshAsksForTheFailedClosesAgain)
 {
-    priceService->server.status(FixtureQuoteSite::HistoryPath, 500, "Internal Server Error");
+    priceService->server.refuseConnection(FixtureQuoteSite::HistoryPath); // no history request reaches the site
     SharesHeldTable* table = showHeld();
     priceService->fetchWhatViewsWaitFor(); // every page fails
     refill(table);
@@ -184,4 +184,36 @@ TEST_F(HoldingPriceNotKnown, ATotalOverAPriceNotKnownIsNotKnownAndOneOverAnAbsen
     EXPECT_EQ(cellText("GFT", "Day Gain"), "");
     const std::vector<std::optional<double>> offline = totals(table);
     for (const std::optional<double>& total : offline) EXPECT_TRUE(total.has_value()) << "offline is not not known";
+}
+
+// The watcher may hear of a refill (another code's, the end of a pass)
+// between a close's arrival and the refill of its row: the row still shows
+// what it was filled with while the close was not known, so no total is
+// made of it until it has been filled again.
+TEST_F(HoldingPriceNotKnown, NoTotalIsMadeOfARowNotRefilledSinceItsCloseCame)
+{
+    SharesHeldTable* table = showHeld();
+    setCurrentPrice("BHP.AX", 30.21);
+    setCurrentPrice("GFT", 1.5);
+    const auto refillBoth = [table] {
+        MainMutex::Lock lock(mainMutex());
+        table->refillForCode(String(u"BHP.AX"));
+        table->refillForCode(String(u"GFT"));
+    };
+    refillBoth();
+    ASSERT_EQ(cellText("BHP.AX", "Price Now"), "30.21");
+    ASSERT_EQ(cellText("BHP.AX", "Day Gain"), "") << "the day before's close was held already";
+
+    // The closes come, as the updater stores them; the rows' refills have not run yet.
+    close("BHP.AX", PriceRules::daysBack(1), 29.84);
+    close("GFT", PriceRules::daysBack(1), 1.25);
+    {
+        MainMutex::Lock lock(mainMutex());
+        EXPECT_EQ(table->knownTotal(SharesHeldTable::cellDayGain), std::nullopt)
+            << "the rows' empty Day Gains, filled before their closes came, were counted as 0";
+    }
+    refillBoth();
+    EXPECT_EQ(cellText("BHP.AX", "Day Gain"), shownAs((30.21 - 29.84) * 100, CellResultType::Currency));
+    MainMutex::Lock lock(mainMutex());
+    EXPECT_NEAR(table->knownTotal(SharesHeldTable::cellDayGain).value_or(0.0), (30.21 - 29.84) * 100 + 25.0, 1e-9);
 }

@@ -6,6 +6,7 @@
 
 #include "foundation/MainMutex.h"
 #include "foundation/QuietMode.h"
+#include "internet/prices/HeldPricesOnly.h"
 #include "internet/prices/KorvelInternet.h"
 #include "support/RecordsBuilders.h"
 #include "records/capital/XMLDayCap.h"
@@ -542,6 +543,8 @@ TEST_F(PerformanceTable, ACellThatCannotBeReckonedShowsError)
 // history request: the index cells only stay empty, and nothing is asked.
 TEST_F(PerformanceTable, AFailingSiteLeavesTheIndexCellsEmptyWithoutAQuestion)
 {
+    // The site answers every page with its own failure: a site that fails, as
+    // the test means, not one that cannot be reached.
     server.status(FixtureQuoteSite::HistoryPath, 500, "Internal Server Error");
     server.status(FixtureQuoteSite::QuotePath, 500, "Internal Server Error");
     {
@@ -567,4 +570,40 @@ TEST_F(PerformanceTable, AFailingSiteLeavesTheIndexCellsEmptyWithoutAQuestion)
         }
     EXPECT_TRUE(boxes.shown().empty()) << boxes.shown().size() << " boxes";
     EXPECT_GT(server.requests().size(), 0u) << "the site was asked";
+}
+
+// A portfolio whose current day waits on closes (a purchase booked while the
+// cache lacks them): the current period's capital and returns are not known,
+// in the Total as in the portfolio's own table, rather than the other
+// portfolios' figures standing for the whole; the months before the wait stand.
+TEST_F(PerformanceTable, TheCurrentPeriodIsNotKnownWhileAPortfoliosDayWaits)
+{
+    TestPriceService online(true);
+    const Date today = Date::systemToday();
+    const auto back = [&today](int days) { return Date(today.julianDay() - days); };
+    SharePortfolioUser* steady = addPortfolio("Steady");
+    dayRecords(steady, back(70), today, 1000.0);
+    SharePortfolioUser* waiting = addPortfolio("Waiting");
+    addCash(waiting->portfolio(), back(60), 5000, 4, String(u"DEPOSIT"));
+    addParcel(waiting->portfolio(), String(u"BHP.AX"), back(8), 100, 21.58, 9.95);
+    {
+        MainMutex::Lock lock(mainMutex());
+        const HeldPricesOnlyGuard heldOnly;
+        waiting->refreshCapitalRecords();
+    }
+    ASSERT_TRUE(waiting->capitalRecord().awaitsDay(today)) << "today did not wait on its closes";
+    const Date beforeTheWait = PerformancePeriod::monthEnd(back(8), 1);
+
+    PortfolioPerformanceTable* total = totalTable();
+    ASSERT_FALSE(rowEnds(total).empty());
+    ASSERT_EQ(rowEnds(total).front(), today);
+    for (const char* header : {"Total Capital", "1 Month"})
+        EXPECT_TRUE(isEmpty(cell(total, today, header))) << header << " of the other portfolio stood for the whole";
+    EXPECT_NEAR(cell(total, beforeTheWait, "Total Capital").value, 6000.0, 1e-9) << "a month before the wait";
+
+    PortfolioPerformanceTable* own = portfolioTable(waiting);
+    ASSERT_FALSE(rowEnds(own).empty()) << "the waiting portfolio's periods vanished";
+    EXPECT_EQ(rowEnds(own).front(), today);
+    EXPECT_TRUE(isEmpty(cell(own, today, "Total Capital")));
+    EXPECT_NEAR(cell(own, beforeTheWait, "Total Capital").value, 5000.0, 1e-9);
 }

@@ -64,7 +64,7 @@ TEST_F(FailedWindowsRefresh, TheUsersRefreshAnnouncesTheRecentClosesTheOutageKep
     PriceUpdater& updater = service().updater;
     updater.stopAndWait();
     updater.addCode(bhp);
-    server.status(FixtureQuoteSite::HistoryPath, 500, "Internal Server Error");
+    server.refuseConnection(FixtureQuoteSite::HistoryPath); // the outage: no history request reaches the site
     {
         const HeldPricesOnlyGuard heldOnly;
         EXPECT_THROW(service().historicalPrice(bhp, dayBefore, true), PricePendingException);

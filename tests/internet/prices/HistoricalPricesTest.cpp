@@ -3,6 +3,7 @@
 // closes carried forward, and the failures with their questions.
 #include "PriceServiceFixture.h"
 
+#include "foundation/Constants.h"
 #include "foundation/Exception.h"
 #include "foundation/QuietMode.h"
 #include "foundation/UnrequestedWork.h"
@@ -16,6 +17,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 using namespace Korvel;
 using namespace Korvel::Test;
@@ -87,17 +90,19 @@ protected:
                day.toString(6);
     }
 
-    // The history page answers 500 to the first failures requests, and then
-    // the page of an unknown code (a layout that does not match) when broken.
+    // The first failures history requests cannot reach the site (their
+    // connection is refused), and then the page of an unknown code (a layout
+    // that does not match) answers when broken, else the page itself.
     void failHistoryPage(int failures, bool brokenAfter)
     {
         auto answered = std::make_shared<std::atomic<int>>(0);
-        server.handle(FixtureQuoteSite::HistoryPath, [answered, failures, brokenAfter](const FixtureRequest& request) {
+        const FixtureResponse refused = server.refusedConnection();
+        server.handle(FixtureQuoteSite::HistoryPath, [answered, failures, brokenAfter,
+                                                      refused](const FixtureRequest& request) {
             FixtureResponse response;
             response.headers = {{"Content-Type", "text/html"}};
             if (answered->fetch_add(1) < failures) {
-                response.status = 500;
-                response.reason = "Internal Server Error";
+                response = refused;
             } else if (brokenAfter) {
                 response.body = FixtureQuoteSite::noSuchCodePage("BHP.AX");
             } else {
@@ -114,18 +119,20 @@ protected:
 
 TEST_F(HistoricalPrices, EachRequestAsksForOneWindowOfDays)
 {
-    // maxEntries 66: D = 66 x 7 / 5 = 92 calendar days.
+    // maxEntries 66: D = 66 x 7 / 5 = 92 calendar days. Every window starts a
+    // week before its date at the latest, so that a day without trading finds
+    // the close it carries on the same page.
     const WindowCase cases[] = {
         // Fewer than 5 days back: start = date - 92 + 5, and the window ends today.
         {"up to today-2", daysBefore(today, 2), true, Date(2024, 2, 16), Date(2024, 5, 15)},
         // date - 92 to date: 93 days holding 66 weekdays.
         {"up to today-30", daysBefore(today, 30), true, Date(2024, 1, 14), Date(2024, 4, 15)},
-        // date + 92 lies after today: the window ends today, 30 days long.
-        {"from today-30", daysBefore(today, 30), false, Date(2024, 4, 15), Date(2024, 5, 15)},
+        // date + 92 lies after today: the window ends today, and starts a week before the date.
+        {"from today-30", daysBefore(today, 30), false, Date(2024, 4, 8), Date(2024, 5, 15)},
         // Ends today, fewer than 14 days after the date: today - 14 to today.
         {"from today-3", daysBefore(today, 3), false, Date(2024, 5, 1), Date(2024, 5, 15)},
-        // A Saturday; date to date + 92, 65 weekdays.
-        {"from today-200", daysBefore(today, 200), false, Date(2023, 10, 28), Date(2024, 1, 28)},
+        // A Saturday; a week before it to date + 92 holds 70 weekdays: the end comes in to the 66th.
+        {"from today-200", daysBefore(today, 200), false, Date(2023, 10, 21), Date(2024, 1, 22)},
     };
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,8 +143,8 @@ TEST_F(HistoricalPrices, EachRequestAsksForOneWindowOfDays)
         const size_t before = historyRequests();
         try {
             service().historicalPrice(bhp, c.date, c.upTo);
-        } catch (const Exception&) {
-            // The Saturday that starts a window has no row: its own test.
+        } catch (const Exception& e) {
+            ADD_FAILURE() << e.message.toUTF8();
         }
         ASSERT_EQ(historyRequests(), before + 1);
         expectAskedFor(c);
@@ -146,18 +153,20 @@ TEST_F(HistoricalPrices, EachRequestAsksForOneWindowOfDays)
 }
 
 // The site lists the newest 66 rows of a window and stops: a window holding a
-// 67th weekday would lose its oldest day, which in a window from a date is the
-// day asked for.
+// 67th weekday would lose its oldest days, which in a window from a date are
+// the day asked for and the week before it, whose close a day without trading
+// carries.
 TEST_F(HistoricalPrices, AWindowNeverHoldsMoreWeekdaysThanAPageLists)
 {
     const WindowCase cases[] = {
-        // date to date + 92 holds 67 weekdays from Monday to Thursday: the end comes in a day.
-        {"from a Monday", Date(2023, 10, 30), false, Date(2023, 10, 30), Date(2024, 1, 29)},
-        {"from a Tuesday", Date(2023, 10, 31), false, Date(2023, 10, 31), Date(2024, 1, 30)},
-        {"from a Wednesday", Date(2023, 11, 1), false, Date(2023, 11, 1), Date(2024, 1, 31)},
-        {"from a Thursday", Date(2023, 11, 2), false, Date(2023, 11, 2), Date(2024, 2, 1)},
-        // From a Friday the 93 days hold 66 weekdays: unchanged.
-        {"from a Friday", Date(2023, 11, 3), false, Date(2023, 11, 3), Date(2024, 2, 3)},
+        // A week before the date to date + 92 holds 72 weekdays from Monday to
+        // Thursday: the end comes in to the 66th, the same weekday 13 weeks on.
+        {"from a Monday", Date(2023, 10, 30), false, Date(2023, 10, 23), Date(2024, 1, 22)},
+        {"from a Tuesday", Date(2023, 10, 31), false, Date(2023, 10, 24), Date(2024, 1, 23)},
+        {"from a Wednesday", Date(2023, 11, 1), false, Date(2023, 10, 25), Date(2024, 1, 24)},
+        {"from a Thursday", Date(2023, 11, 2), false, Date(2023, 10, 26), Date(2024, 1, 25)},
+        // From a Friday 71: the end comes in to the Sunday after the 66th.
+        {"from a Friday", Date(2023, 11, 3), false, Date(2023, 10, 27), Date(2024, 1, 28)},
         // date - 92 to a Tuesday holds 67: the start moves a day later.
         {"up to a Tuesday", Date(2024, 2, 13), true, Date(2023, 11, 14), Date(2024, 2, 13)},
     };
@@ -166,6 +175,39 @@ TEST_F(HistoricalPrices, AWindowNeverHoldsMoreWeekdaysThanAPageLists)
         try {
             EXPECT_DOUBLE_EQ(service().historicalPrice(bhp, c.date, c.upTo),
                              FixtureQuoteSite::closeOn("BHP.AX", c.date));
+        } catch (const Exception& e) {
+            ADD_FAILURE() << e.message.toUTF8();
+        }
+        expectAskedFor(c);
+        service().clearCache();
+    }
+}
+
+// A site listing a few rows a page: the days away from the date come off
+// first, then those of the week before it, down to the nearest earlier
+// trading day of a day without trading.
+TEST_F(HistoricalPrices, APageOfAFewRowsKeepsTheDateAndTheNearestEarlierTradingDay)
+{
+    const std::string shipped = site.locatorFileText(historicalPricesLocatorsFileName.toUTF8());
+    const std::string entries = "maxEntries=\"66\"";
+    ASSERT_NE(shipped.find(entries), std::string::npos);
+    writeFile(configFolder + historicalPricesLocatorsFileName.toUTF8(),
+              std::string(shipped).replace(shipped.find(entries), entries.size(), "maxEntries=\"3\""));
+    site.setRowsPerPage(3);
+    // maxEntries 3: D = 4 calendar days.
+    const WindowCase cases[] = {
+        // From the Sunday to the Thursday after it: the Wednesday to the Sunday holds Friday's row.
+        {"from a Sunday", Date(2023, 10, 29), false, Date(2023, 10, 25), Date(2023, 10, 29)},
+        {"from a Monday", Date(2023, 10, 30), false, Date(2023, 10, 26), Date(2023, 10, 30)},
+        {"up to a Sunday", Date(2023, 10, 29), true, Date(2023, 10, 25), Date(2023, 10, 29)},
+    };
+    for (const WindowCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Date traded(c.date);
+        while (traded.isWeekend()) traded.addDays(-1);
+        try {
+            EXPECT_DOUBLE_EQ(service().historicalPrice(bhp, c.date, c.upTo),
+                             FixtureQuoteSite::closeOn("BHP.AX", traded));
         } catch (const Exception& e) {
             ADD_FAILURE() << e.message.toUTF8();
         }
@@ -210,12 +252,60 @@ TEST_F(HistoricalPrices, TheFetchReplacesCachedDaysAndCarriesTheCacheForward)
     EXPECT_DOUBLE_EQ(service().getCachedPrice(bhp, Date(2024, 5, 12), 0), 1.5);
 }
 
-TEST_F(HistoricalPrices, ASaturdayThatStartsAWindowStaysUncached)
+// A window from a day without trading (the split check asks from its day)
+// reaches back to the nearest earlier trading day, whose close the day gets;
+// only where the site has no earlier close at all does the day stay uncached.
+TEST_F(HistoricalPrices, ADayWithoutTradingThatStartsAWindowGetsTheNearestEarlierClose)
 {
-    const Date saturday(2023, 10, 28);
-    EXPECT_EQ(messageOf([&] { service().historicalPrice(bhp, saturday, false); }), noCachedPriceText(bhp, saturday));
-    EXPECT_EQ(lastWindow().first.toString(3), saturday.toString(3));
-    EXPECT_TRUE(service().isCached(bhp, Date(2023, 10, 30))) << "the page starts on the Monday";
+    struct Case
+    {
+        const char* what;
+        Date asked;
+        Date listedFrom;             // the site's first row of the code
+        std::vector<Date> holidays;  // weekdays the site lists no row for
+        std::optional<Date> traded;  // the day whose close the asked day gets; none: uncached
+    };
+    const Case cases[] = {
+        {"a Saturday", Date(2023, 10, 28), Date(2000, 1, 3), {}, Date(2023, 10, 27)},
+        {"a Sunday", Date(2023, 10, 29), Date(2000, 1, 3), {}, Date(2023, 10, 27)},
+        // Good Friday and Easter Monday: the last close is the Thursday's.
+        {"Easter Monday", Date(2023, 4, 10), Date(2000, 1, 3), {Date(2023, 4, 7), Date(2023, 4, 10)}, Date(2023, 4, 6)},
+        {"a Sunday before the code's first row", Date(2023, 10, 29), Date(2023, 10, 30), {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.handle(FixtureQuoteSite::HistoryPath, [&c](const FixtureRequest& request) {
+            const auto range = FixtureQuoteSite::historyRange(request);
+            const auto withoutHolidays = [&c](std::vector<std::string>& rows) {
+                for (const Date& holiday : c.holidays) {
+                    const std::string cell = "<td>" + holiday.toString(5).toUTF8() + "</td>";
+                    const auto listsHoliday = [&](const std::string& row) { return row.find(cell) != std::string::npos; };
+                    rows.erase(std::remove_if(rows.begin(), rows.end(), listsHoliday), rows.end());
+                }
+            };
+            FixtureResponse response;
+            response.headers = {{"Content-Type", "text/html"}};
+            response.body = FixtureQuoteSite::historyPage({"BHP.AX", "BHP", "Australia", "12.34"},
+                                                          std::max(range.first, c.listedFrom), range.second, 66,
+                                                          withoutHolidays);
+            return response;
+        });
+        const size_t before = historyRequests();
+        if (c.traded) {
+            try {
+                EXPECT_DOUBLE_EQ(service().historicalPrice(bhp, c.asked, false),
+                                 FixtureQuoteSite::closeOn("BHP.AX", *c.traded));
+            } catch (const Exception& e) {
+                ADD_FAILURE() << e.message.toUTF8();
+            }
+        } else {
+            EXPECT_EQ(messageOf([&] { service().historicalPrice(bhp, c.asked, false); }),
+                      noCachedPriceText(bhp, c.asked));
+        }
+        EXPECT_EQ(historyRequests() - before, 1u) << "one page answers the day";
+        restart();
+        fs::remove(cacheFile("BHP.AX"));
+    }
 }
 
 TEST_F(HistoricalPrices, APageWithoutRowsLeavesTheCodeChangedButUnfilled)

@@ -51,7 +51,8 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 class PriceService : public PriceServiceFixture
 {
 protected:
-    // The quote page of BHP.AX answers 500 to the first failures requests.
+    // The quote page of BHP.AX answers 500 to the first failures requests: a
+    // status of the site's own, which the failure must carry unchanged.
     void failQuotePage(int failures)
     {
         auto answered = std::make_shared<std::atomic<int>>(0);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -29,6 +30,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 const String tst(u"TST.AX");
+// The status line's start when a page of BHP.AX's history failed.
+const std::string historyFailure = "PriceUpdater::threadFunction failed: historical prices for BHP.AX: ";
 
 // Records what it hears as text, and whether each call came on the updater's
 // thread with the main mutex held and quietMode set there.
@@ -66,6 +69,17 @@ private:
             alwaysHeldAndQuiet = false;
     }
 };
+
+// A history page of the site's, the days as change leaves them.
+FixtureResponse sitesHistoryPage(const FixtureRequest& request, const FixtureQuoteSite::DayOrder& change = {})
+{
+    const auto range = FixtureQuoteSite::historyRange(request);
+    FixtureResponse response;
+    response.headers = {{"Content-Type", "text/html"}};
+    response.body = FixtureQuoteSite::historyPage({queryValue(request.query, "s"), "", "ASX", ""}, range.first,
+                                                  range.second, 66, change);
+    return response;
+}
 
 std::string currentHeard(const char* code, double price)
 {
@@ -123,7 +137,8 @@ protected:
         return false;
     }
 
-    // Answers 500 to the quote request of the code, the site's page to any other.
+    // Answers 500 to the quote request of the code, the site's page to any
+    // other: the site's own failure, whose status the status line tells.
     void failQuoteOf(const std::string& failing)
     {
         site.serveQuotesAfter([failing](const std::string& code) -> std::optional<FixtureResponse> {
@@ -141,13 +156,25 @@ protected:
     {
         server.handle(FixtureQuoteSite::HistoryPath, [gate = historyGate, change](const FixtureRequest& request) {
             gate->waitOpen();
-            const auto range = FixtureQuoteSite::historyRange(request);
-            FixtureResponse response;
-            response.headers = {{"Content-Type", "text/html"}};
-            response.body = FixtureQuoteSite::historyPage({queryValue(request.query, "s"), "", "ASX", ""},
-                                                          range.first, range.second, 66, change);
-            return response;
+            return sitesHistoryPage(request, change);
         });
+    }
+
+    // Answers the history requests of the failing code with the answer, any
+    // other code's at once with the site's page.
+    void failHistoryOf(const std::string& failing, const FixtureHandler& answer)
+    {
+        server.handle(FixtureQuoteSite::HistoryPath, [failing, answer](const FixtureRequest& request) {
+            if (queryValue(request.query, "s") == failing) return answer(request);
+            return sitesHistoryPage(request);
+        });
+    }
+
+    // The failure the status line has shown since the count of lasting texts
+    // was shown; "" when none.
+    std::string failureShownSince(size_t shown) const
+    {
+        return ui.lastingStatusTexts.size() > shown ? ui.lastingStatusTexts[shown].toUTF8() : std::string();
     }
 
     // The site's requests from the first on, a letter each: Q a quote, H a history page.
@@ -172,6 +199,69 @@ protected:
 bool heard(const RecordingObserver& observer, const std::string& what)
 {
     return std::find(observer.heard.begin(), observer.heard.end(), what) != observer.heard.end();
+}
+
+bool heardStarting(const RecordingObserver& observer, const std::string& start)
+{
+    return std::any_of(observer.heard.begin(), observer.heard.end(),
+                       [&start](const std::string& what) { return what.rfind(start, 0) == 0; });
+}
+
+// What the observer heard up to the first end of a cycle, the closes of
+// single days left out.
+std::vector<std::string> heardUpToTheFirstEnd(const RecordingObserver& observer)
+{
+    std::vector<std::string> whole;
+    for (const std::string& what : observer.heard) {
+        if (what.rfind("historical ", 0) == 0) continue;
+        whole.push_back(what);
+        if (what == "updated") break;
+    }
+    return whole;
+}
+
+void addTotalRow(std::vector<std::string>& days)
+{
+    days.push_back("<tr><td>Total</td><td></td><td></td><td></td><td>1,234.50</td><td>98,765</td>"
+                   "<td>1,234.50</td></tr>\n");
+}
+
+// A history page the updater cannot read, in a form a site may give it.
+struct UnreadableHistoryPage
+{
+    const char* form;
+    FixtureHandler answer;
+};
+
+const std::vector<UnreadableHistoryPage>& unreadableHistoryPages()
+{
+    static const std::vector<UnreadableHistoryPage> pages = {
+        {"a row dated Total", [](const FixtureRequest& request) { return sitesHistoryPage(request, addTotalRow); }},
+        {"random bytes",
+         [](const FixtureRequest&) {
+             std::mt19937 bytes(90);
+             FixtureResponse response;
+             response.body.resize(4096);
+             for (char& byte : response.body) byte = char(bytes());
+             return response;
+         }},
+        {"HTTP 500",
+         [](const FixtureRequest&) {
+             FixtureResponse response;
+             response.status = 500;
+             response.reason = "Internal Server Error";
+             return response;
+         }},
+        {"a page over the size limit",
+         [](const FixtureRequest&) {
+             FixtureResponse response;
+             response.kind = FixtureResponse::Kind::Flood;
+             response.body = "<td>0</td>";
+             response.floodBytes = CurlHTTPClient::PageLimitBytes + (std::uint64_t(1) << 20);
+             return response;
+         }},
+    };
+    return pages;
 }
 
 } // namespace
@@ -306,7 +396,8 @@ TEST_F(UpdateCycle, ACodeRemovedDuringTheCycleIsStillAnnouncedButKeepsNoPrice)
 
 // Recent history falls due a period after the start and then a period after
 // each refresh; a refresh announces the days of the last seven whose close it
-// added or changed, newest first.
+// added or changed, newest first, and then the code, once, whatever the page
+// changed: the window builds again the days the closes touch.
 TEST_F(UpdateCycle, TheRefreshOfRecentHistoryAnnouncesAddedAndChangedDays)
 {
     const Date today(2024, 5, 15); // a Wednesday
@@ -329,7 +420,7 @@ TEST_F(UpdateCycle, TheRefreshOfRecentHistoryAnnouncesAddedAndChangedDays)
     updater->wakeUp();
     ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); }));
     const std::vector<std::string> expected = {currentHeard("BHP.AX", 12.34), historicalHeard(Date(2024, 5, 14)),
-                                               historicalHeard(Date(2024, 5, 13)), "updated"};
+                                               historicalHeard(Date(2024, 5, 13)), "history BHP.AX", "updated"};
     EXPECT_EQ(observers[0].heard, expected);
     EXPECT_TRUE(observers[0].alwaysHeldAndQuiet);
     ASSERT_EQ(historyRequests(), 1u);
@@ -342,6 +433,14 @@ TEST_F(UpdateCycle, TheRefreshOfRecentHistoryAnnouncesAddedAndChangedDays)
     updater->wakeUp();
     ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); }));
     EXPECT_EQ(historyRequests(), 1u) << "the next refresh is a period away";
+
+    updater->makeHistoryDue();
+    observers[0].heard.clear();
+    updater->wakeUp();
+    ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); }));
+    EXPECT_EQ(historyRequests(), 2u);
+    const std::vector<std::string> unchanged = {currentHeard("BHP.AX", 12.34), "history BHP.AX", "updated"};
+    EXPECT_EQ(observers[0].heard, unchanged) << "a page that changed no close";
 }
 
 TEST_F(UpdateCycle, AStopDuringASlowRequestEndsTheCycleAtOnce)
@@ -514,74 +613,172 @@ TEST_F(UpdateCycle, AStoppedUpdaterKeepsTheViewsRequestsForItsNextStart)
     EXPECT_EQ(observers[0].heard, expected) << "a start begins with a cycle";
 }
 
-// A page the updater cannot read (a row whose date reads "Total") fails its
-// day as a page the site failed does: the window is remembered as asked in
-// vain, the views hear of it, the status line shows it, and the cycle goes on
-// with the next code.
-TEST_F(UpdateCycle, APageThatCannotBeReadFailsItsDayAndTheCycleGoesOn)
+// A queued day's page the updater cannot read fails its day as a page the
+// site failed does: the window is remembered as asked in vain, the views hear
+// of it, the status line tells the page's failure, and the next queued day is
+// served. The days are queued after the first cycle, so that no cycle's turn
+// serves them.
+TEST_F(UpdateCycle, AQueuedPageThatCannotBeReadFailsItsDayAndTheQueueGoesOn)
 {
-    holdHistory([](std::vector<std::string>& days) {
-        days.push_back("<tr><td>Total</td><td></td><td></td><td></td><td>1,234.50</td><td>98,765</td>"
-                       "<td>1,234.50</td></tr>\n");
-    });
-    historyGate->open();
-    const Date day = weekdayAgo(40);
-    startUpdater({bhp, u"DIV.AX", tst});
-    updater->fetchHistoryLater(bhp, day, true);
-    ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated() && !updater->awaitsHistory(); }))
-        << "the cycle never ended: " << ::testing::PrintToString(observers[0].heard);
-    const std::vector<std::string> expected = {currentHeard("BHP.AX", 12.34), "history BHP.AX",
-                                               currentHeard("DIV.AX", 3.21), currentHeard("TST.AX", 0.455), "updated"};
-    EXPECT_EQ(observers[0].heard, expected);
-    EXPECT_FALSE(service().isCached(bhp, day));
-    EXPECT_TRUE(service().askedToday(bhp, service().historyWindow(day, true)));
-    EXPECT_TRUE(failureShown("PriceUpdater::threadFunction failed: ")) << "the failure went unannounced";
+    int nextDays = 40; // a window of about 92 days of its own for each day asked
+    for (const UnreadableHistoryPage& page : unreadableHistoryPages()) {
+        SCOPED_TRACE(page.form);
+        failHistoryOf("BHP.AX", page.answer);
+        observers[0].heard.clear();
+        startUpdater({bhp, tst});
+        ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); })) << "the first cycle never ended";
+        const size_t pages = historyRequests();
+        const size_t shown = ui.lastingStatusTexts.size();
+        const Date failing = weekdayAgo(nextDays);
+        const Date answered = weekdayAgo(nextDays + 100);
+        nextDays += 200;
+        updater->fetchHistoryLater(bhp, failing, true);
+        updater->fetchHistoryLater(tst, answered, true);
+        ASSERT_TRUE(waitUntil([&] { return !updater->awaitsHistory(); }))
+            << "the queue never ended: " << ::testing::PrintToString(observers[0].heard);
 
-    updater->fetchHistoryLater(bhp, day, true);
-    ASSERT_TRUE(waitUntil([&] { return !updater->awaitsHistory(); }));
-    EXPECT_EQ(historyRequests(), 1u) << "the page that failed was asked again";
+        const std::vector<std::string> expected = {currentHeard("BHP.AX", 12.34), currentHeard("TST.AX", 0.455),
+                                                   "updated", "history BHP.AX", "history TST.AX"};
+        EXPECT_EQ(observers[0].heard, expected);
+        EXPECT_FALSE(service().isCached(bhp, failing));
+        EXPECT_TRUE(service().askedToday(bhp, service().historyWindow(failing, true)));
+        EXPECT_TRUE(service().isCached(tst, answered)) << "the queue ended at the page that failed";
+        EXPECT_EQ(failureShownSince(shown).rfind(historyFailure, 0), 0u) << failureShownSince(shown);
+
+        updater->fetchHistoryLater(bhp, failing, true);
+        ASSERT_TRUE(waitUntil([&] { return !updater->awaitsHistory(); }));
+        EXPECT_EQ(historyRequests(), pages + 2) << "the page that failed was asked again";
+        updater.reset();
+    }
 }
 
-// The days views queued and the current prices take turns: a cycle, the
-// first after a start or one the user asks for while the queue is served,
-// asks its first code at once and serves at most one queued day between two
-// codes; the days left follow the cycle.
-TEST_F(UpdateCycle, ACycleAndTheQueuedDaysTakeTurns)
+// A recent-history page the updater cannot read is a failed page, in a cycle
+// nobody asked for as in the user's Refresh Prices: its window is remembered
+// as asked in vain, the views hear of the code, the status line tells the
+// page's failure (nobody is asked about a current price), and the cycle goes
+// on to the next code.
+TEST_F(UpdateCycle, ARecentHistoryPageThatCannotBeReadFailsItsCodeAndTheCycleGoesOn)
 {
-    constexpr int queuedDays = 6;
-    const std::vector<String> codes = {bhp, u"DIV.AX", tst, u"TSW.SW"};
-    // Days whose windows of about 92 days hold no other's, nor those of the other case.
-    const auto queueDays = [this](int firstDaysAgo) {
-        for (int k = 0; k < queuedDays; ++k)
-            updater->fetchHistoryLater(bhp, weekdayAgo(firstDaysAgo + 100 * k), true);
+    const Date today;
+    for (const UnreadableHistoryPage& page : unreadableHistoryPages()) {
+        for (const bool byTheUser : {false, true}) {
+            SCOPED_TRACE(std::string(page.form) + (byTheUser ? ", Refresh Prices" : ", a cycle nobody asked for"));
+            failHistoryOf("BHP.AX", page.answer); // BHP.AX comes first: a pass ended by it quotes nothing else
+            service().askFailedWindowsAgain();    // the case before failed the same window
+            observers[0].heard.clear();
+            startUpdater({bhp, u"DIV.AX", tst});
+            if (byTheUser) {
+                ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); })) << "the first cycle never ended";
+                observers[0].heard.clear();
+                updater->wakeUpForUser();
+            }
+            updater->makeHistoryDue();
+            const size_t shown = ui.lastingStatusTexts.size();
+            // A pass the failure ended is told by the end of a cycle asked for
+            // once the failure shows, which comes either way.
+            ASSERT_TRUE(waitUntil([&] {
+                return heard(observers[0], "updated") || ui.lastingStatusTexts.size() > shown ||
+                       heardStarting(observers[0], "refresh failed");
+            })) << "the pass never ended";
+            updater->wakeUp();
+            ASSERT_TRUE(waitUntil([&] { return heard(observers[0], "updated"); }))
+                << "no cycle ended: " << ::testing::PrintToString(observers[0].heard);
+
+            const std::vector<std::string> expected = {
+                currentHeard("BHP.AX", 12.34), "history BHP.AX", currentHeard("DIV.AX", 3.21), "history DIV.AX",
+                currentHeard("TST.AX", 0.455), "history TST.AX", "updated"};
+            EXPECT_EQ(heardUpToTheFirstEnd(observers[0]), expected);
+            EXPECT_TRUE(service().askedToday(bhp, service().historyWindow(today, true)));
+            EXPECT_FALSE(service().askedToday(tst, service().historyWindow(today, true)));
+            EXPECT_EQ(failureShownSince(shown).rfind(historyFailure, 0), 0u) << failureShownSince(shown);
+            updater.reset();
+        }
+    }
+}
+
+// A stop while a recent-history page is awaited ends the pass at once: the
+// page is abandoned, not noted as failed, and nothing is announced.
+TEST_F(UpdateCycle, AStopDuringARecentHistoryPageEndsThePassAtOnce)
+{
+    server.stall(FixtureQuoteSite::HistoryPath);
+    startUpdater({bhp, tst});
+    updater->makeHistoryDue();
+    ASSERT_TRUE(waitUntil([&] { return historyRequests() == 1; })) << "the recent history was never asked for";
+    const Clock::time_point start = Clock::now();
+    updater->stopAndWait();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    EXPECT_LT(seconds, CurlHTTPClient::ReceiveTimeoutMs / 1000.0 - 2) << "the request was abandoned, not waited out";
+    EXPECT_EQ(observers[0].heard, std::vector<std::string>{currentHeard("BHP.AX", 12.34)});
+    EXPECT_EQ(quoteRequests(), 1u) << "no code after the stop";
+    EXPECT_TRUE(ui.lastingStatusTexts.empty()) << "a stop is no failure";
+    EXPECT_FALSE(service().askedToday(bhp, service().historyWindow(Date(), true)))
+        << "the abandoned page was noted as one asked in vain";
+}
+
+namespace {
+
+const std::vector<String> fourCodes = {bhp, u"DIV.AX", tst, u"TSW.SW"};
+
+} // namespace
+
+// A cycle nobody asked for (here the first after a start) takes turns with
+// the days views queued: its first code at once, then one queued day between
+// two codes, and the days left after the cycle; the site answers at once.
+TEST_F(UpdateCycle, ACycleNobodyAskedForServesOneQueuedDayBetweenTwoCodes)
+{
+    startUpdater(fourCodes);
+    // Before the thread's first pass, which waits for the main mutex.
+    for (int k = 0; k < 6; ++k) updater->fetchHistoryLater(bhp, weekdayAgo(40 + 100 * k), true);
+    ASSERT_TRUE(waitUntil([&] { return heard(observers[0], "updated") && !updater->awaitsHistory(); }))
+        << "the cycle or the queue never ended: " << ::testing::PrintToString(observers[0].heard);
+    // Each code but the first after a queued day, then the days left.
+    EXPECT_EQ(requestLetters(0), "Q" "HQ" "HQ" "HQ" "HHH");
+}
+
+// The user's Refresh Prices asks every quote before any queued page: the
+// page under way is finished, and no other is asked before the last quote,
+// whether the user asks while the queue is served between cycles or while a
+// cycle takes turns with it (whose codes left are then asked without turns,
+// before the user's own cycle).
+TEST_F(UpdateCycle, RefreshPricesAsksEveryQuoteBeforeAnyQueuedPage)
+{
+    struct Case
+    {
+        const char* when;
+        bool duringACycle;
+        int firstDaysAgo; // a window of about 92 days of its own for each day
+        const char* letters;
+        long cycleEnds;
     };
-    for (const bool byTheUser : {false, true}) {
-        SCOPED_TRACE(byTheUser ? "Refresh Prices while the queue is served" : "the first cycle after a start");
+    const Case cases[] = {
+        // The page under way, the user's cycle, the days left.
+        {"while the queue is served between cycles", false, 40, "H" "QQQQ" "HHHHH", 1},
+        // The cycle's first code and its turn, its codes left, the user's cycle, the days left.
+        {"while a cycle takes turns with the queue", true, 1000, "QH" "QQQ" "QQQQ" "HHHHH", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
         historyGate = std::make_shared<Gate>();
         holdHistory();
-        for (RecordingObserver& observer : observers) observer.heard.clear();
-        startUpdater(codes);
+        observers[0].heard.clear();
+        startUpdater(fourCodes);
         size_t first = server.requests().size();
-        if (byTheUser) {
+        if (!c.duringACycle) {
             ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); })) << "the first cycle never ended";
             observers[0].heard.clear();
             first = server.requests().size();
-            queueDays(1000);
-            ASSERT_TRUE(waitUntil([&] { return server.requests().size() == first + 1; }))
-                << "the first queued day was never asked for";
-            updater->wakeUpForUser();
-        } else {
-            queueDays(40); // before the thread's first pass, which waits for the main mutex
         }
+        for (int k = 0; k < 6; ++k) updater->fetchHistoryLater(bhp, weekdayAgo(c.firstDaysAgo + 100 * k), true);
+        ASSERT_TRUE(waitUntil([&] { return requestLetters(first).find('H') != std::string::npos; }))
+            << "no queued day was asked for";
+        updater->wakeUpForUser();
         historyGate->open();
-        ASSERT_TRUE(waitUntil([&] { return heard(observers[0], "updated") && !updater->awaitsHistory(); }))
-            << "the cycle or the queue never ended: " << ::testing::PrintToString(observers[0].heard);
-        const std::string letters = requestLetters(first);
-        EXPECT_EQ(std::count(letters.begin(), letters.end(), 'Q'), long(codes.size())) << letters;
-        EXPECT_EQ(std::count(letters.begin(), letters.end(), 'H'), long(queuedDays)) << letters;
-        const std::string cycle = letters.substr(0, letters.rfind('Q') + 1);
-        EXPECT_EQ(cycle.find("HH"), std::string::npos) << "queued days held back the prices: " << letters;
-        EXPECT_LE(cycle.find('Q'), 1u) << "the first quote waited for the queue: " << letters;
+        ASSERT_TRUE(waitUntil([&] {
+            return std::count(observers[0].heard.begin(), observers[0].heard.end(), "updated") == c.cycleEnds &&
+                   !updater->awaitsHistory();
+        })) << "the cycles or the queue never ended: "
+            << ::testing::PrintToString(observers[0].heard);
+        EXPECT_EQ(requestLetters(first), c.letters);
         updater.reset();
     }
 }

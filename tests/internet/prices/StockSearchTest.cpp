@@ -41,7 +41,8 @@ class StockSearch : public PriceServiceFixture
 protected:
     size_t searchRequests() const { return requestsFor(FixtureQuoteSite::SearchPath); }
 
-    // The search page answers 500 to the first failures requests.
+    // The search page answers 500 to the first failures requests: a status
+    // of the site's own, which the failure must carry unchanged.
     void failSearchPage(int failures)
     {
         auto answered = std::make_shared<std::atomic<int>>(0);
