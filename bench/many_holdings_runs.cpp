@@ -67,6 +67,15 @@
 //     ninth-decile wait from a key to its menu (the Ctrl+Tab's counted as the
 //     first), over keys keys. A program that fetches on the GUI thread is deaf
 //     while it waits on the site without being busy: read its waits.
+// BM_GuiWhilePagesCome/portfolios:P/late_ms:L  the same Watchlists page,
+//     each history page L ms late; from the window's answer to the Ctrl+Tab
+//     (the page's first show done), nothing pressed, to a second after the
+//     last page answered (every page the page queued when they come at once,
+//     the 60th when late; pages_s): gui_ms_per_page, the GUI thread's
+//     processor time over the pages answered (history_pages), and
+//     gui_busy_share, over the clock's time. The second after the last page
+//     takes in the views' refill for it. What each page costs the views: a
+//     refill for every page, or one for the pages that came meanwhile.
 // BM_FirstQuoteAfterSlowStartup/portfolios:P  a start after a week away: the
 //     daily records' last seven days and the price cache are removed from the
 //     copied home, so the start-up builds those days from history pages
@@ -235,6 +244,14 @@ public:
         const std::lock_guard<std::mutex> lock(m_timesMutex);
         size_t count = 0;
         for (const Times& times : m_historyTimes) count += times.asked >= from && times.answered.has_value();
+        return count;
+    }
+    // The history pages answered since the moment, whenever asked.
+    size_t historyAnsweredAfter(Clock::time_point from) const
+    {
+        const std::lock_guard<std::mutex> lock(m_timesMutex);
+        size_t count = 0;
+        for (const Times& times : m_historyTimes) count += times.answered.has_value() && *times.answered >= from;
         return count;
     }
     bool historyQuietSince(Clock::time_point from, std::chrono::milliseconds quiet) const
@@ -947,6 +964,63 @@ BENCHMARK(BM_KeysWhilePagesCome)
     ->ArgName("portfolios")
     ->Arg(20)
     ->Arg(200)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// The Watchlists page first shown with the price cache emptied, every
+// history page late by as much; once the window answers again, the GUI
+// thread's processor time while the pages come, nothing pressed. Late pages
+// are counted to the 60th: every page the page queued would take minutes.
+constexpr size_t latePagesCounted = 60;
+
+std::map<std::string, double> guiWhilePagesCome(const std::string& prepared, const std::string& program, Site& site,
+                                                int lateMs)
+{
+    Run run(prepared, program, site, emptyTheCache);
+    const pid_t pid = run.program().pid();
+    site.lateBy(lateMs);
+    const Clock::time_point tabbed = Clock::now();
+    pressKey(run.display(), run.window->id, XK_Tab, ControlMask);
+    deafAfter(run, tabbed);
+    const Clock::time_point shown = Clock::now();
+    const double cpuBefore = guiThreadCpuSeconds(pid);
+    Clock::time_point lastAnswered = shown;
+    size_t answered = 0;
+    const auto quiet = std::chrono::milliseconds(3000 + lateMs);
+    for (;;) {
+        const size_t pages = site.historyAnsweredAfter(shown);
+        if (pages > answered) {
+            answered = pages;
+            lastAnswered = Clock::now();
+        }
+        if ((lateMs > 0 && pages >= latePagesCounted) || site.historyQuietSince(shown, quiet)) break;
+        std::this_thread::sleep_for(20ms);
+    }
+    // An idle window uses no processor time: read later, the figure is the
+    // one at the end of the second after the last page.
+    const Clock::time_point settled = lastAnswered + 1s;
+    std::this_thread::sleep_until(settled);
+    const double cpu = guiThreadCpuSeconds(pid) - cpuBefore;
+    const size_t pages = site.historyAnsweredAfter(shown);
+    site.lateBy(0);
+    run.end();
+    return {{"gui_ms_per_page", cpu * 1000.0 / double(std::max<size_t>(1, pages))},
+            {"gui_busy_share", cpu / secondsSince(shown, settled)},
+            {"history_pages", double(pages)},
+            {"pages_s", secondsSince(shown, lastAnswered)},
+            {"load_average", loadAverage()}};
+}
+
+void BM_GuiWhilePagesCome(benchmark::State& state)
+{
+    measurePortfolios(state, int(state.range(0)), [&](const std::string& prepared, const std::string& program,
+                                                      Site& site) {
+        return guiWhilePagesCome(prepared, program, site, int(state.range(1)));
+    });
+}
+BENCHMARK(BM_GuiWhilePagesCome)
+    ->ArgNames({"portfolios", "late_ms"})
+    ->ArgsProduct({{200}, {0, 1000}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -5,7 +5,9 @@
 #include "gui/WakePipe.h"
 #include "foundation/Exception.h"
 
+#include <algorithm>
 #include <exception>
+#include <optional>
 #include <vector>
 
 namespace Korvel {
@@ -13,6 +15,7 @@ namespace Korvel {
 FXDEFMAP(GuiTaskQueue) GuiTaskQueueMap[] = {
     FXMAPFUNC(FX::SEL_IO_READ, GuiTaskQueue::ID_WAKE, GuiTaskQueue::onWake),
     FXMAPFUNC(FX::SEL_TIMEOUT, GuiTaskQueue::ID_RETRY, GuiTaskQueue::onRetry),
+    FXMAPFUNC(FX::SEL_TIMEOUT, GuiTaskQueue::ID_PACE_DUE, GuiTaskQueue::onPaceDue),
 };
 
 FXIMPLEMENT(GuiTaskQueue, FX::FXObject, GuiTaskQueueMap, ARRAYNUMBER(GuiTaskQueueMap))
@@ -26,6 +29,7 @@ GuiTaskQueue::~GuiTaskQueue()
 {
     close();
     if (m_retryScheduled) m_app->removeTimeout(this, ID_RETRY);
+    if (m_paceTimerSet) m_app->removeTimeout(this, ID_PACE_DUE);
     delete m_signal;
 }
 
@@ -40,6 +44,84 @@ void GuiTaskQueue::post(std::function<void()> task)
         m_wakePending = true;
     }
     if (wake) m_signal->signal();
+}
+
+void GuiTaskQueue::postPaced(const String& kind, std::function<void()> task)
+{
+    post([this, kind, task = std::move(task)]() mutable { runPacedWhenDue(kind, std::move(task)); });
+}
+
+void GuiTaskQueue::runPacedWhenDue(const String& kind, std::function<void()> task)
+{
+    const auto found = m_paces.find(kind);
+    if (found == m_paces.end() || (found->second.waiting.empty() && found->second.due <= Clock::now())) {
+        runPaced(kind, task);
+        return;
+    }
+    found->second.waiting.push_back(std::move(task));
+    schedulePaceTimer();
+}
+
+// The pause counts from the task's end, so however long a run takes, the
+// GUI thread has the pause to itself before the next.
+void GuiTaskQueue::runPaced(const String& kind, const std::function<void()>& task)
+{
+    try {
+        task();
+    } catch (...) {
+        m_paces[kind].due = Clock::now() + std::chrono::milliseconds(paceMilliseconds);
+        throw;
+    }
+    m_paces[kind].due = Clock::now() + std::chrono::milliseconds(paceMilliseconds);
+}
+
+bool GuiTaskQueue::pacedWorkWaits() const
+{
+    for (const auto& entry : m_paces)
+        if (!entry.second.waiting.empty()) return true;
+    return false;
+}
+
+void GuiTaskQueue::schedulePaceTimer()
+{
+    std::optional<Clock::time_point> earliest;
+    for (const auto& entry : m_paces)
+        if (!entry.second.waiting.empty() && (!earliest || entry.second.due < *earliest)) earliest = entry.second.due;
+    if (!earliest) {
+        if (m_paceTimerSet) m_app->removeTimeout(this, ID_PACE_DUE);
+        m_paceTimerSet = false;
+        return;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*earliest - Clock::now()).count();
+    m_app->addTimeout(this, ID_PACE_DUE, FX::FXuint(std::max<long long>(1, left)));
+    m_paceTimerSet = true;
+}
+
+long GuiTaskQueue::onPaceDue(FX::FXObject*, FX::FXSelector, void*)
+{
+    m_paceTimerSet = false;
+    if (m_mainMutex->heldByCurrentThread()) {
+        // A command is still at work on the records; run them after it.
+        m_app->addTimeout(this, ID_PACE_DUE, retryMilliseconds);
+        m_paceTimerSet = true;
+        return 1;
+    }
+    const Clock::time_point now = Clock::now();
+    std::deque<std::function<void()>> due;
+    for (auto entry = m_paces.begin(); entry != m_paces.end();) {
+        Pace& pace = entry->second;
+        if (pace.due > now) {
+            ++entry;
+            continue;
+        }
+        for (auto& task : pace.waiting)
+            due.push_back([this, kind = entry->first, task = std::move(task)] { runPaced(kind, task); });
+        // A kind whose pause is over runs at once next time, as one never seen.
+        entry = m_paces.erase(entry);
+    }
+    runHoldingMainMutex(due);
+    schedulePaceTimer();
+    return 1;
 }
 
 void GuiTaskQueue::runPending()
@@ -58,6 +140,11 @@ void GuiTaskQueue::runPending()
         due.swap(m_tasks);
         m_wakePending = false;
     }
+    runHoldingMainMutex(due);
+}
+
+void GuiTaskQueue::runHoldingMainMutex(std::deque<std::function<void()>>& due)
+{
     if (due.empty()) return;
     MainMutex::Lock lock(*m_mainMutex);
     // Failures are shown after the batch: the box's modal loop may run newer

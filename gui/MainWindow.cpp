@@ -196,6 +196,16 @@ void MainWindow::postToGuiThread(std::function<void()> task)
     m_guiTasks->post(std::move(task));
 }
 
+void MainWindow::postPacedToGuiThread(const String& kind, std::function<void()> task)
+{
+    m_guiTasks->postPaced(kind, std::move(task));
+}
+
+bool MainWindow::pacedWorkWaits() const
+{
+    return m_guiTasks->pacedWorkWaits();
+}
+
 MessageBoxSink* MainWindow::setMessageBoxSink(MessageBoxSink* sink)
 {
     MessageBoxSink* previous = messageBoxSink;

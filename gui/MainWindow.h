@@ -91,6 +91,11 @@ public:
     // mutex. The task must look up what it works on again, since the view it
     // was meant for may have been rebuilt meanwhile.
     void postToGuiThread(std::function<void()> task);
+    // The same for work that follows a stream of answers: a kind of it runs
+    // at most a few times a second (GuiTaskQueue::postPaced).
+    void postPacedToGuiThread(const String& kind, std::function<void()> task);
+    // GUI thread: whether such work waits for its pause to pass.
+    bool pacedWorkWaits() const;
     bool isGuiThread() const { return std::this_thread::get_id() == m_guiThread; }
     bool isShuttingDown() const { return shuttingDown; }
     // A request to end is being served without the user: one from outside the

@@ -152,13 +152,26 @@ void NotificationArea::popUpMenu(FX::FXObject* target)
 
 void NotificationArea::updateToolTipLater(std::function<String()> text)
 {
+    const bool onGuiThread = m_window->isGuiThread();
     {
         std::lock_guard<std::mutex> lock(m_toolTipMutex);
         m_toolTipText = std::move(text);
-        if (m_toolTipPending) return;
-        m_toolTipPending = true;
+        if (onGuiThread) text = m_toolTipText;
+        else if (m_toolTipPending) return;
+        else m_toolTipPending = true;
     }
-    onGuiThread([this] { refreshToolTip(); });
+    // The GUI thread's own change is shown at once, even while a worker's
+    // waits out its pause.
+    if (onGuiThread) {
+        showToolTip(text);
+        return;
+    }
+    // Every quote of a pass changes the tip, which sums up every portfolio:
+    // the tip follows them a few times a second, not once per quote.
+    std::weak_ptr<NotificationArea*> self = m_self;
+    m_window->postPacedToGuiThread(String(u"tray tool tip"), [self, this] {
+        if (self.lock()) refreshToolTip();
+    });
 }
 
 void NotificationArea::refreshToolTip()
@@ -169,6 +182,11 @@ void NotificationArea::refreshToolTip()
         text = m_toolTipText;
         m_toolTipPending = false;
     }
+    showToolTip(text);
+}
+
+void NotificationArea::showToolTip(const std::function<String()>& text)
+{
     MainMutex::Lock lock(mainMutex());
     const String tip = text();
     if (!tip.empty()) m_tray->setToolTip(tip);

@@ -78,7 +78,8 @@ public:
 
     // Sets the tool tip to what text() gives, computed on the GUI thread
     // holding the main mutex. Calls that come faster than the GUI thread runs
-    // them are served by one computation. Any thread.
+    // them are served by one computation, and those from other threads are
+    // paced (MainWindow::postPacedToGuiThread). Any thread.
     void updateToolTipLater(std::function<String()> text);
 
     enum { ID_HIDE = 1, ID_LAST };
@@ -103,7 +104,10 @@ private:
     void deiconifyWindow();
     void dockingChanged(bool docked);
     void cancelHide();
+    // The tip of the last text given, a worker's wait for it ended.
     void refreshToolTip();
+    // Sets the tip to the text's, computed holding the main mutex.
+    void showToolTip(const std::function<String()>& text);
     // Runs work on the GUI thread: now when called there, else later, and not
     // at all once this object is gone.
     void onGuiThread(std::function<void()> work);

@@ -192,7 +192,10 @@ void Table::requestRefill(const String& tableName, const String& code)
         pending = refill;
     }
     // A price pass, not the user, wants the refill (see UnrequestedWork).
-    MainWindow::Instance()->postToGuiThread([tableName, refill] {
+    // Paced by the table's name: while a page comes faster than a refill
+    // of a large table takes, the pages join the refill that waits out its
+    // pause rather than each costing a refill of its own.
+    MainWindow::Instance()->postPacedToGuiThread(String(u"refill of ") + tableName, [tableName, refill] {
         const UnrequestedWorkGuard unrequested;
         refillTables(tableName, takeCodes(tableName, *refill));
     });

@@ -99,7 +99,11 @@ public:
     // has new prices for code; each such table refills its rows for it soon on
     // the GUI thread. A burst of prices costs one refill of each table: the
     // codes asked for while the refill of a name waits in the GUI task queue
-    // join it, so a waiting refill covers every code that came meanwhile.
+    // join it, so a waiting refill covers every code that came meanwhile. The
+    // refills of a name are paced (GuiTaskQueue::postPaced): the first after a
+    // quiet spell runs at once, the next waits out a short pause after it,
+    // gathering every code that comes meanwhile; the last price is always
+    // followed by a refill.
     static void requestRefill(const String& tableName, const String& code);
     // GUI thread: what requestRefill queues. Only tables that exist now are
     // reached, each refilled once for all the codes.

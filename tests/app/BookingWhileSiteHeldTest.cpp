@@ -132,7 +132,7 @@ protected:
                 return passCounter.passes > 0 && !KorvelInternet::Instance()->updater.awaitsHistory();
             },
             120000);
-        processPendingEvents();
+        processPendingAndPacedWork();
         return done;
     }
 

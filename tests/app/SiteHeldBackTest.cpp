@@ -131,7 +131,7 @@ protected:
                 return passCounter.passes > 0 && !KorvelInternet::Instance()->updater.awaitsHistory();
             },
             timeoutMs);
-        processPendingEvents();
+        processPendingAndPacedWork();
         return done;
     }
 
@@ -146,7 +146,7 @@ protected:
                 return !KorvelInternet::Instance()->updater.awaitsHistory();
             },
             timeoutMs);
-        processPendingEvents();
+        processPendingAndPacedWork();
         return done;
     }
 

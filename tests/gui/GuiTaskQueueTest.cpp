@@ -1,4 +1,5 @@
 #include "gui/MainWindow.h"
+#include "gui/GuiTaskQueue.h"
 #include "foundation/Exception.h"
 #include "support/GuiApplication.h"
 #include "support/TestMainWindow.h"
@@ -125,4 +126,29 @@ TEST_F(GuiTest, TasksWaitWhileTheGuiThreadIsInsideACommand)
         EXPECT_FALSE(processEventsUntil([&] { return ran; }, 200));
     }
     EXPECT_TRUE(processEventsUntil([&] { return ran; }));
+}
+
+// Paced work that comes due while a command works on the records waits for
+// the command, as every task does; the first of a kind runs at once, the
+// next only once the pause has passed.
+TEST_F(GuiTest, PacedWorkThatComesDueInsideACommandWaitsForIt)
+{
+    std::vector<int> ran;
+    std::thread worker([&] {
+        MainMutex::Lock lock(MainWindow::mutex());
+        window->postPacedToGuiThread(String(u"test refill"), [&] { ran.push_back(1); });
+    });
+    worker.join();
+    ASSERT_TRUE(processEventsUntil([&] { return ran.size() == 1; })) << "the first of a kind waits for nothing";
+    window->postPacedToGuiThread(String(u"test refill"), [&] { ran.push_back(2); });
+    ASSERT_TRUE(processEventsUntil([&] { return window->pacedWorkWaits(); })) << "the next waits out the pause";
+    EXPECT_EQ(ran.size(), 1u);
+    {
+        MainMutex::Lock command(MainWindow::mutex());
+        EXPECT_FALSE(processEventsUntil([&] { return ran.size() == 2; }, int(2 * GuiTaskQueue::paceMilliseconds)))
+            << "paced work ran inside a command";
+        EXPECT_TRUE(window->pacedWorkWaits());
+    }
+    EXPECT_TRUE(processEventsUntil([&] { return ran.size() == 2; }));
+    EXPECT_FALSE(window->pacedWorkWaits());
 }

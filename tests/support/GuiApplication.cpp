@@ -1,6 +1,7 @@
 #include "support/GuiApplication.h"
 
 #include "foundation/Constants.h"
+#include "gui/MainWindow.h"
 #include "gui/ToolkitApplication.h"
 
 #include <chrono>
@@ -74,6 +75,16 @@ void processPendingEvents()
     app->runWhileEvents();
     app->refresh();
     app->runWhileEvents();
+}
+
+bool processPendingAndPacedWork(int timeoutMs)
+{
+    processPendingEvents();
+    const MainWindow* window = MainWindow::Instance();
+    if (!window) return true;
+    const bool done = processEventsUntil([window] { return !window->pacedWorkWaits(); }, timeoutMs);
+    processPendingEvents();
+    return done;
 }
 
 } // namespace Korvel::Test

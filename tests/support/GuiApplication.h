@@ -24,4 +24,9 @@ bool processEventsUntil(const std::function<bool()>& condition, int timeoutMs = 
 // Runs whatever events wait now, GUI updates included.
 void processPendingEvents();
 
+// The same, and then the paced work of the main window (a table's refill
+// waiting out its pause after the last) as it comes due: returns once none
+// waits, or false when some still waited after the time.
+bool processPendingAndPacedWork(int timeoutMs = 5000);
+
 } // namespace Korvel::Test

@@ -50,7 +50,7 @@ void TestPriceService::close(const String& code, const Date& day, double price)
 void TestPriceService::fetchWhatViewsWaitFor()
 {
     service().updater.fetchWantedHistoryNow();
-    processPendingEvents();
+    processPendingAndPacedWork();
 }
 
 void TestPriceService::emptyCacheFolder() const

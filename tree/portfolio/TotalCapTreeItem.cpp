@@ -34,13 +34,23 @@ namespace {
 
 const char* const totalCapItemClass = "TotalCapTreeItem";
 
+// Each portfolio's capital, in the portfolios' order. A capital sums every
+// holding of the day's record: the summary reads it once per portfolio,
+// however many of its figures need it.
+std::vector<std::optional<double>> capitalsOf(const std::vector<SharePortfolioUser*>& users)
+{
+    std::vector<std::optional<double>> capitals;
+    capitals.reserve(users.size());
+    for (const SharePortfolioUser* user : users) capitals.push_back(PortfolioFigures::capital(*user));
+    return capitals;
+}
+
 // The capital of all the portfolios; none while one of them is not known,
 // which no part of the sum stands in for.
-std::optional<double> totalCapital(const std::vector<SharePortfolioUser*>& users)
+std::optional<double> totalCapital(const std::vector<std::optional<double>>& capitals)
 {
     double total = 0.0;
-    for (const SharePortfolioUser* user : users) {
-        const std::optional<double> capital = PortfolioFigures::capital(*user);
+    for (const std::optional<double>& capital : capitals) {
         if (!capital) return std::nullopt;
         total += *capital;
     }
@@ -164,13 +174,16 @@ void TotalCapTreeItem::buildSummaryPanel()
     m_summaryFrame = new FX::FXVerticalFrame(panel(), FX::FRAME_SUNKEN | FX::LAYOUT_FILL_X, 0, 0, 0, 0, 4, 4, 4, 4,
                                              4, 4);
     const std::vector<SharePortfolioUser*> users = shownPortfolios();
-    int nameMax = 0, valueMax = 80;
+    int nameMax = 0;
     for (SharePortfolioUser* user : users) {
         CapitalRecordsRefresh::run(*user);
         nameMax = std::max(nameMax, summaryTextWidth(capitalRowName(*user)));
-        valueMax = std::max(valueMax, summaryTextWidth(PortfolioFigures::amountText(PortfolioFigures::capital(*user))));
     }
-    const std::optional<double> total = totalCapital(users);
+    const std::vector<std::optional<double>> capitals = capitalsOf(users);
+    int valueMax = 80;
+    for (const std::optional<double>& capital : capitals)
+        valueMax = std::max(valueMax, summaryTextWidth(PortfolioFigures::amountText(capital)));
+    const std::optional<double> total = totalCapital(capitals);
     const int nameWidth = std::max(nameMax, summaryTextWidth(String(u"Total Capital"))) + 20;
     const int valueWidth = valueMax + 20;
     const int x1 = nameWidth + 30;
@@ -180,11 +193,12 @@ void TotalCapTreeItem::buildSummaryPanel()
     const FX::FXuint firstName = FX::JUSTIFY_LEFT | FX::LAYOUT_FIX_WIDTH;
     const FX::FXuint secondName = FX::JUSTIFY_LEFT | FX::LAYOUT_FIX_X;
 
-    for (SharePortfolioUser* user : users) {
+    for (size_t i = 0; i < users.size(); ++i) {
+        SharePortfolioUser* user = users[i];
         FX::FXHorizontalFrame* row = addSummaryRow(m_summaryFrame, FX::LAYOUT_FILL_X);
         addSummaryName(row, capitalRowName(*user), firstName, 0, nameWidth);
         PortfolioLabels& labels = m_portfolioLabels[user];
-        const std::optional<double> capital = PortfolioFigures::capital(*user);
+        const std::optional<double>& capital = capitals[i];
         labels.capitalLabel = addValueBox(row, x1, valueWidth);
         setLabelText(labels.capitalLabel, PortfolioFigures::amountText(capital));
         addSummaryName(row, String(u"Percentage"), secondName, x2);
@@ -212,20 +226,23 @@ void TotalCapTreeItem::buildSummaryPanel()
 void TotalCapTreeItem::showFigures()
 {
     const std::vector<SharePortfolioUser*> users = shownPortfolios();
-    const std::optional<double> total = totalCapital(users);
-    for (SharePortfolioUser* user : users) {
-        const auto labels = m_portfolioLabels.find(user);
+    const std::vector<std::optional<double>> capitals = capitalsOf(users);
+    const std::optional<double> total = totalCapital(capitals);
+    for (size_t i = 0; i < users.size(); ++i) {
+        const auto labels = m_portfolioLabels.find(users[i]);
         if (labels == m_portfolioLabels.end()) continue;
-        const std::optional<double> capital = PortfolioFigures::capital(*user);
-        setLabelText(labels->second.capitalLabel, PortfolioFigures::amountText(capital));
-        setLabelText(labels->second.percentLabel, PortfolioFigures::shareText(capital, total));
+        setLabelText(labels->second.capitalLabel, PortfolioFigures::amountText(capitals[i]));
+        setLabelText(labels->second.percentLabel, PortfolioFigures::shareText(capitals[i], total));
     }
     setLabelText(m_totalCapitalLabel, PortfolioFigures::amountText(total));
-    setLabelText(m_gainTodayLabel, PortfolioFigures::gainText(weightedGain(users, total, PortfolioFigures::dayGain)));
-    setLabelText(m_gainWeekLabel, PortfolioFigures::gainText(weightedGain(users, total, PortfolioFigures::weekGain)));
+    setLabelText(m_gainTodayLabel,
+                 PortfolioFigures::gainText(weightedGain(users, capitals, total, PortfolioFigures::dayGain)));
+    setLabelText(m_gainWeekLabel,
+                 PortfolioFigures::gainText(weightedGain(users, capitals, total, PortfolioFigures::weekGain)));
 }
 
 std::optional<double> TotalCapTreeItem::weightedGain(const std::vector<SharePortfolioUser*>& users,
+                                                     const std::vector<std::optional<double>>& capitals,
                                                      const std::optional<double>& total, GainOf gainOf)
 {
     if (!total) return std::nullopt;
@@ -233,8 +250,7 @@ std::optional<double> TotalCapTreeItem::weightedGain(const std::vector<SharePort
     // A known total has every capital known; a gain is then none only for a
     // return without a base, which counts as 0.
     double sum = 0.0;
-    for (const SharePortfolioUser* user : users)
-        sum += gainOf(*user).value_or(0.0) * PortfolioFigures::capital(*user).value_or(0.0);
+    for (size_t i = 0; i < users.size(); ++i) sum += gainOf(*users[i]).value_or(0.0) * capitals[i].value_or(0.0);
     return sum / *total;
 }
 

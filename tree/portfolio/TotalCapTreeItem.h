@@ -91,10 +91,12 @@ private:
     // The table of all portfolios goes before the portfolios it reads.
     void deletePerformanceTable();
     void showFigures();
-    // The portfolios' gains weighted by their capitals over the total of
-    // them; none while the total is not known, 0 when it is not above 0.
+    // The portfolios' gains weighted by their capitals (in the same order)
+    // over the total of them; none while the total is not known, 0 when it is
+    // not above 0.
     using GainOf = std::optional<double> (*)(const SharePortfolioUser&);
     static std::optional<double> weightedGain(const std::vector<SharePortfolioUser*>& users,
+                                              const std::vector<std::optional<double>>& capitals,
                                               const std::optional<double>& total, GainOf gainOf);
 
     PortfolioUsers* m_portfolios;

@@ -12,9 +12,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <random>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace Korvel;
 using namespace Korvel::Test;
@@ -116,6 +119,63 @@ TEST_F(TableRefill, ABurstOfPricesCostsOneRefillOfTheTable)
         EXPECT_EQ(stocks.table->getItemText(position, 1).text(), String::fromDouble(record->price, 2).toUTF8())
             << record->code.toUTF8() << " at " << position;
     }
+}
+
+// Pages that come one by one, each after the GUI thread has already served
+// the last, never meet a waiting refill: the queue alone would refill the
+// table for every page. Refills are gathered by time as well: after the first,
+// each waits out a pause from the end of the one before, taking every page
+// that came meanwhile, and the last page is still refilled. Once the stream
+// ends nothing more runs.
+TEST_F(TableRefill, PagesThatComeFasterThanThePauseAreGatheredByTime)
+{
+    std::deque<StockRecord> records(1);
+    records[0].code = str("ANZ");
+    records[0].price = 10.0;
+    using Clock = std::chrono::steady_clock;
+    struct TimedWatcher : CountingWatcher
+    {
+        void tableChanged(bool rebuilt) override
+        {
+            CountingWatcher::tableChanged(rebuilt);
+            if (!rebuilt) refilled.push_back(Clock::now());
+        }
+        std::vector<Clock::time_point> refilled;
+    } watcher;
+    StockTable table(str("Refill stream"), window->contentFrame, true, &watcher, records);
+    table.create();
+    table.refresh();
+    constexpr int pages = 40;
+    std::atomic<int> sent{0};
+    std::thread site([&] {
+        for (int page = 1; page <= pages; ++page) {
+            {
+                MainMutex::Lock lock(mainMutex());
+                records[0].price = 10.0 + page;
+                Table::requestRefill(str("Refill stream"), str("ANZ"));
+            }
+            ++sent;
+            // A page every 25 ms, as a prompt site sends them.
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+    });
+    const bool lastShown = processEventsUntil(
+        [&] { return sent == pages && std::string(table.getItemText(0, 1).text()) == "50.00"; }, 20000);
+    site.join();
+    ASSERT_TRUE(lastShown) << "the last page was never refilled: " << table.getItemText(0, 1).text();
+    ASSERT_GE(watcher.refilled.size(), 2u);
+    long long shortestGapMs = 1000000;
+    for (size_t i = 1; i < watcher.refilled.size(); ++i)
+        shortestGapMs = std::min<long long>(
+            shortestGapMs,
+            std::chrono::duration_cast<std::chrono::milliseconds>(watcher.refilled[i] - watcher.refilled[i - 1])
+                .count());
+    EXPECT_GE(shortestGapMs, static_cast<long long>(GuiTaskQueue::paceMilliseconds))
+        << "a refill came before the pause had passed: " << watcher.refilled.size() << " refills for " << pages
+        << " pages";
+    const size_t refills = watcher.refilled.size();
+    processEventsUntil([] { return false; }, int(2 * GuiTaskQueue::paceMilliseconds));
+    EXPECT_EQ(watcher.refilled.size(), refills) << "nothing waits once the last page is shown";
 }
 
 // A price that comes while the refill runs is not lost in it: it is queued
