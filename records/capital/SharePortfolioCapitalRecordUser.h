@@ -102,11 +102,14 @@ public:
     // run, and builds it again once its close comes (historyArrived) or the
     // user's Refresh Prices asks for it again (askFailedClosesAgain).
     void updateDayCaps(SharePortfolioUser* portfolio);
-    // A page of the code's history came, on the updater's thread: when the
-    // cache now holds the close of a day valued without it, the record
-    // awaits a build, which builds the days from that one on again. Looks
-    // only at the days of the code valued so, never at every day.
-    void historyArrived(const String& code);
+    // A page of the code's history came (PricesObserver, on the updater's
+    // thread; the main window asks too, before it looks whether the record
+    // awaits closes): when the cache now holds the close of a day valued
+    // without it, the record awaits a build, which builds the days from that
+    // one on again. Looks only at the days of the code valued so.
+    void historyArrived(const String& code) override;
+    // Whether the next build starts again at a day whose close has come.
+    bool buildsDaysAgain() const { return m_buildAgainFrom.has_value(); }
     // The user's Refresh Prices: the days valued without a close whose
     // request failed are erased, so that the next build asks for their
     // closes again (the days wait for them, as for any close on its way).

@@ -232,8 +232,7 @@ TEST_F(DailyRecordsHeldPrices, ACloseTheSiteRefusesIsValuedAtTheTradeAndTheDaysA
         buildFromHeldPrices();
         EXPECT_FALSE(record().awaitsCloses()) << "a close the site will not give keeps the days waiting";
         EXPECT_EQ(dayCount(), 26u);
-        ASSERT_TRUE(user->shareValueToday().has_value());
-        EXPECT_NEAR(*user->shareValueToday(), shareValue, 0.005);
+        EXPECT_NEAR(user->shareValueToday().value_or(-1), shareValue, 0.005) << "today's share value not known";
         EXPECT_EQ(dayTexts(), rebuiltDayTexts()) << "a build that may ask the site values the days otherwise";
 
         // Asked once more by the user, and refused again.
@@ -243,8 +242,7 @@ TEST_F(DailyRecordsHeldPrices, ACloseTheSiteRefusesIsValuedAtTheTradeAndTheDaysA
         buildFromHeldPrices();
         EXPECT_FALSE(record().awaitsCloses());
         EXPECT_EQ(dayCount(), 26u);
-        ASSERT_TRUE(user->shareValueToday().has_value());
-        EXPECT_NEAR(*user->shareValueToday(), shareValue, 0.005);
+        EXPECT_NEAR(user->shareValueToday().value_or(-1), shareValue, 0.005) << "today's share value not known";
         EXPECT_EQ(dayTexts(), rebuiltDayTexts());
 
         // The next case starts from nothing: no cache, no days, no windows asked.
