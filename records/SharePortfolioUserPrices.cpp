@@ -38,6 +38,12 @@ double SharePortfolioUser::sharePriceFor(const String& code, const Date& date, b
     return valuationPrice(code, date, upTo).price;
 }
 
+SharePortfolioUser::DayPrice SharePortfolioUser::dayPriceFor(const String& code, const Date& date, bool upTo) const
+{
+    const ValuationPrice price = valuationPrice(code, date, upTo);
+    return {price.price, price.forFailedClose};
+}
+
 SharePortfolioUser::ValuationPrice SharePortfolioUser::valuationPrice(const String& code, const Date& date,
                                                                       bool upTo) const
 {
@@ -57,15 +63,16 @@ SharePortfolioUser::ValuationPrice SharePortfolioUser::valuationPrice(const Stri
     if (isNoPrice(price))
         throw Exception(String(u"SharePortfolioUser::sharePriceFor - could not get price for ") + code + u" at " +
                         date.toString(6));
-    return {price, true, closeFailedToday(code, date)};
+    return {price, true, closeFailedToday(code, date, upTo)};
 }
 
 // A close from history whose request failed today, as this build or the
-// service remembers it; the updater's latest price is no close.
-bool SharePortfolioUser::closeFailedToday(const String& code, const Date& date) const
+// service remembers it. Today's close is asked for when the updater has no
+// current price yet.
+bool SharePortfolioUser::closeFailedToday(const String& code, const Date& date, bool upTo) const
 {
-    if (date == Date() && !Date::isViewDateSet()) return false;
-    return m_valuationMemory && m_valuationMemory->asked(code, date) == ValuationMemory::Asked::Failed;
+    if (m_valuationMemory) return m_valuationMemory->asked(code, date) == ValuationMemory::Asked::Failed;
+    return historyFailedToday(*KorvelInternet::Instance(), code, date, upTo);
 }
 
 // The price service's price: for today, when no view date is set, the
