@@ -45,8 +45,7 @@ public:
 };
 
 // A price the program does not know: a close it has asked the quote site for
-// and not had yet (PricePendingException), or, for a cell that measures the
-// market's move from it, a close whose request failed today. It is not a
+// and not had yet (PricePendingException, the one kind thrown). It is not a
 // price that cannot be had (offline, a delisted code, a request that failed,
 // a page that does not read, a day the site lists no row for), which the
 // portfolio's own trades value: nothing stands in for it, neither those

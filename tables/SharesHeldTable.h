@@ -175,7 +175,7 @@ protected:
     static double shownPrice(const HoldingRowData& data, const String& code, const Date& date);
     // shownPrice as a move is measured from it: a trade standing in for a
     // close whose request failed today measures no move of the market, and
-    // is not known (PriceNotKnownException), as while the close is on its way.
+    // counts as a price that cannot be had (0).
     static double referenceClose(const HoldingRowData& data, const String& code, const Date& date);
     // Whether Price Now is the portfolio's trade standing in for today's
     // close, whose request failed today.

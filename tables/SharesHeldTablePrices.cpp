@@ -58,10 +58,7 @@ double SharesHeldTable::referenceClose(const HoldingRowData& data, const String&
     const QuietModeGuard quiet;
     const HeldPricesOnlyGuard heldOnly;
     const SharePortfolioUser::DayPrice price = data.user->dayPriceFor(code, date, true);
-    if (price.forFailedClose)
-        throw PriceNotKnownException(String(u"SharesHeldTable::referenceClose - no close had for ") + code + u" at " +
-                                     date.toString(6));
-    return price.price;
+    return price.forFailedClose ? 0.0 : price.price;
 }
 
 double SharesHeldTable::portfolioPrice(const HoldingRowData& data, const String& code, const Date& date)

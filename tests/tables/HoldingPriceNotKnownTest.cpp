@@ -2,7 +2,8 @@
 // or while the site fails every page: a close on its way is not known, and
 // the row shows it so; no trade stands in for it, no cell reckons from 0. One
 // the site failed for cannot be had: the trade values the holding, as
-// offline, but the moves measured from a close stay empty. Neither raises or
+// offline, but no move is measured from it (a reference price that cannot be
+// had: Day Move empty, the percentages 0). Neither raises or
 // uses up a band notice; once the closes and the price come (after an outage,
 // at the user's Refresh Prices), the row is what a prompt site gives.
 #include "tables/HoldingsTablesTest.h"
@@ -110,7 +111,7 @@ TEST_F(HoldingPriceNotKnown, AfterAnOutageTheUsersRefreshAsksForTheFailedClosesA
         refill(table);
     }
     EXPECT_EQ(shown("BHP.AX", priceCells),
-              (Strings{"21.58", "2158.00", "", "", "", "", "", "0.00%", "0.00", "-50%"}))
+              (Strings{"21.58", "2158.00", "", "", "0.00%", "0.00%", "0.00%", "0.00%", "0.00", "-50%"}))
         << "valued at the trade's 21.58, no move measured from it";
     EXPECT_TRUE(window->notices.empty()) << "a trade standing in for the close is below the band";
     EXPECT_TRUE(rowHasBaseColours(table->getRow(String(u"BHP.AX"))->index));
@@ -120,7 +121,7 @@ TEST_F(HoldingPriceNotKnown, AfterAnOutageTheUsersRefreshAsksForTheFailedClosesA
     setCurrentPrice("BHP.AX", 40.25);
     refill(table);
     const Strings dayCells{"Price Now", "Day Move", "Day Gain", "Day %"};
-    EXPECT_EQ(shown("BHP.AX", dayCells), (Strings{"40.25", "", "", ""}));
+    EXPECT_EQ(shown("BHP.AX", dayCells), (Strings{"40.25", "", "", "0.00%"})) << "no move measured from the trade";
 
     {
         MainMutex::Lock lock(mainMutex());
