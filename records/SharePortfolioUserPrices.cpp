@@ -22,10 +22,12 @@ bool isNoPrice(double price)
 
 // Asked while the service's failure is passed on: a service that cannot say
 // (offline, shut down) has no request that failed.
-bool historyFailedToday(KorvelInternet& service, const String& code, const Date& date, bool upTo)
+bool historyFailedToday(const String& code, const Date& date, bool upTo)
 {
+    if (!KorvelInternet::hasInstance()) return false;
     try {
-        return service.isOnline() && service.historyFailedToday(code, date, upTo);
+        KorvelInternet* service = KorvelInternet::Instance();
+        return service->isOnline() && service->historyFailedToday(code, date, upTo);
     } catch (const Exception&) {
         return false;
     }
@@ -72,7 +74,7 @@ SharePortfolioUser::ValuationPrice SharePortfolioUser::valuationPrice(const Stri
 bool SharePortfolioUser::closeFailedToday(const String& code, const Date& date, bool upTo) const
 {
     if (m_valuationMemory) return m_valuationMemory->asked(code, date) == ValuationMemory::Asked::Failed;
-    return historyFailedToday(*KorvelInternet::Instance(), code, date, upTo);
+    return historyFailedToday(code, date, upTo);
 }
 
 // The price service's price: for today, when no view date is set, the
@@ -100,8 +102,7 @@ double SharePortfolioUser::marketPrice(const String& code, const Date& date, boo
     } catch (const Exception&) {
         if (m_valuationMemory)
             m_valuationMemory->rememberAsked(code, date, upTo,
-                                             historyFailedToday(*service, code, date, upTo) ? Asked::Failed
-                                                                                            : Asked::InVain);
+                                             historyFailedToday(code, date, upTo) ? Asked::Failed : Asked::InVain);
         throw;
     }
 }
