@@ -336,6 +336,9 @@ private:
     // Builds on the daily records that stopped for closes the price updater
     // was asked for, and shows what they changed.
     void buildAwaitedDays();
+    // The user's Refresh Prices: the closes whose requests failed are asked
+    // for again, and the days valued without them built again as they come.
+    void askFailedClosesAgain();
 
     void startWorkers();
     // Stops the advertisement and program-update threads and waits for them

@@ -10,10 +10,12 @@
 #include "foundation/Thread.h"
 #include "foundation/Settings.h"
 #include "foundation/UnrequestedWork.h"
+#include "internet/prices/HeldPricesOnly.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLHeldShare.h"
 #include "records/elements/XMLSharePortfolio.h"
+#include "tree/InvestmentTree.h"
 
 #include <algorithm>
 
@@ -73,9 +75,27 @@ long KorvelWindow::onChangeStatus(FX::FXObject*, FX::FXSelector, void*)
 long KorvelWindow::onRefreshPrices(FX::FXObject*, FX::FXSelector, void*)
 {
     return runHandler("KorvelWindow", "onRefreshPrices", this, [&] {
-        if (KorvelInternet::hasInstance()) KorvelInternet::Instance()->askFailedWindowsAgain();
+        askFailedClosesAgain();
         if (Thread* updater = priceUpdater()) updater->wakeUpForUser();
     });
+}
+
+// The days valued without the closes whose requests failed are built again
+// from the prices held, as after a booking: their closes go to the price
+// updater, and the days wait for them.
+void KorvelWindow::askFailedClosesAgain()
+{
+    if (!KorvelInternet::hasInstance()) return;
+    KorvelInternet::Instance()->askFailedWindowsAgain();
+    bool erased = false;
+    for (const auto& entry : m_portfolioUsers) erased = entry.second->capitalRecord().askFailedClosesAgain() || erased;
+    if (!erased) return;
+    for (const auto& entry : m_portfolioUsers) {
+        const HeldPricesOnlyGuard heldOnly;
+        entry.second->refreshCapitalRecords();
+    }
+    if (m_portfolioTree && !getApp()->getModalWindow()) m_portfolioTree->refreshItems();
+    pricesUpdated();
 }
 
 // The updater's thread holds the main mutex; the question is put on the GUI thread.
@@ -93,7 +113,7 @@ void KorvelWindow::answerFailedRefresh(const String& code, const String& failure
     const UnrequestedWorkGuard usersOwn(false);
     KorvelInternet* service = KorvelInternet::Instance();
     if (service->retriesRequestedRefresh(code)) {
-        service->askFailedWindowsAgain();
+        askFailedClosesAgain();
         service->updater.wakeUpForUser();
     } else {
         setLastingStatusText(failure);

@@ -53,14 +53,16 @@ void KorvelWindow::pricesUpdated()
 }
 
 // The price updater calls with the main mutex held. A close that a
-// portfolio's daily records stopped for is built on on the GUI thread, where
-// a split it suggests can be asked about; an index's close changes the tool tip.
+// portfolio's daily records stopped for, or one they were valued without
+// because its request had failed, is built on on the GUI thread, where a
+// split it suggests can be asked about; an index's close changes the tool tip.
 void KorvelWindow::historyArrived(const String& code)
 {
     bool awaited = false;
     bool index = false;
     for (const auto& entry : m_portfolioUsers) {
-        const SharePortfolioUser& portfolio = *entry.second;
+        SharePortfolioUser& portfolio = *entry.second;
+        portfolio.capitalRecord().historyArrived(code);
         awaited = awaited || portfolio.capitalRecord().awaitsCloseOf(code);
         const XMLSharePortfolio* records = portfolio.portfolio();
         index = index || (records->hasComparisonIndex() && records->comparisonIndex()->value() == code);
@@ -82,11 +84,12 @@ void KorvelWindow::buildAwaitedDays()
         SharePortfolioCapitalRecordUser& days = portfolio->capitalRecord();
         if (!days.awaitsCloses()) continue;
         const Date before = days.nextDayNeeded(portfolio);
+        const bool rebuilt = days.buildsDaysAgain();
         {
             const HeldPricesOnlyGuard heldOnly;
             portfolio->refreshCapitalRecords();
         }
-        built = built || days.nextDayNeeded(portfolio) != before;
+        built = built || rebuilt || days.nextDayNeeded(portfolio) != before;
     }
     if (!built) return;
     if (m_portfolioTree && !getApp()->getModalWindow()) m_portfolioTree->refreshItems();

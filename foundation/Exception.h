@@ -45,11 +45,12 @@ public:
 };
 
 // A price the program does not know: a close it has asked the quote site for
-// and not had yet, or one whose request did not reach the site today. It is
-// not a price that cannot be had (offline, a delisted code, a page that does
-// not read, a day the site lists no row for): nothing stands in for it,
-// neither the portfolio's own trades nor 0, and a view shows it as not known.
-// Whatever reads prices passes it on by its type.
+// and not had yet (PricePendingException, the one kind thrown). It is not a
+// price that cannot be had (offline, a delisted code, a request that failed,
+// a page that does not read, a day the site lists no row for), which the
+// portfolio's own trades value: nothing stands in for it, neither those
+// trades nor 0, and a view shows it as not known. Whatever reads prices
+// passes it on by its type.
 class PriceNotKnownException : public Exception
 {
 public:

@@ -226,6 +226,16 @@ public:
     // Throws "could not get price" when none is found, and passes on a price
     // the service does not know (PriceNotKnownException).
     double sharePriceFor(const String& code, const Date& date, bool upTo) const;
+    // A price as sharePriceFor gives it, and whether the portfolio's own
+    // trade stands in for a close whose request failed today: a close that
+    // may come later, when the user's refresh asks again or another page
+    // brings it, and no measure of the market's move meanwhile.
+    struct DayPrice
+    {
+        double price;
+        bool forFailedClose;
+    };
+    DayPrice dayPriceFor(const String& code, const Date& date, bool upTo) const;
     // The price of the portfolio's own transaction in the code nearest to the
     // day, in the terms of that day (the code's recorded splits between the
     // two days applied); of equally near ones the first met (held parcels,
@@ -238,6 +248,9 @@ public:
     // answer on every parcel held across the day. Passes on a missing price.
     // Asks only about market prices, once per day and set of parcels.
     double priceWithSplitCheck(const String& code, const Date& date);
+    // The same price, and whether the portfolio's own trade stands in for a
+    // close whose request failed today (DayPrice).
+    DayPrice dayPriceWithSplitCheck(const String& code, const Date& date);
     // Whether every parcel a split on the day concerns carries an answer for
     // that day; true when none is concerned.
     bool splitAlreadyHandled(const String& code, const Date& date) const;
@@ -278,13 +291,16 @@ public:
 
 private:
     // A valuation price and whether it came from the portfolio's own
-    // transactions rather than from the market.
+    // transactions rather than from the market, standing in for a close
+    // whose request failed today.
     struct ValuationPrice
     {
         double price;
         bool fromTransactions;
+        bool forFailedClose;
     };
     ValuationPrice valuationPrice(const String& code, const Date& date, bool upTo) const;
+    bool closeFailedToday(const String& code, const Date& date, bool upTo) const;
     double marketPrice(const String& code, const Date& date, bool upTo) const;
     double tradePrice(const String& code, const Date& date) const;
     // The parcels a split of the code on the day concerns, each list in recorded order.

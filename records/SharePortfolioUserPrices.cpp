@@ -1,6 +1,6 @@
 // Valuation prices of SharePortfolioUser: the market's price of a code on a
 // day, or, when the price service has none, the portfolio's own nearest trade;
-// never that trade for a price the service does not know yet.
+// never that trade for a close on its way.
 #include "records/SharePortfolioUser.h"
 
 #include "foundation/Exception.h"
@@ -20,6 +20,19 @@ bool isNoPrice(double price)
     return !(std::fabs(price) >= 0.00005);
 }
 
+// Asked while the service's failure is passed on: a service that cannot say
+// (offline, shut down) has no request that failed.
+bool historyFailedToday(const String& code, const Date& date, bool upTo)
+{
+    if (!KorvelInternet::hasInstance()) return false;
+    try {
+        KorvelInternet* service = KorvelInternet::Instance();
+        return service->isOnline() && service->historyFailedToday(code, date, upTo);
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
 } // namespace
 
 double SharePortfolioUser::sharePriceFor(const String& code, const Date& date, bool upTo) const
@@ -27,33 +40,47 @@ double SharePortfolioUser::sharePriceFor(const String& code, const Date& date, b
     return valuationPrice(code, date, upTo).price;
 }
 
+SharePortfolioUser::DayPrice SharePortfolioUser::dayPriceFor(const String& code, const Date& date, bool upTo) const
+{
+    const ValuationPrice price = valuationPrice(code, date, upTo);
+    return {price.price, price.forFailedClose};
+}
+
 SharePortfolioUser::ValuationPrice SharePortfolioUser::valuationPrice(const String& code, const Date& date,
                                                                       bool upTo) const
 {
     try {
         const double price = marketPrice(code, date, upTo);
-        if (!isNoPrice(price)) return {price, false};
-    } catch (const PriceNotKnownException&) {
-        // A close on its way, or one whose request did not reach the site
-        // today: the market has a price the program does not know, and no
-        // trade stands in for it.
+        if (!isNoPrice(price)) return {price, false, false};
+    } catch (const PricePendingException&) {
+        // A close on its way: the market has a price the program does not
+        // know yet, and no trade stands in for it.
         throw;
     } catch (const Exception&) {
-        // Offline, unknown to the quote site, delisted, or the service shut
-        // down: the questions, if any, have been asked; the portfolio's own
-        // trades give the price.
+        // Offline, unknown to the quote site, delisted, a request that
+        // failed, or the service shut down: the questions, if any, have been
+        // asked; the portfolio's own trades give the price.
     }
     const double price = tradePrice(code, date);
     if (isNoPrice(price))
         throw Exception(String(u"SharePortfolioUser::sharePriceFor - could not get price for ") + code + u" at " +
                         date.toString(6));
-    return {price, true};
+    return {price, true, closeFailedToday(code, date, upTo)};
+}
+
+// A close from history whose request failed today, as this build or the
+// service remembers it. Today's close is asked for when the updater has no
+// current price yet.
+bool SharePortfolioUser::closeFailedToday(const String& code, const Date& date, bool upTo) const
+{
+    if (m_valuationMemory) return m_valuationMemory->asked(code, date) == ValuationMemory::Asked::Failed;
+    return historyFailedToday(code, date, upTo);
 }
 
 // The price service's price: for today, when no view date is set, the
 // updater's latest; for any other day the price history. A day whose window
 // the site was asked for in vain in this build is answered by the cache alone;
-// one whose window the service did not know is not known either.
+// one whose close is on its way is not known either.
 double SharePortfolioUser::marketPrice(const String& code, const Date& date, bool upTo) const
 {
     KorvelInternet* service = KorvelInternet::Instance();
@@ -65,7 +92,6 @@ double SharePortfolioUser::marketPrice(const String& code, const Date& date, boo
         const String text = String(u"SharePortfolioUser::marketPrice - price not known for ") + code + u" at " +
                             date.toString(6);
         if (asked == Asked::Pending) throw PricePendingException(text);
-        if (asked == Asked::NotKnown) throw PriceNotKnownException(text);
         return 0.0;
     }
     try {
@@ -73,11 +99,10 @@ double SharePortfolioUser::marketPrice(const String& code, const Date& date, boo
     } catch (const PricePendingException&) {
         if (m_valuationMemory) m_valuationMemory->rememberAsked(code, date, upTo, Asked::Pending);
         throw;
-    } catch (const PriceNotKnownException&) {
-        if (m_valuationMemory) m_valuationMemory->rememberAsked(code, date, upTo, Asked::NotKnown);
-        throw;
     } catch (const Exception&) {
-        if (m_valuationMemory) m_valuationMemory->rememberAsked(code, date, upTo, Asked::InVain);
+        if (m_valuationMemory)
+            m_valuationMemory->rememberAsked(code, date, upTo,
+                                             historyFailedToday(code, date, upTo) ? Asked::Failed : Asked::InVain);
         throw;
     }
 }

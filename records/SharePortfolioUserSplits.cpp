@@ -108,19 +108,25 @@ std::vector<const XMLSellEvent*> parcelsOf(const XMLSoldShare* sales)
 
 double SharePortfolioUser::priceWithSplitCheck(const String& code, const Date& date)
 {
+    return dayPriceWithSplitCheck(code, date).price;
+}
+
+SharePortfolioUser::DayPrice SharePortfolioUser::dayPriceWithSplitCheck(const String& code, const Date& date)
+{
     const ValuationPrice today = valuationPrice(code, date, false);
     const ValuationPrice dayBefore = valuationPrice(code, Date(date.julianDay() - 1), false);
+    const DayPrice price{today.price, today.forFailedClose};
     // The fallback's prices are the portfolio's own trades, not the market's:
     // a jump between two of them tells nothing of a split.
-    if (today.fromTransactions || dayBefore.fromTransactions) return today.price;
+    if (today.fromTransactions || dayBefore.fromTransactions) return price;
 
     const double ratio = today.price / dayBefore.price;
     const bool split = ratio < 1.0 / OperationOptions::splitRatioDetect();
     const bool reverse = !split && ratio > OperationOptions::reverseSplitRatioDetect();
-    if (!split && !reverse) return today.price;
+    if (!split && !reverse) return price;
     // A question that cannot be put now is put at the next rebuild over the
     // day; declining on the user's behalf would silence it for good.
-    if (quietMode() || !UserInteraction::isInstalled() || splitAlreadyHandled(code, date)) return today.price;
+    if (quietMode() || !UserInteraction::isInstalled() || splitAlreadyHandled(code, date)) return price;
 
     long answer = proposedRatio(reverse ? ratio : dayBefore.price / today.price);
     const String title(reverse ? u"Possible reverse share split (share merge)" : u"Possible share split");
@@ -128,7 +134,7 @@ double SharePortfolioUser::priceWithSplitCheck(const String& code, const Date& d
     if (!UserInteraction::current().askWholeNumber(title, splitPrompt(reverse, code, date, answer), answer, 1))
         answer = 1;
     applySplit(code, date, answer, reverse);
-    return today.price;
+    return price;
 }
 
 SharePortfolioUser::ParcelsAcross SharePortfolioUser::parcelsAcross(const String& code, const Date& date) const

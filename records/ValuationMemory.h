@@ -18,11 +18,12 @@ class XMLSoldShare;
 //   - each code's trades, read once (TradePrices), until a split answer
 //     changes them;
 //   - each code's last window of days the price service was asked for in
-//     vain (offline, unreachable, a page that could not be read): the site is
-//     not asked for the days of that window again in the same build; the
-//     cache still answers them, and without it the portfolio's own trades;
-//   - or the window of a close the service does not know (on its way, or its
-//     request did not reach the site today): a day of it the cache lacks is
+//     vain (offline, a code it does not know, a page with no rows, or a
+//     request that failed today): the site is not asked for the days of that
+//     window again in the same build; the cache still answers them, and
+//     without it the portfolio's own trades. A window that failed today is
+//     told apart: its closes may come once the user's refresh asks again;
+//   - or the window of a close on its way: a day of it the cache lacks is
 //     not known either.
 class ValuationMemory
 {
@@ -31,8 +32,8 @@ public:
     {
         Not,
         InVain,
+        Failed,
         Pending,
-        NotKnown,
     };
     // How the service answered for the window of the code that holds the date.
     Asked asked(const String& code, const Date& date) const;

@@ -181,6 +181,13 @@ protected:
     // while a view date is set, else the portfolio's price of the code. Asks
     // nobody; throws Exception when there is none.
     static double shownPrice(const HoldingRowData& data, const String& code, const Date& date);
+    // shownPrice as a move is measured from it: a trade standing in for a
+    // close whose request failed today measures no move of the market, and
+    // counts as a price that cannot be had (0).
+    static double referenceClose(const HoldingRowData& data, const String& code, const Date& date);
+    // Whether Price Now is the portfolio's trade standing in for today's
+    // close, whose request failed today.
+    static bool standsInForClose(const HoldingRowData& data);
     // The portfolio's price of the code on the date, also while a view date is set.
     static double portfolioPrice(const HoldingRowData& data, const String& code, const Date& date);
     // The row's price band; 0 for a side it lacks. Throws what MinMaxFromString throws.

@@ -278,7 +278,7 @@ double SharesHeldTable::referencePrice(Row* row, const Date& date)
     const std::optional<FirstPurchase>& first = firstPurchaseOf(data);
     if (first && first->day > date) return Parcel(first->purchase).price;
     try {
-        return shownPrice(data, codeOf(data), date);
+        return referenceClose(data, codeOf(data), date);
     } catch (const PriceNotKnownException&) {
         throw;
     } catch (const Exception&) {

@@ -40,6 +40,27 @@ double SharesHeldTable::shownPrice(const HoldingRowData& data, const String& cod
     return data.user->sharePriceFor(code, date, true);
 }
 
+bool SharesHeldTable::standsInForClose(const HoldingRowData& data)
+{
+    if (Date::isViewDateSet()) return false; // the close itself, or "failed"
+    const QuietModeGuard quiet;
+    const HeldPricesOnlyGuard heldOnly;
+    try {
+        return data.user->dayPriceFor(codeOf(data), Date(), true).forFailedClose;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+double SharesHeldTable::referenceClose(const HoldingRowData& data, const String& code, const Date& date)
+{
+    if (Date::isViewDateSet()) return shownPrice(data, code, date);
+    const QuietModeGuard quiet;
+    const HeldPricesOnlyGuard heldOnly;
+    const SharePortfolioUser::DayPrice price = data.user->dayPriceFor(code, date, true);
+    return price.forFailedClose ? 0.0 : price.price;
+}
+
 double SharesHeldTable::portfolioPrice(const HoldingRowData& data, const String& code, const Date& date)
 {
     const QuietModeGuard quiet;
@@ -57,12 +78,13 @@ void SharesHeldTable::rowFilled(Row* row)
 }
 
 // Each side of the band applies on its own; a price below the minimum counts
-// as below also when it is above the maximum. A price that could not be had
-// leaves the colours as they were.
+// as below also when it is above the maximum. A price that could not be had,
+// or a trade standing in for it, leaves the colours as they were and raises
+// no notice.
 void SharesHeldTable::checkPriceBand(Row* row)
 {
     const CellResult& price = getCell(cellPriceNow, row);
-    if (price.type != CellResultType::Price) return;
+    if (price.type != CellResultType::Price || standsInForClose(dataOf(row))) return;
     double min = 0.0;
     double max = 0.0;
     try {

@@ -12,7 +12,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -46,8 +45,8 @@ class XMLURLLocator;
 // Instance(), shutdown() and reset(). The one exception
 // is the updater's fetch of a current price, which calls currentPrice without
 // it; that call takes the mutex for its cache step and makes its request
-// without it. A history page's request, made without it too, keeps whether it
-// reached the site under a small lock (m_unreachedLock). The client is deleted only after the updater's thread has ended.
+// without it, as a history page's request is made. The client is deleted only
+// after the updater's thread has ended.
 // Every function that reads or changes the price cache, or the windows asked
 // for in vain, refuses a caller without the mutex (requireMainMutex): the
 // updater's thread frees the records a racing reader would read.
@@ -114,9 +113,9 @@ public:
     // The request is made with the main mutex released, so the updater's thread
     // goes on meanwhile. Under heldPricesOnly no request is made: a day the
     // cache lacks goes to the updater (fetchHistoryLater) and the call throws
-    // PricePendingException, after the failures known without a request; a
-    // window whose request did not reach the site today throws
-    // PriceNotKnownException there.
+    // PricePendingException, after the failures known without a request: a
+    // window asked for today in vain, whatever the site answered or whether it
+    // was reached at all, throws as a close that cannot be had (Exception).
     double historicalPrice(const String& code, const Date& date, bool upTo);
 
     // The first and last day of a history page.
@@ -170,6 +169,10 @@ public:
     // Whether the window was asked for today and gave nothing (no row, or a
     // failure passed to the caller): it is not asked again before tomorrow.
     bool askedToday(const String& code, const HistoryWindow& window);
+    // Whether the request for the day's window failed today (not reached,
+    // an error status, a page that could not be read or that lacked the day):
+    // a close that cannot be had now, which the user's refresh asks for again.
+    bool historyFailedToday(const String& code, const Date& date, bool upTo);
     // The page of the window, without touching the cache: no mutex needed,
     // as for the updater's current prices.
     void fetchHistory(const String& code, const HistoryWindow& window, PriceRecords& out) const;
@@ -251,13 +254,10 @@ private:
     // After a failed search request: true when the user wants to retry;
     // otherwise asks whether to go offline, and goes offline on Yes.
     bool askRetryOrGoOffline(const String& question);
-    // Remembers for the day, in memory only, a window whose request failed:
-    // one that did not reach the site as a close not known, which the
-    // user's refresh asks for again, one whose page could not be read as a
-    // close the site does not give.
+    // Remembers for the day, in memory only, a window whose request failed
+    // (the site not reached, or its page not read): a close that cannot be
+    // had, which the user's refresh asks for again.
     void noteFailedWindow(const String& code, const HistoryWindow& window);
-    // Whether the window's last request did not reach the site; forgets it.
-    bool takeUnreached(const String& code, const HistoryWindow& window);
     // fetchHistory with the main mutex given up while the page is awaited.
     void fetchHistoryReleasingMutex(const String& code, const HistoryWindow& window, PriceRecords& out) const;
     // Whether to retry a failed request for the code: true after Yes to the
@@ -302,10 +302,6 @@ private:
     std::unique_ptr<HTTPClient> m_client;
     // What the user was asked and told about each cause of failure in this run.
     FailureCauses m_failureCauses;
-    // The windows whose last page request did not reach the site (an
-    // HTTPException), kept by fetchHistory until the failure is noted.
-    mutable std::mutex m_unreachedLock;
-    mutable std::set<std::pair<String, UnansweredWindows::Window>> m_unreached;
 
 public:
     // The watched codes and their latest prices; its observers hear of each

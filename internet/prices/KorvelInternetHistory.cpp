@@ -105,12 +105,9 @@ double KorvelInternet::historicalPrice(const String& code, const Date& date, boo
 
         const bool quiet = quietMode();
         const HistoryWindow window = historyWindow(date, upTo);
-        if (askedToday(code, window)) {
-            if (heldPricesOnly() && loadCache(code).unanswered.unreached({window.start, window.end}, Date::systemToday()))
-                throw PriceNotKnownException(String(u"KorvelInternet::historicalPrice - price not had for ") + code +
-                                             u" at " + date.toString(6));
-            throw noCachedPrice(code, date);
-        }
+        // Asked today in vain, however the site answered or failed to: a
+        // close that cannot be had until the user's refresh asks again.
+        if (askedToday(code, window)) throw noCachedPrice(code, date);
         throwIfGivenUp(code, "KorvelInternet::historicalPrice");
         if (heldPricesOnly()) {
             updater.fetchHistoryLater(code, date, upTo);
@@ -187,37 +184,24 @@ bool KorvelInternet::askedToday(const String& code, const HistoryWindow& window)
     return loadCache(code).unanswered.contains({window.start, window.end}, Date::systemToday());
 }
 
+bool KorvelInternet::historyFailedToday(const String& code, const Date& date, bool upTo)
+{
+    requireMainMutex("KorvelInternet::historyFailedToday");
+    const HistoryWindow window = historyWindow(date, upTo);
+    return loadCache(code).unanswered.failed({window.start, window.end}, Date::systemToday());
+}
+
 // A request ended by the program's end says nothing about the site: the
 // window is asked again at the next start.
 void KorvelInternet::noteFailedWindow(const String& code, const HistoryWindow& window)
 {
-    const bool unreached = takeUnreached(code, window);
     if (RequestCancellation::allCancelled()) return;
-    UnansweredWindows& unanswered = loadCache(code).unanswered;
-    if (unreached) unanswered.addUnreached({window.start, window.end}, Date::systemToday());
-    else unanswered.addFailed({window.start, window.end}, Date::systemToday());
-}
-
-bool KorvelInternet::takeUnreached(const String& code, const HistoryWindow& window)
-{
-    const std::lock_guard<std::mutex> guard(m_unreachedLock);
-    return m_unreached.erase({code, {window.start, window.end}}) != 0;
+    loadCache(code).unanswered.addFailed({window.start, window.end}, Date::systemToday());
 }
 
 void KorvelInternet::fetchHistory(const String& code, const HistoryWindow& window, PriceRecords& out) const
 {
-    const std::pair<String, UnansweredWindows::Window> asked{code, {window.start, window.end}};
-    {
-        const std::lock_guard<std::mutex> guard(m_unreachedLock);
-        m_unreached.erase(asked);
-    }
-    try {
-        fetchHistoricalPrices(code, window.start, window.end, m_activeHistoricalPrices, m_client.get(), out);
-    } catch (const HTTPException&) {
-        const std::lock_guard<std::mutex> guard(m_unreachedLock);
-        m_unreached.insert(asked);
-        throw;
-    }
+    fetchHistoricalPrices(code, window.start, window.end, m_activeHistoricalPrices, m_client.get(), out);
 }
 
 // The page reads only the locator and the client, which only the GUI thread

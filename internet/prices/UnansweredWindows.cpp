@@ -27,8 +27,7 @@ std::vector<String> blankSeparated(const String& text)
 
 bool UnansweredWindows::contains(const Window& window, const Date& today) const
 {
-    return m_day == today && (m_listedNoRows.count(window) != 0 || m_failed.count(window) != 0 ||
-                              m_unreached.count(window) != 0);
+    return m_day == today && (m_listedNoRows.count(window) != 0 || m_failed.count(window) != 0);
 }
 
 void UnansweredWindows::addListedNoRows(const Window& window, const Date& today)
@@ -43,22 +42,15 @@ void UnansweredWindows::addFailed(const Window& window, const Date& today)
     m_failed.insert(window);
 }
 
-void UnansweredWindows::addUnreached(const Window& window, const Date& today)
+bool UnansweredWindows::failed(const Window& window, const Date& today) const
 {
-    startDay(today);
-    m_unreached.insert(window);
-}
-
-bool UnansweredWindows::unreached(const Window& window, const Date& today) const
-{
-    return m_day == today && m_unreached.count(window) != 0 && m_listedNoRows.count(window) == 0;
+    return m_day == today && m_failed.count(window) != 0 && m_listedNoRows.count(window) == 0;
 }
 
 bool UnansweredWindows::forgetFailed()
 {
-    const bool any = !m_failed.empty() || !m_unreached.empty();
+    const bool any = !m_failed.empty();
     m_failed.clear();
-    m_unreached.clear();
     return any;
 }
 
@@ -68,7 +60,6 @@ void UnansweredWindows::startDay(const Date& today)
     m_day = today;
     m_listedNoRows.clear();
     m_failed.clear();
-    m_unreached.clear();
 }
 
 String UnansweredWindows::text(const Date& today) const
@@ -85,7 +76,6 @@ void UnansweredWindows::readText(const String& text)
     m_day = Date(FX::FXuint(0));
     m_listedNoRows.clear();
     m_failed.clear();
-    m_unreached.clear();
     const std::vector<String> words = blankSeparated(text);
     if (words.empty()) return;
     try {

@@ -10,8 +10,9 @@ namespace Korvel {
 
 // The history windows of one code that were asked for today and gave nothing:
 // a page that listed no row of the window, or (for this run only) a request
-// that failed: it did not reach the site, or its page could not be read or
-// left out the day asked for. None of them is asked for again the same day, so
+// that failed: it did not reach the site, the site answered with an error, or
+// its page could not be read or left out the day asked for. A close in either
+// cannot be had. None of them is asked for again the same day, so
 // a site that has nothing for a window costs one request a day, not one a
 // refill; only the user's own refresh asks again for the windows that failed.
 class UnansweredWindows
@@ -22,11 +23,9 @@ public:
     bool contains(const Window& window, const Date& today) const;
     void addListedNoRows(const Window& window, const Date& today);
     void addFailed(const Window& window, const Date& today);
-    void addUnreached(const Window& window, const Date& today);
-    // A window whose request did not reach the site today and that no page
-    // listed as empty: a close in it is not known, rather than one the site
-    // does not give.
-    bool unreached(const Window& window, const Date& today) const;
+    // A window whose request failed today and that no page listed as empty:
+    // the user's refresh asks it again.
+    bool failed(const Window& window, const Date& today) const;
     // Forgets the windows that failed; true when there were any.
     bool forgetFailed();
 
@@ -43,7 +42,6 @@ private:
     Date m_day{FX::FXuint(0)};
     std::set<Window> m_listedNoRows;
     std::set<Window> m_failed;
-    std::set<Window> m_unreached;
 };
 
 } // namespace Korvel

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 namespace Korvel {
@@ -50,6 +51,8 @@ void SharePortfolioCapitalRecordUser::load()
     m_dayCaps.clear();
     m_record.reset();
     m_firstEventKnown = false;
+    m_failedCloseDays.clear();
+    m_buildAgainFrom.reset();
     narrowToRecordsBits();
     // Through a link, as before; a named pipe or a device would be opened in a
     // way that waits, and holds no records anyway.
@@ -137,6 +140,7 @@ void SharePortfolioCapitalRecordUser::clearDayCaps()
 void SharePortfolioCapitalRecordUser::removeDayCapsFrom(const Date& date)
 {
     if (!m_firstEvent || !(*m_firstEvent < date)) m_firstEventKnown = false;
+    forgetFailedClosesFrom(date);
     if (m_dayCaps.empty()) return;
     m_dirty = true;
     const auto from = m_dayCaps.lower_bound(date);
@@ -150,6 +154,17 @@ void SharePortfolioCapitalRecordUser::removeDayCapsFrom(const Date& date)
         m_record.removeDayCap(day->second);
     }
     m_dayCaps.erase(from, m_dayCaps.end());
+}
+
+// The days erased are valued afresh by the build that makes them again.
+void SharePortfolioCapitalRecordUser::forgetFailedClosesFrom(const Date& date)
+{
+    for (auto code = m_failedCloseDays.begin(); code != m_failedCloseDays.end();) {
+        std::set<Date>& days = code->second;
+        days.erase(days.lower_bound(date), days.end());
+        code = days.empty() ? m_failedCloseDays.erase(code) : std::next(code);
+    }
+    if (m_buildAgainFrom && !(*m_buildAgainFrom < date)) m_buildAgainFrom.reset();
 }
 
 void SharePortfolioCapitalRecordUser::removeDayCapsFromBetweenDays(const Date& date)

@@ -94,13 +94,29 @@ public:
     // heldPricesOnly, the build never waits on the
     // quote site: at the first day a close is not held for, the closes the day
     // lacks go to the price updater, the day is not written and the build
-    // ends there, the days before it kept. So too for a close not known
-    // because its request failed today (PriceNotKnownException). The record then awaits those
+    // ends there, the days before it kept. The record then awaits those
     // closes (awaitsCloseOf), and every build until one has gone past that
     // day reads held prices only, whoever calls it: the closes come from the
     // updater's thread, whose answers (PricesObserver::historyArrived) tell
-    // when to build again.
+    // when to build again. A close whose request failed today cannot be had:
+    // the day is valued at the portfolio's own trade, as a build that may ask
+    // the site values it, and written; the record remembers the day for this
+    // run, and builds it again once its close comes (historyArrived) or the
+    // user's Refresh Prices asks for it again (askFailedClosesAgain).
     void updateDayCaps(SharePortfolioUser* portfolio);
+    // A page of the code's history came (PricesObserver, on the updater's
+    // thread; the main window asks too, before it looks whether the record
+    // awaits closes): when the cache now holds the close of a day valued
+    // without it, the record awaits a build, which builds the days from that
+    // one on again. Looks only at the days of the code valued so.
+    void historyArrived(const String& code) override;
+    // Whether the next build starts again at a day whose close has come.
+    bool buildsDaysAgain() const { return m_buildAgainFrom.has_value(); }
+    // The user's Refresh Prices: the days valued without a close whose
+    // request failed are erased, so that the next build asks for their
+    // closes again (the days wait for them, as for any close on its way).
+    // False when there were none.
+    bool askFailedClosesAgain();
     // Whether the last build stopped at a day for a close of the code (any
     // code) that the price updater was asked for.
     bool awaitsCloseOf(const String& code) const { return m_closesAwaited.count(code) != 0; }
@@ -139,6 +155,8 @@ public:
 private:
     void removeDaysAfterToday();
     void removeDaysBeforeFirstEvent(const SharePortfolioUser& portfolio);
+    void removeDaysWhoseClosesCame();
+    void forgetFailedClosesFrom(const Date& date);
     void buildDayCaps(SharePortfolioUser* portfolio, ProgressReporter* progress);
     // Carries out an erase asked for while a day was built; false when none was.
     bool removeDayCapsAskedFor();
@@ -173,6 +191,11 @@ private:
     // the day it stopped at, the first it left unwritten.
     std::set<String> m_closesAwaited;
     std::optional<Date> m_firstDayAwaited;
+    // The days of each code that the builds of this run valued at a trade
+    // standing in for a close whose request failed; and the first of them
+    // whose close has come since, from which the next build starts again.
+    std::map<String, std::set<Date>> m_failedCloseDays;
+    std::optional<Date> m_buildAgainFrom;
     // The main window's title names the product folder; taken once, so that a
     // save late in shutdown does not need the window any more.
     String m_productName;

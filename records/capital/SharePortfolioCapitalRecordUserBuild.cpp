@@ -82,6 +82,7 @@ void SharePortfolioCapitalRecordUser::updateDayCaps(SharePortfolioUser* portfoli
     watchPrices();
     removeDaysAfterToday();
     removeDaysBeforeFirstEvent(*portfolio);
+    removeDaysWhoseClosesCame();
     const Date today;
     if (hasDayCapFor(today)) return;
     const Date start = nextDayNeeded(portfolio);
@@ -124,6 +125,38 @@ void SharePortfolioCapitalRecordUser::removeDaysBeforeFirstEvent(const SharePort
         return;
     }
     clearDayCaps();
+}
+
+void SharePortfolioCapitalRecordUser::removeDaysWhoseClosesCame()
+{
+    if (!m_buildAgainFrom) return;
+    const Date from = *m_buildAgainFrom;
+    m_buildAgainFrom.reset();
+    removeDayCapsFrom(from);
+}
+
+void SharePortfolioCapitalRecordUser::historyArrived(const String& code)
+{
+    const auto days = m_failedCloseDays.find(code);
+    if (days == m_failedCloseDays.end()) return;
+    KorvelInternet* service = KorvelInternet::Instance();
+    for (const Date& day : days->second) {
+        if (m_buildAgainFrom && !(day < *m_buildAgainFrom)) return;
+        if (!service->isCached(code, day)) continue;
+        m_buildAgainFrom = day;
+        m_closesAwaited.insert(code);
+        return;
+    }
+}
+
+bool SharePortfolioCapitalRecordUser::askFailedClosesAgain()
+{
+    std::optional<Date> first;
+    for (const auto& code : m_failedCloseDays)
+        if (!code.second.empty() && (!first || *code.second.begin() < *first)) first = *code.second.begin();
+    if (!first) return false;
+    removeDayCapsFromBetweenDays(*first);
+    return true;
 }
 
 bool SharePortfolioCapitalRecordUser::awaitsDay(const Date& date) const
@@ -200,8 +233,9 @@ void SharePortfolioCapitalRecordUser::buildDayCaps(SharePortfolioUser* portfolio
 // Where prices are held only, a close not held yet goes to the price
 // updater; every code of the day is asked before the day is given up, so
 // that all the closes it lacks are on their way at once. A close whose
-// request failed today is not known either: the day waits for it as well,
-// until the user's Refresh Prices has it asked again.
+// request failed today cannot be had: the portfolio's trade stands in for
+// it, as in a build that may ask the site, and the day is remembered until
+// the close comes.
 bool SharePortfolioCapitalRecordUser::buildDayCap(const Date& date, CapitalDaySources& sources,
                                                   ProgressReporter* progress)
 {
@@ -225,17 +259,18 @@ bool SharePortfolioCapitalRecordUser::buildDayCap(const Date& date, CapitalDaySo
         const String& code = sources.codes()[codeIndex];
         if (progress) logMissingPrice(code, date, *progress);
         const unsigned answersBefore = portfolio->splitAnswersRecorded();
-        double price = 0.0;
+        SharePortfolioUser::DayPrice price{0.0, false};
         try {
-            price = portfolio->priceWithSplitCheck(code, date);
-        } catch (const PriceNotKnownException&) {
+            price = portfolio->dayPriceWithSplitCheck(code, date);
+        } catch (const PricePendingException&) {
             m_closesAwaited.insert(code);
             pending = true;
             askDayBefore(*portfolio, code, date);
             continue;
         }
+        if (price.forFailedClose) m_failedCloseDays[code].insert(date);
         const bool answered = portfolio->splitAnswersRecorded() != answersBefore;
-        held.push_back({codeIndex, price, sources.numberHeld(codeIndex, date, answered)});
+        held.push_back({codeIndex, price.price, sources.numberHeld(codeIndex, date, answered)});
     }
     if (pending) return false;
     for (const CodeOfTheDay& code : held)

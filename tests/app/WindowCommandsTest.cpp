@@ -140,8 +140,8 @@ TEST_F(WindowCommandsTest, RefreshingPricesWakesTheUpdaterAndNeedsNone)
     EXPECT_TRUE(boxes.shown().empty());
 }
 
-// A close whose request did not reach the site is not asked for again that
-// day, until the user's own Refresh Prices asks for it.
+// A close whose request failed cannot be had that day, and is not asked for
+// again, until the user's own Refresh Prices asks for it.
 TEST_F(WindowCommandsTest, RefreshingPricesAsksAgainForTheClosesWhoseRequestsFailed)
 {
     TestPriceService prices(true); // online, its updater not run: the test serves the closes
@@ -160,9 +160,9 @@ TEST_F(WindowCommandsTest, RefreshingPricesAsksAgainForTheClosesWhoseRequestsFai
     prices.server.refuseConnection(FixtureQuoteSite::HistoryPath); // an outage: no request reaches the site
     EXPECT_EQ(viewedClose(), "PricePendingException");
     prices.fetchWhatViewsWaitFor();
-    EXPECT_EQ(viewedClose(), "PriceNotKnownException");
+    EXPECT_EQ(viewedClose(), "Exception") << "a close that cannot be had, not one on its way";
     prices.site.serve();
-    EXPECT_EQ(viewedClose(), "PriceNotKnownException") << "not asked again by a view";
+    EXPECT_EQ(viewedClose(), "Exception") << "not asked again by a view";
 
     EXPECT_EQ(window->onRefreshPrices(nullptr, 0, nullptr), 1);
     EXPECT_EQ(viewedClose(), "PricePendingException") << "asked again";

@@ -18,6 +18,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 #include <memory>
 #include <thread>
 
@@ -69,6 +72,34 @@ protected:
             MainMutex::FullRelease released(mainMutex());
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+    }
+
+    // The user's Refresh Prices, as far as the records see it: the closes
+    // that could not be had are asked for again by the next build.
+    void refreshPrices()
+    {
+        KorvelInternet::Instance()->askFailedWindowsAgain();
+        record().askFailedClosesAgain();
+    }
+
+    // IBM's history pages answered by the answer given, BHP.AX's as the site
+    // answers them; every page held at the gate.
+    void answerIbmHistoryBy(const std::function<FixtureResponse(const FixtureRequest&)>& ibm)
+    {
+        const std::vector<FixtureQuote> quotes = site.quotes();
+        server.handle(FixtureQuoteSite::HistoryPath, [this, ibm, quotes](const FixtureRequest& request) {
+            gate->waitOpen();
+            const std::string code = queryValue(request.query, "s");
+            if (code == "IBM") return ibm(request);
+            FixtureResponse response;
+            response.headers = {{"Content-Type", "text/html"}};
+            for (const FixtureQuote& quote : quotes) {
+                if (quote.code != code) continue;
+                const auto range = FixtureQuoteSite::historyRange(request);
+                response.body = FixtureQuoteSite::historyPage(quote, range.first, range.second, 66);
+            }
+            return response;
+        });
     }
 
     const Date today = Date::systemToday();
@@ -135,4 +166,94 @@ TEST_F(DailyRecordsHeldPrices, ABookingKeepsTheDaysBeforeItAndBuildsTheRestFromT
     buildFromHeldPrices();
     EXPECT_EQ(dayCount(), 26u);
     EXPECT_EQ(dayTexts(), rebuiltDayTexts()) << "the days differ from a build against a site that answers";
+}
+
+// A close the site will not give is one that cannot be had, whatever the
+// site answered: the day is valued at the portfolio's own trade, as a build
+// that may ask the site values it, and written; the user's Refresh Prices
+// asks for it once more, with the same end.
+TEST_F(DailyRecordsHeldPrices, ACloseTheSiteRefusesIsValuedAtTheTradeAndTheDaysAreBuilt)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<FixtureResponse(const FixtureRequest&)> ibm;
+    };
+    const auto html = [](const std::string& body) {
+        FixtureResponse response;
+        response.headers = {{"Content-Type", "text/html"}};
+        response.body = body;
+        return response;
+    };
+    const auto status = [](int code, const char* reason) {
+        FixtureResponse response;
+        response.status = code;
+        response.reason = reason;
+        return response;
+    };
+    // A port nobody listens on any more: the site is not reached at all.
+    const unsigned closedPort = [] {
+        const FixtureWebServer gone;
+        return gone.port();
+    }();
+    const std::vector<Case> cases = {
+        {"the site's page for a code it does not know",
+         [html](const FixtureRequest&) { return html(FixtureQuoteSite::noSuchCodePage("IBM")); }},
+        {"HTTP 404", [status](const FixtureRequest&) { return status(404, "Not Found"); }},
+        {"HTTP 500", [status](const FixtureRequest&) { return status(500, "Internal Server Error"); }},
+        {"a page with no rows",
+         [html](const FixtureRequest& request) {
+             const auto range = FixtureQuoteSite::historyRange(request);
+             return html(FixtureQuoteSite::historyPage({"IBM", "IBM", "US", "1.00"}, range.first, range.second, 66,
+                                                       [](std::vector<std::string>& days) { days.clear(); }));
+         }},
+        {"a page that cannot be read",
+         [html](const FixtureRequest& request) {
+             const auto range = FixtureQuoteSite::historyRange(request);
+             return html(FixtureQuoteSite::historyPage(
+                 {"IBM", "IBM", "US", "1.00"}, range.first, range.second, 66, [](std::vector<std::string>& days) {
+                     days.insert(days.begin(), "<tr><td>Total</td><td>1</td><td>1</td><td>1</td><td>1</td>"
+                                               "<td>1</td><td>1</td></tr>\n");
+                 }));
+         }},
+        {"a connection refused",
+         [closedPort](const FixtureRequest&) {
+             FixtureResponse response;
+             response.status = 302;
+             response.reason = "Found";
+             response.headers = {{"Location", "http://127.0.0.1:" + std::to_string(closedPort) + "/q/hp"}};
+             return response;
+         }},
+    };
+    // BHP.AX at its close, IBM's ten shares at the 80.00 they were bought at.
+    const double shareValue = 100 * FixtureQuoteSite::closeOn("BHP.AX", today) + 10 * 80.0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        answerIbmHistoryBy(c.ibm);
+        buildFromHeldPrices();
+        EXPECT_EQ(dayCount(), 5u) << "the closes were not asked of the updater";
+        updaterAnswers();
+        buildFromHeldPrices();
+        EXPECT_FALSE(record().awaitsCloses()) << "a close the site will not give keeps the days waiting";
+        EXPECT_EQ(dayCount(), 26u);
+        EXPECT_NEAR(user->shareValueToday().value_or(-1), shareValue, 0.005) << "today's share value not known";
+        EXPECT_EQ(dayTexts(), rebuiltDayTexts()) << "a build that may ask the site values the days otherwise";
+
+        // Asked once more by the user, and refused again.
+        refreshPrices();
+        buildFromHeldPrices();
+        updaterAnswers();
+        buildFromHeldPrices();
+        EXPECT_FALSE(record().awaitsCloses());
+        EXPECT_EQ(dayCount(), 26u);
+        EXPECT_NEAR(user->shareValueToday().value_or(-1), shareValue, 0.005) << "today's share value not known";
+        EXPECT_EQ(dayTexts(), rebuiltDayTexts());
+
+        // The next case starts from nothing: no cache, no days, no windows asked.
+        KorvelInternet::reset();
+        const std::string cacheFolder = Platform::Instance()->cacheDirectory(ui.productName()).toUTF8();
+        for (const auto& entry : std::filesystem::directory_iterator(cacheFolder))
+            std::filesystem::remove_all(entry.path());
+        record().removeDayCapsFrom(Date(1900, 1, 1));
+    }
 }

@@ -1,8 +1,8 @@
 // A close the program does not know, read as the views read prices (held
-// prices only): one on its way from the site, or one whose request did not
-// reach the site, is passed on as not known. Neither the portfolio's own trades
-// nor 0 stand in for it; offline, or for a code the site has no page for, the
-// trades still value a holding.
+// prices only): one on its way from the site is passed on as not known.
+// Neither the portfolio's own trades nor 0 stand in for it; once the site has
+// failed for it, offline, or for a code the site has no page for, the trades
+// value a holding.
 #include "PricedPortfolioBook.h"
 #include "support/RecordsBuilders.h"
 
@@ -54,7 +54,7 @@ protected:
 
 } // namespace
 
-TEST_F(PriceNotKnown, AClosePendingOrFailedIsNotKnownUntilTheSiteGivesIt)
+TEST_F(PriceNotKnown, AClosePendingIsNotKnownAndOneTheSiteFailedForIsValuedAtTheTradeUntilAskedAgain)
 {
     const Date shown = Date(); // the view date of the book
     EXPECT_EQ(viewedPrice(bhp, shown), "PricePendingException") << "not the trade's 21.58 while the close is on its way";
@@ -65,7 +65,7 @@ TEST_F(PriceNotKnown, AClosePendingOrFailedIsNotKnownUntilTheSiteGivesIt)
     const Date weekBefore(2006, 3, 31); // a Friday, a quarter before the day shown
     EXPECT_EQ(viewedPrice(bhp, weekBefore), "PricePendingException");
     serveWhatViewsWaitFor();
-    EXPECT_EQ(viewedPrice(bhp, weekBefore), "PriceNotKnownException") << "failed: not the trade's 21.58 either";
+    EXPECT_EQ(viewedPrice(bhp, weekBefore), "21.5800") << "a close that cannot be had is valued at the trade";
 
     // The user's refresh asks again for the window that failed, once.
     site.serve();

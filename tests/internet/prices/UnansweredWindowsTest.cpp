@@ -1,6 +1,6 @@
-// The windows asked today in vain: one whose request did not reach the site
-// is a close not known; the user's refresh forgets every window that failed,
-// and keeps those the site listed with no rows, for the day and in the file.
+// The windows asked today in vain: the user's refresh forgets every window
+// that failed, however it failed, and keeps those the site listed with no
+// rows, for the day and in the file.
 #include "internet/prices/UnansweredWindows.h"
 
 #include <gtest/gtest.h>
@@ -15,20 +15,20 @@ TEST(UnansweredWindows, TheUsersRefreshForgetsTheFailedWindowsAndKeepsThoseListe
     const UnansweredWindows::Window unreached{Date(2026, 9, 3), Date(2026, 12, 3)};
     UnansweredWindows windows;
     windows.addListedNoRows(empty, today);
-    windows.addUnreached(empty, today); // a request of the window that failed before
+    windows.addFailed(empty, today); // a request of the window that failed before
     windows.addFailed(unreadable, today);
-    windows.addUnreached(unreached, today);
+    windows.addFailed(unreached, today);
     const String text = windows.text(today);
 
-    EXPECT_FALSE(windows.unreached(empty, today)) << "the site answered it";
-    EXPECT_FALSE(windows.unreached(unreadable, today)) << "the site answered, with a page that does not read";
-    EXPECT_TRUE(windows.unreached(unreached, today));
-    EXPECT_FALSE(windows.unreached(unreached, Date(2026, 12, 18))) << "a new day asks again anyway";
+    EXPECT_FALSE(windows.failed(empty, today)) << "the site answered it with no rows";
+    EXPECT_TRUE(windows.failed(unreadable, today));
+    EXPECT_TRUE(windows.failed(unreached, today));
+    EXPECT_FALSE(windows.failed(unreached, Date(2026, 12, 18))) << "a new day asks again anyway";
 
     EXPECT_TRUE(windows.forgetFailed());
     for (const auto& failed : {unreadable, unreached}) {
         EXPECT_FALSE(windows.contains(failed, today));
-        EXPECT_FALSE(windows.unreached(failed, today));
+        EXPECT_FALSE(windows.failed(failed, today));
     }
     EXPECT_TRUE(windows.contains(empty, today));
     EXPECT_EQ(windows.text(today), text);
