@@ -5,10 +5,8 @@
 // a build against a site that answers at once and the tool tip reads the
 // index's change from its closes ("n/a" until they come).
 
-#include "StartupHome.h"
+#include "SiteWindowFixture.h"
 
-#include "app/tray/TrayIconWindow.h"
-#include "app/tray/XEmbedTray.h"
 #include "dialogs/OptionsDialog.h"
 #include "foundation/MainMutex.h"
 #include "internet/prices/BuildsMayAskSite.h"
@@ -16,23 +14,14 @@
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
 #include "records/elements/XMLPortfolios.h"
-#include "records/elements/XMLSharePortfolio.h"
-#include "support/FixtureQuoteSite.h"
-#include "support/FixtureWebServer.h"
-#include "support/Gate.h"
 #include "support/GuiApplication.h"
 #include "support/ModalDriver.h"
 #include "support/OnDesktop.h"
-#include "support/PassCounter.h"
-#include "support/RecordingMessageBoxes.h"
 #include "support/RecordsBuilders.h"
-#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,23 +38,7 @@ namespace {
 
 const String portfolioName(u"Growth");
 const String bookingCode(u"C000");
-const String index(u"^AORD");
-
-Date siteHeldDaysBack(int days)
-{
-    return Date(Date::systemToday().julianDay() - days);
-}
-
-// A portfolio that holds one code, bought three weeks ago, and compares with the index.
-std::string portfolioText()
-{
-    XMLPortfolios portfolios;
-    XMLSharePortfolio* portfolio = addPortfolio(portfolios, portfolioName);
-    addCash(portfolio, siteHeldDaysBack(30), 100000, 4, String(u"DEPOSIT"));
-    addParcel(portfolio, bookingCode, siteHeldDaysBack(21), 1000, 11.5, 9.95);
-    portfolio->setComparisonIndex(index);
-    return encoded(portfolios);
-}
+const String bookingIndex(u"^AORD");
 
 // Each day record as a line: its date, cash, and each code's number and price.
 std::vector<std::string> dayLines(const SharePortfolioCapitalRecordUser& days)
@@ -81,28 +54,25 @@ std::vector<std::string> dayLines(const SharePortfolioCapitalRecordUser& days)
     return lines;
 }
 
-class HeldSiteWindow : public ::testing::Test
+class HeldSiteWindow : public SiteWindowFixture
 {
 protected:
-    void SetUp() override
+    void serveQuotes() override { quoteAtTodaysClose(bookingCode.toUTF8()); }
+
+    // A portfolio that holds one code, bought three weeks ago, and compares with the index.
+    std::string portfoliosText() const override
     {
-        app = application();
-        // Quoted at today's close, so that nothing suggests a split.
-        const double todaysClose = FixtureQuoteSite::closeOn(bookingCode.toUTF8(), Date::systemToday());
-        site.addQuote({bookingCode.toUTF8(), "Holding", "ASX", String::fromDouble(todaysClose, 2).toUTF8()});
-        prepareStartupHome(app, site);
-        writeFile(recordsPath(), portfolioText());
-        window = new StartupWindow(app);
-        window->ownPortfolioItems = true;
-        window->create();
-        OptionsDialog::TrayFormat = portfolioName;
-        {
-            MainMutex::Lock lock(mainMutex());
-            KorvelInternet::Instance()->updater.addObserver(&passCounter);
-        }
-        window->show();
-        ASSERT_TRUE(processEventsUntil([this] { return inputFocus() == window->id(); }, 10000))
-            << "the window never got the keyboard";
+        XMLPortfolios portfolios;
+        addOneHoldingPortfolio(portfolios, portfolioName, bookingCode, bookingIndex);
+        return encoded(portfolios);
+    }
+
+    void beforeShow() override { OptionsDialog::TrayFormat = portfolioName; }
+
+    void awaitStart() override
+    {
+        SiteWindowFixture::awaitStart();
+        if (HasFatalFailure()) return;
         // Once the updater has done what the start-up asked of it, the cache
         // goes and the site holds its answers.
         ASSERT_TRUE(waitForTheUpdater()) << "the updater's first pass never ended";
@@ -110,30 +80,11 @@ protected:
         MainMutex::Lock lock(mainMutex());
         KorvelInternet::Instance()->clearCache();
     }
+
     void TearDown() override
     {
-        gate->open();
-        {
-            MainMutex::Lock lock(mainMutex());
-            if (KorvelInternet::hasInstance()) KorvelInternet::Instance()->updater.removeObserver(&passCounter);
-        }
-        delete window;
+        SiteWindowFixture::TearDown();
         OptionsDialog::TrayFormat = String(u"Total Capital");
-        processPendingEvents();
-    }
-
-    // Until the price updater has had a pass and has fetched and announced
-    // every close asked of it, and the window has done what it was told.
-    bool waitForTheUpdater()
-    {
-        const bool done = processEventsUntil(
-            [this] {
-                MainMutex::Lock lock(mainMutex());
-                return passCounter.passes > 0 && !KorvelInternet::Instance()->updater.awaitsHistory();
-            },
-            120000);
-        processPendingAndPacedWork();
-        return done;
     }
 
     SharePortfolioUser& portfolio() { return *window->m_portfolioUsers.at(portfolioName); }
@@ -145,22 +96,6 @@ protected:
     {
         MainMutex::Lock lock(mainMutex());
         return KorvelInternet::Instance()->updater.awaitsHistory();
-    }
-
-    String toolTip()
-    {
-        auto& tray = dynamic_cast<XEmbedTray&>(window->notificationArea().tray());
-        return tray.iconWindow()->toolTip();
-    }
-
-    // The index's change today from its closes, as every price held gives it.
-    String indexChangeText()
-    {
-        MainMutex::Lock lock(mainMutex());
-        KorvelInternet* prices = KorvelInternet::Instance();
-        const double now = prices->updater.getLatestPrice(index);
-        const double before = prices->historicalPrice(index, siteHeldDaysBack(1), true);
-        return String::fromPercent((now - before) / before * 100.0);
     }
 
     // Ctrl+I, then 12.5 and Return in the interest's form, dated today.
@@ -180,14 +115,6 @@ protected:
         pressKey(XK_i, ControlMask);
         processEventsUntil([&driver] { return driver.remainingSteps() == 0; }, 30000);
     }
-
-    FX::FXApp* app = nullptr;
-    FixtureWebServer server;
-    FixtureQuoteSite site{server};
-    const std::shared_ptr<Gate> gate = std::make_shared<Gate>();
-    StartupWindow* window = nullptr;
-    PassCounter passCounter;
-    RecordingMessageBoxes boxes;
 };
 
 class BookingWhileSiteHeld : public OnDesktop<HeldSiteWindow>
@@ -221,7 +148,7 @@ TEST_F(BookingWhileSiteHeld, TheInterestIsBookedAtOnceAndItsDaysFollowTheSitesAn
     const std::vector<std::string> built = dayLines(days);
 
     // Built again from two weeks back, against the site that now answers, as a start builds them.
-    days.removeDayCapsFrom(siteHeldDaysBack(14));
+    days.removeDayCapsFrom(daysAgo(14));
     {
         const BuildsMayAskSiteScope asAtStartUp;
         portfolio().refreshCapitalRecords();
@@ -238,19 +165,18 @@ TEST_F(BookingWhileSiteHeld, TheToolTipIsComputedAtOnceAndReadsTheIndexOnceItsCl
     }
     ASSERT_FALSE(gate->gaveWay()) << "the tool tip waited on the site until the site's answer gave way";
     EXPECT_TRUE(updaterAwaitsCloses()) << "the index's close the tool tip lacks was not handed to the price updater";
-    const std::string pending = toolTip().toUTF8();
+    const std::string pending = trayToolTip();
     EXPECT_EQ(pending.substr(pending.size() - std::min<size_t>(pending.size(), 6)), " (n/a)")
         << "the index's change without yesterday's close reads " << pending;
 
     gate->open();
     ASSERT_TRUE(waitForTheUpdater()) << "the updater never fetched the index's closes";
-    const String change = String(u" (") + indexChangeText() + u")";
+    const std::string change = " (" + indexChangeToday(bookingIndex) + ")";
     const auto endsWithTheChange = [this, &change] {
-        const std::string tip = toolTip().toUTF8();
-        const std::string end = change.toUTF8();
-        return tip.size() >= end.size() && tip.compare(tip.size() - end.size(), end.size(), end) == 0;
+        const std::string tip = trayToolTip();
+        return tip.size() >= change.size() && tip.compare(tip.size() - change.size(), change.size(), change) == 0;
     };
     EXPECT_TRUE(processEventsUntil(endsWithTheChange, 120000))
-        << "the tool tip \"" << toolTip().toUTF8() << "\" never read the index's change" << change.toUTF8();
+        << "the tool tip \"" << trayToolTip() << "\" never read the index's change" << change;
     EXPECT_TRUE(boxes.shown().empty());
 }

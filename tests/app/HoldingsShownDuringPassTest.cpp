@@ -4,18 +4,13 @@
 // rows. The site holds its answer for one code until the table is shown, so
 // the codes before it have their prices when the table is made and the rest
 // come after.
-#include "StartupHome.h"
+#include "SiteWindowFixture.h"
 
 #include "foundation/Platform.h"
 #include "records/elements/XMLPortfolios.h"
-#include "support/FixtureQuoteSite.h"
-#include "support/FixtureWebServer.h"
-#include "support/Gate.h"
 #include "support/GuiApplication.h"
 #include "support/OnDesktop.h"
-#include "support/RecordingMessageBoxes.h"
 #include "support/RecordsBuilders.h"
-#include "support/TestEnvironment.h"
 #include "tables/SharesHeldTable.h"
 #include "tree/portfolio/SharesHeldTreeItem.h"
 
@@ -23,8 +18,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,9 +39,7 @@ constexpr int heldHolding = 33;
 
 std::string passHoldingCode(int holding)
 {
-    char code[8];
-    std::snprintf(code, sizeof code, "C%03d", holding);
-    return code;
+    return SiteWindowFixture::holdingCode('C', 0, holding);
 }
 
 // Above every close the site's history gives (at most 46.99), so a row at the
@@ -61,22 +52,6 @@ double sitePriceOf(int holding)
 double numberOf(int holding)
 {
     return 100 + holding;
-}
-
-// Every portfolio holds the same fifty codes, one parcel each, bought a
-// fortnight ago, so the start-up's daily records are short.
-std::string fivePortfolios()
-{
-    Date bought = Date::systemToday();
-    bought.addDays(-14);
-    XMLPortfolios portfolios;
-    for (int p = 0; p < passPortfolioCount; ++p) {
-        XMLSharePortfolio* portfolio = addPortfolio(portfolios, String(u"Portfolio ") + String::fromLong(p));
-        addCash(portfolio, bought, 1e7, 4, String(u"DEPOSIT"));
-        for (int h = 0; h < passHoldingsPerPortfolio; ++h)
-            addParcel(portfolio, String(passHoldingCode(h)), bought, numberOf(h), 1.5 + h, 9.95);
-    }
-    return encoded(portfolios);
 }
 
 // The window, counting the ends of the price updater's passes (heard on the
@@ -95,29 +70,34 @@ public:
     std::atomic<int> pricePasses{0};
 };
 
-class PricePassWindow : public ::testing::Test
+class PricePassWindow : public SiteWindowFixture
 {
 protected:
-    void SetUp() override
+    void serveQuotes() override
     {
-        app = application();
         for (int h = 0; h < passHoldingsPerPortfolio; ++h)
             site.addQuote({passHoldingCode(h), "Holding", "ASX", String::fromDouble(sitePriceOf(h), 2).toUTF8()});
-        site.holdQuoteOf(passHoldingCode(heldHolding), heldAnswer);
-        prepareStartupHome(app, site);
-        writeFile(recordsPath(), fivePortfolios());
-        window = new PassCountingWindow(app);
-        window->create();
-        window->show();
-        ASSERT_TRUE(processEventsUntil([this] { return inputFocus() == window->id(); }, 10000))
-            << "the window never got the keyboard";
+        site.holdQuoteOf(passHoldingCode(heldHolding), gate);
     }
-    void TearDown() override
+
+    // Every portfolio holds the same fifty codes, one parcel each, bought a
+    // fortnight ago, so the start-up's daily records are short.
+    std::string portfoliosText() const override
     {
-        heldAnswer->open();
-        delete window;
-        processPendingEvents();
+        const Date bought = daysAgo(14);
+        XMLPortfolios portfolios;
+        for (int p = 0; p < passPortfolioCount; ++p) {
+            XMLSharePortfolio* portfolio = addPortfolio(portfolios, String(u"Portfolio ") + String::fromLong(p));
+            addCash(portfolio, bought, 1e7, 4, String(u"DEPOSIT"));
+            for (int h = 0; h < passHoldingsPerPortfolio; ++h)
+                addParcel(portfolio, String(passHoldingCode(h)), bought, numberOf(h), 1.5 + h, 9.95);
+        }
+        return encoded(portfolios);
     }
+
+    StartupWindow* newWindow() override { return new PassCountingWindow(app); }
+
+    PassCountingWindow& passCountingWindow() const { return static_cast<PassCountingWindow&>(*window); }
 
     bool quoteAsked(const std::string& code) const
     {
@@ -125,13 +105,6 @@ protected:
             if (request.path == FixtureQuoteSite::QuotePath && queryValue(request.query, "s") == code) return true;
         return false;
     }
-
-    FX::FXApp* app = nullptr;
-    FixtureWebServer server;
-    FixtureQuoteSite site{server};
-    const std::shared_ptr<Gate> heldAnswer = std::make_shared<Gate>();
-    PassCountingWindow* window = nullptr;
-    RecordingMessageBoxes boxes;
 };
 
 class HoldingsShownDuringPass : public OnDesktop<PricePassWindow>
@@ -180,9 +153,9 @@ TEST_F(HoldingsShownDuringPass, EveryRowShowsTheSitesPriceOnceThePassHasEndedAnd
         << "the table was not made in the middle of the pass";
 
     // A pass that ran while the start-up waited for the site ended before this one.
-    const int passesBefore = window->pricePasses;
-    heldAnswer->open();
-    ASSERT_TRUE(processEventsUntil([&] { return window->pricePasses > passesBefore; }, 120000))
+    const int passesBefore = passCountingWindow().pricePasses;
+    gate->open();
+    ASSERT_TRUE(processEventsUntil([&] { return passCountingWindow().pricePasses > passesBefore; }, 120000))
         << "the pass never ended once the site had answered " << passHoldingCode(heldHolding);
     double currentValue = 0;
     for (int h = 0; h < passHoldingsPerPortfolio; ++h) currentValue += numberOf(h) * sitePriceOf(h);

@@ -6,22 +6,16 @@
 // table made when every price is held. A site that fails the history pages
 // leaves the cells as a failure does and is not asked again.
 
-#include "StartupHome.h"
+#include "SiteWindowFixture.h"
 
 #include "foundation/MainMutex.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/elements/XMLPortfolios.h"
 #include "records/elements/XMLSharePortfolio.h"
-#include "support/FixtureQuoteSite.h"
-#include "support/FixtureWebServer.h"
-#include "support/Gate.h"
 #include "support/GuiApplication.h"
 #include "support/OnDesktop.h"
-#include "support/PassCounter.h"
-#include "support/RecordingMessageBoxes.h"
 #include "support/RecordsBuilders.h"
 #include "support/TableTestSupport.h"
-#include "support/TestEnvironment.h"
 #include "tables/PortfolioPerformanceTable.h"
 #include "tables/SharesHeldTable.h"
 #include "tables/WatchlistTable.h"
@@ -32,9 +26,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,88 +43,36 @@ namespace {
 constexpr int heldSitePortfolioCount = 2;
 constexpr int heldSiteHoldingsPerPortfolio = 6;
 
-std::string heldSiteHoldingCode(int portfolio, int holding)
-{
-    char code[8];
-    std::snprintf(code, sizeof code, "C%d%02d", portfolio, holding);
-    return code;
-}
-
 const char* const comparisonIndex = "^AORD";
 
-// Each portfolio's holdings were bought a fortnight ago, so the start-up
-// fetches two weeks of history and the watchlists' changes over months need
-// pages the cache does not hold. The first portfolio is compared with an
-// index whose history nothing has fetched.
-std::string heldSitePortfoliosText()
-{
-    const Date bought(Date::systemToday().julianDay() - 14);
-    XMLPortfolios portfolios;
-    for (int p = 0; p < heldSitePortfolioCount; ++p) {
-        XMLSharePortfolio* portfolio = addPortfolio(portfolios, String(u"Portfolio ") + String::fromLong(p));
-        if (p == 0) portfolio->setComparisonIndex(String(comparisonIndex));
-        addCash(portfolio, bought, 1e6, 4, String(u"DEPOSIT"));
-        for (int h = 0; h < heldSiteHoldingsPerPortfolio; ++h)
-            addParcel(portfolio, String(heldSiteHoldingCode(p, h)), bought, 100 + h, 1.5 + h, 9.95);
-    }
-    return encoded(portfolios);
-}
-
-class SiteHeldBackWindow : public ::testing::Test
+class SiteHeldBackWindow : public SiteWindowFixture
 {
 protected:
-    void SetUp() override
+    void serveQuotes() override
     {
-        app = application();
         for (int p = 0; p < heldSitePortfolioCount; ++p)
             for (int h = 0; h < heldSiteHoldingsPerPortfolio; ++h)
                 site.addQuote({heldSiteHoldingCode(p, h), "Holding", "ASX", String::fromDouble(20.25 + h, 2).toUTF8()});
-        prepareStartupHome(app, site);
-        writeFile(recordsPath(), heldSitePortfoliosText());
-        window = new StartupWindow(app);
-        window->ownPortfolioItems = true;
-        window->create();
-        {
-            MainMutex::Lock lock(mainMutex());
-            KorvelInternet::Instance()->updater.addObserver(&passCounter);
-        }
-        window->show();
-        ASSERT_TRUE(processEventsUntil([this] { return inputFocus() == window->id(); }, 10000))
-            << "the window never got the keyboard";
-    }
-    void TearDown() override
-    {
-        gate->open();
-        {
-            MainMutex::Lock lock(mainMutex());
-            if (KorvelInternet::hasInstance()) KorvelInternet::Instance()->updater.removeObserver(&passCounter);
-        }
-        delete window;
-        processPendingEvents();
     }
 
-    size_t historyRequests() const
+    // Each portfolio's holdings were bought a fortnight ago, so the start-up
+    // fetches two weeks of history and the watchlists' changes over months need
+    // pages the cache does not hold. The first portfolio is compared with an
+    // index whose history nothing has fetched.
+    std::string portfoliosText() const override
     {
-        size_t count = 0;
-        for (const FixtureRequest& request : server.requests())
-            if (request.path == FixtureQuoteSite::HistoryPath) ++count;
-        return count;
+        const Date bought = daysAgo(14);
+        XMLPortfolios portfolios;
+        for (int p = 0; p < heldSitePortfolioCount; ++p) {
+            XMLSharePortfolio* portfolio = addPortfolio(portfolios, String(u"Portfolio ") + String::fromLong(p));
+            if (p == 0) portfolio->setComparisonIndex(String(comparisonIndex));
+            addCash(portfolio, bought, 1e6, 4, String(u"DEPOSIT"));
+            for (int h = 0; h < heldSiteHoldingsPerPortfolio; ++h)
+                addParcel(portfolio, String(heldSiteHoldingCode(p, h)), bought, 100 + h, 1.5 + h, 9.95);
+        }
+        return encoded(portfolios);
     }
-
-    // Until the price updater's first pass has ended and it has fetched and
-    // announced every close a view waits for, and the window has refilled the
-    // rows they stand in.
-    bool waitForTheUpdater(int timeoutMs)
-    {
-        const bool done = processEventsUntil(
-            [this] {
-                MainMutex::Lock lock(mainMutex());
-                return passCounter.passes > 0 && !KorvelInternet::Instance()->updater.awaitsHistory();
-            },
-            timeoutMs);
-        processPendingAndPacedWork();
-        return done;
-    }
+    static std::string heldSiteHoldingCode(int portfolio, int holding) { return holdingCode('C', portfolio, holding); }
 
     // Until every close the views asked for has been fetched and announced
     // and the window has refilled the rows they stand in; no pass of current
@@ -185,14 +124,6 @@ protected:
         if (!item || item->getText() != "Shares Held") return nullptr;
         return item->table();
     }
-
-    FX::FXApp* app = nullptr;
-    FixtureWebServer server;
-    FixtureQuoteSite site{server};
-    const std::shared_ptr<Gate> gate = std::make_shared<Gate>();
-    StartupWindow* window = nullptr;
-    PassCounter passCounter;
-    RecordingMessageBoxes boxes;
 };
 
 class SiteHeldBack : public OnDesktop<SiteHeldBackWindow>

@@ -6,7 +6,7 @@
 // the price updater's thread. The window answers each key while the site
 // still holds its pages; once the site answers, the days are built to today.
 
-#include "StartupHome.h"
+#include "SiteWindowFixture.h"
 
 #include "foundation/MainMutex.h"
 #include "internet/prices/KorvelInternet.h"
@@ -14,22 +14,14 @@
 #include "records/capital/SharePortfolioCapitalRecordUser.h"
 #include "records/elements/XMLPortfolios.h"
 #include "records/elements/XMLSharePortfolio.h"
-#include "support/FixtureQuoteSite.h"
-#include "support/FixtureWebServer.h"
-#include "support/Gate.h"
 #include "support/GuiApplication.h"
 #include "support/OnDesktop.h"
-#include "support/PassCounter.h"
-#include "support/RecordingMessageBoxes.h"
 #include "support/RecordsBuilders.h"
-#include "support/TestEnvironment.h"
 #include "app/DateTextField.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 // After the test library: X's macros (None, Bool) would break its headers.
@@ -48,38 +40,7 @@ constexpr int viewDateHoldingsPerPortfolio = 3;
 // The days a change erased from each portfolio's daily records.
 constexpr int viewDateDaysErased = 5;
 
-std::string viewDateHoldingCode(int portfolio, int holding)
-{
-    char code[8];
-    std::snprintf(code, sizeof code, "V%d%02d", portfolio, holding);
-    return code;
-}
-
-Date viewDateDaysAgo(int days)
-{
-    return Date(Date::systemToday().julianDay() - days);
-}
-
-// Today's close as the quote: no jump from yesterday's suggests a split.
-std::string quotedPrice(const std::string& code)
-{
-    return String::fromDouble(FixtureQuoteSite::closeOn(code, Date::systemToday()), 2).toUTF8();
-}
-
-// Holdings bought three weeks ago: the start-up fetches their history.
-std::string viewDatePortfoliosText()
-{
-    XMLPortfolios portfolios;
-    for (int p = 0; p < viewDatePortfolioCount; ++p) {
-        XMLSharePortfolio* portfolio = addPortfolio(portfolios, String(u"Portfolio ") + String::fromLong(p));
-        addCash(portfolio, viewDateDaysAgo(21), 1e5, 4, String(u"DEPOSIT"));
-        for (int h = 0; h < viewDateHoldingsPerPortfolio; ++h)
-            addParcel(portfolio, String(viewDateHoldingCode(p, h)), viewDateDaysAgo(21), 100 + h, 2.5 + h, 9.95);
-    }
-    return encoded(portfolios);
-}
-
-class ViewDateWhileSiteHoldsWindow : public ::testing::Test
+class ViewDateWhileSiteHoldsWindow : public SiteWindowFixture
 {
 protected:
     void SetUp() override
@@ -88,58 +49,35 @@ protected:
         // gate gives way, not end at the client's limits first.
         setenv("KORVEL_HTTP_RECEIVE_TIMEOUT_MS", "600000", 1);
         setenv("KORVEL_HTTP_TIME_LIMIT_MS", "600000", 1);
-        app = application();
-        for (int p = 0; p < viewDatePortfolioCount; ++p)
-            for (int h = 0; h < viewDateHoldingsPerPortfolio; ++h)
-                site.addQuote({viewDateHoldingCode(p, h), "Holding", "ASX", quotedPrice(viewDateHoldingCode(p, h))});
-        prepareStartupHome(app, site);
-        writeFile(recordsPath(), viewDatePortfoliosText());
-        window = new StartupWindow(app);
-        window->ownPortfolioItems = true;
-        window->create();
-        {
-            MainMutex::Lock lock(mainMutex());
-            KorvelInternet::Instance()->updater.addObserver(&passCounter);
-        }
-        window->show();
-        ASSERT_TRUE(processEventsUntil([this] { return inputFocus() == window->id(); }, 10000))
-            << "the window never got the keyboard";
+        SiteWindowFixture::SetUp();
     }
     void TearDown() override
     {
-        gate->open();
-        {
-            MainMutex::Lock lock(mainMutex());
-            if (KorvelInternet::hasInstance()) KorvelInternet::Instance()->updater.removeObserver(&passCounter);
-        }
-        delete window;
-        processPendingEvents();
+        SiteWindowFixture::TearDown();
         Date::resetViewDate();
         unsetenv("KORVEL_HTTP_RECEIVE_TIMEOUT_MS");
         unsetenv("KORVEL_HTTP_TIME_LIMIT_MS");
     }
 
-    size_t historyRequests() const
+    void serveQuotes() override
     {
-        size_t count = 0;
-        for (const FixtureRequest& request : server.requests())
-            if (request.path == FixtureQuoteSite::HistoryPath) ++count;
-        return count;
+        for (int p = 0; p < viewDatePortfolioCount; ++p)
+            for (int h = 0; h < viewDateHoldingsPerPortfolio; ++h) quoteAtTodaysClose(viewDateHoldingCode(p, h));
     }
 
-    // Until the updater has fetched and announced every close the views and
-    // the days wait for, and the window has served what they brought.
-    bool waitForTheCloses(int timeoutMs)
+    // Holdings bought three weeks ago: the start-up fetches their history.
+    std::string portfoliosText() const override
     {
-        const bool done = processEventsUntil(
-            [this] {
-                MainMutex::Lock lock(mainMutex());
-                return passCounter.passes > 0 && !KorvelInternet::Instance()->updater.awaitsHistory();
-            },
-            timeoutMs);
-        processPendingEvents();
-        return done;
+        XMLPortfolios portfolios;
+        for (int p = 0; p < viewDatePortfolioCount; ++p) {
+            XMLSharePortfolio* portfolio = addPortfolio(portfolios, String(u"Portfolio ") + String::fromLong(p));
+            addCash(portfolio, daysAgo(21), 1e5, 4, String(u"DEPOSIT"));
+            for (int h = 0; h < viewDateHoldingsPerPortfolio; ++h)
+                addParcel(portfolio, String(viewDateHoldingCode(p, h)), daysAgo(21), 100 + h, 2.5 + h, 9.95);
+        }
+        return encoded(portfolios);
     }
+    static std::string viewDateHoldingCode(int portfolio, int holding) { return holdingCode('V', portfolio, holding); }
 
     // The price cache lost its closes (the user cleared it) and a change
     // erased the last days of every portfolio's daily records.
@@ -148,7 +86,7 @@ protected:
         MainMutex::Lock lock(mainMutex());
         KorvelInternet::Instance()->clearCache();
         for (auto& [name, user] : window->m_portfolioUsers)
-            user->capitalRecord().removeDayCapsFrom(viewDateDaysAgo(viewDateDaysErased));
+            user->capitalRecord().removeDayCapsFrom(daysAgo(viewDateDaysErased));
     }
 
     bool everyPortfolioHasToday() const
@@ -172,7 +110,7 @@ protected:
     // back finds its day built and only the step to today builds.
     void stepBackAndToTodayWhileTheSiteHolds(bool erasedBeforeTheStepBack)
     {
-        ASSERT_TRUE(waitForTheCloses(120000)) << "the updater's first pass never ended";
+        ASSERT_TRUE(waitForTheUpdater(120000)) << "the updater's first pass never ended";
         ASSERT_TRUE(everyPortfolioHasToday()) << "the start-up built no day of today";
         if (erasedBeforeTheStepBack) eraseTheLastDaysAndTheirCloses();
         const size_t requestsBefore = historyRequests();
@@ -182,7 +120,7 @@ protected:
         ASSERT_NE(backADay, nullptr);
         ASSERT_STREQ(backADay->getTipText().text(), "Back a day");
         ASSERT_NO_FATAL_FAILURE(pressByKeys(backADay));
-        EXPECT_EQ(Date(), viewDateDaysAgo(1)) << "the view date did not go back a day";
+        EXPECT_EQ(Date(), daysAgo(1)) << "the view date did not go back a day";
         ASSERT_FALSE(gate->gaveWay()) << "the step back waited on the site until its answer gave way";
         if (!erasedBeforeTheStepBack) eraseTheLastDaysAndTheirCloses();
 
@@ -202,19 +140,11 @@ protected:
         EXPECT_FALSE(gate->gaveWay());
 
         gate->open();
-        ASSERT_TRUE(waitForTheCloses(120000)) << "the updater never fetched the closes the days wait for";
+        ASSERT_TRUE(waitForTheUpdater(120000)) << "the updater never fetched the closes the days wait for";
         EXPECT_TRUE(processEventsUntil([this] { return everyPortfolioHasToday(); }, 30000))
             << "the days were not built up to today when the closes came";
         EXPECT_TRUE(boxes.shown().empty());
     }
-
-    FX::FXApp* app = nullptr;
-    FixtureWebServer server;
-    FixtureQuoteSite site{server};
-    const std::shared_ptr<Gate> gate = std::make_shared<Gate>();
-    StartupWindow* window = nullptr;
-    PassCounter passCounter;
-    RecordingMessageBoxes boxes;
 };
 
 class ViewDateWhileSiteHolds : public OnDesktop<ViewDateWhileSiteHoldsWindow>

@@ -1,0 +1,124 @@
+#include "SiteWindowFixture.h"
+
+#include "app/tray/TrayIconWindow.h"
+#include "app/tray/XEmbedTray.h"
+#include "foundation/MainMutex.h"
+#include "internet/prices/KorvelInternet.h"
+#include "records/elements/XMLPortfolios.h"
+#include "records/elements/XMLSharePortfolio.h"
+#include "support/GuiApplication.h"
+#include "support/RecordsBuilders.h"
+#include "support/TestEnvironment.h"
+
+#include <cstdio>
+
+// After the test library: X's macros (None, Bool) would break its headers.
+#include "support/RealInput.h"
+
+namespace Korvel::Test {
+
+void SiteWindowFixture::SetUp()
+{
+    app = application();
+    serveQuotes();
+    prepareStartupHome(app, site);
+    writeFile(recordsPath(), portfoliosText());
+    window = newWindow();
+    window->create();
+    beforeShow();
+    {
+        MainMutex::Lock lock(mainMutex());
+        KorvelInternet::Instance()->updater.addObserver(&passCounter);
+    }
+    window->show();
+    awaitStart();
+}
+
+void SiteWindowFixture::TearDown()
+{
+    gate->open();
+    {
+        MainMutex::Lock lock(mainMutex());
+        if (KorvelInternet::hasInstance()) KorvelInternet::Instance()->updater.removeObserver(&passCounter);
+    }
+    delete window;
+    window = nullptr;
+    processPendingEvents();
+}
+
+StartupWindow* SiteWindowFixture::newWindow()
+{
+    auto* made = new StartupWindow(app);
+    made->ownPortfolioItems = true;
+    return made;
+}
+
+void SiteWindowFixture::awaitStart()
+{
+    ASSERT_TRUE(processEventsUntil([this] { return inputFocus() == window->id(); }, 10000))
+        << "the window never got the keyboard";
+}
+
+bool SiteWindowFixture::waitForTheUpdater(int timeoutMs)
+{
+    const bool done = processEventsUntil(
+        [this] {
+            MainMutex::Lock lock(mainMutex());
+            return passCounter.passes > 0 && !KorvelInternet::Instance()->updater.awaitsHistory();
+        },
+        timeoutMs);
+    processPendingAndPacedWork();
+    return done;
+}
+
+void SiteWindowFixture::quoteAtTodaysClose(const std::string& code)
+{
+    const double todaysClose = FixtureQuoteSite::closeOn(code, Date::systemToday());
+    site.addQuote({code, "Holding", "ASX", String::fromDouble(todaysClose, 2).toUTF8()});
+}
+
+std::size_t SiteWindowFixture::historyRequests() const
+{
+    std::size_t count = 0;
+    for (const FixtureRequest& request : server.requests())
+        if (request.path == FixtureQuoteSite::HistoryPath) ++count;
+    return count;
+}
+
+std::string SiteWindowFixture::trayToolTip() const
+{
+    auto& tray = dynamic_cast<XEmbedTray&>(window->notificationArea().tray());
+    return tray.iconWindow()->toolTip().toUTF8();
+}
+
+std::string SiteWindowFixture::indexChangeToday(const String& index)
+{
+    MainMutex::Lock lock(mainMutex());
+    KorvelInternet* prices = KorvelInternet::Instance();
+    const double now = prices->updater.getLatestPrice(index);
+    const double before = prices->historicalPrice(index, daysAgo(1), true);
+    return String::fromPercent((now - before) / before * 100.0).toUTF8();
+}
+
+Date SiteWindowFixture::daysAgo(int days)
+{
+    return Date(Date::systemToday().julianDay() - days);
+}
+
+std::string SiteWindowFixture::holdingCode(char letter, int portfolio, int holding)
+{
+    char code[8];
+    std::snprintf(code, sizeof code, "%c%d%02d", letter, portfolio, holding);
+    return code;
+}
+
+void SiteWindowFixture::addOneHoldingPortfolio(XMLPortfolios& portfolios, const String& name, const String& code,
+                                               const String& index)
+{
+    XMLSharePortfolio* portfolio = addPortfolio(portfolios, name);
+    addCash(portfolio, daysAgo(30), 100000, 4, String(u"DEPOSIT"));
+    addParcel(portfolio, code, daysAgo(21), 1000, 11.5, 9.95);
+    portfolio->setComparisonIndex(index);
+}
+
+} // namespace Korvel::Test
