@@ -1,5 +1,6 @@
 #include "app/entry/LostDisplay.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -15,8 +16,14 @@ XIOErrorHandler previousHandler = nullptr;
 
 } // namespace
 
+// A display that goes away may close the connection while the program is
+// writing a request to it. Left to its default, the broken pipe would end the
+// process there, before Xlib could report the loss and the records be saved;
+// ignored, the write fails and Xlib calls onLost. Programs Korvel starts get
+// the default back (SpawnAttributes).
 void LostDisplay::install()
 {
+    std::signal(SIGPIPE, SIG_IGN);
     XIOErrorHandler previous = XSetIOErrorHandler(&LostDisplay::onLost);
     if (previous != &LostDisplay::onLost) previousHandler = previous;
 }
