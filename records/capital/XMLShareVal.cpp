@@ -12,6 +12,8 @@ namespace {
 
 const ElementName numberRef(u"Number");
 const ElementName priceRef(u"Price");
+const String standInAttribute(u"standIn");
+const String standInTrade(u"trade");
 
 } // namespace
 
@@ -67,6 +69,17 @@ XMLElement* XMLShareVal::price()
 const XMLElement* XMLShareVal::price() const
 {
     return subElement(priceRef, 0);
+}
+
+bool XMLShareVal::standsIn() const
+{
+    return hasAttribute(standInAttribute) && attribute(standInAttribute) == standInTrade;
+}
+
+void XMLShareVal::setStandsIn(bool standsIn)
+{
+    if (standsIn) setAttribute(standInAttribute, standInTrade);
+    else removeAttribute(standInAttribute);
 }
 
 } // namespace Korvel

@@ -26,6 +26,15 @@ public:
     const XMLElement* number() const;
     XMLElement* price();
     const XMLElement* price() const;
+
+    // Whether Price is the portfolio's own trade standing in for a close the
+    // quote site could not give when the day was valued (its request failed,
+    // or the program was offline): no measure of the market, and a day to
+    // value again once the close can be had. Kept in the "standIn" attribute,
+    // which a day valued at a market price, and every file written before it,
+    // does not carry.
+    bool standsIn() const;
+    void setStandsIn(bool standsIn);
 };
 
 } // namespace Korvel

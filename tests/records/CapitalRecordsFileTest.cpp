@@ -112,6 +112,39 @@ TEST_F(CapitalRecordsFile, DaysWithoutShareValuesReadBackIntoTheRightFields)
     }
 }
 
+// A trade standing in for a close is told by the "standIn" attribute, which
+// the days valued at the market, and every file written before, do not carry.
+TEST_F(CapitalRecordsFile, AShareValueStandingInForACloseReadsBackAsOne)
+{
+    XMLSharePortfolioCapitalRecord record;
+    record.name()->setValue(u"P");
+    XMLDayCap* day = record.addDayCap();
+    day->date()->setValue(u"2/1/2006");
+    setDayCash(day, 10, 0);
+    addShareValue(day, u"IBM", 100, 80);
+    addShareValue(day, u"BHP.AX", 10, 12.5);
+    day->shareVal(0)->setStandsIn(true);
+    const std::string document = encoded(record);
+    EXPECT_NE(document.find("<ShareVal standIn=\"trade\"><String>IBM</String>"), std::string::npos) << document;
+    EXPECT_NE(document.find("<ShareVal><String>BHP.AX</String>"), std::string::npos) << document;
+    EXPECT_TRUE(xmllintAccepts(document));
+
+    XMLSharePortfolioCapitalRecord read;
+    read.decodeBuffer(document.c_str());
+    EXPECT_TRUE(read.dayCap(0)->shareVal(0)->standsIn());
+    EXPECT_FALSE(read.dayCap(0)->shareVal(1)->standsIn());
+    EXPECT_EQ(encoded(read), document);
+
+    // Priced at the market again, and handed out again from the pool, it stands in for nothing.
+    read.dayCap(0)->shareVal(0)->setStandsIn(false);
+    EXPECT_FALSE(read.dayCap(0)->shareVal(0)->standsIn());
+    day->shareVal(0)->setStandsIn(true);
+    record.removeDayCap(day);
+    XMLDayCap* reused = record.addDayCap();
+    addShareValue(reused, u"IBM", 100, 80);
+    EXPECT_FALSE(reused->shareVal(0)->standsIn());
+}
+
 TEST_F(CapitalRecordsFile, NameWithMarkupIsEscaped)
 {
     XMLSharePortfolioCapitalRecord record;
