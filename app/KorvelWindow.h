@@ -161,6 +161,7 @@ public:
     void pricesUpdated() override;
     void historyArrived(const String& code) override;
     void requestedRefreshFailed(const String& code, const String& failure) override;
+    void requestedRefreshCannotPrice(const String& code) override;
     bool wantsPriceOf(const String& code) const override;
 
     long onClose(FX::FXObject* sender, FX::FXSelector sel, void* data);
@@ -327,6 +328,8 @@ private:
     int minimumWidth() const;
     void buildStatusButton();
     void answerFailedRefresh(const String& code, const String& failure);
+    // What a task of the user's refresh asks of the price service, when it still lives.
+    void askForUsersRefresh(const std::function<void(KorvelInternet&)>& ask);
     void buildToolBar();
     void buildTabBook();
     void buildPage(const String& caption, FX::FXIcon* tabIcon, FX::FXColor colour, InvestmentTree*& tree,

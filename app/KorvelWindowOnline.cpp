@@ -18,6 +18,7 @@
 #include "tree/InvestmentTree.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace Korvel {
 
@@ -108,16 +109,32 @@ void KorvelWindow::requestedRefreshFailed(const String& code, const String& fail
 // line, also where the user declined to retry before and nothing is asked.
 void KorvelWindow::answerFailedRefresh(const String& code, const String& failure)
 {
+    askForUsersRefresh([&](KorvelInternet& service) {
+        if (service.retriesRequestedRefresh(code)) {
+            askFailedClosesAgain();
+            service.updater.wakeUpForUser();
+        } else {
+            setLastingStatusText(failure);
+        }
+    });
+}
+
+// The updater's thread holds the main mutex; the question is put on the GUI
+// thread, while the updater goes on with the other codes.
+void KorvelWindow::requestedRefreshCannotPrice(const String& code)
+{
+    postToGuiThread(
+        [this, code] { askForUsersRefresh([&code](KorvelInternet& service) { service.askTreatAsDelisted(code); }); });
+}
+
+// Asked as the user's own request, also where the task runs inside work
+// nobody asked for (a modal loop of the start-up); nothing once the price
+// service has gone.
+void KorvelWindow::askForUsersRefresh(const std::function<void(KorvelInternet&)>& ask)
+{
     if (!KorvelInternet::hasInstance()) return;
-    // Also where the task runs inside work nobody asked for (a modal loop of the start-up).
     const UnrequestedWorkGuard usersOwn(false);
-    KorvelInternet* service = KorvelInternet::Instance();
-    if (service->retriesRequestedRefresh(code)) {
-        askFailedClosesAgain();
-        service->updater.wakeUpForUser();
-    } else {
-        setLastingStatusText(failure);
-    }
+    ask(*KorvelInternet::Instance());
 }
 
 // Held: some portfolio has a parcel of it. Watched: it is some portfolio's

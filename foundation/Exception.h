@@ -26,14 +26,23 @@ public:
     String typeName() const override { return String(u"XMLException"); }
 };
 
-// Failures of the HTTP client; code is the HTTP status, 0 when the failure was not one.
+// Failures of the HTTP client; code is the HTTP status, 0 when the failure was
+// not one. siteAnswered tells a failure of the page the site gave (a status,
+// a page refused for its size) from one of the way to the site (no
+// connection, a time-out, a broken transfer): only the latter fails every
+// page of the site alike.
 class HTTPException : public Exception
 {
 public:
-    HTTPException(const String& text, int status) : Exception(text), code(status) {}
+    HTTPException(const String& text, int status) : HTTPException(text, status, status != 0) {}
+    HTTPException(const String& text, int status, bool answered)
+        : Exception(text), code(status), siteAnswered(answered)
+    {
+    }
     String typeName() const override { return String(u"HTTPException"); }
 
     int code;
+    bool siteAnswered;
 };
 
 // A page that could not be parsed or did not yield what its locator describes.

@@ -34,11 +34,12 @@ CURLcode initialiseCurlOnce()
     return result;
 }
 
-HTTPException failure(const char* prefix, int number, const std::string& detail)
+// answered: the site gave its page, which failed of itself (one over the size limit).
+HTTPException failure(const char* prefix, int number, const std::string& detail, bool answered = false)
 {
     std::string text = std::to_string(number);
     if (!detail.empty()) text += " (" + detail + ")";
-    return HTTPException(String(prefix) + String(text), 0);
+    return HTTPException(String(prefix) + String(text), 0, answered);
 }
 
 std::string curlDetail(int result, const char* errorBuffer)
@@ -430,7 +431,8 @@ void CurlHTTPClient::getResponse(const Transfer& transfer, int result)
     if (result == CURLE_OK) return;
     const std::string detail = transfer.failureDetail(result);
     // Before a 200 status line the request itself failed; after it, the body did.
-    if (transfer.status == 200) throw failure("Win32HTTPClient::getResponse - InternetReadFile failed ", result, detail);
+    if (transfer.status == 200)
+        throw failure("Win32HTTPClient::getResponse - InternetReadFile failed ", result, detail, transfer.tooLarge);
     throw failure("Win32HTTPClient::sendHTTPRequest - HttpSendRequestEx ", result, detail);
 }
 

@@ -10,7 +10,8 @@ namespace Korvel {
 
 // Reads web pages with GET requests. Every failure is an HTTPException whose code
 // is the HTTP status when a server answered with anything but 200, and 0
-// otherwise. A client never retries and never asks the user anything.
+// otherwise; it counts as the site's answer (siteAnswered) also for a page
+// refused for its size. A client never retries and never asks the user anything.
 class HTTPClient
 {
 public:

@@ -2,6 +2,8 @@
 
 #include "foundation/UnrequestedWork.h"
 
+#include <utility>
+
 namespace Korvel {
 
 bool FailureCauses::asksRetry(const FailureCause& cause, bool requested)
@@ -33,6 +35,11 @@ bool FailureCauses::givenUpNow(const FailureCause& cause) const
     if (!unrequestedWork()) return false;
     const auto found = m_records.find(cause);
     return found != m_records.end() && found->second.givenUpInStretch == unrequestedStretch();
+}
+
+bool FailureCauses::asksDelisted(const FailureCause& cause)
+{
+    return !std::exchange(m_records[cause].askedDelisted, true);
 }
 
 } // namespace Korvel

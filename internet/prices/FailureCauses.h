@@ -38,6 +38,8 @@ struct FailureCause
 // - Once work nobody asked for has given up on a cause, the same stretch of
 //   such work (the start-up, one refill of the views) makes no more requests
 //   that would fail of it: nobody is there to wait for them.
+// - Whether to treat a code as delisted is asked once in the run, whichever
+//   request of the user's own met the code's failure.
 class FailureCauses
 {
 public:
@@ -51,6 +53,8 @@ public:
     FollowUp notRetried(const FailureCause& cause, bool requested, bool asked);
     // Whether work nobody asked for gave up on the cause in the stretch it is in now.
     bool givenUpNow(const FailureCause& cause) const;
+    // Whether the delisted question is put about the code's cause: the first time only.
+    bool asksDelisted(const FailureCause& cause);
 
 private:
     struct Record
@@ -58,6 +62,7 @@ private:
         bool declinedByUser = false;
         bool askedUnrequested = false;
         bool told = false;
+        bool askedDelisted = false;
         // The stretch of unrequested work that gave up on the cause; 0 for none.
         unsigned givenUpInStretch = 0;
     };

@@ -92,6 +92,12 @@ public:
     // user's own, whether to retry and then whether to go offline. True when
     // the user wants to retry. GUI thread, main mutex held.
     bool retriesRequestedRefresh(const String& code);
+    // After the user's own refresh of prices had the site's answer about the
+    // code but no price from it (PricesObserver::requestedRefreshCannotPrice):
+    // asks, once in the run and unless the code is marked already, whether to
+    // treat it as delisted; Yes marks it (markBad), so that no price of it is
+    // asked for again. GUI thread, main mutex held.
+    void askTreatAsDelisted(const String& code);
 
     // Reconnects: goes offline, makes a new client and proves it with a test
     // search for "test" (shares, all markets). The updater runs again afterwards

@@ -1,10 +1,12 @@
 // The questions after a failed request: whether to retry, and then whether to
 // go offline or to treat the code as delisted; in work the user did not ask
 // for, the first question only, and a notice for the rest. The user's own
-// refresh asks again for the windows that failed.
+// refresh asks again for the windows that failed, and asks whether to treat
+// a code the site answers for without a price as delisted.
 #include "internet/prices/KorvelInternet.h"
 
 #include "foundation/Exception.h"
+#include "foundation/MainMutex.h"
 #include "foundation/UnrequestedWork.h"
 #include "foundation/UserInteraction.h"
 #include "internet/http/RequestCancellation.h"
@@ -70,9 +72,16 @@ void KorvelInternet::askFollowUp(const String& code, FailureFollowUp followUp)
     UserInteraction& ui = UserInteraction::current();
     if (followUp == FailureFollowUp::GoOffline) {
         if (ui.question(String(offlineAdvice) + offlineQuestion)) goOffline();
-    } else if (ui.question(delistedQuestion(code))) {
-        markBad(code);
+    } else {
+        askTreatAsDelisted(code);
     }
+}
+
+void KorvelInternet::askTreatAsDelisted(const String& code)
+{
+    requireMainMutex("KorvelInternet::askTreatAsDelisted");
+    if (isBad(code) || !m_failureCauses.asksDelisted(FailureCause::unreadablePage(code))) return;
+    if (UserInteraction::current().question(delistedQuestion(code))) markBad(code);
 }
 
 void KorvelInternet::tellFollowUp(const String& code, FailureFollowUp followUp)

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <exception>
 #include <utility>
+#include <vector>
 
 namespace Korvel {
 
@@ -18,6 +19,7 @@ void PriceUpdater::PricesObserver::currentPriceChanged(const String&, double) {}
 void PriceUpdater::PricesObserver::pricesUpdated() {}
 void PriceUpdater::PricesObserver::historicalPriceChanged(const String&, const Date&, double) {}
 void PriceUpdater::PricesObserver::requestedRefreshFailed(const String&, const String&) {}
+void PriceUpdater::PricesObserver::requestedRefreshCannotPrice(const String&) {}
 void PriceUpdater::PricesObserver::historyArrived(const String&) {}
 bool PriceUpdater::PricesObserver::wantsPriceOf(const String&) const
 {
@@ -47,6 +49,28 @@ String fetchUpdaterHistoryPage(KorvelInternet& service, const String& code, cons
         service.fetchHistory(code, window, fetched);
     } catch (const Exception& e) {
         return threadFailurePrefix + u"historical prices for " + code + u": " + e.describe();
+    }
+    return String();
+}
+
+// Fetches the code's quote without the main mutex. A page the site gave about
+// the code that fails (an error status, a page over the size bound, one
+// without the price or that does not read) fails that code only: the answer
+// is the failure as the status line tells it, empty when the page was read.
+// A site that cannot be reached fails every code alike, and its failure ends
+// the pass.
+String fetchUpdaterQuote(KorvelInternet& service, const String& code, double& price)
+{
+    const auto failure = [&code](const Exception& e) {
+        return threadFailurePrefix + u"current price for " + code + u": " + e.describe();
+    };
+    try {
+        price = service.currentPrice(code, false, true);
+    } catch (const HTTPException& e) {
+        if (!e.siteAnswered) throw;
+        return failure(e);
+    } catch (const Exception& e) {
+        return failure(e);
     }
     return String();
 }
@@ -170,7 +194,7 @@ bool PriceUpdater::attempt(bool requested, const std::function<bool()>& step)
         return step();
     } catch (const HTTPException& e) {
         if (isStopRequested()) return false;
-        reportFailure(threadFailurePrefix + e.describe(), true, requested);
+        reportFailure(threadFailurePrefix + e.describe(), !e.siteAnswered, requested);
     } catch (const Exception& e) {
         if (isStopRequested()) return false;
         reportFailure(threadFailurePrefix + e.describe(), false, requested);
@@ -226,6 +250,11 @@ void PriceUpdater::reportFailure(const String& failure, bool siteFailed, bool re
         notify([&](PricesObserver& observer) { observer.requestedRefreshFailed(code, failure); });
         return;
     }
+    showLastingStatus(failure);
+}
+
+void PriceUpdater::showLastingStatus(const String& failure) const
+{
     MainMutex::Lock lock(mainMutex());
     UserInteraction::current().setLastingStatusText(failure);
 }
@@ -250,6 +279,12 @@ void PriceUpdater::askForCycle()
     wakeUpIfRunning();
 }
 
+// Every quote first, then the recent history: a site slow with its history
+// pages never holds a price back behind them. A code whose quote the site
+// answered without a price, in a pass the user asked for that priced others,
+// may be one the site no longer knows: the observers hear of it once its
+// quotes are in, so that the user is asked, on the GUI thread, whether to
+// treat it as delisted.
 bool PriceUpdater::runCycle(bool requested)
 {
     Prices prices;
@@ -259,17 +294,40 @@ bool PriceUpdater::runCycle(bool requested)
         prices = m_prices;
         historyDue = takeHistoryTurn();
         dropUnwanted(prices, m_observers);
+        dropDelisted(prices);
     }
-    // One day a view waits for between two codes: a long pass over a slow
-    // site would otherwise keep it waiting to the end, and a long queue would
-    // hold back every price.
-    for (auto watched = prices.begin(); watched != prices.end(); ++watched) {
-        if (watched != prices.begin() && queueTakesTurn(requested) && serveNextWantedDay() == DayServed::Stopped)
-            return false;
-        if (!updateCode(watched->first, historyDue)) return false;
-    }
+    bool priced = false;
+    std::vector<String> failed;
+    const bool quoted = eachCode(prices, requested, false, [&](const String& code) {
+        const Quote quote = updateCode(code);
+        priced = priced || quote == Quote::Priced;
+        if (quote == Quote::Failed) failed.push_back(code);
+        return quote != Quote::Stopped;
+    });
+    if (!quoted) return false;
+    if (requested && priced)
+        for (const String& code : failed)
+            if (!notify([&](PricesObserver& observer) { observer.requestedRefreshCannotPrice(code); })) return false;
+    if (historyDue &&
+        !eachCode(prices, requested, true, [this](const String& code) { return refreshRecentHistory(code); }))
+        return false;
     if (isStopRequested()) return false;
     return notify([](PricesObserver& observer) { observer.pricesUpdated(); });
+}
+
+// One day a view waits for between two requests of the cycle: a long pass
+// over a slow site would otherwise keep it waiting to the end, and a long
+// queue would hold back every price.
+bool PriceUpdater::eachCode(const Prices& prices, bool requested, bool turnFirst,
+                            const std::function<bool(const String&)>& step)
+{
+    bool turn = turnFirst;
+    for (const auto& watched : prices) {
+        if (turn && queueTakesTurn(requested) && serveNextWantedDay() == DayServed::Stopped) return false;
+        turn = true;
+        if (!step(watched.first)) return false;
+    }
+    return true;
 }
 
 // The user who asks for prices waits for them: a site that holds each history
@@ -283,6 +341,14 @@ bool PriceUpdater::queueTakesTurn(bool requested) const
     return !m_refreshRequested;
 }
 
+// The mark stays with the code's price cache; the code stays watched, so a
+// code whose mark the user forgets is asked for again.
+void PriceUpdater::dropDelisted(Prices& prices) const
+{
+    for (auto code = prices.begin(); code != prices.end();)
+        code = m_service->isBad(code->first) ? prices.erase(code) : std::next(code);
+}
+
 void PriceUpdater::dropUnwanted(Prices& prices, const Observers& observers)
 {
     for (auto code = prices.begin(); code != prices.end();) {
@@ -293,19 +359,23 @@ void PriceUpdater::dropUnwanted(Prices& prices, const Observers& observers)
     }
 }
 
-bool PriceUpdater::updateCode(const String& code, bool historyDue)
+PriceUpdater::Quote PriceUpdater::updateCode(const String& code)
 {
-    if (isStopRequested()) return false;
+    if (isStopRequested()) return Quote::Stopped;
     m_codeInWork = code;
     showStatus(String(u"updating current price for ") + code);
-    const double price = m_service->currentPrice(code, false, true);
-    if (isStopRequested()) return false;
-    // A price text without digits ("N/A") is no price.
-    if (price != 0) {
-        storePrice(code, price);
-        if (!notify([&](PricesObserver& observer) { observer.currentPriceChanged(code, price); })) return false;
+    double price = 0;
+    const String failure = fetchUpdaterQuote(*m_service, code, price);
+    if (isStopRequested()) return Quote::Stopped;
+    if (!failure.empty()) {
+        showLastingStatus(failure);
+        return Quote::Failed;
     }
-    return !historyDue || refreshRecentHistory(code);
+    // A price text without digits ("N/A") is no price.
+    if (price == 0) return Quote::WithoutPrice;
+    storePrice(code, price);
+    if (!notify([&](PricesObserver& observer) { observer.currentPriceChanged(code, price); })) return Quote::Stopped;
+    return Quote::Priced;
 }
 
 // The page is fetched without the main mutex, as a current price is; reading

@@ -47,6 +47,11 @@ public:
         // A cycle the user asked for (wakeUpForUser) could not reach the quote
         // site for the code; failure is the text the status line shows.
         virtual void requestedRefreshFailed(const String& code, const String& failure);
+        // A cycle the user asked for had the site's answer about the code but
+        // no price from it (an error status, a page without the price, one
+        // that cannot be read), while it priced other codes: a code the site
+        // may no longer know, which the user may treat as delisted.
+        virtual void requestedRefreshCannotPrice(const String& code);
         // The one sign that the code's price history changed: a page of it
         // was fetched, or failed, so the closes it covers are held now or
         // cannot be had today. The views showing the code fill it again, and
@@ -118,8 +123,10 @@ public:
     // until the refresh falls due.
     void makeHistoryDue();
     // Runs the next cycle now, as the user's request: when it cannot reach
-    // the quote site, its observers hear of it (requestedRefreshFailed), so
-    // that the user is asked, on the GUI thread, what to do. Main mutex held.
+    // the quote site (requestedRefreshFailed), or meets a code the site
+    // answers for without a price (requestedRefreshCannotPrice), its
+    // observers hear of it, so that the user is asked, on the GUI thread,
+    // what to do. Main mutex held.
     void wakeUpForUser() override;
     // Makes the next pass a cycle of every watched code, whatever time is
     // left until one falls due: for an owner that has just added its codes
@@ -139,20 +146,24 @@ public:
     std::int64_t periodMs() const { return m_periodMs.load(); }
 
 protected:
-    // One update cycle: the current price of every watched code, fetched
-    // without the main mutex and stored and announced under it; every
-    // HistoricalPriceUpdateHours also the recent history of each code, fetched
-    // the same way; then pricesUpdated. A stop request ends the cycle at the
-    // next step, and cancels a page request under way. A history page that
-    // fails, queued or recent, is a failed page: its window is noted, the
-    // status line keeps its failure and the pass goes on. Any other failure
-    // ends the cycle and stays in the status line until the user has seen
-    // it; in a cycle the user asked for, the site's failure goes to the
-    // observers. In a cycle nobody asked for the days views wait for take
-    // turns with the codes, one between two; the user's cycle, and one
-    // running when the user asks, asks every quote first. The days left are
-    // served after the cycle until the next one is due or asked for; a pass
-    // woken only for them runs no cycle before its time.
+    // One update cycle: the current price of every watched code not treated
+    // as delisted, fetched without the main mutex and stored and announced
+    // under it; every HistoricalPriceUpdateHours, once every quote is in, also
+    // the recent history of each code, fetched the same way; then
+    // pricesUpdated. A stop request ends the cycle at the next step, and
+    // cancels a page request under way. One code's failure stays with that
+    // code: a page the site answers about it that fails (a quote or a
+    // history page, queued or recent) is a failed page, the status line keeps
+    // its failure and the pass goes on. A site that cannot be reached, and
+    // any other failure, ends the cycle and stays in the status line until
+    // the user has seen it; in a cycle the user asked for, the unreachable
+    // site goes to the observers, and so does each code the site answered
+    // for without a price while it priced others. In a cycle nobody asked
+    // for the days views wait for take turns with the requests, one between
+    // two; the user's cycle, and one running when the user asks, asks every
+    // quote first. The days left are served after the cycle until the next
+    // one is due or asked for; a pass woken only for them runs no cycle
+    // before its time.
     void threadFunction() override;
     void wakeUpArrived() override;
 
@@ -180,6 +191,8 @@ private:
 
     // Takes out of the cycle's copy the codes some observer no longer wants.
     static void dropUnwanted(Prices& prices, const Observers& observers);
+    // Takes out of the cycle's copy the codes treated as delisted. Main mutex held.
+    void dropDelisted(Prices& prices) const;
     enum class DayServed
     {
         Served,
@@ -192,8 +205,21 @@ private:
     bool attempt(bool requested, const std::function<bool()>& step);
     // Each answers false when a stop request ended the cycle.
     bool runCycle(bool requested);
-    bool updateCode(const String& code, bool historyDue);
+    // The step for each code of the copy in code order, with the queue's
+    // turns between them (and before the first, when turnFirst).
+    bool eachCode(const Prices& prices, bool requested, bool turnFirst,
+                  const std::function<bool(const String&)>& step);
     bool refreshRecentHistory(const String& code);
+    // How the fetch of a code's quote ended: a price, the site's page
+    // without one ("N/A"), a failure of the code's own, or a stop.
+    enum class Quote
+    {
+        Priced,
+        WithoutPrice,
+        Failed,
+        Stopped,
+    };
+    Quote updateCode(const String& code);
     // Whether a queued day takes its turn before the cycle's next code.
     bool queueTakesTurn(bool requested) const;
     // Serves the days views wait for, the oldest request first, until none
@@ -226,6 +252,8 @@ private:
     void showStatus(const String& text) const;
     // The cycle ended in the failure; requested is whether the user asked for it.
     void reportFailure(const String& failure, bool siteFailed, bool requested);
+    // The status line keeps the failure until the user has seen it.
+    void showLastingStatus(const String& failure) const;
     bool takeRefreshRequest();
 
     KorvelInternet* const m_service;

@@ -265,7 +265,7 @@ TEST_F(QuoteSiteFailures, RefreshPricesAsksOnlyAboutCodesHeldOrWatchedNow)
 
 // The site answers 500 with a reason phrase of 6,000 characters: the failure
 // of Refresh Prices that stays in the status line is drawn there, its start
-// readable, not a blank line.
+// readable, not a blank line. The site answered: nobody is asked about it.
 TEST_F(QuoteSiteFailures, ALongFailureIsDrawnInTheStatusLine)
 {
     startWindow({bhp});
@@ -278,11 +278,16 @@ TEST_F(QuoteSiteFailures, ALongFailureIsDrawnInTheStatusLine)
     while (reason.size() < 6000) reason += "Internal Server Error ";
     reason.resize(6000);
     server->status(FixtureQuoteSite::QuotePath, 500, reason);
-    boxes.answer(false);
-    boxes.answer(false);
     pressKey(std::getenv("DISPLAY"), window->id(), XK_r, ControlMask);
-    ASSERT_TRUE(processEventsUntil([&] { return boxes.lines().size() == 2; }, 20000)) << boxes.lines().size();
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            app->forceRefresh();
+            return statusShown().find(updaterFailure) != std::string::npos;
+        },
+        20000))
+        << statusShown();
     ASSERT_TRUE(statusKeeps(updaterFailure, std::chrono::milliseconds(300)));
+    EXPECT_TRUE(boxes.lines().empty());
     EXPECT_NE(statusShown().find("Internal Server Error Internal"), std::string::npos);
 
     FX::FXStatusLine* line = window->statusBar->getStatusLine();

@@ -9,6 +9,7 @@ set(korvel_long_tests
   # engine
   "^RecordsFileCrash[.]" 40
   "^DailyRecordsHeldPrices[.]ACloseTheSiteRefuses" 30
+  "^UpdateCycle[.]AQuoteTheSiteAnswersFailsItsCodeOnly" 26
   "^HistoricalPrices[.]OnlyTheWindowsDaysAreKept" 17
   "^ReportPageTest[.]TheBrowser" 11
   "^ReportPageTest[.]TheChart" 9

@@ -38,6 +38,8 @@ const std::string historyFailure = "PriceUpdater::threadFunction failed: histori
 struct RecordingObserver : PriceUpdater::PricesObserver
 {
     std::vector<std::string> heard;
+    // The texts of the failures requestedRefreshFailed handed over.
+    std::vector<std::string> refreshFailures;
     bool alwaysHeldAndQuiet = true;
     std::thread::id testThread = std::this_thread::get_id();
     // Runs inside currentPriceChanged, after it is recorded.
@@ -56,8 +58,10 @@ struct RecordingObserver : PriceUpdater::PricesObserver
     }
     void requestedRefreshFailed(const String& code, const String& failure) override
     {
-        note("refresh failed " + code.toUTF8() + ": " + failure.toUTF8());
+        note("refresh failed " + code.toUTF8());
+        refreshFailures.push_back(failure.toUTF8());
     }
+    void requestedRefreshCannotPrice(const String& code) override { note("cannot price " + code.toUTF8()); }
     void historyArrived(const String& code) override { note("history " + code.toUTF8()); }
     bool heardUpdated() const { return !heard.empty() && heard.back() == "updated"; }
 
@@ -137,16 +141,13 @@ protected:
         return false;
     }
 
-    // Answers 500 to the quote request of the code, the site's page to any
-    // other: the site's own failure, whose status the status line tells.
-    void failQuoteOf(const std::string& failing)
+    // Answers the quote request of the code with the answer, the site's page
+    // to any other.
+    void answerQuoteOf(const std::string& failing, const FixtureResponse& answer)
     {
-        site.serveQuotesAfter([failing](const std::string& code) -> std::optional<FixtureResponse> {
+        site.serveQuotesAfter([failing, answer](const std::string& code) -> std::optional<FixtureResponse> {
             if (code != failing) return std::nullopt;
-            FixtureResponse response;
-            response.status = 500;
-            response.reason = "Internal Server Error";
-            return response;
+            return answer;
         });
     }
 
@@ -226,6 +227,32 @@ void addTotalRow(std::vector<std::string>& days)
                    "<td>1,234.50</td></tr>\n");
 }
 
+FixtureResponse randomBytes()
+{
+    std::mt19937 bytes(90);
+    FixtureResponse response;
+    response.body.resize(4096);
+    for (char& byte : response.body) byte = char(bytes());
+    return response;
+}
+
+FixtureResponse statusAnswer(int status, const char* reason)
+{
+    FixtureResponse response;
+    response.status = status;
+    response.reason = reason;
+    return response;
+}
+
+FixtureResponse pageOverTheSizeLimit()
+{
+    FixtureResponse response;
+    response.kind = FixtureResponse::Kind::Flood;
+    response.body = "<td>0</td>";
+    response.floodBytes = CurlHTTPClient::PageLimitBytes + (std::uint64_t(1) << 20);
+    return response;
+}
+
 // A history page the updater cannot read, in a form a site may give it.
 struct UnreadableHistoryPage
 {
@@ -237,31 +264,45 @@ const std::vector<UnreadableHistoryPage>& unreadableHistoryPages()
 {
     static const std::vector<UnreadableHistoryPage> pages = {
         {"a row dated Total", [](const FixtureRequest& request) { return sitesHistoryPage(request, addTotalRow); }},
-        {"random bytes",
-         [](const FixtureRequest&) {
-             std::mt19937 bytes(90);
+        {"random bytes", [](const FixtureRequest&) { return randomBytes(); }},
+        {"HTTP 500", [](const FixtureRequest&) { return statusAnswer(500, "Internal Server Error"); }},
+        {"a page over the size limit", [](const FixtureRequest&) { return pageOverTheSizeLimit(); }},
+    };
+    return pages;
+}
+
+// What the site gives for the quote of one code, and whether that is the
+// site's answer about the code or a site that cannot be reached.
+struct QuoteAnswer
+{
+    const char* form;
+    bool siteAnswers;
+    std::function<FixtureResponse(const FixtureWebServer& server)> answer;
+};
+
+const std::vector<QuoteAnswer>& quoteAnswers()
+{
+    static const std::vector<QuoteAnswer> answers = {
+        {"HTTP 404", true, [](const FixtureWebServer&) { return statusAnswer(404, "Not Found"); }},
+        {"HTTP 500", true, [](const FixtureWebServer&) { return statusAnswer(500, "Internal Server Error"); }},
+        {"its no such code page", true,
+         [](const FixtureWebServer&) {
              FixtureResponse response;
-             response.body.resize(4096);
-             for (char& byte : response.body) byte = char(bytes());
+             response.headers = {{"Content-Type", "text/html"}};
+             response.body = FixtureQuoteSite::noSuchCodePage("IBM");
              return response;
          }},
-        {"HTTP 500",
-         [](const FixtureRequest&) {
+        {"random bytes", true, [](const FixtureWebServer&) { return randomBytes(); }},
+        {"a page over the size limit", true, [](const FixtureWebServer&) { return pageOverTheSizeLimit(); }},
+        {"a refused connection", false, [](const FixtureWebServer& server) { return server.refusedConnection(); }},
+        {"no answer within the receive time-out", false,
+         [](const FixtureWebServer&) {
              FixtureResponse response;
-             response.status = 500;
-             response.reason = "Internal Server Error";
-             return response;
-         }},
-        {"a page over the size limit",
-         [](const FixtureRequest&) {
-             FixtureResponse response;
-             response.kind = FixtureResponse::Kind::Flood;
-             response.body = "<td>0</td>";
-             response.floodBytes = CurlHTTPClient::PageLimitBytes + (std::uint64_t(1) << 20);
+             response.kind = FixtureResponse::Kind::Stall;
              return response;
          }},
     };
-    return pages;
+    return answers;
 }
 
 } // namespace
@@ -300,22 +341,81 @@ TEST_F(UpdateCycle, WatchedCodesGetTheirPricesAndTheObserversHearOfEach)
     EXPECT_EQ(historyRequests(), 0u) << "recent history is not due yet";
 }
 
-TEST_F(UpdateCycle, AFailureEndsTheCycleWithTheCodesAfterItUntouched)
+// A quote the site answers (any status, its "no such code" page, a page that
+// cannot be read or is over the size limit) fails its code only, in a cycle
+// nobody asked for as in the user's Refresh Prices: the status line tells it,
+// the codes after it get their prices and the cycle ends as any other, and
+// nobody is asked about the site. Only a site that cannot be reached ends the
+// pass; the user's refresh then hands its failure to the observers, which ask
+// the user on the GUI thread, and the user's refresh alone tells them of a
+// code it could not price while it priced others. Whether a pass went on past
+// the failing code shows once it has ended: the site then answers the code
+// again, and a cycle is asked for.
+TEST_F(UpdateCycle, AQuoteTheSiteAnswersFailsItsCodeOnlyASiteNotReachedEndsThePass)
 {
+    const std::string prefix = "PriceUpdater::threadFunction failed: ";
     // In code order: BHP.AX, DIV.AX, IBM (failing), TST.AX, TSW.SW.
-    failQuoteOf("IBM");
-    startUpdater({bhp, tst, u"IBM", u"DIV.AX", u"TSW.SW"}, 1, 1.0);
-    ASSERT_TRUE(waitUntil([&] { return failureShown("PriceUpdater::threadFunction failed: "); }));
-    const std::vector<std::string> expected = {currentHeard("BHP.AX", 12.34), currentHeard("DIV.AX", 3.21)};
-    EXPECT_EQ(observers[0].heard, expected) << "no pricesUpdated after a failure";
-    const std::pair<const char16_t*, double> prices[] = {
-        {u"BHP.AX", 12.34}, {u"DIV.AX", 3.21}, {u"IBM", 1.0}, {u"TST.AX", 1.0}, {u"TSW.SW", 1.0}};
-    for (const auto& price : prices) EXPECT_DOUBLE_EQ(updater->getCurrentPrice(price.first), price.second);
-    EXPECT_EQ(ui.lastingStatusTexts.back(),
-              String(u"PriceUpdater::threadFunction failed: HTTPException : Win32HTTPClient::getResponse - HTTP GET "
-                     u"failed \nwith code: 500 and status: Internal Server Error"));
-    EXPECT_EQ(quoteRequests(), 3u);
-    EXPECT_TRUE(ui.shown().empty()) << "nothing asked";
+    const std::vector<std::string> before = {currentHeard("BHP.AX", 12.34), currentHeard("DIV.AX", 3.21)};
+    const std::vector<std::string> after = {currentHeard("TST.AX", 0.455), currentHeard("TSW.SW", 88.1)};
+    std::vector<std::string> wholeCycle = before;
+    wholeCycle.push_back(currentHeard("IBM", 105.2));
+    wholeCycle.insert(wholeCycle.end(), after.begin(), after.end());
+    wholeCycle.push_back("updated");
+    const auto joined = [](std::vector<std::string> first, const std::vector<std::string>& rest) {
+        first.insert(first.end(), rest.begin(), rest.end());
+        return first;
+    };
+    for (const QuoteAnswer& row : quoteAnswers()) {
+        SCOPED_TRACE(row.form);
+        const FixtureResponse failing = row.answer(server);
+        answerQuoteOf("IBM", failing);
+        observers[0] = RecordingObserver();
+        size_t shown = ui.lastingStatusTexts.size();
+        startUpdater({bhp, tst, u"IBM", u"DIV.AX", u"TSW.SW"}, 1, 1.0);
+        ASSERT_TRUE(waitUntil([&] { return ui.lastingStatusTexts.size() > shown; })) << "no failure told";
+        const std::string told = failureShownSince(shown);
+        site.serve();
+        updater->wakeUp();
+        ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); })) << "no cycle ended";
+        if (row.siteAnswers) {
+            EXPECT_EQ(told.rfind(prefix + "current price for IBM: ", 0), 0u) << told;
+            EXPECT_EQ(heardUpToTheFirstEnd(observers[0]), joined(joined(before, after), {"updated"}))
+                << "a cycle nobody asked for went on past the code";
+        } else {
+            EXPECT_EQ(told.rfind(prefix + "HTTPException : ", 0), 0u) << told;
+            EXPECT_EQ(heardUpToTheFirstEnd(observers[0]), joined(before, wholeCycle)) << "the pass ended at the code";
+        }
+
+        // The cycle woken above may still run: a new start's first pass is the user's.
+        updater->stopAndWait();
+        answerQuoteOf("IBM", failing);
+        observers[0].heard.clear();
+        shown = ui.lastingStatusTexts.size();
+        updater->start();
+        updater->wakeUpForUser();
+        ASSERT_TRUE(waitUntil([&] {
+            return ui.lastingStatusTexts.size() > shown || heardStarting(observers[0], "refresh failed");
+        })) << "the user's refresh told no failure";
+        site.serve();
+        updater->wakeUp();
+        ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); })) << "no cycle ended";
+        if (row.siteAnswers) {
+            EXPECT_EQ(failureShownSince(shown).rfind(prefix + "current price for IBM: ", 0), 0u)
+                << failureShownSince(shown);
+            EXPECT_EQ(heardUpToTheFirstEnd(observers[0]), joined(joined(before, after), {"cannot price IBM", "updated"}))
+                << "the user's refresh went on past the code and told of it after its quotes";
+            EXPECT_TRUE(observers[0].refreshFailures.empty());
+        } else {
+            EXPECT_EQ(heardUpToTheFirstEnd(observers[0]), joined(joined(before, {"refresh failed IBM"}), wholeCycle));
+            ASSERT_EQ(observers[0].refreshFailures.size(), 1u);
+            EXPECT_EQ(observers[0].refreshFailures[0].rfind(prefix + "HTTPException : ", 0), 0u)
+                << observers[0].refreshFailures[0];
+            EXPECT_EQ(ui.lastingStatusTexts.size(), shown) << "the observers tell it";
+        }
+        EXPECT_TRUE(observers[0].alwaysHeldAndQuiet);
+        EXPECT_TRUE(ui.shown().empty()) << "nothing asked on the updater's thread";
+        updater.reset();
+    }
 }
 
 // Observers are called on the updater's thread: whatever one throws ends that
@@ -485,25 +585,6 @@ TEST_F(UpdateCycle, ACurrentPriceIsTodaysCloseWhateverDayIsViewed)
     EXPECT_DOUBLE_EQ(service().getCachedPrice(bhp, today, 0), 12.34);
 }
 
-// A cycle the user asked for hands the site's failure to the observers, which
-// ask the user on the GUI thread; nobody watches the updater's own cycles,
-// whose failures stay in the status line.
-TEST_F(UpdateCycle, ACycleTheUserAskedForHandsTheSitesFailureToTheObservers)
-{
-    const std::string failure = "PriceUpdater::threadFunction failed: HTTPException : Win32HTTPClient::getResponse - "
-                                "HTTP GET failed \nwith code: 500 and status: Internal Server Error";
-    failQuoteOf("IBM");
-    startUpdater({u"IBM"});
-    ASSERT_TRUE(waitUntil([&] { return failureShown("PriceUpdater::threadFunction failed: "); }));
-    EXPECT_TRUE(observers[0].heard.empty());
-    updater->wakeUpForUser();
-    ASSERT_TRUE(waitUntil([&] { return !observers[0].heard.empty(); }));
-    EXPECT_EQ(observers[0].heard, std::vector<std::string>{"refresh failed IBM: " + failure});
-    EXPECT_TRUE(observers[0].alwaysHeldAndQuiet);
-    EXPECT_EQ(ui.lastingStatusTexts.size(), 1u) << "the observers tell it";
-    EXPECT_TRUE(ui.shown().empty()) << "nothing asked on the updater's thread";
-}
-
 namespace {
 
 // The weekday the days back, or the one before it: a weekend day holds the
@@ -663,7 +744,7 @@ TEST_F(UpdateCycle, ARecentHistoryPageThatCannotBeReadFailsItsCodeAndTheCycleGoe
     for (const UnreadableHistoryPage& page : unreadableHistoryPages()) {
         for (const bool byTheUser : {false, true}) {
             SCOPED_TRACE(std::string(page.form) + (byTheUser ? ", Refresh Prices" : ", a cycle nobody asked for"));
-            failHistoryOf("BHP.AX", page.answer); // BHP.AX comes first: a pass ended by it quotes nothing else
+            failHistoryOf("BHP.AX", page.answer); // BHP.AX comes first: a pass ended by it asks no other page
             service().askFailedWindowsAgain();    // the case before failed the same window
             observers[0].heard.clear();
             startUpdater({bhp, u"DIV.AX", tst});
@@ -685,8 +766,8 @@ TEST_F(UpdateCycle, ARecentHistoryPageThatCannotBeReadFailsItsCodeAndTheCycleGoe
                 << "no cycle ended: " << ::testing::PrintToString(observers[0].heard);
 
             const std::vector<std::string> expected = {
-                currentHeard("BHP.AX", 12.34), "history BHP.AX", currentHeard("DIV.AX", 3.21), "history DIV.AX",
-                currentHeard("TST.AX", 0.455), "history TST.AX", "updated"};
+                currentHeard("BHP.AX", 12.34), currentHeard("DIV.AX", 3.21), currentHeard("TST.AX", 0.455),
+                "history BHP.AX", "history DIV.AX", "history TST.AX", "updated"};
             EXPECT_EQ(heardUpToTheFirstEnd(observers[0]), expected);
             EXPECT_TRUE(service().askedToday(bhp, service().historyWindow(today, true)));
             EXPECT_FALSE(service().askedToday(tst, service().historyWindow(today, true)));
@@ -697,7 +778,8 @@ TEST_F(UpdateCycle, ARecentHistoryPageThatCannotBeReadFailsItsCodeAndTheCycleGoe
 }
 
 // A stop while a recent-history page is awaited ends the pass at once: the
-// page is abandoned, not noted as failed, and nothing is announced.
+// page is abandoned, not noted as failed, and nothing after the quotes is
+// announced.
 TEST_F(UpdateCycle, AStopDuringARecentHistoryPageEndsThePassAtOnce)
 {
     server.stall(FixtureQuoteSite::HistoryPath);
@@ -708,8 +790,9 @@ TEST_F(UpdateCycle, AStopDuringARecentHistoryPageEndsThePassAtOnce)
     updater->stopAndWait();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     EXPECT_LT(seconds, CurlHTTPClient::ReceiveTimeoutMs / 1000.0 - 2) << "the request was abandoned, not waited out";
-    EXPECT_EQ(observers[0].heard, std::vector<std::string>{currentHeard("BHP.AX", 12.34)});
-    EXPECT_EQ(quoteRequests(), 1u) << "no code after the stop";
+    const std::vector<std::string> quotes = {currentHeard("BHP.AX", 12.34), currentHeard("TST.AX", 0.455)};
+    EXPECT_EQ(observers[0].heard, quotes);
+    EXPECT_EQ(historyRequests(), 1u) << "no page after the stop";
     EXPECT_TRUE(ui.lastingStatusTexts.empty()) << "a stop is no failure";
     EXPECT_FALSE(service().askedToday(bhp, service().historyWindow(Date(), true)))
         << "the abandoned page was noted as one asked in vain";
@@ -781,6 +864,93 @@ TEST_F(UpdateCycle, RefreshPricesAsksEveryQuoteBeforeAnyQueuedPage)
         EXPECT_EQ(requestLetters(first), c.letters);
         updater.reset();
     }
+}
+
+// A cycle asks every quote before any page of recent history, the user's
+// Refresh Prices (which an outage makes due) as a cycle nobody asked for: a
+// site slow with its history pages never holds a price back behind them.
+TEST_F(UpdateCycle, EveryQuoteComesBeforeAnyRecentHistoryPage)
+{
+    for (const bool byTheUser : {false, true}) {
+        SCOPED_TRACE(byTheUser ? "Refresh Prices" : "a cycle nobody asked for");
+        observers[0].heard.clear();
+        startUpdater(fourCodes);
+        size_t first = server.requests().size();
+        if (byTheUser) {
+            ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); })) << "the first cycle never ended";
+            observers[0].heard.clear();
+            first = server.requests().size();
+            updater->wakeUpForUser();
+        }
+        updater->makeHistoryDue();
+        ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); })) << "the cycle never ended";
+        EXPECT_EQ(requestLetters(first), "QQQQ" "HHHH");
+        updater.reset();
+    }
+}
+
+// The user's Refresh Prices tells the observers of a code whose quote the
+// site answers without a price, once in the pass, after its quotes; not when
+// the site priced no code at all (a site that answers every quote so fails
+// every code alike: none of them is one it does not know).
+TEST_F(UpdateCycle, RefreshPricesTellsOfACodeTheSiteCannotPriceWhereItPricesOthers)
+{
+    const String nope(u"NOPE.AX"); // unknown to the site: its "no such code" page
+    struct Case
+    {
+        const char* site;
+        bool everyQuoteFails;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"pricing the other codes", false,
+         {currentHeard("BHP.AX", 12.34), currentHeard("TST.AX", 0.455), "cannot price NOPE.AX", "updated"}},
+        {"failing every quote", true, {"updated"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.site);
+        if (c.everyQuoteFails) server.status(FixtureQuoteSite::QuotePath, 503, "Service Unavailable");
+        observers[0].heard.clear();
+        startUpdater({bhp, nope, tst});
+        ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); })) << "the first cycle never ended";
+        EXPECT_FALSE(heardStarting(observers[0], "cannot price")) << "a cycle nobody asked for tells nothing";
+        observers[0].heard.clear();
+        updater->wakeUpForUser();
+        ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); })) << "the user's cycle never ended";
+        EXPECT_EQ(observers[0].heard, c.heard);
+        EXPECT_TRUE(ui.shown().empty()) << "nothing asked on the updater's thread";
+        updater.reset();
+    }
+}
+
+// A code treated as delisted is asked for no more, neither its quote nor its
+// recent history; once the user forgets the mark it is asked for again.
+TEST_F(UpdateCycle, ACodeTreatedAsDelistedIsAskedForNoMore)
+{
+    const String nope(u"NOPE.AX");
+    const auto requestsForNope = [this] {
+        const std::vector<FixtureRequest> requests = server.requests();
+        return std::count_if(requests.begin(), requests.end(), [](const FixtureRequest& request) {
+            return queryValue(request.query, "s") == "NOPE.AX";
+        });
+    };
+    startUpdater({bhp, nope, tst});
+    ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); })) << "the first cycle never ended";
+    ASSERT_EQ(requestsForNope(), 1);
+    service().markBad(nope);
+    observers[0].heard.clear();
+    updater->makeHistoryDue();
+    updater->wakeUpForUser();
+    ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); })) << "the user's cycle never ended";
+    EXPECT_EQ(requestsForNope(), 1) << "the delisted code was asked for";
+    EXPECT_FALSE(heardStarting(observers[0], "cannot price"));
+    EXPECT_EQ(historyRequests(), 2u) << "the other codes' recent history";
+
+    service().markGood(nope);
+    observers[0].heard.clear();
+    updater->wakeUp();
+    ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); })) << "the next cycle never ended";
+    EXPECT_EQ(requestsForNope(), 2) << "forgotten, the code is asked for again";
 }
 
 // The queue and the requests for a cycle are the shared model's: a call
