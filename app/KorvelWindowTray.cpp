@@ -4,7 +4,6 @@
 #include "foundation/Exception.h"
 #include "foundation/QuietMode.h"
 #include "foundation/UnrequestedWork.h"
-#include "internet/prices/HeldPricesOnly.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "tree/InvestmentTree.h"
@@ -85,10 +84,7 @@ void KorvelWindow::buildAwaitedDays()
         if (!days.awaitsCloses()) continue;
         const Date before = days.nextDayNeeded(portfolio);
         const bool rebuilt = days.buildsDaysAgain();
-        {
-            const HeldPricesOnlyGuard heldOnly;
-            portfolio->refreshCapitalRecords();
-        }
+        portfolio->refreshCapitalRecords();
         built = built || rebuilt || days.nextDayNeeded(portfolio) != before;
     }
     if (!built) return;
@@ -107,7 +103,6 @@ void KorvelWindow::buildAwaitedDays()
 std::vector<TrayPortfolioDay> KorvelWindow::trayPortfolioDays()
 {
     const QuietModeGuard quiet;
-    const HeldPricesOnlyGuard heldOnly;
     std::vector<TrayPortfolioDay> days;
     for (SharePortfolioUser* portfolio : portfoliosInTreeOrder()) {
         try {

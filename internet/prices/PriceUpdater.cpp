@@ -7,6 +7,7 @@
 #include "foundation/UserInteraction.h"
 #include "internet/http/RequestCancellation.h"
 #include "internet/prices/KorvelInternet.h"
+#include "internet/prices/SiteAskingScope.h"
 
 #include <algorithm>
 #include <exception>
@@ -298,7 +299,12 @@ bool PriceUpdater::updateCode(const String& code, bool historyDue)
     if (isStopRequested()) return false;
     m_codeInWork = code;
     showStatus(String(u"updating current price for ") + code);
-    const double price = m_service->currentPrice(code, false, true);
+    double price = 0;
+    {
+        // The updater's own request: asking the site is what the thread is for.
+        const SiteAskingScope askingSite;
+        price = m_service->currentPrice(code, false, true);
+    }
     if (isStopRequested()) return false;
     // A price text without digits ("N/A") is no price.
     if (price != 0) {

@@ -7,7 +7,6 @@
 #include "support/RecordsBuilders.h"
 
 #include "foundation/Exception.h"
-#include "internet/prices/HeldPricesOnly.h"
 #include "records/elements/XMLSharePortfolio.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +33,6 @@ protected:
     // exception it ends in.
     std::string viewedPrice(const String& code, const Date& date)
     {
-        const HeldPricesOnlyGuard heldOnly;
         try {
             return String::fromDouble(user->sharePriceFor(code, date, true), 4).toUTF8();
         } catch (const Exception& e) {
@@ -96,10 +94,7 @@ TEST_F(PriceNotKnown, AnIndexChangeWhoseEarlierCloseIsPendingIsNotKnown)
     const Date dayBefore(shown.julianDay() - 1);
     const double now = FixtureQuoteSite::closeOn("^AORD", shown); // the day shown's close is held
     service().setCachedPrice(aord, shown, now);
-    const auto change = [&] {
-        const HeldPricesOnlyGuard heldOnly;
-        return user->indexDayChange();
-    };
+    const auto change = [&] { return user->indexDayChange(); };
     EXPECT_FALSE(change().has_value()) << "not 0.00 % while the day before's close is on its way";
 
     serveWhatViewsWaitFor();

@@ -6,7 +6,6 @@
 
 #include "foundation/MainMutex.h"
 #include "foundation/QuietMode.h"
-#include "internet/prices/HeldPricesOnly.h"
 #include "internet/prices/KorvelInternet.h"
 #include "support/RecordsBuilders.h"
 #include "records/capital/XMLDayCap.h"
@@ -588,7 +587,6 @@ TEST_F(PerformanceTable, TheCurrentPeriodIsNotKnownWhileAPortfoliosDayWaits)
     addParcel(waiting->portfolio(), String(u"BHP.AX"), back(8), 100, 21.58, 9.95);
     {
         MainMutex::Lock lock(mainMutex());
-        const HeldPricesOnlyGuard heldOnly;
         waiting->refreshCapitalRecords();
     }
     ASSERT_TRUE(waiting->capitalRecord().awaitsDay(today)) << "today did not wait on its closes";
