@@ -96,9 +96,11 @@ TEST_F(PriceNotKnown, AnIndexChangeWhoseEarlierCloseIsPendingIsNotKnown)
     service().setCachedPrice(aord, shown, now);
     const auto change = [&] { return user->indexDayChange(); };
     EXPECT_FALSE(change().has_value()) << "not 0.00 % while the day before's close is on its way";
+    EXPECT_THROW(user->indexPrice(dayBefore), PriceNotKnownException) << "the index's price passed on as not known";
 
     serveWhatViewsWaitFor();
     const double before = FixtureQuoteSite::closeOn("^AORD", dayBefore);
+    EXPECT_EQ(user->indexPrice(dayBefore), before);
     ASSERT_TRUE(change().has_value());
     EXPECT_NEAR(*change(), (now - before) / before * 100, 1e-9);
 }

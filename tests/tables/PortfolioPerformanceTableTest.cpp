@@ -496,8 +496,8 @@ TEST_F(PerformanceTable, TheIndexsClosesRefillEveryRowWhenTheyArrive)
     const std::vector<std::string> arrived = indexTexts();
     for (size_t row = 0; row < arrived.size(); ++row) {
         const double close = FixtureQuoteSite::closeOn("^AORD", rowEnds(table)[row]);
+        EXPECT_EQ(waiting[row], "") << "row " << row << ": a close on its way shows none";
         EXPECT_EQ(arrived[row], String::fromDouble(close, 2).toUTF8()) << "row " << row;
-        EXPECT_NE(arrived[row], waiting[row]) << "row " << row;
     }
     EXPECT_GT(watcher.refills, refills) << "the summary was not told";
     const std::vector<std::vector<std::string>> refilled = shownTexts(*table);
