@@ -97,8 +97,8 @@ public:
     // days weekdays before the current date, seeded with the simple average of
     // the days weekdays before those; computed once per number of days and
     // current date. 0 when a close cannot be had, or for 0 days. While a
-    // close is not known indexTrend gives 0 and keeps nothing;
-    // computeIndexTrend passes the PriceNotKnownException on.
+    // close is not known both pass the PriceNotKnownException on, and
+    // nothing is kept.
     double indexTrend(unsigned days);
     double computeIndexTrend(unsigned days);
     // The weekdays of the trend, each list earliest first: the recent ones end

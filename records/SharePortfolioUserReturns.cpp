@@ -108,13 +108,7 @@ double SharePortfolioUser::indexTrend(unsigned days)
     std::map<Date, double>& trends = m_indexTrendCache[days];
     const auto known = trends.find(today);
     if (known != trends.end()) return known->second;
-    try {
-        const double trend = computeIndexTrend(days);
-        trends.emplace(today, trend);
-        return trend;
-    } catch (const PriceNotKnownException&) {
-        return 0.0; // not kept: computed again once the closes are known
-    }
+    return trends.emplace(today, computeIndexTrend(days)).first->second;
 }
 
 // Without the older closes there is no seed, and no trend: an average started

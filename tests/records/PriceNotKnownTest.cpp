@@ -104,3 +104,22 @@ TEST_F(PriceNotKnown, AnIndexChangeWhoseEarlierCloseIsPendingIsNotKnown)
     ASSERT_TRUE(change().has_value());
     EXPECT_NEAR(*change(), (now - before) / before * 100, 1e-9);
 }
+
+// The trend of closes on their way is not known, and is not kept as a figure
+// of the day: once they come it is computed from them.
+TEST_F(PriceNotKnown, AnIndexTrendWhoseClosesArePendingIsNotKnownAndNotKept)
+{
+    portfolio->setComparisonIndex(aord);
+    EXPECT_THROW(user->indexTrend(2), PriceNotKnownException);
+    for (int pass = 0; pass < 4; ++pass) { // each pass asks for the next window it lacks
+        serveWhatViewsWaitFor();
+        try {
+            user->computeIndexTrend(2);
+            break;
+        } catch (const PriceNotKnownException&) {
+        }
+    }
+    const double trend = user->computeIndexTrend(2);
+    EXPECT_NE(trend, 0.0);
+    EXPECT_EQ(user->indexTrend(2), trend);
+}
