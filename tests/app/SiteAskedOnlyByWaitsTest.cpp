@@ -5,15 +5,20 @@
 // tip, an interest booked by the keys. Each answers from the prices held and
 // hands the closes it lacks to the price updater's thread, asking the site
 // nothing itself. The commands whose wait the user sees, a report and the
-// purchase form's search for a code and its price, do ask the site.
+// purchase form's search for a code and its price, do ask the site. The
+// tray's tool tip builds a day the records lack from the prices held, and
+// shows its figures.
 
 #include "SiteWindowFixture.h"
 
+#include "dialogs/OptionsDialog.h"
 #include "dialogs/entry/BuySharesDialog.h"
 #include "foundation/MainMutex.h"
 #include "gui/table/Table.h"
 #include "internet/http/RequestCancellation.h"
 #include "internet/prices/KorvelInternet.h"
+#include "records/SharePortfolioUser.h"
+#include "records/capital/SharePortfolioCapitalRecordUser.h"
 #include "records/elements/XMLPortfolios.h"
 #include "support/GuiApplication.h"
 #include "support/ModalDriver.h"
@@ -87,6 +92,7 @@ protected:
     {
         SiteWindowFixture::TearDown();
         Date::resetViewDate();
+        OptionsDialog::TrayFormat = String(u"Total Capital");
     }
 
 public:
@@ -256,3 +262,38 @@ TEST_P(SiteAskedOnlyByWaits, TheGuiThreadAsksTheSiteOnlyInACommandWhoseWaitTheUs
 }
 
 INSTANTIATE_TEST_SUITE_P(EachRead, SiteAskedOnlyByWaits, ::testing::ValuesIn(actions), caseName);
+
+namespace {
+
+class TrayToolTip : public OnDesktop<AskingWindow>
+{
+};
+
+} // namespace
+
+// The records lack today (a day has begun since they were built, the window
+// left open): the tool tip builds it from the prices held, asking the site
+// nothing, and shows the portfolio's own figures rather than leaving it out.
+TEST_F(TrayToolTip, BringsEachPortfolioUpToTodayFromThePricesHeld)
+{
+    ASSERT_TRUE(waitForTheUpdater()) << "the updater's first pass never ended";
+    OptionsDialog::TrayFormat = askedPortfolio;
+    SharePortfolioCapitalRecordUser& days = window->m_portfolioUsers.at(askedPortfolio)->capitalRecord();
+    {
+        MainMutex::Lock lock(mainMutex());
+        days.removeDayCapsFrom(Date::systemToday());
+        site.holdEveryAnswer(gate);
+    }
+    {
+        const GuiThreadRequests requests(false, gate);
+        buildTheToolTip();
+        EXPECT_FALSE(requests.made()) << "the tool tip asked the site on the GUI thread";
+    }
+    MainMutex::Lock lock(mainMutex());
+    EXPECT_TRUE(days.hasDayCapFor(Date::systemToday())) << "today was not built";
+    // Its own change known; its index's, "n/a" while a close is on its way.
+    const std::string tip = trayToolTip();
+    EXPECT_EQ(tip.rfind(askedPortfolio.toUTF8() + " : ", 0), 0u) << tip;
+    EXPECT_EQ(tip.find(" : n/a"), std::string::npos) << tip;
+    EXPECT_TRUE(boxes.shown().empty()) << ::testing::PrintToString(boxes.lines());
+}
