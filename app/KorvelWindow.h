@@ -339,6 +339,10 @@ private:
     // Builds on the daily records that stopped for closes the price updater
     // was asked for, and shows what they changed.
     void buildAwaitedDays();
+    // Builds the daily records of every portfolio, or of those that await
+    // closes, up to today from the prices held, as work nobody asked for,
+    // and refreshes the tree's items when a day was built: whether one was.
+    bool buildDaysFromHeldPrices(bool awaitedOnly);
     // The user's Refresh Prices: the closes whose requests failed are asked
     // for again, and the days valued without them built again as they come.
     void askFailedClosesAgain();

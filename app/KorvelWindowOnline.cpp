@@ -10,7 +10,6 @@
 #include "foundation/Thread.h"
 #include "foundation/Settings.h"
 #include "foundation/UnrequestedWork.h"
-#include "internet/prices/HeldPricesOnly.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLHeldShare.h"
@@ -91,10 +90,7 @@ void KorvelWindow::askFailedClosesAgain()
     bool erased = false;
     for (const auto& entry : m_portfolioUsers) erased = entry.second->capitalRecord().askFailedClosesAgain() || erased;
     if (!erased) return;
-    for (const auto& entry : m_portfolioUsers) {
-        const HeldPricesOnlyGuard heldOnly;
-        entry.second->refreshCapitalRecords();
-    }
+    for (const auto& entry : m_portfolioUsers) entry.second->refreshCapitalRecords();
     if (m_portfolioTree && !getApp()->getModalWindow()) m_portfolioTree->refreshItems();
     pricesUpdated();
 }

@@ -11,7 +11,7 @@
 #include "foundation/Platform.h"
 #include "foundation/ShippedConfiguration.h"
 #include "foundation/xml/StylesheetTransform.h"
-#include "internet/prices/BuildsMayAskSite.h"
+#include "internet/prices/SiteAskingScope.h"
 #include "records/SharePortfolioUser.h"
 #include "records/country/CountryOptions.h"
 #include "records/reports/PortfolioReport.h"
@@ -65,7 +65,7 @@ String pageStylesheet(const String& reportFolderCopy)
 String KorvelWindow::writeReport(const ReportPeriod& period)
 {
     WaitCursor busy;
-    const BuildsMayAskSiteScope askingSite;
+    const SiteAskingScope askingSite;
     const bool frankingCredits = CountryOptions::exists() && isAustralia();
     PortfolioReport report(period, period.to, frankingCredits);
     for (const auto& entry : m_portfolioUsers) {

@@ -14,8 +14,8 @@
 #include "foundation/UnrequestedWork.h"
 #include "foundation/xml/ElementPool.h"
 #include "internet/http/RequestCancellation.h"
-#include "internet/prices/BuildsMayAskSite.h"
 #include "internet/prices/KorvelInternet.h"
+#include "internet/prices/SiteAskingScope.h"
 #include "records/RecoveryFile.h"
 #include "records/country/CountryOptions.h"
 #include "tree/InvestmentTree.h"
@@ -99,7 +99,7 @@ void KorvelWindow::startupTrampoline(ProgressDialog::HasLengthyFunctions* owner,
 void KorvelWindow::startup(void*, ProgressDialog* dialog)
 {
     const UnrequestedWorkGuard unrequested;
-    const BuildsMayAskSiteScope askingSite;
+    const SiteAskingScope askingSite;
     try {
         dialog->setTotal(4);
         startSideServices(dialog);

@@ -4,7 +4,6 @@
 #include "foundation/Exception.h"
 #include "foundation/QuietMode.h"
 #include "foundation/UnrequestedWork.h"
-#include "internet/prices/HeldPricesOnly.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "tree/InvestmentTree.h"
@@ -71,47 +70,49 @@ void KorvelWindow::historyArrived(const String& code)
     else if (index) pricesUpdated();
 }
 
+void KorvelWindow::buildAwaitedDays()
+{
+    if (buildDaysFromHeldPrices(true)) pricesUpdated();
+}
+
 // From the prices held, as the booking that left them did: a day whose
 // closes are still on their way stays unwritten. Nobody asked for this work.
 // The views are refreshed as after a booking, unless a modal dialog runs,
 // whose command may hold a row of a table the refresh would make anew: its
 // own end refreshes them.
-void KorvelWindow::buildAwaitedDays()
+bool KorvelWindow::buildDaysFromHeldPrices(bool awaitedOnly)
 {
     const UnrequestedWorkGuard unrequested;
     bool built = false;
     for (SharePortfolioUser* portfolio : portfoliosInTreeOrder()) {
         SharePortfolioCapitalRecordUser& days = portfolio->capitalRecord();
-        if (!days.awaitsCloses()) continue;
+        if (awaitedOnly && !days.awaitsCloses()) continue;
         const Date before = days.nextDayNeeded(portfolio);
         const bool rebuilt = days.buildsDaysAgain();
-        {
-            const HeldPricesOnlyGuard heldOnly;
-            portfolio->refreshCapitalRecords();
-        }
+        portfolio->refreshCapitalRecords();
         built = built || rebuilt || days.nextDayNeeded(portfolio) != before;
     }
-    if (!built) return;
-    if (m_portfolioTree && !getApp()->getModalWindow()) m_portfolioTree->refreshItems();
-    pricesUpdated();
+    if (built && m_portfolioTree && !getApp()->getModalWindow()) m_portfolioTree->refreshItems();
+    return built;
 }
 
 // The day's figures of every portfolio, in the tree's order, each
-// portfolio's capital records brought up to today first. A portfolio whose
-// figures cannot be had today (no record yet) is left out of the sum; one
-// whose day waits on closes is in it, not known, which the tool tip says. The
-// refresh follows a background price pass, with nobody's action behind it:
-// it runs quietly, asking nothing and showing no box, and from the prices
-// held, as every view: an index close not held yet goes to the price
-// updater, whose answer (historyArrived) brings the tool tip up to date.
+// portfolio's capital records brought up to today first, from the prices
+// held (a new day since the last build, as after midnight). A portfolio
+// whose figures cannot be had today (no record yet) is left out of the sum;
+// one whose day waits on closes is in it, not known, which the tool tip
+// says. The refresh follows a background price pass, with nobody's action
+// behind it: the figures are read quietly, asking nothing and showing no
+// box, and from the prices held, as every view: an index close not held yet
+// goes to the price updater, whose answer (historyArrived) brings the tool
+// tip up to date.
 std::vector<TrayPortfolioDay> KorvelWindow::trayPortfolioDays()
 {
+    buildDaysFromHeldPrices(false);
     const QuietModeGuard quiet;
-    const HeldPricesOnlyGuard heldOnly;
     std::vector<TrayPortfolioDay> days;
     for (SharePortfolioUser* portfolio : portfoliosInTreeOrder()) {
         try {
-            portfolio->refreshCapitalRecords();
             TrayPortfolioDay day;
             day.name = portfolio->portfolio()->name()->value();
             if (portfolio->capitalRecord().awaitsDay(Date())) {

@@ -42,7 +42,7 @@
 #include "Measures.h"
 #include "ProgramStarts.h"
 #include "foundation/ShippedConfiguration.h"
-#include "internet/prices/BuildsMayAskSite.h"
+#include "internet/prices/SiteAskingScope.h"
 #include "records/SharePortfolioUser.h"
 #include "records/capital/SharePortfolioCapitalRecordUser.h"
 #include "records/elements/XMLPortfolios.h"
@@ -345,7 +345,7 @@ double noWindowBuildMs()
     root.decodeFile(BookkeepingHistory::recordsPath());
     SharePortfolioUser user(root.portfolio(0));
     // Asking the sites as the window's start-up does.
-    const BuildsMayAskSiteScope asAtStartUp;
+    const SiteAskingScope asAtStartUp;
     const double ms = 1000 * secondsOf([&] { user.capitalRecord().updateDayCaps(&user); });
     if (!user.capitalRecord().hasDayCapFor(Date())) std::abort();
     // Nothing is written back: the next iteration starts from the same files.

@@ -3,6 +3,7 @@
 #include "dialogs/StockSearchDialog.h"
 #include "foundation/Exception.h"
 #include "internet/prices/KorvelInternet.h"
+#include "internet/prices/SiteAskingScope.h"
 #include "records/SharePortfolioUser.h"
 
 #include <string>
@@ -26,8 +27,14 @@ void DialogServices::installProgramServices(FX::FXIcon* searchIcon, FX::FXImage*
         description = String(search.description.text());
         return true;
     };
-    services.currentPrice = [](const String& code) { return KorvelInternet::Instance()->currentPrice(code, true, false); };
+    // The forms' price lookups are the user's own requests, whose wait the
+    // form shows: they may ask the site for a price not held.
+    services.currentPrice = [](const String& code) {
+        const SiteAskingScope askingSite;
+        return KorvelInternet::Instance()->currentPrice(code, true, false);
+    };
     services.sharePrice = [](SharePortfolioUser& portfolio, const String& code) {
+        const SiteAskingScope askingSite;
         return portfolio.sharePriceFor(code, Date(), true);
     };
     services.receiveDividend = [](SharePortfolioUser& portfolio, const String& code, const Date& date, double number,

@@ -8,7 +8,7 @@
 #include "foundation/Constants.h"
 #include "foundation/OperationOptions.h"
 #include "foundation/Settings.h"
-#include "internet/prices/BuildsMayAskSite.h"
+#include "internet/prices/SiteAskingScope.h"
 #include "records/SharePortfolioUser.h"
 #include "records/country/CountryOptions.h"
 
@@ -353,7 +353,7 @@ long OptionsDialog::onBlastCache(FX::FXObject*, FX::FXSelector, void*)
 long OptionsDialog::onRefreshCapitalRecords(FX::FXObject*, FX::FXSelector, void*)
 {
     return runHandler("OptionsDialog", "onRefreshCapitalRecords", this, [&] {
-        const BuildsMayAskSiteScope askingSite;
+        const SiteAskingScope askingSite;
         const auto& refresh = DialogServices::required(commands.refreshCapitalRecords,
                                                        "OptionsDialog::onRefreshCapitalRecords",
                                                        "the rebuild of the daily capital records is");

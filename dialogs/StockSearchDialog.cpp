@@ -2,6 +2,7 @@
 
 #include "gui/MainWindow.h"
 #include "internet/prices/KorvelInternet.h"
+#include "internet/prices/SiteAskingScope.h"
 
 #include <cwctype>
 #include <memory>
@@ -35,7 +36,11 @@ String upperCaseForSearch(const String& text)
 StockSearchDialog::StockSearchDialog(FX::FXWindow* owner, const String& text, bool share, bool usOnly)
     : Dialog(owner, String(u"Stock Search"))
 {
-    results = KorvelInternet::Instance()->stockSearch(text, share, usOnly);
+    {
+        // The search is what the user asked for, and waits for.
+        const SiteAskingScope askingSite;
+        results = KorvelInternet::Instance()->stockSearch(text, share, usOnly);
+    }
     FX::FXHorizontalFrame* messageRow =
         new FX::FXHorizontalFrame(contentFrame, frameOptions, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
     const char* message = results.empty() ? "No stock matches were found - check the code."

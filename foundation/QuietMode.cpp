@@ -4,15 +4,19 @@ namespace Korvel {
 
 namespace {
 
-thread_local bool quiet = false;
+const ThreadFlag& quietFlag()
+{
+    static const ThreadFlag flag;
+    return flag;
+}
 
 } // namespace
 
 bool quietMode()
 {
-    return quiet;
+    return quietFlag().isSet();
 }
 
-QuietModeGuard::QuietModeGuard() : RestoringFlag(quiet, true) {}
+QuietModeGuard::QuietModeGuard() : ThreadFlag::Scope(quietFlag(), true) {}
 
 } // namespace Korvel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/RestoringFlag.h"
+#include "foundation/ThreadFlag.h"
 
 namespace Korvel {
 
@@ -8,19 +8,14 @@ namespace Korvel {
 // around the online switch: the price service then shows no status text and no
 // wait cursor and asks no question. Only QuietModeGuard sets it.
 //
-// Each thread has its own: a worker's quiet stretch never silences the GUI
-// thread, and the GUI thread's stays set while it waits for a worker with the
-// main mutex released.
-//
-// The thread's flag is reached only through the file that defines it. Reached
-// from another file, its address comes from an instruction the linker rewrites
-// into one that sets no flags, and the null check of an optimised sanitized
-// build, which reads them, then fires on a valid address.
+// Each thread has its own (ThreadFlag): a worker's quiet stretch never
+// silences the GUI thread, and the GUI thread's stays set while it waits for
+// a worker with the main mutex released.
 bool quietMode();
 
 // Sets quietMode for its lifetime and restores the value it found, so an
 // exception on the way out can never leave the program quiet.
-class QuietModeGuard : private RestoringFlag
+class QuietModeGuard : private ThreadFlag::Scope
 {
 public:
     QuietModeGuard();

@@ -4,14 +4,20 @@ namespace Korvel {
 
 namespace {
 
-thread_local bool unrequested = false;
+const ThreadFlag& unrequestedFlag()
+{
+    static const ThreadFlag flag;
+    return flag;
+}
+
+// A count, not a flag: reached only through this file, as a flag's bit is.
 thread_local unsigned stretch = 0;
 
 } // namespace
 
 bool unrequestedWork()
 {
-    return unrequested;
+    return unrequestedFlag().isSet();
 }
 
 unsigned unrequestedStretch()
@@ -19,11 +25,14 @@ unsigned unrequestedStretch()
     return stretch;
 }
 
-UnrequestedWorkGuard::UnrequestedWorkGuard(bool unrequestedNow) : RestoringFlag(unrequested, begins(unrequestedNow)) {}
+UnrequestedWorkGuard::UnrequestedWorkGuard(bool unrequestedNow)
+    : ThreadFlag::Scope(unrequestedFlag(), begins(unrequestedNow))
+{
+}
 
 bool UnrequestedWorkGuard::begins(bool unrequestedNow)
 {
-    if (unrequestedNow && !unrequested) ++stretch;
+    if (unrequestedNow && !unrequestedWork()) ++stretch;
     return unrequestedNow;
 }
 

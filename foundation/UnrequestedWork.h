@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/RestoringFlag.h"
+#include "foundation/ThreadFlag.h"
 
 namespace Korvel {
 
@@ -12,8 +12,8 @@ namespace Korvel {
 // A command, a dialog or the first-start wizard is the user's own request,
 // and its failures ask as the price service always does.
 //
-// Each thread has its own, reached only through the file that defines it, as
-// with quietMode. Only UnrequestedWorkGuard sets it.
+// Each thread has its own (ThreadFlag), as with quietMode. Only
+// UnrequestedWorkGuard sets it.
 bool unrequestedWork();
 // Counts the stretches of unrequested work on the thread: a guard that sets
 // unrequestedWork where it was clear starts the next one. What one stretch
@@ -23,7 +23,7 @@ unsigned unrequestedStretch();
 // Sets unrequestedWork to the given value for its lifetime and restores the
 // value it found: false marks a stretch of the user's own work (the wizard)
 // inside unrequested work.
-class UnrequestedWorkGuard : private RestoringFlag
+class UnrequestedWorkGuard : private ThreadFlag::Scope
 {
 public:
     explicit UnrequestedWorkGuard(bool unrequested = true);

@@ -86,8 +86,10 @@ public:
     // not known (PriceNotKnownException).
     std::optional<double> indexDayChange();
     std::optional<double> indexWeekChange();
-    // The comparison index's price on the day; 0 when there is none or it is not known.
-    double indexPrice(const Date& date);
+    // The comparison index's price on the day; none without a comparison
+    // index or a price to be had for it, and PriceNotKnownException passed
+    // on while it is not known.
+    std::optional<double> indexPrice(const Date& date);
     // The holding's watch values: MinPrice and MaxPrice with 4 decimals, PortfolioMax with 2.
     void setMinMaxPrice(XMLHeldShare* holding, double min, double max);
     void setPortfolioMax(XMLHeldShare* holding, double value);
@@ -95,8 +97,8 @@ public:
     // days weekdays before the current date, seeded with the simple average of
     // the days weekdays before those; computed once per number of days and
     // current date. 0 when a close cannot be had, or for 0 days. While a
-    // close is not known indexTrend gives 0 and keeps nothing;
-    // computeIndexTrend passes the PriceNotKnownException on.
+    // close is not known both pass the PriceNotKnownException on, and
+    // nothing is kept.
     double indexTrend(unsigned days);
     double computeIndexTrend(unsigned days);
     // The weekdays of the trend, each list earliest first: the recent ones end
@@ -350,9 +352,6 @@ private:
     bool comparisonIndex(String& code) const;
     double capitalChangeSince(const Date& earlier) const;
     std::optional<double> indexChangeSince(const Date& earlier);
-    // The comparison index's price on the day, 0 when there is none; passes
-    // on PriceNotKnownException.
-    double knownIndexPrice(const Date& date);
     // The comparison index's closes on the days, in order; false when one cannot be had.
     bool indexCloses(const std::vector<Date>& days, std::vector<double>& closes);
 

@@ -66,37 +66,28 @@ std::optional<double> SharePortfolioUser::indexWeekChange()
 
 std::optional<double> SharePortfolioUser::indexChangeSince(const Date& earlier)
 {
-    double now = 0.0;
-    double before = 0.0;
+    std::optional<double> now;
+    std::optional<double> before;
     try {
-        now = knownIndexPrice(Date());
-        before = knownIndexPrice(earlier);
+        now = indexPrice(Date());
+        before = indexPrice(earlier);
     } catch (const PriceNotKnownException&) {
         return std::nullopt;
     }
-    if (now == 0.0 || before == 0.0) return 0.0;
-    return (now - before) / before * 100.0;
+    if (!now || !before) return 0.0;
+    return (*now - *before) / *before * 100.0;
 }
 
-double SharePortfolioUser::indexPrice(const Date& date)
-{
-    try {
-        return knownIndexPrice(date);
-    } catch (const PriceNotKnownException&) {
-        return 0.0;
-    }
-}
-
-double SharePortfolioUser::knownIndexPrice(const Date& date)
+std::optional<double> SharePortfolioUser::indexPrice(const Date& date)
 {
     String code;
-    if (!comparisonIndex(code)) return 0.0;
+    if (!comparisonIndex(code)) return std::nullopt;
     try {
         return sharePriceFor(code, date, true);
     } catch (const PriceNotKnownException&) {
         throw;
     } catch (const Exception&) {
-        return 0.0;
+        return std::nullopt;
     }
 }
 
@@ -117,13 +108,7 @@ double SharePortfolioUser::indexTrend(unsigned days)
     std::map<Date, double>& trends = m_indexTrendCache[days];
     const auto known = trends.find(today);
     if (known != trends.end()) return known->second;
-    try {
-        const double trend = computeIndexTrend(days);
-        trends.emplace(today, trend);
-        return trend;
-    } catch (const PriceNotKnownException&) {
-        return 0.0; // not kept: computed again once the closes are known
-    }
+    return trends.emplace(today, computeIndexTrend(days)).first->second;
 }
 
 // Without the older closes there is no seed, and no trend: an average started

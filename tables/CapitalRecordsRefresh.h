@@ -11,7 +11,7 @@ class SharePortfolioUser;
 // rebuilding itself belongs to the capital records, which the program hands
 // in once at start-up. With none installed the views read the records as
 // they are. Outside the start-up and the commands that wait for the site
-// (BuildsMayAskSite), the build reads the prices held only: no view waits on
+// (SiteAskingScope), the build reads the prices held only: no view waits on
 // the site, and a day whose closes are on their way is built when they come.
 class CapitalRecordsRefresh
 {

@@ -53,9 +53,7 @@ double PerformancePeriod::externalFlow() const
 std::optional<double> PerformancePeriod::indexPrice(const Date& day) const
 {
     if (portfolios->size() != 1) return std::nullopt;
-    const double price = records->indexPrice(*portfolios->front(), day);
-    if (price == 0.0) return std::nullopt;
-    return price;
+    return records->indexPrice(*portfolios->front(), day);
 }
 
 std::optional<double> PerformancePeriod::indexReturnOverMonths(int months) const

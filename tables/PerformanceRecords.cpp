@@ -1,5 +1,6 @@
 #include "tables/PerformanceRecords.h"
 
+#include "foundation/Exception.h"
 #include "foundation/QuietMode.h"
 
 #include "records/SharePortfolioUser.h"
@@ -65,12 +66,17 @@ Decimal PerformanceRecords::brokerage(const std::vector<SharePortfolioUser*>& po
     return brokerage;
 }
 
-// A cell asks nothing: an index price the site cannot give only empties it.
-double PerformanceRecords::indexPrice(SharePortfolioUser& portfolio, const Date& day)
+// A cell asks nothing: an index price the site cannot give, or one not known
+// yet, only empties it.
+std::optional<double> PerformanceRecords::indexPrice(SharePortfolioUser& portfolio, const Date& day)
 {
-    return remembered(m_indexPrices, {&portfolio, day}, [&] {
+    return remembered(m_indexPrices, {&portfolio, day}, [&]() -> std::optional<double> {
         const QuietModeGuard quiet;
-        return portfolio.indexPrice(day);
+        try {
+            return portfolio.indexPrice(day);
+        } catch (const PriceNotKnownException&) {
+            return std::nullopt;
+        }
     });
 }
 

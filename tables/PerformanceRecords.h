@@ -4,6 +4,7 @@
 #include "records/Decimal.h"
 
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,9 +42,9 @@ public:
     // their BuyDate) and sales (by their SellDate) dated after from, up to and
     // including to.
     Decimal brokerage(const std::vector<SharePortfolioUser*>& portfolios, const Date& from, const Date& to);
-    // The price of the portfolio's comparison index on the day; 0 without an
-    // index or a price for it.
-    double indexPrice(SharePortfolioUser& portfolio, const Date& day);
+    // The price of the portfolio's comparison index on the day; none without
+    // an index, a price for it, or while the price is not known.
+    std::optional<double> indexPrice(SharePortfolioUser& portfolio, const Date& day);
 
     void forget();
     void forgetPrices();
@@ -58,7 +59,7 @@ private:
     static RunningTotals brokerageDays(const XMLSharePortfolio& portfolio);
 
     std::map<std::pair<const SharePortfolioUser*, Date>, double> m_capitals;
-    std::map<std::pair<const SharePortfolioUser*, Date>, double> m_indexPrices;
+    std::map<std::pair<const SharePortfolioUser*, Date>, std::optional<double>> m_indexPrices;
     std::map<const SharePortfolioUser*, RunningTotals> m_flows;
     std::map<const SharePortfolioUser*, RunningTotals> m_brokerage;
 };

@@ -11,7 +11,6 @@
 #include "foundation/QuietMode.h"
 #include "foundation/Settings.h"
 #include "foundation/UserInteraction.h"
-#include "internet/prices/HeldPricesOnly.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"
 #include "records/SplitAdjustments.h"
@@ -35,7 +34,6 @@ String SharesHeldTable::currencyText(double value)
 double SharesHeldTable::shownPrice(const HoldingRowData& data, const String& code, const Date& date)
 {
     const QuietModeGuard quiet;
-    const HeldPricesOnlyGuard heldOnly;
     if (Date::isViewDateSet()) return KorvelInternet::Instance()->historicalPrice(code, date, true);
     return data.user->sharePriceFor(code, date, true);
 }
@@ -44,7 +42,6 @@ bool SharesHeldTable::standsInForClose(const HoldingRowData& data)
 {
     if (Date::isViewDateSet()) return false; // the close itself, or "failed"
     const QuietModeGuard quiet;
-    const HeldPricesOnlyGuard heldOnly;
     try {
         return data.user->dayPriceFor(codeOf(data), Date(), true).forFailedClose;
     } catch (const Exception&) {
@@ -56,7 +53,6 @@ double SharesHeldTable::referenceClose(const HoldingRowData& data, const String&
 {
     if (Date::isViewDateSet()) return shownPrice(data, code, date);
     const QuietModeGuard quiet;
-    const HeldPricesOnlyGuard heldOnly;
     const SharePortfolioUser::DayPrice price = data.user->dayPriceFor(code, date, true);
     return price.forFailedClose ? 0.0 : price.price;
 }
@@ -64,7 +60,6 @@ double SharesHeldTable::referenceClose(const HoldingRowData& data, const String&
 double SharesHeldTable::portfolioPrice(const HoldingRowData& data, const String& code, const Date& date)
 {
     const QuietModeGuard quiet;
-    const HeldPricesOnlyGuard heldOnly;
     return data.user->sharePriceFor(code, date, true);
 }
 

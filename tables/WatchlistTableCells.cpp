@@ -7,7 +7,6 @@
 #include "foundation/Platform.h"
 #include "foundation/QuietMode.h"
 #include "foundation/Settings.h"
-#include "internet/prices/HeldPricesOnly.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/country/CountryOptions.h"
 #include "tables/PriceRules.h"
@@ -24,7 +23,6 @@ namespace {
 double closeOn(const String& code, const Date& day)
 {
     const QuietModeGuard quiet;
-    const HeldPricesOnlyGuard heldOnly;
     return KorvelInternet::Instance()->historicalPrice(code, day, true);
 }
 

@@ -11,7 +11,7 @@
 #include "dialogs/wizard/ChoosePortfolioPanel.h"
 #include "dialogs/wizard/LoopControlPanel.h"
 #include "foundation/Platform.h"
-#include "internet/prices/BuildsMayAskSite.h"
+#include "internet/prices/SiteAskingScope.h"
 #include "records/CashEventType.h"
 #include "records/elements/XMLCashReserve.h"
 #include "records/elements/XMLDividends.h"
@@ -367,7 +367,7 @@ void StartupWizard::takeBack(const EntryUndo& undo)
 // ask the site for them.
 void StartupWizard::bringDailyRecordsUpToDate()
 {
-    const BuildsMayAskSiteScope askingSite;
+    const SiteAskingScope askingSite;
     const auto& refresh = DialogServices::required(DialogServices::installed().refreshCapitalRecords,
                                                    "StartupWizard::onNext", "the refresh of the daily capital records is");
     refresh(*user);

@@ -4,7 +4,6 @@
 #include "foundation/Exception.h"
 #include "foundation/Platform.h"
 #include "gui/table/TableModel.h"
-#include "internet/prices/HeldPricesOnly.h"
 
 #include <algorithm>
 #include <charconv>
@@ -152,14 +151,6 @@ void Column::attach(TableModel* owner)
     if (!settings.exists(choice)) settings.write(choice, 0u);
 }
 
-// A cell never waits on the quote site: a price the program does not hold
-// goes to the price updater, whose answer refills the row.
-CellResult Column::computeHoldingPrices(Row* row) const
-{
-    const HeldPricesOnlyGuard heldOnly;
-    return cellFunction(row);
-}
-
 // The row's slots are made for every column of the table at once, so a
 // sibling's computation never moves a result handed out before.
 const CellResult& Column::result(Row* row)
@@ -169,7 +160,7 @@ const CellResult& Column::result(Row* row)
         const Row::CachedResult& slot = slots[m_ordinal];
         if (slot.column == this && slot.fill == row->m_fill && slot.result) return *slot.result;
     }
-    CellResult computed = computeHoldingPrices(row);
+    CellResult computed = cellFunction(row);
     const size_t needed = std::max(m_ordinal + 1, table ? table->columns.size() : size_t(0));
     if (slots.size() < needed) slots.resize(needed);
     Row::CachedResult& slot = slots[m_ordinal];

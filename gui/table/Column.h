@@ -74,9 +74,6 @@ public:
     bool editable;
 
 private:
-    // The cell function's result, computed from the prices the program holds.
-    CellResult computeHoldingPrices(Row* row) const;
-
     // Place in the table's definition order, which addresses the column's
     // results in each row.
     size_t m_ordinal = 0;

@@ -35,6 +35,11 @@ class XMLURLLocator;
 // It owns the price updater, which it starts, stops and observes, and the HTTP
 // client: the system is online exactly while it has one.
 //
+// Whether a read may ask the site is decided here, where the price is read
+// (SiteAskingScope): only within a wait the user sees, or on the updater's
+// thread for its own requests. Everywhere else a read answers from the prices
+// held and hands a close it lacks to the updater.
+//
 // One instance, made by the first Instance() and destroyed by shutdown() for
 // good, or by reset() to read the locator files again. On a failure it asks the
 // user whether to retry and whether to go offline, unless told to be quiet;
@@ -81,6 +86,9 @@ public:
     // HTTPException at once. A failed request asks whether to retry, and then
     // whether to go offline, unless quiet (or quietMode) is set; the request's
     // exception then reaches the caller. Other failures pass through unasked.
+    // Where the site may not be asked (siteMayBeAsked) the updater's price is
+    // taken whatever useUpdater says, and without one the call throws
+    // Exception, no request made.
     double currentPrice(const String& code, bool useUpdater, bool quiet);
     // The price text of the current-price page as a plain decimal number
     // ("$12.50" gives 12.5); any other text ("N/A", "1e308") gives 0, no price. Throws HTMLException when the locator's format is
@@ -103,7 +111,8 @@ public:
     // search for "test" (shares, all markets). The updater runs again afterwards
     // even when the search finds nothing, which leaves the service offline; any
     // other failure leaves it offline with the updater stopped. Answers
-    // isOnline(). Its caller sets quietMode, so the test search asks nothing.
+    // isOnline(). Its caller sets quietMode, so the test search asks nothing;
+    // the search asks the site wherever the call comes from (SiteAskingScope).
     bool goOnline();
 
     // ---- historical prices and the stock search
@@ -117,11 +126,12 @@ public:
     // whether to go offline (HTTPException) or to treat the code as delisted
     // (HTMLException), unless quietMode is set; the failure then reaches the caller.
     // The request is made with the main mutex released, so the updater's thread
-    // goes on meanwhile. Under heldPricesOnly no request is made: a day the
-    // cache lacks goes to the updater (fetchHistoryLater) and the call throws
-    // PricePendingException, after the failures known without a request: a
-    // window asked for today in vain, whatever the site answered or whether it
-    // was reached at all, throws as a close that cannot be had (Exception).
+    // goes on meanwhile. Where the site may not be asked (siteMayBeAsked) no
+    // request is made: a day the cache lacks goes to the updater
+    // (fetchHistoryLater) and the call throws PricePendingException, after
+    // the failures known without a request: a window asked for today in vain,
+    // whatever the site answered or whether it was reached at all, throws as
+    // a close that cannot be had (Exception).
     double historicalPrice(const String& code, const Date& date, bool upTo);
 
     // The first and last day of a history page.
@@ -147,7 +157,8 @@ public:
     // page and row order. Offline throws HTTPException at once. A failed request
     // asks whether to retry, then whether to go offline, unless quietMode is
     // set, and the failure reaches the caller; a page whose layout does not
-    // match ends the search with the hits found before it.
+    // match ends the search with the hits found before it. Where the site may
+    // not be asked (siteMayBeAsked) it throws Exception, no request made.
     std::vector<StockSearchResult> stockSearch(const String& text, bool isShare, bool usOnly);
 
     // One history page: a record per row with a date and a close (dates read as

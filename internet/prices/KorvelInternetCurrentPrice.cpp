@@ -14,6 +14,7 @@
 #include "internet/interpreters/URLVariables.h"
 #include "internet/locators/XMLCurrentPrice.h"
 #include "internet/locators/XMLTagLocator.h"
+#include "internet/prices/SiteAskingScope.h"
 
 namespace Korvel {
 
@@ -31,9 +32,12 @@ double KorvelInternet::currentPrice(const String& code, bool useUpdater, bool qu
 {
     // A worker holding the main mutex asks nothing, whatever its caller passed.
     quiet = quiet || quietMode();
+    // Where the site may not be asked, the updater's price is the one held.
+    const bool mayAsk = siteMayBeAsked();
     for (;;) {
         double price = 0;
-        if (knownCurrentPrice(code, useUpdater, price)) return price;
+        if (knownCurrentPrice(code, useUpdater || !mayAsk, price)) return price;
+        if (!mayAsk) throw Exception(String(u"KorvelInternet::currentPrice - no price held for ") + code);
         throwIfGivenUp(code, "KorvelInternet::currentPrice");
         try {
             // The page reads only the locator and the client, which only the

@@ -12,7 +12,7 @@
 #include "internet/interpreters/PriceText.h"
 #include "internet/interpreters/URLVariables.h"
 #include "internet/locators/XMLHistoricalPrices.h"
-#include "internet/prices/HeldPricesOnly.h"
+#include "internet/prices/SiteAskingScope.h"
 
 #include <algorithm>
 #include <optional>
@@ -109,7 +109,7 @@ double KorvelInternet::historicalPrice(const String& code, const Date& date, boo
         // close that cannot be had until the user's refresh asks again.
         if (askedToday(code, window)) throw noCachedPrice(code, date);
         throwIfGivenUp(code, "KorvelInternet::historicalPrice");
-        if (heldPricesOnly()) {
+        if (!siteMayBeAsked()) {
             updater.fetchHistoryLater(code, date, upTo);
             throw PricePendingException(String(u"KorvelInternet::historicalPrice - price being fetched for ") + code +
                                         u" at " + date.toString(6));

@@ -12,6 +12,7 @@
 #include "internet/interpreters/URLVariables.h"
 #include "internet/locators/XMLCodeSearch.h"
 #include "internet/locators/XMLCodeSearchDetail.h"
+#include "internet/prices/SiteAskingScope.h"
 
 #include <optional>
 
@@ -52,12 +53,14 @@ String searchRetryQuestion(const String& text)
 
 } // namespace
 
+// The test search asks the site by purpose, behind the online switch's own wait.
 bool KorvelInternet::goOnline()
 {
     goOffline();
     m_client = HTTPClient::create();
     try {
         m_client->goOnline();
+        const SiteAskingScope testSearch;
         if (stockSearch(String(u"test"), true, false).empty()) goOffline();
         updater.start();
     } catch (const Exception&) {
@@ -70,6 +73,9 @@ std::vector<StockSearchResult> KorvelInternet::stockSearch(const String& text, b
 {
     for (;;) {
         if (!isOnline()) throw HTTPException(String(u"KorvelInternet::stockSearch - internet offline."), 0);
+        // A search has no answer held: only a wait the user sees asks for one.
+        if (!siteMayBeAsked())
+            throw Exception(String(u"KorvelInternet::stockSearch - not asked outside a wait the user sees: ") + text);
         const bool quiet = quietMode();
         std::optional<BusyCursor> busy;
         if (!quiet) {

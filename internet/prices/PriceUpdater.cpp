@@ -7,6 +7,7 @@
 #include "foundation/UserInteraction.h"
 #include "internet/http/RequestCancellation.h"
 #include "internet/prices/KorvelInternet.h"
+#include "internet/prices/SiteAskingScope.h"
 
 #include <algorithm>
 #include <exception>
@@ -65,6 +66,8 @@ String fetchUpdaterQuote(KorvelInternet& service, const String& code, double& pr
         return threadFailurePrefix + u"current price for " + code + u": " + e.describe();
     };
     try {
+        // The updater's own request: asking the site is what the thread is for.
+        const SiteAskingScope askingSite;
         price = service.currentPrice(code, false, true);
     } catch (const HTTPException& e) {
         if (!e.siteAnswered) throw;

@@ -95,7 +95,9 @@ public:
     // Changes the price of a watched code; nothing for any other.
     void setCurrentPrice(const String& code, double price);
     // The code's latest price: the current price when the updater has one,
-    // else the close of Date() from the price service (which may fetch it).
+    // else the close of Date() from the price service (which fetches it only
+    // where the site may be asked, SiteAskingScope; elsewhere a close not held
+    // goes to this thread and the call throws PricePendingException).
     // Throws Exception when both are 0, and what the price service throws.
     double getLatestPrice(const String& code);
 

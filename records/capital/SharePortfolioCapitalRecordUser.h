@@ -90,9 +90,8 @@ public:
     // is removed and the failure passed on; the days before it stay. A call
     // made while the days are being built, or by a worker (quietMode), does
     // nothing: the next refresh on the GUI thread builds them.
-    // Outside BuildsMayAskSiteScope (a booking, a view), or under
-    // heldPricesOnly, the build never waits on the
-    // quote site: at the first day a close is not held for, the closes the day
+    // Outside SiteAskingScope (a booking, a view), the build never waits on
+    // the quote site: at the first day a close is not held for, the closes the day
     // lacks go to the price updater, the day is not written and the build
     // ends there, the days before it kept. The record then awaits those
     // closes (awaitsCloseOf), and every build until one has gone past that

@@ -5,9 +5,8 @@
 #include "foundation/QuietMode.h"
 #include "foundation/ScopedFlag.h"
 #include "foundation/UserInteraction.h"
-#include "internet/prices/BuildsMayAskSite.h"
-#include "internet/prices/HeldPricesOnly.h"
 #include "internet/prices/KorvelInternet.h"
+#include "internet/prices/SiteAskingScope.h"
 #include "records/SharePortfolioUser.h"
 #include "records/SharePortfolioUserRules.h"
 #include "records/capital/CapitalDaySources.h"
@@ -72,11 +71,11 @@ void SharePortfolioCapitalRecordUser::updateDayCaps(SharePortfolioUser* portfoli
     // Marks a run of updateDayCaps for its lifetime.
     const ScopedFlag mark(m_updating);
     // Only a build within the start-up's or a command's own wait may ask the
-    // site (BuildsMayAskSite), and not for the closes an earlier build handed
+    // site (SiteAskingScope), and not for the closes an earlier build handed
     // to the price updater: they come from its thread, and no later build
     // asks the site for them a second time, and waits.
-    std::optional<HeldPricesOnlyGuard> heldOnly;
-    if (!buildsMayAskSite() || !m_closesAwaited.empty()) heldOnly.emplace();
+    std::optional<SiteAskingScope> heldOnly;
+    if (!m_closesAwaited.empty()) heldOnly.emplace(SiteAskingScope::Closes);
     m_closesAwaited.clear();
     m_firstDayAwaited.reset();
     watchPrices();
@@ -92,7 +91,7 @@ void SharePortfolioCapitalRecordUser::updateDayCaps(SharePortfolioUser* portfoli
     // held is quick (a year of fifty codes in some 30 ms), and one that stops
     // at once at a day whose closes are on their way would flash a dialog at
     // every refresh of the views and at every close that comes.
-    if (days <= daysBuiltWithoutProgress || heldPricesOnly()) {
+    if (days <= daysBuiltWithoutProgress || !siteMayBeAsked()) {
         buildDayCaps(portfolio, nullptr);
     } else {
         UserInteraction::current().runWithProgress(

@@ -9,8 +9,8 @@
 
 #include "dialogs/OptionsDialog.h"
 #include "foundation/MainMutex.h"
-#include "internet/prices/BuildsMayAskSite.h"
 #include "internet/prices/KorvelInternet.h"
+#include "internet/prices/SiteAskingScope.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
 #include "records/elements/XMLPortfolios.h"
@@ -150,7 +150,7 @@ TEST_F(BookingWhileSiteHeld, TheInterestIsBookedAtOnceAndItsDaysFollowTheSitesAn
     // Built again from two weeks back, against the site that now answers, as a start builds them.
     days.removeDayCapsFrom(daysAgo(14));
     {
-        const BuildsMayAskSiteScope asAtStartUp;
+        const SiteAskingScope asAtStartUp;
         portfolio().refreshCapitalRecords();
     }
     EXPECT_EQ(dayLines(days), built) << "the days differ from a build against a site that answers";

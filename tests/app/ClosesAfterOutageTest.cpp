@@ -8,7 +8,6 @@
 #include "StartupHome.h"
 
 #include "foundation/MainMutex.h"
-#include "internet/prices/HeldPricesOnly.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"
 #include "records/capital/XMLDayCap.h"
@@ -167,7 +166,6 @@ TEST_F(ClosesAfterOutage, TheDaysValuedWithoutTheirClosesAreBuiltAgainOnceTheUse
         MainMutex::Lock lock(mainMutex());
         KorvelInternet::Instance()->clearCache();
         user(longTerm).addCashCredit(booked, 25, interestType, String(u"INTEREST"));
-        const HeldPricesOnlyGuard heldOnly;
         user(longTerm).refreshCapitalRecords();
         window->refreshViews(false);
     }

@@ -11,7 +11,6 @@
 
 #include "dialogs/OptionsDialog.h"
 #include "foundation/MainMutex.h"
-#include "internet/prices/HeldPricesOnly.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/capital/SharePortfolioCapitalRecordUser.h"
 #include "records/elements/XMLPortfolios.h"
@@ -84,7 +83,6 @@ protected:
         SharePortfolioUser& growth = *window->m_portfolioUsers.at(waitingName);
         growth.capitalRecord().removeDayCapsFrom(daysAgo(3));
         {
-            const HeldPricesOnlyGuard heldOnly;
             growth.refreshCapitalRecords();
         }
         ASSERT_TRUE(growth.capitalRecord().awaitsDay(Date())) << "Growth's day did not wait on its closes";

@@ -10,7 +10,6 @@
 #include "foundation/MainMutex.h"
 #include "foundation/PercentEncoding.h"
 #include "foundation/Platform.h"
-#include "internet/prices/HeldPricesOnly.h"
 #include "internet/prices/KorvelInternet.h"
 #include "support/GuiApplication.h"
 #include "support/RecordingMessageBoxes.h"
@@ -149,7 +148,6 @@ TEST_F(WindowCommandsTest, RefreshingPricesAsksAgainForTheClosesWhoseRequestsFai
     const Date day(Date::systemToday().julianDay() - 30);
     const auto viewedClose = [&] {
         MainMutex::Lock lock(mainMutex());
-        const HeldPricesOnlyGuard heldOnly;
         try {
             prices.service().historicalPrice(bhp, day, true);
             return std::string("known");

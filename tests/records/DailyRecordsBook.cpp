@@ -3,7 +3,7 @@
 #include "support/RecordsBuilders.h"
 
 #include "foundation/Platform.h"
-#include "internet/prices/BuildsMayAskSite.h"
+#include "internet/prices/SiteAskingScope.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
 #include "records/elements/XMLSharePortfolio.h"
@@ -87,7 +87,7 @@ std::vector<std::string> DailyRecordsBook::rebuiltDayTexts()
     // Every day erased from before any event, which forgets the first event
     // date too: the refresh builds them all as a load without a file does.
     m_copyUser->capitalRecord().removeDayCapsFrom(Date(1900, 1, 1));
-    const BuildsMayAskSiteScope asAtStartUp;
+    const SiteAskingScope asAtStartUp;
     m_copyUser->refreshCapitalRecords();
     return dayLines(m_copyUser->capitalRecord());
 }

@@ -6,8 +6,8 @@
 
 #include "foundation/MainMutex.h"
 #include "foundation/Platform.h"
-#include "internet/prices/BuildsMayAskSite.h"
 #include "internet/prices/KorvelInternet.h"
+#include "internet/prices/SiteAskingScope.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
 #include "support/FixtureQuoteSite.h"
@@ -98,7 +98,7 @@ TEST_F(DaysWithoutTrading, AWeekendThatStartsTheSplitChecksWindowGetsFridaysClos
         startAfresh(today);
         addParcel(portfolio, siteCode, c.bought, 100, 1.0, 0); // a trade price the site never has
         {
-            const BuildsMayAskSiteScope asAtStartUp; // a build from nothing, as the next start makes it
+            const SiteAskingScope asAtStartUp; // a build from nothing, as the next start makes it
             user->refreshCapitalRecords();
         }
         ASSERT_TRUE(ui.shown().empty()) << ui.shown().front().text.toUTF8();

@@ -6,9 +6,8 @@
 
 #include "foundation/MainMutex.h"
 #include "foundation/Platform.h"
-#include "internet/prices/BuildsMayAskSite.h"
-#include "internet/prices/HeldPricesOnly.h"
 #include "internet/prices/KorvelInternet.h"
+#include "internet/prices/SiteAskingScope.h"
 #include "support/FixtureQuoteSite.h"
 #include "support/FixtureWebServer.h"
 #include "support/Gate.h"
@@ -56,7 +55,6 @@ protected:
     // request of this thread would wait at the gate until it gave way.
     void buildFromHeldPrices()
     {
-        const HeldPricesOnlyGuard heldOnly;
         user->refreshCapitalRecords();
         EXPECT_FALSE(gate->gaveWay()) << "the build waited on the site";
     }
@@ -148,7 +146,7 @@ TEST_F(DailyRecordsHeldPrices, ABookingKeepsTheDaysBeforeItAndBuildsTheRestFromT
     // Built against the site, as at a start, then the cache loses a week: a
     // deposit dated then erases the days from it.
     {
-        const BuildsMayAskSiteScope asAtStartUp;
+        const SiteAskingScope asAtStartUp;
         user->refreshCapitalRecords();
     }
     ASSERT_EQ(dayCount(), 26u);

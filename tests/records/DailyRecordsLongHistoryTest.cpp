@@ -8,7 +8,7 @@
 #include "support/RecordsBuilders.h"
 
 #include "foundation/MainMutex.h"
-#include "internet/prices/BuildsMayAskSite.h"
+#include "internet/prices/SiteAskingScope.h"
 #include "records/SharePortfolioUserRules.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
@@ -131,7 +131,7 @@ TEST_F(PricedPortfolioBook, AQuoteSiteThatCannotGiveThePricesIsAskedOnceForTheDa
 
     {
         // The rebuild the user asked for, which may ask the site.
-        const BuildsMayAskSiteScope askingSite;
+        const SiteAskingScope askingSite;
         user->refreshCapitalRecords();
     }
 

@@ -10,8 +10,8 @@
 
 #include "foundation/MainMutex.h"
 #include "foundation/Platform.h"
-#include "internet/prices/BuildsMayAskSite.h"
 #include "internet/prices/KorvelInternet.h"
+#include "internet/prices/SiteAskingScope.h"
 #include "internet/prices/PriceUpdater.h"
 #include "records/SharePortfolioUser.h"
 #include "records/capital/SharePortfolioCapitalRecordUser.h"
@@ -72,7 +72,7 @@ protected:
         user = std::make_unique<SharePortfolioUser>(portfolio);
         {
             // Built against the site, as at a start.
-            const BuildsMayAskSiteScope asAtStartUp;
+            const SiteAskingScope asAtStartUp;
             user->refreshCapitalRecords();
         }
         ASSERT_TRUE(record().hasDayCapFor(Date::systemToday()));

@@ -7,7 +7,6 @@
 #include "support/RecordsBuilders.h"
 
 #include "foundation/Exception.h"
-#include "internet/prices/HeldPricesOnly.h"
 #include "records/elements/XMLSharePortfolio.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +33,6 @@ protected:
     // exception it ends in.
     std::string viewedPrice(const String& code, const Date& date)
     {
-        const HeldPricesOnlyGuard heldOnly;
         try {
             return String::fromDouble(user->sharePriceFor(code, date, true), 4).toUTF8();
         } catch (const Exception& e) {
@@ -96,14 +94,32 @@ TEST_F(PriceNotKnown, AnIndexChangeWhoseEarlierCloseIsPendingIsNotKnown)
     const Date dayBefore(shown.julianDay() - 1);
     const double now = FixtureQuoteSite::closeOn("^AORD", shown); // the day shown's close is held
     service().setCachedPrice(aord, shown, now);
-    const auto change = [&] {
-        const HeldPricesOnlyGuard heldOnly;
-        return user->indexDayChange();
-    };
+    const auto change = [&] { return user->indexDayChange(); };
     EXPECT_FALSE(change().has_value()) << "not 0.00 % while the day before's close is on its way";
+    EXPECT_THROW(user->indexPrice(dayBefore), PriceNotKnownException) << "the index's price passed on as not known";
 
     serveWhatViewsWaitFor();
     const double before = FixtureQuoteSite::closeOn("^AORD", dayBefore);
+    EXPECT_EQ(user->indexPrice(dayBefore), before);
     ASSERT_TRUE(change().has_value());
     EXPECT_NEAR(*change(), (now - before) / before * 100, 1e-9);
+}
+
+// The trend of closes on their way is not known, and is not kept as a figure
+// of the day: once they come it is computed from them.
+TEST_F(PriceNotKnown, AnIndexTrendWhoseClosesArePendingIsNotKnownAndNotKept)
+{
+    portfolio->setComparisonIndex(aord);
+    EXPECT_THROW(user->indexTrend(2), PriceNotKnownException);
+    for (int pass = 0; pass < 4; ++pass) { // each pass asks for the next window it lacks
+        serveWhatViewsWaitFor();
+        try {
+            user->computeIndexTrend(2);
+            break;
+        } catch (const PriceNotKnownException&) {
+        }
+    }
+    const double trend = user->computeIndexTrend(2);
+    EXPECT_NE(trend, 0.0);
+    EXPECT_EQ(user->indexTrend(2), trend);
 }

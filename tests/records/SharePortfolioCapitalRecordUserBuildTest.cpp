@@ -4,7 +4,7 @@
 #include "support/RecordsBuilders.h"
 
 #include "foundation/QuietMode.h"
-#include "internet/prices/BuildsMayAskSite.h"
+#include "internet/prices/SiteAskingScope.h"
 #include "records/CashEventType.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/elements/XMLCashEvent.h"
@@ -170,7 +170,7 @@ TEST_F(DailyRecords, ProgressDisplayBeyondFourteenMissingDays)
         startPortfolio(c.today);
         ui.clear();
         deposit(daysAfter(c.today, -c.firstDayBefore), 10);
-        std::optional<BuildsMayAskSiteScope> askingSite;
+        std::optional<SiteAskingScope> askingSite;
         if (c.mayAskSite) askingSite.emplace();
         user->refreshCapitalRecords();
         EXPECT_EQ(dayCount(), c.records) << c.what;
@@ -194,7 +194,7 @@ TEST_F(DailyRecords, ProgressDisplayBeyondFourteenMissingDays)
 // days, keeps the days it built, and the next refresh goes on from there.
 TEST_F(DailyRecords, AStopRequestEndsTheBuildBetweenDaysAndKeepsTheDaysBuilt)
 {
-    const BuildsMayAskSiteScope asAtStartUp;
+    const SiteAskingScope asAtStartUp;
     startPortfolio(wednesdayDecember13);
     ui.clear();
     deposit(daysAfter(wednesdayDecember13, -400), 10);
@@ -263,7 +263,7 @@ public:
 
 TEST_F(DailyRecords, NoSecondUpdateWhileOneRuns)
 {
-    const BuildsMayAskSiteScope asAtStartUp;
+    const SiteAskingScope asAtStartUp;
     ReenteringInteraction reentering;
     deposit(daysAfter(wednesdayDecember13, -20), 100);
     unsigned daysDuringNestedCall = 99;

@@ -7,7 +7,7 @@
 #include "OfflinePriceService.h"
 
 #include "foundation/MainMutex.h"
-#include "internet/prices/BuildsMayAskSite.h"
+#include "internet/prices/SiteAskingScope.h"
 #include "records/CashEventType.h"
 #include "records/elements/XMLBuyEvent.h"
 
@@ -141,7 +141,7 @@ TEST_F(PricedDailyRecords, ProgressLogNamesTheCodesWhosePricesMustBeFetched)
     addParcel(portfolio, u"DEF", march(30), 100, 2.0, 0); // not in the cache: valued at its own trade
     {
         // As the start-up builds, which may ask the site.
-        const BuildsMayAskSiteScope asAtStartUp;
+        const SiteAskingScope asAtStartUp;
         user->refreshCapitalRecords();
     }
     ASSERT_EQ(ui.progressRuns.size(), 1u);

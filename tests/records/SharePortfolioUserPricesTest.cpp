@@ -5,6 +5,7 @@
 #include "support/NamedCase.h"
 
 #include "foundation/Exception.h"
+#include "internet/prices/SiteAskingScope.h"
 #include "records/elements/XMLBuyEvent.h"
 #include "records/elements/XMLSellEvent.h"
 
@@ -194,6 +195,7 @@ TEST_F(PricedPortfolioBook, OnlineAnUncachedDayIsFetchedAndAnUnknownCodeFallsBac
     addParcel(portfolio, u"BHP.AX", day(1, 6), 100, 1.11, 0);
     addParcel(portfolio, u"NONE.AX", day(1, 6), 100, 2.22, 0);
     service(); // online
+    const SiteAskingScope askingSite; // as a report or the sale form asks
 
     EXPECT_DOUBLE_EQ(user->sharePriceFor(u"BHP.AX", asked, true), FixtureQuoteSite::closeOn("BHP.AX", asked));
     EXPECT_TRUE(service().isCached(u"BHP.AX", asked));

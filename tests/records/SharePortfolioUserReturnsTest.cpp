@@ -186,7 +186,7 @@ TEST_F(IndexReturns, IndexChangesAndPrice)
     EXPECT_NEAR(user->indexDayChange().value(), -1.5, 1e-12);          // (98.5 - 100) / 100
     EXPECT_NEAR(user->indexWeekChange().value(), 100.0 * 3.5 / 95, 1e-12); // (98.5 - 95) / 95, Friday 8 December
     EXPECT_EQ(user->indexPrice(Date(2006, 12, 12)), 100.0);
-    EXPECT_EQ(user->indexPrice(Date(2006, 12, 11)), 0.0) << "no close that day";
+    EXPECT_FALSE(user->indexPrice(Date(2006, 12, 11)).has_value()) << "no close that day";
 
     Date::setViewDate(Date(2006, 12, 14)); // no close today
     EXPECT_EQ(user->indexDayChange(), 0.0) << "no close: no change";
@@ -203,7 +203,7 @@ TEST_F(IndexReturns, NothingWithoutAComparisonIndex)
     portfolio->setComparisonIndex(String());
     EXPECT_EQ(user->indexDayChange(), 0.0);
     EXPECT_EQ(user->indexWeekChange(), 0.0);
-    EXPECT_EQ(user->indexPrice(wednesday), 0.0);
+    EXPECT_FALSE(user->indexPrice(wednesday).has_value());
     EXPECT_EQ(user->indexTrend(1), 0.0);
 }
 

@@ -6,7 +6,6 @@
 
 #include "foundation/MainMutex.h"
 #include "foundation/QuietMode.h"
-#include "internet/prices/HeldPricesOnly.h"
 #include "internet/prices/KorvelInternet.h"
 #include "support/RecordsBuilders.h"
 #include "records/capital/XMLDayCap.h"
@@ -497,8 +496,8 @@ TEST_F(PerformanceTable, TheIndexsClosesRefillEveryRowWhenTheyArrive)
     const std::vector<std::string> arrived = indexTexts();
     for (size_t row = 0; row < arrived.size(); ++row) {
         const double close = FixtureQuoteSite::closeOn("^AORD", rowEnds(table)[row]);
+        EXPECT_EQ(waiting[row], "") << "row " << row << ": a close on its way shows none";
         EXPECT_EQ(arrived[row], String::fromDouble(close, 2).toUTF8()) << "row " << row;
-        EXPECT_NE(arrived[row], waiting[row]) << "row " << row;
     }
     EXPECT_GT(watcher.refills, refills) << "the summary was not told";
     const std::vector<std::vector<std::string>> refilled = shownTexts(*table);
@@ -588,7 +587,6 @@ TEST_F(PerformanceTable, TheCurrentPeriodIsNotKnownWhileAPortfoliosDayWaits)
     addParcel(waiting->portfolio(), String(u"BHP.AX"), back(8), 100, 21.58, 9.95);
     {
         MainMutex::Lock lock(mainMutex());
-        const HeldPricesOnlyGuard heldOnly;
         waiting->refreshCapitalRecords();
     }
     ASSERT_TRUE(waiting->capitalRecord().awaitsDay(today)) << "today did not wait on its closes";

@@ -7,7 +7,6 @@
 #include "tables/HoldingsTablesTest.h"
 
 #include "foundation/MainMutex.h"
-#include "internet/prices/HeldPricesOnly.h"
 #include "records/CashEventType.h"
 #include "records/capital/SharePortfolioCapitalRecordUser.h"
 #include "tables/CashReserveTable.h"
@@ -62,7 +61,6 @@ protected:
         recordedPurchase("IBM", waitingDaysBack(6), 10, 120, 9.95);
         recordedPurchase("IBM", waitingDaysBack(3), 5, 125, 9.95);
         MainMutex::Lock lock(mainMutex());
-        const HeldPricesOnlyGuard heldOnly;
         user->refreshCapitalRecords();
         ASSERT_TRUE(user->capitalRecord().awaitsDay(Date())) << "today did not wait on its closes";
     }
@@ -75,7 +73,6 @@ protected:
         for (int turn = 0; turn < 20 && days.awaitsCloses(); ++turn) {
             priceService->fetchWhatViewsWaitFor();
             MainMutex::Lock lock(mainMutex());
-            const HeldPricesOnlyGuard heldOnly;
             user->refreshCapitalRecords();
         }
         ASSERT_FALSE(days.awaitsCloses()) << "the closes the days waited on never came";

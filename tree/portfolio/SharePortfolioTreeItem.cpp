@@ -4,7 +4,6 @@
 #include "foundation/Exception.h"
 #include "foundation/Platform.h"
 #include "foundation/QuietMode.h"
-#include "internet/prices/HeldPricesOnly.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "tables/CapitalRecordsRefresh.h"
@@ -191,7 +190,6 @@ void SharePortfolioTreeItem::showFigures(bool rebuilt)
     // them shows the figures again.
     std::optional<QuietModeGuard> quiet;
     if (!rebuilt) quiet.emplace();
-    const HeldPricesOnlyGuard heldOnly;
     const bool hasIndex = hasComparisonIndex();
     bool failed = false;
     bool pending = false;

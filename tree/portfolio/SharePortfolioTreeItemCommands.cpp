@@ -12,7 +12,6 @@
 #include "dialogs/entry/SellSharesDialog.h"
 #include "foundation/Exception.h"
 #include "foundation/UserInteraction.h"
-#include "internet/prices/HeldPricesOnly.h"
 #include "records/CashEventType.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLCashReserve.h"
@@ -181,7 +180,6 @@ void SharePortfolioTreeItem::buyShares(const String& code)
     window->repaint();
     const BuySharesPanel& entry = *dialog.panel;
     const String bought(entry.code.text());
-    const HeldPricesOnlyGuard heldOnly;
     recordChange([&] {
         m_user->buyShares(bought, entry.date, entry.number, entry.price, entry.brokerage,
                           String(entry.comment.text()));

@@ -4,7 +4,6 @@
 #include "PriceServiceFixture.h"
 
 #include "foundation/Exception.h"
-#include "internet/prices/HeldPricesOnly.h"
 
 #include <gtest/gtest.h>
 
@@ -65,10 +64,7 @@ TEST_F(FailedWindowsRefresh, TheUsersRefreshAnnouncesTheRecentClosesTheOutageKep
     updater.stopAndWait();
     updater.addCode(bhp);
     server.refuseConnection(FixtureQuoteSite::HistoryPath); // the outage: no history request reaches the site
-    {
-        const HeldPricesOnlyGuard heldOnly;
-        EXPECT_THROW(service().historicalPrice(bhp, dayBefore, true), PricePendingException);
-    }
+    EXPECT_THROW(service().historicalPrice(bhp, dayBefore, true), PricePendingException);
     ASSERT_TRUE(waitUntil([&] {
         updater.fetchWantedHistoryNow();
         return !updater.awaitsHistory();

@@ -7,6 +7,7 @@
 #include "foundation/Exception.h"
 #include "foundation/QuietMode.h"
 #include "foundation/UnrequestedWork.h"
+#include "internet/prices/SiteAskingScope.h"
 #include "support/FailureText.h"
 #include "support/TestEnvironment.h"
 
@@ -113,6 +114,10 @@ protected:
             return response;
         });
     }
+
+private:
+    // The tests read as a command whose wait the user sees reads.
+    const SiteAskingScope m_askingSite;
 };
 
 } // namespace

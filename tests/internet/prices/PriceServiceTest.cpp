@@ -6,6 +6,7 @@
 #include "foundation/Constants.h"
 #include "foundation/Exception.h"
 #include "foundation/QuietMode.h"
+#include "internet/prices/SiteAskingScope.h"
 #include "support/FailureText.h"
 #include "support/TestEnvironment.h"
 
@@ -75,6 +76,10 @@ protected:
     }
 
     size_t quoteRequests() const { return requestsFor(FixtureQuoteSite::QuotePath); }
+
+private:
+    // The tests read as a command whose wait the user sees reads.
+    const SiteAskingScope m_askingSite;
 };
 
 } // namespace
@@ -221,7 +226,10 @@ TEST_F(PriceService, AWorkerWithoutTheMutexWaitsForItOnlyForTheCacheStep)
 {
     KorvelInternet& s = service();
     double price = 0;
-    std::thread worker([&] { price = s.currentPrice(bhp, false, true); });
+    std::thread worker([&] {
+        const SiteAskingScope askingSite; // as the updater's thread asks
+        price = s.currentPrice(bhp, false, true);
+    });
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(quoteRequests(), 0u) << "no request before the cache step could take the mutex";
     {
@@ -263,6 +271,46 @@ TEST_F(PriceService, TheUpdatersPriceSavesTheRequest)
         EXPECT_EQ(quoteRequests(), before + c.requests);
         restart();
     }
+    EXPECT_TRUE(ui.shown().empty());
+}
+
+// Outside a wait the user sees (here closed within the tests' own) no read
+// asks the site: it answers from the prices held, hands a close it lacks to
+// the updater, or fails where nothing is held.
+TEST_F(PriceService, OutsideAWaitTheUserSeesNoReadAsksTheSite)
+{
+    service().updater.stopAndWait(); // what is handed to it stays in its list
+    const String watched(u"TST.AX");
+    service().updater.addCode(watched);
+    service().updater.setCurrentPrice(watched, 0.46);
+    const SiteAskingScope outside(SiteAskingScope::Closes);
+    const Date monthAgo(Date::systemToday().julianDay() - 30);
+    struct Case
+    {
+        const char* what;
+        std::function<double()> read;
+        const char* outcome; // the price with four decimals, or the kind of failure
+    };
+    const Case cases[] = {
+        {"a close not held", [&] { return service().historicalPrice(bhp, monthAgo, true); }, "PricePendingException"},
+        {"the updater's price, though not asked for", [&] { return service().currentPrice(watched, false, false); },
+         "0.4600"},
+        {"a current price not held", [&] { return service().currentPrice(bhp, true, false); }, "Exception"},
+        {"a search", [&] { return double(service().stockSearch(u"bhp", true, false).size()); }, "Exception"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = server.requests().size();
+        std::string outcome;
+        try {
+            outcome = String::fromDouble(c.read(), 4).toUTF8();
+        } catch (const Exception& e) {
+            outcome = e.typeName().toUTF8();
+        }
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(server.requests().size(), before) << "a read asked the site";
+    }
+    EXPECT_TRUE(service().updater.awaitsHistory()) << "the close not held was not handed to the updater";
     EXPECT_TRUE(ui.shown().empty());
 }
 

@@ -8,7 +8,6 @@
 #include "foundation/OperationOptions.h"
 #include "foundation/QuietMode.h"
 #include "internet/http/CurlHTTPClient.h"
-#include "internet/prices/HeldPricesOnly.h"
 
 #include <gtest/gtest.h>
 
@@ -644,23 +643,19 @@ TEST_F(UpdateCycle, ADayThePageDoesNotGiveIsAskedForOnceAndStillAnnounced)
     EXPECT_EQ(std::count(observers[0].heard.begin(), observers[0].heard.end(), "history BHP.AX"), 2);
 }
 
-// Under heldPricesOnly the service answers from the cache, and hands a day it
-// lacks to its updater without a request.
-TEST_F(UpdateCycle, HeldPricesOnlyHandsAMissingDayToTheUpdater)
+// Where the site may not be asked the service answers from the cache, and
+// hands a day it lacks to its updater without a request.
+TEST_F(UpdateCycle, AReadOutsideAWaitHandsAMissingDayToTheUpdater)
 {
     service().updater.stopAndWait(); // nothing served: the request stays in its list
     const Date day = weekdayAgo(30);
     const size_t pages = historyRequests();
-    {
-        const HeldPricesOnlyGuard heldOnly;
-        EXPECT_THROW(service().historicalPrice(bhp, day, true), PricePendingException);
-    }
+    EXPECT_THROW(service().historicalPrice(bhp, day, true), PricePendingException);
     EXPECT_FALSE(service().updater.isRunning()) << "the view's request started the stopped updater";
     EXPECT_EQ(historyRequests(), pages);
     EXPECT_TRUE(service().updater.awaitsHistory());
     service().updater.fetchWantedHistoryNow();
     EXPECT_EQ(historyRequests(), pages + 1);
-    const HeldPricesOnlyGuard heldOnly;
     EXPECT_DOUBLE_EQ(service().historicalPrice(bhp, day, true), FixtureQuoteSite::closeOn("BHP.AX", day));
 }
 

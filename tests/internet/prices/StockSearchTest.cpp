@@ -5,6 +5,7 @@
 #include "foundation/Constants.h"
 #include "foundation/Exception.h"
 #include "foundation/QuietMode.h"
+#include "internet/prices/SiteAskingScope.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,10 @@ protected:
         writeFile(configFolder + codeSearchLocatorsFileName.toUTF8(),
                   shipped.substr(0, begin) + pages + shipped.substr(end));
     }
+
+private:
+    // The tests search as the stock search dialog does, whose wait the user sees.
+    const SiteAskingScope m_askingSite;
 };
 
 } // namespace

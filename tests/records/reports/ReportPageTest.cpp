@@ -9,7 +9,7 @@
 #include "foundation/Constants.h"
 #include "foundation/PercentEncoding.h"
 #include "foundation/xml/StylesheetTransform.h"
-#include "internet/prices/BuildsMayAskSite.h"
+#include "internet/prices/SiteAskingScope.h"
 #include "records/CashEventType.h"
 #include "records/SharePortfolioUserRules.h"
 #include "records/elements/XMLBuyEvent.h"
@@ -97,7 +97,7 @@ protected:
         generate();
         portfolio->setComparisonIndex(String(indexCode));
         // As the report command builds the days, asking the site for the closes.
-        const BuildsMayAskSiteScope asTheReportDoes;
+        const SiteAskingScope asTheReportDoes;
         user->refreshCapitalRecords();
     }
 
@@ -215,6 +215,7 @@ protected:
     // made by the shipped style sheet.
     void write()
     {
+        const SiteAskingScope asTheReportDoes; // for the index's closes
         PortfolioReport report(ReportPeriod::custom(from, to), to, true);
         report.addPortfolio(*user);
         const std::string stylesheet = folder.file("Korvel Report.xsl");

@@ -5,9 +5,8 @@
 // have come every figure is what a start against a prompt site shows.
 #include "tree/portfolio/PortfolioTreeTest.h"
 
-#include "internet/prices/BuildsMayAskSite.h"
-#include "internet/prices/HeldPricesOnly.h"
 #include "internet/prices/KorvelInternet.h"
+#include "internet/prices/SiteAskingScope.h"
 #include "records/SharePortfolioUser.h"
 #include "records/capital/SharePortfolioCapitalRecordUser.h"
 #include "records/elements/XMLSharePortfolio.h"
@@ -96,7 +95,6 @@ protected:
         SharePortfolioCapitalRecordUser& days = user(portfolio).capitalRecord();
         for (int turn = 0; turn < 20 && days.awaitsCloses(); ++turn) {
             service->fetchWhatViewsWaitFor();
-            const HeldPricesOnlyGuard heldOnly;
             user(portfolio).refreshCapitalRecords();
         }
         ASSERT_FALSE(days.awaitsCloses()) << "the closes the days waited on never came";
@@ -110,7 +108,7 @@ protected:
         SharePortfolioCapitalRecordUser& days = user(portfolio).capitalRecord();
         days.removeDayCapsFrom(days.firstDayCapDate());
         KorvelInternet::Instance()->clearCache();
-        const BuildsMayAskSiteScope asAtStartUp;
+        const SiteAskingScope asAtStartUp;
         user(portfolio).refreshCapitalRecords();
         ASSERT_FALSE(days.awaitsCloses());
         tree->refreshItems();
@@ -131,10 +129,7 @@ TEST_F(FiguresNotKnown, FiguresOfADayWaitingOnClosesAreNotKnownUntilTheyCome)
     addCash(main, daysAgo(12), 10000, 4, u"DEPOSIT");
     addParcel(main, u"BHP.AX", daysAgo(8), 100, 11.5, 9.95);
     addCash(addPortfolio(u"Other"), daysAgo(12), 5000, 4, u"DEPOSIT");
-    {
-        const HeldPricesOnlyGuard heldOnly;
-        user(u"Main").refreshCapitalRecords();
-    }
+    user(u"Main").refreshCapitalRecords();
     ASSERT_TRUE(user(u"Main").capitalRecord().awaitsCloseOf(u"BHP.AX"));
     TotalCapTreeItem* root = buildRoot();
 

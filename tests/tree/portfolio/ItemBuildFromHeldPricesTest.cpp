@@ -8,7 +8,7 @@
 #include "tree/portfolio/PortfolioTreeTest.h"
 
 #include "gui/WindowInteraction.h"
-#include "internet/prices/BuildsMayAskSite.h"
+#include "internet/prices/SiteAskingScope.h"
 #include "records/SharePortfolioUser.h"
 #include "records/capital/SharePortfolioCapitalRecordUser.h"
 #include "records/elements/XMLSharePortfolio.h"
@@ -101,7 +101,7 @@ TEST_F(ItemBuildFromHeldPrices, AnItemMadeWhileClosesAreMissingShowsNoProgressAn
 TEST_F(ItemBuildFromHeldPrices, AnItemTheStartUpMakesBuildsBehindTheProgressDialogFromTheSite)
 {
     {
-        const BuildsMayAskSiteScope asAtStartUp;
+        const SiteAskingScope asAtStartUp;
         buildRoot();
     }
     EXPECT_EQ(interaction->progressShown, 1);

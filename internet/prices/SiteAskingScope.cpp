@@ -1,0 +1,22 @@
+#include "internet/prices/SiteAskingScope.h"
+
+namespace Korvel {
+
+namespace {
+
+const ThreadFlag& siteAskingFlag()
+{
+    static const ThreadFlag flag;
+    return flag;
+}
+
+} // namespace
+
+bool siteMayBeAsked()
+{
+    return siteAskingFlag().isSet();
+}
+
+SiteAskingScope::SiteAskingScope(Asking asking) : ThreadFlag::Scope(siteAskingFlag(), asking == Opens) {}
+
+} // namespace Korvel
