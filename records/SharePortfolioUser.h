@@ -78,7 +78,12 @@ public:
     double totalCapitalOn(const Date& date) const;
     // The change of the capital since the day before the current date, or since
     // the Friday of last week, the cash paid in or taken out in between left
-    // out; 0 when either day has no record or the earlier capital is 0.
+    // out; 0 when either day has no record or the earlier capital is 0. A
+    // code whose price on either day is the portfolio's trade standing in for
+    // a close (XMLShareVal::standsIn) moved by nothing the market did: its
+    // shares of the earlier day count at the current date's price (in the
+    // earlier day's terms where a split came in between), so only its
+    // purchases and sales in between, with their cash, change its part.
     double portfolioDayChange() const;
     double portfolioWeekChange() const;
     // The change of the comparison index's price over the same days; 0 without
@@ -349,6 +354,9 @@ private:
     // The comparison index's code; false without one.
     bool comparisonIndex(String& code) const;
     double capitalChangeSince(const Date& earlier) const;
+    // The capital of the earlier day a change up to the current date is
+    // measured from (portfolioDayChange). Both days have records.
+    double capitalMeasuredFrom(const Date& earlier) const;
     std::optional<double> indexChangeSince(const Date& earlier);
     // The comparison index's price on the day, 0 when there is none; passes
     // on PriceNotKnownException.
