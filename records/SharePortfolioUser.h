@@ -234,11 +234,15 @@ public:
     // A price as sharePriceFor gives it, and whether the portfolio's own
     // trade stands in for a close whose request failed today: a close that
     // may come later, when the user's refresh asks again or another page
-    // brings it, and no measure of the market's move meanwhile.
+    // brings it. atTrade: whether the price is the portfolio's own trade at
+    // all, standing in for a market price the price service could not give
+    // (that failed close, offline, a delisted code): no measure of the
+    // market's move.
     struct DayPrice
     {
         double price;
         bool forFailedClose;
+        bool atTrade = false;
     };
     DayPrice dayPriceFor(const String& code, const Date& date, bool upTo) const;
     // The price of the portfolio's own transaction in the code nearest to the
