@@ -62,12 +62,14 @@ protected:
 
     virtual bool online() const { return true; }
 
-    // The closes of the day before, the Friday of last week and the month's last day before.
+    // The closes of the day before, the Friday of last week and the month's
+    // last day before; where two of them are one day (a Saturday, the 1st),
+    // that of the day before.
     void closes(const char* code, double dayBefore, double friday, double monthEnd)
     {
-        close(code, PriceRules::daysBack(1), dayBefore);
-        close(code, Date::previousWeekFriday(), friday);
         close(code, PriceRules::lastDayOfMonthBefore(), monthEnd);
+        close(code, Date::previousWeekFriday(), friday);
+        close(code, PriceRules::daysBack(1), dayBefore);
     }
 
     void setCurrentPrice(const char* code, double price)
