@@ -1,5 +1,6 @@
 #include "gui/Handler.h"
 #include "app/KorvelWindow.h"
+#include "app/tray/TrayFigures.h"
 #include "dialogs/OptionsDialog.h"
 #include "foundation/Exception.h"
 #include "foundation/QuietMode.h"
@@ -113,18 +114,7 @@ std::vector<TrayPortfolioDay> KorvelWindow::trayPortfolioDays()
     std::vector<TrayPortfolioDay> days;
     for (SharePortfolioUser* portfolio : portfoliosInTreeOrder()) {
         try {
-            TrayPortfolioDay day;
-            day.name = portfolio->portfolio()->name()->value();
-            if (portfolio->capitalRecord().awaitsDay(Date())) {
-                day.capital = std::nullopt;
-            } else {
-                day.capital = float(portfolio->totalCapitalOn(Date()));
-                day.change = portfolio->portfolioDayChange();
-            }
-            // The index's closes are no part of the portfolio's records: its
-            // change is known, or not, whether or not the day waits.
-            day.indexChange = portfolio->indexDayChange();
-            days.push_back(day);
+            days.push_back(trayFiguresOf(*portfolio));
         } catch (const Exception&) {
         }
     }

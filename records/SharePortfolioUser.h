@@ -78,7 +78,12 @@ public:
     double totalCapitalOn(const Date& date) const;
     // The change of the capital since the day before the current date, or since
     // the Friday of last week, the cash paid in or taken out in between left
-    // out; 0 when either day has no record or the earlier capital is 0.
+    // out; 0 when either day has no record or the earlier capital is 0. A
+    // code whose price on either day is the portfolio's trade standing in for
+    // a close (XMLShareVal::standsIn) moved by nothing the market did: its
+    // shares of the earlier day count at the current date's price (in the
+    // earlier day's terms where a split came in between), so only its
+    // purchases and sales in between, with their cash, change its part.
     double portfolioDayChange() const;
     double portfolioWeekChange() const;
     // The change of the comparison index's price over the same days; 0 without
@@ -231,11 +236,15 @@ public:
     // A price as sharePriceFor gives it, and whether the portfolio's own
     // trade stands in for a close whose request failed today: a close that
     // may come later, when the user's refresh asks again or another page
-    // brings it, and no measure of the market's move meanwhile.
+    // brings it. atTrade: whether the price is the portfolio's own trade at
+    // all, standing in for a market price the price service could not give
+    // (that failed close, offline, a delisted code): no measure of the
+    // market's move.
     struct DayPrice
     {
         double price;
         bool forFailedClose;
+        bool atTrade = false;
     };
     DayPrice dayPriceFor(const String& code, const Date& date, bool upTo) const;
     // The price of the portfolio's own transaction in the code nearest to the
@@ -351,6 +360,9 @@ private:
     // The comparison index's code; false without one.
     bool comparisonIndex(String& code) const;
     double capitalChangeSince(const Date& earlier) const;
+    // The capital of the earlier day a change up to the current date is
+    // measured from (portfolioDayChange). Both days have records.
+    double capitalMeasuredFrom(const Date& earlier) const;
     std::optional<double> indexChangeSince(const Date& earlier);
     // The comparison index's closes on the days, in order; false when one cannot be had.
     bool indexCloses(const std::vector<Date>& days, std::vector<double>& closes);

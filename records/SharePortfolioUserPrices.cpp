@@ -43,7 +43,7 @@ double SharePortfolioUser::sharePriceFor(const String& code, const Date& date, b
 SharePortfolioUser::DayPrice SharePortfolioUser::dayPriceFor(const String& code, const Date& date, bool upTo) const
 {
     const ValuationPrice price = valuationPrice(code, date, upTo);
-    return {price.price, price.forFailedClose};
+    return {price.price, price.forFailedClose, price.fromTransactions};
 }
 
 SharePortfolioUser::ValuationPrice SharePortfolioUser::valuationPrice(const String& code, const Date& date,

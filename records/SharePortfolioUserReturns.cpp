@@ -5,6 +5,10 @@
 #include "foundation/Exception.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUserRules.h"
+#include "records/SplitAdjustments.h"
+#include "records/TradePrices.h"
+#include "records/capital/XMLDayCap.h"
+#include "records/capital/XMLShareVal.h"
 #include "records/elements/XMLHeldShare.h"
 #include "records/elements/XMLSharePortfolio.h"
 
@@ -17,6 +21,15 @@ namespace {
 Date dayBefore(const Date& day)
 {
     return Date(day.julianDay() - 1);
+}
+
+// The share values of a day by code, the first of a code where there are several.
+std::map<String, const XMLShareVal*> shareValsOn(const XMLDayCap& day)
+{
+    std::map<String, const XMLShareVal*> shareVals;
+    for (unsigned i = 0; i < day.shareValCount(); ++i)
+        shareVals.emplace(day.shareVal(i)->code()->value(), day.shareVal(i));
+    return shareVals;
 }
 
 double mean(const std::vector<double>& values)
@@ -48,10 +61,36 @@ double SharePortfolioUser::capitalChangeSince(const Date& earlier) const
 {
     const Date today;
     if (!m_capitalRecord.hasDayCapFor(earlier) || !m_capitalRecord.hasDayCapFor(today)) return 0.0;
-    const double before = totalCapitalOn(earlier);
+    const double before = capitalMeasuredFrom(earlier);
     if (before == 0.0) return 0.0;
     const double injected = m_capitalRecord.cashInjectedBetween(earlier, today);
     return (totalCapitalOn(today) - before - injected) / before * 100.0;
+}
+
+// A trade standing in for a close tells nothing of the market: the code's
+// move is none, and its purchases and sales in between, with the cash that
+// paid for them, are what changes its part of the capital. The current
+// date's price is taken in the terms of the earlier day's shares: a split in
+// between moves nothing either.
+double SharePortfolioUser::capitalMeasuredFrom(const Date& earlier) const
+{
+    const Date today;
+    const XMLDayCap* before = m_capitalRecord.dayCapFor(earlier);
+    const std::map<String, const XMLShareVal*> later = shareValsOn(*m_capitalRecord.dayCapFor(today));
+    double total = before->cashTotal()->doubleValue();
+    for (unsigned i = 0; i < before->shareValCount(); ++i) {
+        const XMLShareVal* shareVal = before->shareVal(i);
+        const String& code = shareVal->code()->value();
+        double price = shareVal->price()->doubleValue();
+        const auto held = later.find(code);
+        if (held != later.end() && (shareVal->standsIn() || held->second->standsIn())) {
+            unsigned index = 0;
+            price = priceInTermsOf(held->second->price()->doubleValue(), today, earlier,
+                                   TradePrices::splitsOf(findHeldShare(code, index), findSoldShare(code, index)));
+        }
+        total += shareVal->number()->doubleValue() * price;
+    }
+    return total;
 }
 
 std::optional<double> SharePortfolioUser::indexDayChange()

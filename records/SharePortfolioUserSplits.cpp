@@ -115,7 +115,7 @@ SharePortfolioUser::DayPrice SharePortfolioUser::dayPriceWithSplitCheck(const St
 {
     const ValuationPrice today = valuationPrice(code, date, false);
     const ValuationPrice dayBefore = valuationPrice(code, Date(date.julianDay() - 1), false);
-    const DayPrice price{today.price, today.forFailedClose};
+    const DayPrice price{today.price, today.forFailedClose, today.fromTransactions};
     // The fallback's prices are the portfolio's own trades, not the market's:
     // a jump between two of them tells nothing of a split.
     if (today.fromTransactions || dayBefore.fromTransactions) return price;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "internet/prices/PriceUpdater.h"
+#include "records/SharePortfolioUser.h"
 #include "tables/HoldingRowData.h"
 #include "tables/PriceObservation.h"
 #include "gui/table/Table.h"
@@ -14,7 +15,6 @@
 namespace Korvel {
 
 class PortfolioCommands;
-class SharePortfolioUser;
 
 // The holdings of one portfolio on the day shown (Date(), the view date while
 // one is set): one row per code of that day's capital record (while that
@@ -39,7 +39,12 @@ class SharePortfolioUser;
 // "failed", never a box. A price not known yet (on its way, or its request
 // did not reach the site) is no price of the portfolio's trades: Price Now
 // and every cell reckoned from it, or from a reference price not known, are
-// empty, and the row raises no band notice.
+// empty, and the row raises no band notice. The portfolio's own trade
+// standing in for a price the market did not give (a close the site failed
+// for, offline: SharePortfolioUser::DayPrice::atTrade), today's or one a
+// move is measured from, values the holding as offline but measures no move
+// of the market: Day Move, Day Gain and the percentages are 0, the totals
+// take no move from the row, and it raises no band notice.
 //
 // Price band: a holding row whose price is below its minimum (compared in
 // whole ten-thousandths) is tinted red, above its maximum green, and raises
@@ -90,7 +95,8 @@ public:
     // are left out; 0 when the value on the date is zero at four decimals.
     // None while a row's price now or on the date is not known, or while the
     // day's record waits on closes: no gain of the other rows stands for the
-    // whole.
+    // whole. A row whose price now or on the date is the portfolio's trade
+    // standing in measures no move: it counts at its current value on both.
     virtual std::optional<double> gainPercentSince(const Date& date);
     // The total of a column's values over the rows; none while a row's cell
     // of it is empty for a price not known (now, or when the row was last
@@ -135,7 +141,9 @@ public:
     // The price the moves of a row are measured against on the date: the buy
     // price of the holding's earliest purchase when that was made after the
     // date, else the code's price on the date; 0 when no price can be had.
-    // Passes on a price not known (PriceNotKnownException).
+    // Where the portfolio's trade stands in for Price Now or for the close on
+    // the date, Price Now itself: no move. Passes on a price not known
+    // (PriceNotKnownException).
     static double referencePrice(Row* row, const Date& date);
 
     // "min/max": each side read leniently (digits, "-", "." and "+" only), so
@@ -181,15 +189,26 @@ protected:
     // while a view date is set, else the portfolio's price of the code. Asks
     // nobody; throws Exception when there is none.
     static double shownPrice(const HoldingRowData& data, const String& code, const Date& date);
-    // shownPrice as a move is measured from it: a trade standing in for a
-    // close whose request failed today measures no move of the market, and
-    // counts as a price that cannot be had (0).
-    static double referenceClose(const HoldingRowData& data, const String& code, const Date& date);
+    // shownPrice as a move is measured from it, and whether it is the
+    // portfolio's trade standing in for the close (atTrade), which measures
+    // no move of the market; never while a view date is set, when only
+    // closes are shown.
+    static SharePortfolioUser::DayPrice referenceClose(const HoldingRowData& data, const String& code,
+                                                       const Date& date);
     // Whether Price Now is the portfolio's trade standing in for today's
-    // close, whose request failed today.
+    // price, which the market did not give (DayPrice::atTrade).
     static bool standsInForClose(const HoldingRowData& data);
-    // The portfolio's price of the code on the date, also while a view date is set.
-    static double portfolioPrice(const HoldingRowData& data, const String& code, const Date& date);
+    // The portfolio's price of the code on the date, also while a view date
+    // is set, and whether it is the portfolio's trade standing in.
+    static SharePortfolioUser::DayPrice portfolioPrice(const HoldingRowData& data, const String& code,
+                                                       const Date& date);
+    // The portfolio's price a move since the date is measured from: the
+    // date's, or, where the portfolio's trade stands in for today's price,
+    // today's itself, with no price of the date waited for. A price not
+    // known is passed on; while today's is not known, the date's is asked
+    // for all the same, so that both are on their way at once.
+    static SharePortfolioUser::DayPrice movedFrom(const HoldingRowData& data, const String& code,
+                                                  const Date& date);
     // The row's price band; 0 for a side it lacks. Throws what MinMaxFromString throws.
     static void bandOf(Row* row, double& min, double& max);
 

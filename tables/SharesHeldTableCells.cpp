@@ -3,7 +3,9 @@
 // over its own. Sibling values come from the row's cached cells, so a row's
 // price is looked up once per fill however many cells use it. A price not
 // known yet (PriceNotKnownException) leaves Price Now empty, and every cell
-// reckoned from it, or from a reference price not known, is empty too.
+// reckoned from it, or from a reference price not known, is empty too. The
+// portfolio's trade standing in for a price the market did not give values
+// the holding, but every move measured from it or to it is 0.
 #include "tables/SharesHeldTable.h"
 
 #include "dialogs/entry/EntryChecks.h"
@@ -270,15 +272,19 @@ CellResult SharesHeldTable::cellDaysHeld(Row* row)
 }
 
 // A holding bought after the date is measured against what was paid for its
-// first parcel, in the terms of today's shares. A price not known is not
-// none: it is passed on.
+// first parcel, in the terms of today's shares. The portfolio's trade
+// standing in for today's price or for the close tells nothing of the
+// market: the move is measured from Price Now itself, and is none. A price
+// not known is not none: it is passed on.
 double SharesHeldTable::referencePrice(Row* row, const Date& date)
 {
     const HoldingRowData& data = dataOf(row);
+    if (standsInForClose(data)) return sibling(row, cellPriceNow);
     const std::optional<FirstPurchase>& first = firstPurchaseOf(data);
     if (first && first->day > date) return Parcel(first->purchase).price;
     try {
-        return referenceClose(data, codeOf(data), date);
+        const SharePortfolioUser::DayPrice close = referenceClose(data, codeOf(data), date);
+        return close.atTrade ? sibling(row, cellPriceNow) : close.price;
     } catch (const PriceNotKnownException&) {
         throw;
     } catch (const Exception&) {

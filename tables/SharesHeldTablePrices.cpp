@@ -19,6 +19,7 @@
 #include "tables/CapitalRecordsRefresh.h"
 #include "tables/PriceRules.h"
 
+#include <optional>
 #include <set>
 
 namespace Korvel {
@@ -43,24 +44,40 @@ bool SharesHeldTable::standsInForClose(const HoldingRowData& data)
     if (Date::isViewDateSet()) return false; // the close itself, or "failed"
     const QuietModeGuard quiet;
     try {
-        return data.user->dayPriceFor(codeOf(data), Date(), true).forFailedClose;
+        return data.user->dayPriceFor(codeOf(data), Date(), true).atTrade;
     } catch (const Exception&) {
         return false;
     }
 }
 
-double SharesHeldTable::referenceClose(const HoldingRowData& data, const String& code, const Date& date)
+SharePortfolioUser::DayPrice SharesHeldTable::referenceClose(const HoldingRowData& data, const String& code,
+                                                             const Date& date)
 {
-    if (Date::isViewDateSet()) return shownPrice(data, code, date);
+    if (Date::isViewDateSet()) return {shownPrice(data, code, date), false, false};
     const QuietModeGuard quiet;
-    const SharePortfolioUser::DayPrice price = data.user->dayPriceFor(code, date, true);
-    return price.forFailedClose ? 0.0 : price.price;
+    return data.user->dayPriceFor(code, date, true);
 }
 
-double SharesHeldTable::portfolioPrice(const HoldingRowData& data, const String& code, const Date& date)
+SharePortfolioUser::DayPrice SharesHeldTable::portfolioPrice(const HoldingRowData& data, const String& code,
+                                                             const Date& date)
 {
     const QuietModeGuard quiet;
-    return data.user->sharePriceFor(code, date, true);
+    return data.user->dayPriceFor(code, date, true);
+}
+
+SharePortfolioUser::DayPrice SharesHeldTable::movedFrom(const HoldingRowData& data, const String& code,
+                                                        const Date& date)
+{
+    std::optional<SharePortfolioUser::DayPrice> now;
+    try {
+        now = portfolioPrice(data, code, Date());
+    } catch (const PriceNotKnownException&) {
+        // Asked again below, once the date's price is on its way too.
+    }
+    if (now && now->atTrade) return *now;
+    const SharePortfolioUser::DayPrice then = portfolioPrice(data, code, date);
+    if (!now) portfolioPrice(data, code, Date());
+    return then;
 }
 
 // A total is told before the rows of a code that has just come are refilled
@@ -74,8 +91,8 @@ void SharesHeldTable::rowFilled(Row* row)
 
 // Each side of the band applies on its own; a price below the minimum counts
 // as below also when it is above the maximum. A price that could not be had,
-// or a trade standing in for it, leaves the colours as they were and raises
-// no notice.
+// or the portfolio's trade standing in for it, leaves the colours as they
+// were and raises no notice.
 void SharesHeldTable::checkPriceBand(Row* row)
 {
     const CellResult& price = getCell(cellPriceNow, row);
@@ -198,10 +215,9 @@ std::optional<double> SharesHeldTable::gainPercentSince(const Date& date)
     for (int position = 0; Row* row = getRowAt(position); ++position) {
         const HoldingRowData& data = dataOf(row);
         const String code = codeOf(data);
-        double priceThen = 0.0;
+        SharePortfolioUser::DayPrice priceThen{};
         try {
-            priceThen = portfolioPrice(data, code, date);
-            portfolioPrice(data, code, Date());
+            priceThen = movedFrom(data, code, date);
         } catch (const PriceNotKnownException&) {
             known = false;
             continue;
@@ -212,6 +228,12 @@ std::optional<double> SharesHeldTable::gainPercentSince(const Date& date)
         const CellResult& currentValue = getCell(cellCurrentValue, row);
         known = known && currentValue.holdsValue();
         now += currentValue.value;
+        // A trade standing in for either price measures no move: the row was
+        // worth then what it is worth now.
+        if (priceThen.atTrade) {
+            then += currentValue.value;
+            continue;
+        }
         if (!seen.insert(code).second) continue;
         // Counted once per holding: the purchase rows of one holding share it.
         const XMLHeldShare* holding = data.parcels();
@@ -221,7 +243,7 @@ std::optional<double> SharesHeldTable::gainPercentSince(const Date& date)
                 double number = 0.0;
                 double unused = 0.0;
                 adjustedBuyEvent(purchase, date, number, unused, true);
-                then += number * priceThen;
+                then += number * priceThen.price;
             } else {
                 then += purchase->numHeld()->doubleValue() * purchase->buyPrice()->doubleValue();
             }

@@ -2,8 +2,8 @@
 // or while the site fails every page: a close on its way is not known, and
 // the row shows it so; no trade stands in for it, no cell reckons from 0. One
 // the site failed for cannot be had: the trade values the holding, as
-// offline, but no move is measured from it (a reference price that cannot be
-// had: Day Move empty, the percentages 0). Neither raises or
+// offline, but no move is measured from it (Day Move, Day Gain and the
+// percentages 0). Neither raises or
 // uses up a band notice; once the closes and the price come (after an outage,
 // at the user's Refresh Prices), the row is what a prompt site gives.
 #include "tables/HoldingsTablesTest.h"
@@ -105,23 +105,29 @@ TEST_F(HoldingPriceNotKnown, AfterAnOutageTheUsersRefreshAsksForTheFailedClosesA
 {
     priceService->server.refuseConnection(FixtureQuoteSite::HistoryPath); // no history request reaches the site
     SharesHeldTable* table = showHeld();
-    // Every page fails: today's close, then those the moves are measured from.
-    for (int round = 0; round < 2; ++round) {
-        priceService->fetchWhatViewsWaitFor();
-        refill(table);
-    }
+    // Every page fails: today's close. While the trade stands in for it no
+    // move is measured, and no close a move is measured from is asked for.
+    priceService->fetchWhatViewsWaitFor();
+    refill(table);
     EXPECT_EQ(shown("BHP.AX", priceCells),
-              (Strings{"21.58", "2158.00", "", "", "0.00%", "0.00%", "0.00%", "0.00%", "0.00", "-50%"}))
+              (Strings{"21.58", "2158.00", "0.00", "0.00", "0.00%", "0.00%", "0.00%", "0.00%", "0.00", "-50%"}))
         << "valued at the trade's 21.58, no move measured from it";
     EXPECT_TRUE(window->notices.empty()) << "a trade standing in for the close is below the band";
     EXPECT_TRUE(rowHasBaseColours(table->getRow(String(u"BHP.AX"))->index));
 
-    // The site is back; the next cycle's price comes, the closes stay failed for the day.
-    priceService->site.serve();
+    // The next cycle's price comes while the history pages still fail: the
+    // close the day's move is measured from is on its way, then fails too.
     setCurrentPrice("BHP.AX", 40.25);
     refill(table);
     const Strings dayCells{"Price Now", "Day Move", "Day Gain", "Day %"};
-    EXPECT_EQ(shown("BHP.AX", dayCells), (Strings{"40.25", "", "", "0.00%"})) << "no move measured from the trade";
+    EXPECT_EQ(shown("BHP.AX", dayCells), (Strings{"40.25", "", "", ""})) << "a close on its way is not known";
+    priceService->fetchWhatViewsWaitFor();
+    refill(table);
+    EXPECT_EQ(shown("BHP.AX", dayCells), (Strings{"40.25", "0.00", "0.00", "0.00%"}))
+        << "no move measured from the trade";
+
+    // The site is back; the closes stay failed for the day until the user's refresh.
+    priceService->site.serve();
 
     {
         MainMutex::Lock lock(mainMutex());
