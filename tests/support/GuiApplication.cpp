@@ -2,7 +2,7 @@
 
 #include "foundation/Constants.h"
 #include "gui/MainWindow.h"
-#include "gui/ToolkitApplication.h"
+#include "support/TestApplication.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -17,13 +17,13 @@ namespace Korvel::Test {
 
 namespace {
 
-FX::FXApp* theApplication = nullptr;
+TestApplication* theApplication = nullptr;
 // The process that made it. A process forked from that one (a death test's)
 // holds the same connection to the X server: what it sends or reads there,
 // or a shutdown of the connection, is its parent's too.
 pid_t madeBy = 0;
 // The application a forked process found made, kept unused and never deleted.
-FX::FXApp* parentsApplication = nullptr;
+TestApplication* parentsApplication = nullptr;
 
 // A forked process lets go of its parent's application without a word on
 // the connection they share (a request's reply could reach either, and the
@@ -64,7 +64,7 @@ FX::FXApp* application()
     static int argc = 1;
     static char name[] = "korvel-tests";
     static char* argv[] = {name, nullptr};
-    theApplication = new ToolkitApplication(productName.toUTF8().c_str(), makerName.toUTF8().c_str());
+    theApplication = new TestApplication(productName.toUTF8().c_str(), makerName.toUTF8().c_str());
     theApplication->init(argc, argv);
     theApplication->create();
     madeBy = getpid();
