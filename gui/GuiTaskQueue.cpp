@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Korvel {
@@ -20,8 +21,8 @@ FXDEFMAP(GuiTaskQueue) GuiTaskQueueMap[] = {
 
 FXIMPLEMENT(GuiTaskQueue, FX::FXObject, GuiTaskQueueMap, ARRAYNUMBER(GuiTaskQueueMap))
 
-GuiTaskQueue::GuiTaskQueue(FX::FXApp* app, MainMutex& mainMutex)
-    : m_mainMutex(&mainMutex), m_app(app), m_signal(new WakePipe(app, this, ID_WAKE))
+GuiTaskQueue::GuiTaskQueue(FX::FXApp* app, MainMutex& mainMutex, Now now)
+    : m_now(std::move(now)), m_mainMutex(&mainMutex), m_app(app), m_signal(new WakePipe(app, this, ID_WAKE))
 {
 }
 
@@ -54,7 +55,7 @@ void GuiTaskQueue::postPaced(const String& kind, std::function<void()> task)
 void GuiTaskQueue::runPacedWhenDue(const String& kind, std::function<void()> task)
 {
     const auto found = m_paces.find(kind);
-    if (found == m_paces.end() || (found->second.waiting.empty() && found->second.due <= Clock::now())) {
+    if (found == m_paces.end() || (found->second.waiting.empty() && found->second.due <= m_now())) {
         runPaced(kind, task);
         return;
     }
@@ -69,10 +70,10 @@ void GuiTaskQueue::runPaced(const String& kind, const std::function<void()>& tas
     try {
         task();
     } catch (...) {
-        m_paces[kind].due = Clock::now() + std::chrono::milliseconds(paceMilliseconds);
+        m_paces[kind].due = m_now() + std::chrono::milliseconds(paceMilliseconds);
         throw;
     }
-    m_paces[kind].due = Clock::now() + std::chrono::milliseconds(paceMilliseconds);
+    m_paces[kind].due = m_now() + std::chrono::milliseconds(paceMilliseconds);
 }
 
 bool GuiTaskQueue::pacedWorkWaits() const
@@ -92,7 +93,7 @@ void GuiTaskQueue::schedulePaceTimer()
         m_paceTimerSet = false;
         return;
     }
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*earliest - Clock::now()).count();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*earliest - m_now()).count();
     m_app->addTimeout(this, ID_PACE_DUE, FX::FXuint(std::max<long long>(1, left)));
     m_paceTimerSet = true;
 }
@@ -106,7 +107,7 @@ long GuiTaskQueue::onPaceDue(FX::FXObject*, FX::FXSelector, void*)
         m_paceTimerSet = true;
         return 1;
     }
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = m_now();
     std::deque<std::function<void()>> due;
     for (auto entry = m_paces.begin(); entry != m_paces.end();) {
         Pace& pace = entry->second;

@@ -35,7 +35,12 @@ class GuiTaskQueue : public FX::FXObject
 public:
     enum { ID_WAKE = 1, ID_RETRY, ID_PACE_DUE, ID_LAST };
 
-    GuiTaskQueue(FX::FXApp* app, MainMutex& mainMutex);
+    using Clock = std::chrono::steady_clock;
+    // The clock the pauses of paced work are measured by: the steady clock,
+    // or one whose time moves only when its owner moves it.
+    using Now = std::function<Clock::time_point()>;
+
+    GuiTaskQueue(FX::FXApp* app, MainMutex& mainMutex, Now now = [] { return Clock::now(); });
     ~GuiTaskQueue() override;
 
     // Any thread. Tasks posted after close() are dropped.
@@ -70,7 +75,6 @@ private:
     GuiTaskQueue(const GuiTaskQueue&) = delete;
     GuiTaskQueue& operator=(const GuiTaskQueue&) = delete;
 
-    using Clock = std::chrono::steady_clock;
     // A kind of paced work: when it may run again, and what waits for that.
     struct Pace
     {
@@ -93,6 +97,7 @@ private:
     // GUI thread only.
     std::map<String, Pace> m_paces;
     bool m_paceTimerSet = false;
+    Now m_now;
     MainMutex* m_mainMutex = nullptr;
     FX::FXApp* m_app = nullptr;
     WakePipe* m_signal = nullptr;

@@ -5,7 +5,7 @@
 // a build against a site that answers at once and the tool tip reads the
 // index's change from its closes ("n/a" until they come).
 
-#include "SiteWindowFixture.h"
+#include "GrowthSiteWindow.h"
 
 #include "dialogs/OptionsDialog.h"
 #include "foundation/MainMutex.h"
@@ -13,11 +13,9 @@
 #include "internet/prices/SiteAskingScope.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
-#include "records/elements/XMLPortfolios.h"
 #include "support/GuiApplication.h"
 #include "support/ModalDriver.h"
 #include "support/OnDesktop.h"
-#include "support/RecordsBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -36,10 +34,6 @@ using namespace Korvel::Test;
 
 namespace {
 
-const String portfolioName(u"Growth");
-const String bookingCode(u"C000");
-const String bookingIndex(u"^AORD");
-
 // Each day record as a line: its date, cash, and each code's number and price.
 std::vector<std::string> dayLines(const SharePortfolioCapitalRecordUser& days)
 {
@@ -54,20 +48,10 @@ std::vector<std::string> dayLines(const SharePortfolioCapitalRecordUser& days)
     return lines;
 }
 
-class HeldSiteWindow : public SiteWindowFixture
+class HeldSiteWindow : public GrowthSiteWindow
 {
 protected:
-    void serveQuotes() override { quoteAtTodaysClose(bookingCode.toUTF8()); }
-
-    // A portfolio that holds one code, bought three weeks ago, and compares with the index.
-    std::string portfoliosText() const override
-    {
-        XMLPortfolios portfolios;
-        addOneHoldingPortfolio(portfolios, portfolioName, bookingCode, bookingIndex);
-        return encoded(portfolios);
-    }
-
-    void beforeShow() override { OptionsDialog::TrayFormat = portfolioName; }
+    void beforeShow() override { OptionsDialog::TrayFormat = growthName; }
 
     void awaitStart() override
     {
@@ -80,14 +64,6 @@ protected:
         MainMutex::Lock lock(mainMutex());
         KorvelInternet::Instance()->clearCache();
     }
-
-    void TearDown() override
-    {
-        SiteWindowFixture::TearDown();
-        OptionsDialog::TrayFormat = String(u"Total Capital");
-    }
-
-    SharePortfolioUser& portfolio() { return *window->m_portfolioUsers.at(portfolioName); }
 
     // Whether the price updater's thread has closes to fetch: what the
     // window lacks goes there, never to a request of its own that would
@@ -130,13 +106,13 @@ TEST_F(BookingWhileSiteHeld, TheInterestIsBookedAtOnceAndItsDaysFollowTheSitesAn
     EXPECT_TRUE(updaterAwaitsCloses()) << "the closes the booking lacks were not handed to the price updater";
     {
         MainMutex::Lock lock(mainMutex());
-        EXPECT_FALSE(portfolio().capitalRecord().hasDayCapFor(Date()))
+        EXPECT_FALSE(growth().capitalRecord().hasDayCapFor(Date()))
             << "today was written without the closes it needs";
     }
 
     gate->open();
     ASSERT_TRUE(waitForTheUpdater()) << "the updater never fetched the closes the booking waits for";
-    SharePortfolioCapitalRecordUser& days = portfolio().capitalRecord();
+    SharePortfolioCapitalRecordUser& days = growth().capitalRecord();
     ASSERT_TRUE(processEventsUntil(
         [&days] {
             MainMutex::Lock lock(mainMutex());
@@ -151,7 +127,7 @@ TEST_F(BookingWhileSiteHeld, TheInterestIsBookedAtOnceAndItsDaysFollowTheSitesAn
     days.removeDayCapsFrom(daysAgo(14));
     {
         const SiteAskingScope asAtStartUp;
-        portfolio().refreshCapitalRecords();
+        growth().refreshCapitalRecords();
     }
     EXPECT_EQ(dayLines(days), built) << "the days differ from a build against a site that answers";
     EXPECT_TRUE(boxes.shown().empty());
@@ -171,7 +147,7 @@ TEST_F(BookingWhileSiteHeld, TheToolTipIsComputedAtOnceAndReadsTheIndexOnceItsCl
 
     gate->open();
     ASSERT_TRUE(waitForTheUpdater()) << "the updater never fetched the index's closes";
-    const std::string change = " (" + indexChangeToday(bookingIndex) + ")";
+    const std::string change = " (" + indexChangeToday(growthIndex) + ")";
     const auto endsWithTheChange = [this, &change] {
         const std::string tip = trayToolTip();
         return tip.size() >= change.size() && tip.compare(tip.size() - change.size(), change.size(), change) == 0;

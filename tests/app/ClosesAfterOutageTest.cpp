@@ -5,7 +5,7 @@
 // closes, and the Total Investment Capital page shows its figures, without
 // the portfolio ever being opened.
 
-#include "StartupHome.h"
+#include "SiteWindowFixture.h"
 
 #include "foundation/MainMutex.h"
 #include "internet/prices/KorvelInternet.h"
@@ -47,7 +47,7 @@ constexpr long interestType = 3;
 
 Date outageDaysAgo(int days)
 {
-    return Date(Date::systemToday().julianDay() - days);
+    return SiteWindowFixture::daysAgo(days);
 }
 
 // Two portfolios holding the three codes for a month, each bought at a
@@ -71,30 +71,14 @@ double closeCarried(const std::string& code, Date day)
     return FixtureQuoteSite::closeOn(code, day);
 }
 
-class ClosesAfterOutageWindow : public ::testing::Test
+class ClosesAfterOutageWindow : public SiteWindowFixture
 {
 protected:
-    void SetUp() override
+    void serveQuotes() override
     {
-        app = application();
-        // Quoted at today's close, so that no day's close looks like a split.
-        for (const std::string& code : outageCodes)
-            site.addQuote({code, "Holding", "ASX",
-                           String::fromDouble(FixtureQuoteSite::closeOn(code, Date::systemToday()), 2).toUTF8()});
-        prepareStartupHome(app, site);
-        writeFile(recordsPath(), outagePortfoliosText());
-        window = new StartupWindow(app);
-        window->ownPortfolioItems = true;
-        window->create();
-        window->show();
-        ASSERT_TRUE(processEventsUntil([this] { return inputFocus() == window->id(); }, 10000))
-            << "the window never got the keyboard";
+        for (const std::string& code : outageCodes) quoteAtTodaysClose(code);
     }
-    void TearDown() override
-    {
-        delete window;
-        processPendingEvents();
-    }
+    std::string portfoliosText() const override { return outagePortfoliosText(); }
 
     SharePortfolioUser& user(const String& name) { return *window->m_portfolioUsers.at(name); }
 
@@ -140,12 +124,6 @@ protected:
             if (figure.find("n/a") != std::string::npos || figure == "no summary") return true;
         return false;
     }
-
-    FX::FXApp* app = nullptr;
-    FixtureWebServer server;
-    FixtureQuoteSite site{server};
-    StartupWindow* window = nullptr;
-    RecordingMessageBoxes boxes;
 };
 
 class ClosesAfterOutage : public OnDesktop<ClosesAfterOutageWindow>

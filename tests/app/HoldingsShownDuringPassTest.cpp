@@ -84,14 +84,9 @@ protected:
     // fortnight ago, so the start-up's daily records are short.
     std::string portfoliosText() const override
     {
-        const Date bought = daysAgo(14);
         XMLPortfolios portfolios;
-        for (int p = 0; p < passPortfolioCount; ++p) {
-            XMLSharePortfolio* portfolio = addPortfolio(portfolios, String(u"Portfolio ") + String::fromLong(p));
-            addCash(portfolio, bought, 1e7, 4, String(u"DEPOSIT"));
-            for (int h = 0; h < passHoldingsPerPortfolio; ++h)
-                addParcel(portfolio, String(passHoldingCode(h)), bought, numberOf(h), 1.5 + h, 9.95);
-        }
+        addNumberedPortfolios(portfolios, passPortfolioCount, passHoldingsPerPortfolio, daysAgo(14), 1e7,
+                              [](int, int h) { return Parcel{passHoldingCode(h), numberOf(h), 1.5 + h}; });
         return encoded(portfolios);
     }
 

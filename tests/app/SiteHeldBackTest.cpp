@@ -61,15 +61,11 @@ protected:
     // index whose history nothing has fetched.
     std::string portfoliosText() const override
     {
-        const Date bought = daysAgo(14);
         XMLPortfolios portfolios;
-        for (int p = 0; p < heldSitePortfolioCount; ++p) {
-            XMLSharePortfolio* portfolio = addPortfolio(portfolios, String(u"Portfolio ") + String::fromLong(p));
-            if (p == 0) portfolio->setComparisonIndex(String(comparisonIndex));
-            addCash(portfolio, bought, 1e6, 4, String(u"DEPOSIT"));
-            for (int h = 0; h < heldSiteHoldingsPerPortfolio; ++h)
-                addParcel(portfolio, String(heldSiteHoldingCode(p, h)), bought, 100 + h, 1.5 + h, 9.95);
-        }
+        const std::vector<XMLSharePortfolio*> added = addNumberedPortfolios(
+            portfolios, heldSitePortfolioCount, heldSiteHoldingsPerPortfolio, daysAgo(14), 1e6,
+            [](int p, int h) { return Parcel{heldSiteHoldingCode(p, h), 100.0 + h, 1.5 + h}; });
+        added.front()->setComparisonIndex(String(comparisonIndex));
         return encoded(portfolios);
     }
     static std::string heldSiteHoldingCode(int portfolio, int holding) { return holdingCode('C', portfolio, holding); }

@@ -121,4 +121,21 @@ void SiteWindowFixture::addOneHoldingPortfolio(XMLPortfolios& portfolios, const 
     portfolio->setComparisonIndex(index);
 }
 
+std::vector<XMLSharePortfolio*> SiteWindowFixture::addNumberedPortfolios(
+    XMLPortfolios& portfolios, int count, int holdingsEach, const Date& bought, double deposit,
+    const std::function<Parcel(int portfolio, int holding)>& parcel)
+{
+    std::vector<XMLSharePortfolio*> added;
+    for (int p = 0; p < count; ++p) {
+        XMLSharePortfolio* portfolio = addPortfolio(portfolios, String(u"Portfolio ") + String::fromLong(p));
+        addCash(portfolio, bought, deposit, 4, String(u"DEPOSIT"));
+        for (int h = 0; h < holdingsEach; ++h) {
+            const Parcel made = parcel(p, h);
+            addParcel(portfolio, String(made.code), bought, made.number, made.price, 9.95);
+        }
+        added.push_back(portfolio);
+    }
+    return added;
+}
+
 } // namespace Korvel::Test

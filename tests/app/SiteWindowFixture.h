@@ -11,11 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Korvel {
 class XMLPortfolios;
+class XMLSharePortfolio;
 }
 
 namespace Korvel::Test {
@@ -36,6 +39,19 @@ public:
     // compared with the index.
     static void addOneHoldingPortfolio(XMLPortfolios& portfolios, const String& name, const String& code,
                                        const String& index);
+    // One parcel of a holding.
+    struct Parcel
+    {
+        std::string code;
+        double number;
+        double price;
+    };
+    // Adds portfolios "Portfolio 0" to "Portfolio <count - 1>", each with a
+    // deposit on the day and then, bought that day, one parcel of each of
+    // its holdings, parcel(p, h) of portfolio p's holding h; returns them.
+    static std::vector<XMLSharePortfolio*> addNumberedPortfolios(
+        XMLPortfolios& portfolios, int count, int holdingsEach, const Date& bought, double deposit,
+        const std::function<Parcel(int portfolio, int holding)>& parcel);
 
 protected:
     void SetUp() override;

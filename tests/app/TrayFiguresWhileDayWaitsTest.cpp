@@ -7,7 +7,7 @@
 // rather than that of the other portfolio; once the closes come the figures
 // are known again.
 
-#include "SiteWindowFixture.h"
+#include "GrowthSiteWindow.h"
 
 #include "dialogs/OptionsDialog.h"
 #include "foundation/MainMutex.h"
@@ -29,38 +29,23 @@ using namespace Korvel::Test;
 
 namespace {
 
-const String waitingName(u"Growth");
 const String otherName(u"Income");
-const String heldCode(u"C000");
-const String comparisonIndex(u"^AORD");
 
 bool startsWith(const std::string& text, const std::string& start)
 {
     return text.compare(0, start.size(), start) == 0;
 }
 
-class TrayWindow : public SiteWindowFixture
+class TrayWindow : public GrowthSiteWindow
 {
 protected:
-    void serveQuotes() override { quoteAtTodaysClose(heldCode.toUTF8()); }
-
-    // Growth holds one code, bought three weeks ago, and compares with the
-    // index; Income holds cash only.
-    std::string portfoliosText() const override
+    // Beside Growth, Income holds cash only.
+    void addPortfoliosBeside(XMLPortfolios& portfolios) const override
     {
-        XMLPortfolios portfolios;
-        addOneHoldingPortfolio(portfolios, waitingName, heldCode, comparisonIndex);
         addCash(addPortfolio(portfolios, otherName), daysAgo(30), 50000, 4, String(u"DEPOSIT"));
-        return encoded(portfolios);
     }
 
     void awaitStart() override { ASSERT_TRUE(waitForTheUpdater()) << "the updater's first pass never ended"; }
-
-    void TearDown() override
-    {
-        SiteWindowFixture::TearDown();
-        OptionsDialog::TrayFormat = String(u"Total Capital");
-    }
 
     // The price cache emptied (Tools > Options), the index's closes fetched
     // again for the tool tip, unless the site holds them too.
@@ -80,12 +65,9 @@ protected:
     void eraseGrowthsLastDays()
     {
         MainMutex::Lock lock(mainMutex());
-        SharePortfolioUser& growth = *window->m_portfolioUsers.at(waitingName);
-        growth.capitalRecord().removeDayCapsFrom(daysAgo(3));
-        {
-            growth.refreshCapitalRecords();
-        }
-        ASSERT_TRUE(growth.capitalRecord().awaitsDay(Date())) << "Growth's day did not wait on its closes";
+        growth().capitalRecord().removeDayCapsFrom(daysAgo(3));
+        growth().refreshCapitalRecords();
+        ASSERT_TRUE(growth().capitalRecord().awaitsDay(Date())) << "Growth's day did not wait on its closes";
         window->pricesUpdated();
     }
 
@@ -104,11 +86,11 @@ class TrayFiguresWhileDayWaits : public OnDesktop<TrayWindow>
 
 TEST_F(TrayFiguresWhileDayWaits, AWaitingPortfolioReadsItsIndexChangeWhenTheIndexsClosesAreHeld)
 {
-    OptionsDialog::TrayFormat = waitingName;
-    site.holdHistoryOf(heldCode.toUTF8(), gate);
+    OptionsDialog::TrayFormat = growthName;
+    site.holdHistoryOf(growthCode.toUTF8(), gate);
     emptyTheCache();
     eraseGrowthsLastDays();
-    const std::string index = " (" + indexChangeToday(comparisonIndex) + ")";
+    const std::string index = " (" + indexChangeToday(growthIndex) + ")";
     EXPECT_EQ(trayToolTip(), "Growth : n/a" + index) << "the index's change known was not shown";
 
     gate->open();
@@ -121,7 +103,7 @@ TEST_F(TrayFiguresWhileDayWaits, AWaitingPortfolioReadsItsIndexChangeWhenTheInde
 
 TEST_F(TrayFiguresWhileDayWaits, AWaitingPortfolioWhoseIndexClosesAreOnTheirWayReadsNotKnownForBoth)
 {
-    OptionsDialog::TrayFormat = waitingName;
+    OptionsDialog::TrayFormat = growthName;
     site.holdEveryAnswer(gate);
     {
         MainMutex::Lock lock(mainMutex());
@@ -135,7 +117,7 @@ TEST_F(TrayFiguresWhileDayWaits, AWaitingPortfolioWhoseIndexClosesAreOnTheirWayR
 TEST_F(TrayFiguresWhileDayWaits, TheChangeOfAllCapitalIsNotKnownWhileAPortfolioWaits)
 {
     OptionsDialog::TrayFormat = String(u"Total Capital");
-    site.holdHistoryOf(heldCode.toUTF8(), gate);
+    site.holdHistoryOf(growthCode.toUTF8(), gate);
     emptyTheCache();
     eraseGrowthsLastDays();
     EXPECT_EQ(trayToolTip(), "Total Capital today: n/a") << "the other portfolio's change stood for the whole";

@@ -13,7 +13,6 @@
 #include "records/SharePortfolioUser.h"
 #include "records/capital/SharePortfolioCapitalRecordUser.h"
 #include "records/elements/XMLPortfolios.h"
-#include "records/elements/XMLSharePortfolio.h"
 #include "support/GuiApplication.h"
 #include "support/OnDesktop.h"
 #include "support/RecordsBuilders.h"
@@ -69,12 +68,8 @@ protected:
     std::string portfoliosText() const override
     {
         XMLPortfolios portfolios;
-        for (int p = 0; p < viewDatePortfolioCount; ++p) {
-            XMLSharePortfolio* portfolio = addPortfolio(portfolios, String(u"Portfolio ") + String::fromLong(p));
-            addCash(portfolio, daysAgo(21), 1e5, 4, String(u"DEPOSIT"));
-            for (int h = 0; h < viewDateHoldingsPerPortfolio; ++h)
-                addParcel(portfolio, String(viewDateHoldingCode(p, h)), daysAgo(21), 100 + h, 2.5 + h, 9.95);
-        }
+        addNumberedPortfolios(portfolios, viewDatePortfolioCount, viewDateHoldingsPerPortfolio, daysAgo(21), 1e5,
+                              [](int p, int h) { return Parcel{viewDateHoldingCode(p, h), 100.0 + h, 2.5 + h}; });
         return encoded(portfolios);
     }
     static std::string viewDateHoldingCode(int portfolio, int holding) { return holdingCode('V', portfolio, holding); }

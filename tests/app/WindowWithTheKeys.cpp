@@ -1,9 +1,5 @@
 #include "WindowWithTheKeys.h"
 
-#include "support/GuiApplication.h"
-#include "support/TestEnvironment.h"
-#include "support/XInput.h"
-
 #include <utility>
 
 namespace Korvel::Test {
@@ -13,28 +9,14 @@ WindowWithTheKeys::WindowWithTheKeys(std::vector<std::string> portfolioNames, st
 {
 }
 
-void WindowWithTheKeys::SetUp()
+void WindowWithTheKeys::serveQuotes()
 {
-    app = application();
-    for (const FixtureQuote& quote : m_quotes)
-        site.addQuote(quote);
-    if (m_quotes.empty())
-        prepareStartupHome(app);
-    else
-        prepareStartupHome(app, site);
-    writeFile(recordsPath(), recordsText(m_portfolioNames));
-    window = new StartupWindow(app);
-    window->ownPortfolioItems = true;
-    window->create();
-    window->show();
-    ASSERT_TRUE(processEventsUntil([this] { return serverFocus() == window->id(); }, 10000))
-        << "the window never got the keyboard";
+    for (const FixtureQuote& quote : m_quotes) site.addQuote(quote);
 }
 
-void WindowWithTheKeys::TearDown()
+std::string WindowWithTheKeys::portfoliosText() const
 {
-    delete window;
-    processPendingEvents();
+    return recordsText(m_portfolioNames);
 }
 
 } // namespace Korvel::Test

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <thread>
 #include <vector>
@@ -130,25 +131,34 @@ TEST_F(GuiTest, TasksWaitWhileTheGuiThreadIsInsideACommand)
 
 // Paced work that comes due while a command works on the records waits for
 // the command, as every task does; the first of a kind runs at once, the
-// next only once the pause has passed.
+// next only once the pause has passed. The queue measures its pauses by the
+// test's clock, which moves only at the test's steps, so the order of the
+// steps, not the machine's speed, decides when the pause is over.
 TEST_F(GuiTest, PacedWorkThatComesDueInsideACommandWaitsForIt)
 {
+    GuiTaskQueue::Clock::time_point now{};
+    GuiTaskQueue queue(app, MainWindow::mutex(), [&now] { return now; });
+    const String kind(u"test refill");
     std::vector<int> ran;
     std::thread worker([&] {
         MainMutex::Lock lock(MainWindow::mutex());
-        window->postPacedToGuiThread(String(u"test refill"), [&] { ran.push_back(1); });
+        queue.postPaced(kind, [&] { ran.push_back(1); });
     });
     worker.join();
     ASSERT_TRUE(processEventsUntil([&] { return ran.size() == 1; })) << "the first of a kind waits for nothing";
-    window->postPacedToGuiThread(String(u"test refill"), [&] { ran.push_back(2); });
-    ASSERT_TRUE(processEventsUntil([&] { return window->pacedWorkWaits(); })) << "the next waits out the pause";
+    queue.postPaced(kind, [&] { ran.push_back(2); });
+    ASSERT_TRUE(processEventsUntil([&] { return queue.pacedWorkWaits(); })) << "the next waits out the pause";
     EXPECT_EQ(ran.size(), 1u);
     {
         MainMutex::Lock command(MainWindow::mutex());
-        EXPECT_FALSE(processEventsUntil([&] { return ran.size() == 2; }, int(2 * GuiTaskQueue::paceMilliseconds)))
+        // The pause ends, and its timer fires, inside the command.
+        now += std::chrono::milliseconds(GuiTaskQueue::paceMilliseconds);
+        queue.handle(&queue, FXSEL(FX::SEL_TIMEOUT, GuiTaskQueue::ID_PACE_DUE), nullptr);
+        EXPECT_EQ(ran.size(), 1u) << "paced work ran inside a command";
+        EXPECT_FALSE(processEventsUntil([&] { return ran.size() == 2; }, int(2 * GuiTaskQueue::retryMilliseconds)))
             << "paced work ran inside a command";
-        EXPECT_TRUE(window->pacedWorkWaits());
+        EXPECT_TRUE(queue.pacedWorkWaits());
     }
-    EXPECT_TRUE(processEventsUntil([&] { return ran.size() == 2; }));
-    EXPECT_FALSE(window->pacedWorkWaits());
+    EXPECT_TRUE(processEventsUntil([&] { return ran.size() == 2; })) << "the command's end left the work waiting";
+    EXPECT_FALSE(queue.pacedWorkWaits());
 }

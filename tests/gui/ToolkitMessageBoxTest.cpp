@@ -10,6 +10,12 @@
 #include <functional>
 #include <vector>
 
+// After the test library: X's macros (None, Bool) would break its headers.
+#include "support/RealInput.h"
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
 using namespace Korvel;
 using namespace Korvel::Test;
 
@@ -106,4 +112,58 @@ TEST_F(GuiTest, TheModalDriverReportsStepsThatNeverRan)
             driver.then([](FX::FXTopWindow& box) { ModalDriver::close(box); });
         },
         "never ran");
+}
+
+TEST_F(GuiTest, TheModalDriverWatchdogNamesTheWindowOfAStepStillAtWork)
+{
+    ToolkitBoxes real;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ModalDriver driver(Korvel::Test::application(), 300);
+            driver.then([](FX::FXTopWindow& box) {
+                // Waits for a close that only the watchdog brings.
+                processEventsUntil([&box] { return !box.shown(); }, 20000);
+            });
+            MainWindow::information(String(u"nobody closes this"));
+        },
+        "a step still ran, over \"Korvel Test\" (a FXMessageBox)");
+}
+
+// A key the box waits for that the keyboard's focus takes elsewhere, as
+// where a rule of the focus is missing: the test fails at the key, naming
+// it and where it went, and the box is closed as usual.
+TEST_F(GuiTest, AKeyABoxWaitsForThatGoesElsewhereFailsTheTestByName)
+{
+    ToolkitBoxes real;
+    struct Case
+    {
+        const char* where;
+        unsigned long focus;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"the main window", window->id(), "the key Return came to \"Korvel Test\" (a MainWindow) while "
+                                          "\"Korvel Test\" (a FXMessageBox) waited for the keys"},
+        {"no window", None, "the key Return came to no window of the program while \"Korvel Test\" (a FXMessageBox) "
+                            "waited for the keys: the keyboard's focus was on no window"},
+    };
+    Display* display = static_cast<Display*>(app->getDisplay());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        bool closedByReturn = true;
+        EXPECT_NONFATAL_FAILURE(
+            {
+                ModalDriver driver(app);
+                driver.then([&](FX::FXTopWindow& box) {
+                    XSetInputFocus(display, Window(c.focus), RevertToNone, CurrentTime);
+                    XSync(display, False);
+                    pressKey(XK_Return);
+                    closedByReturn = !box.shown();
+                    ModalDriver::close(box);
+                });
+                MainWindow::information(String(u"the keys go elsewhere"));
+            },
+            c.failure);
+        EXPECT_FALSE(closedByReturn) << "the key went on to the box";
+    }
 }

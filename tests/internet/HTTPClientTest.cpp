@@ -325,18 +325,13 @@ TEST(HTTPClient, RefusesRequestsBeforeGoingOnline)
     EXPECT_TRUE(startsWith(e.message, "Win32HTTPClient::connect - InternetConnect failed : ")) << e.message.toUTF8();
 }
 
-// A server gone, and a page the tests' server cuts off as one that cannot be
-// reached (FixtureWebServer::refuseConnection): the same failure.
+// A port nobody listens on, and a page the tests' server cuts off as one that
+// cannot be reached (FixtureWebServer::refuseConnection): the same failure.
 TEST(HTTPClient, ReportsARefusedConnectionWithCodeZero)
 {
-    unsigned port;
-    {
-        FixtureWebServer gone;
-        port = gone.port();
-    }
     FixtureWebServer server;
     server.refuseConnection("/cut-off");
-    const std::string addresses[] = {"127.0.0.1:" + std::to_string(port) + "/", server.url("/cut-off")};
+    const std::string addresses[] = {server.refusedUrl(), server.url("/cut-off")};
     std::unique_ptr<HTTPClient> client = onlineClient();
     for (const std::string& address : addresses) {
         SCOPED_TRACE(address);

@@ -116,11 +116,6 @@ TEST_F(HTTPRequestBodyTest, SendsAnEmptyBodyAndLeavesTheConnectionForPages)
 
 TEST_F(HTTPRequestBodyTest, NamesTheStepThatFailed)
 {
-    unsigned closedPort;
-    {
-        FixtureWebServer gone;
-        closedPort = gone.port();
-    }
     server.refuseBody("/refuse");
     server.raw("/hangup", "");
     server.page("/fine", "ok");
@@ -132,7 +127,7 @@ TEST_F(HTTPRequestBodyTest, NamesTheStepThatFailed)
         std::uint64_t made;
         const char* prefix;
     } cases[] = {
-        {"nobody listens", "http://127.0.0.1:" + std::to_string(closedPort) + "/fine", 10, 10,
+        {"nobody listens", server.refusedUrl("/fine"), 10, 10,
          "Win32HTTPClient::sendHTTPRequest2 - HttpSendRequestEx 7"},
         // Far more than the connection's buffers hold before the reset arrives.
         {"the server resets before reading the body", server.url("/refuse"), 64 << 20, 64 << 20,

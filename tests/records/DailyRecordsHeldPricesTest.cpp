@@ -189,11 +189,6 @@ TEST_F(DailyRecordsHeldPrices, ACloseTheSiteRefusesIsValuedAtTheTradeAndTheDaysA
         response.reason = reason;
         return response;
     };
-    // A port nobody listens on any more: the site is not reached at all.
-    const unsigned closedPort = [] {
-        const FixtureWebServer gone;
-        return gone.port();
-    }();
     const std::vector<Case> cases = {
         {"the site's page for a code it does not know",
          [html](const FixtureRequest&) { return html(FixtureQuoteSite::noSuchCodePage("IBM")); }},
@@ -214,14 +209,8 @@ TEST_F(DailyRecordsHeldPrices, ACloseTheSiteRefusesIsValuedAtTheTradeAndTheDaysA
                                                "<td>1</td><td>1</td></tr>\n");
                  }));
          }},
-        {"a connection refused",
-         [closedPort](const FixtureRequest&) {
-             FixtureResponse response;
-             response.status = 302;
-             response.reason = "Found";
-             response.headers = {{"Location", "http://127.0.0.1:" + std::to_string(closedPort) + "/q/hp"}};
-             return response;
-         }},
+        // Sent on to a port the server holds and never listens on: the site is not reached at all.
+        {"a connection refused", [this](const FixtureRequest&) { return server.refusedConnection(); }},
     };
     // BHP.AX at its close, IBM's ten shares at the 80.00 they were bought at.
     const double shareValue = 100 * FixtureQuoteSite::closeOn("BHP.AX", today) + 10 * 80.0;

@@ -182,8 +182,13 @@ FixtureResponse FixtureWebServer::refusedConnection() const
     FixtureResponse response;
     response.status = 307;
     response.reason = "Temporary Redirect";
-    response.headers = {{"Location", "http://127.0.0.1:" + std::to_string(m_closedPortNumber) + "/"}};
+    response.headers = {{"Location", refusedUrl()}};
     return response;
+}
+
+std::string FixtureWebServer::refusedUrl(const std::string& pathAndQuery) const
+{
+    return "http://127.0.0.1:" + std::to_string(m_closedPortNumber) + pathAndQuery;
 }
 
 void FixtureWebServer::stall(const std::string& path)

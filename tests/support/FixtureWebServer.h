@@ -102,6 +102,9 @@ public:
     void refuseConnection(const std::string& path);
     // That answer, for a handler that refuses only some of the requests.
     FixtureResponse refusedConnection() const;
+    // "http://127.0.0.1:<that port>" followed by pathAndQuery: an address
+    // whose connection is refused, which no other process can take.
+    std::string refusedUrl(const std::string& pathAndQuery = "/") const;
     // Every request for the path is answered by the handler, called on the
     // server's own thread; replaces any answer set for the path before.
     void handle(const std::string& path, FixtureHandler handler);

@@ -2,7 +2,7 @@
 
 #include "foundation/Constants.h"
 #include "gui/MainWindow.h"
-#include "gui/ToolkitApplication.h"
+#include "support/TestApplication.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -11,11 +11,29 @@
 
 #include <X11/Xlib.h>
 
+#include <unistd.h>
+
 namespace Korvel::Test {
 
 namespace {
 
-FX::FXApp* theApplication = nullptr;
+TestApplication* theApplication = nullptr;
+// The process that made it. A process forked from that one (a death test's)
+// holds the same connection to the X server: what it sends or reads there,
+// or a shutdown of the connection, is its parent's too.
+pid_t madeBy = 0;
+// The application a forked process found made, kept unused and never deleted.
+TestApplication* parentsApplication = nullptr;
+
+// A forked process lets go of its parent's application without a word on
+// the connection they share (a request's reply could reach either, and the
+// toolkit's destructor would make requests) and makes one of its own.
+void leaveParentsApplication()
+{
+    ::close(ConnectionNumber(static_cast<Display*>(theApplication->getDisplay())));
+    parentsApplication = theApplication;
+    theApplication = nullptr;
+}
 
 // Many test programs start at once on one Xvfb server, which now and then
 // refuses a connection for a moment; wait for it rather than fail the test.
@@ -37,6 +55,7 @@ void waitForDisplay(const char* display)
 
 FX::FXApp* application()
 {
+    if (theApplication && madeBy != getpid()) leaveParentsApplication();
     if (theApplication) return theApplication;
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
@@ -45,9 +64,10 @@ FX::FXApp* application()
     static int argc = 1;
     static char name[] = "korvel-tests";
     static char* argv[] = {name, nullptr};
-    theApplication = new ToolkitApplication(productName.toUTF8().c_str(), makerName.toUTF8().c_str());
+    theApplication = new TestApplication(productName.toUTF8().c_str(), makerName.toUTF8().c_str());
     theApplication->init(argc, argv);
     theApplication->create();
+    madeBy = getpid();
     return theApplication;
 }
 

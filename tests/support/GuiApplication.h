@@ -8,9 +8,12 @@ namespace Korvel::Test {
 
 // The one toolkit application of a test process ("Korvel" by "Brindlemoor"),
 // of the program's own kind (ToolkitApplication), so that every event passes
-// the steps it passes in the program. Made and connected to the X display on
-// first use, so test programs without GUI tests never open one. Its registry
-// lives in the test's temporary HOME.
+// the steps it passes in the program; a TestApplication, which fails the test
+// for a key a modal window waited for in vain. Made and connected to the X
+// display on first use, so test programs without GUI tests never open one. A
+// process forked from the test process (a death test's) makes its own at its
+// first use, on a connection of its own, and leaves its parent's alone. Its
+// registry lives in the test's temporary HOME.
 // Throws std::runtime_error when there is no display (run under xvfb-run).
 FX::FXApp* application();
 

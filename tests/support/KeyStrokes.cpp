@@ -7,6 +7,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <string>
 #include <vector>
 
 namespace Korvel::Test {
@@ -39,6 +40,16 @@ void strikeKey(Display* device, unsigned long keysym, unsigned modifiers)
     XTestFakeKeyEvent(device, code, True, CurrentTime);
     XTestFakeKeyEvent(device, code, False, CurrentTime);
     for (auto key = held.rbegin(); key != held.rend(); ++key) XTestFakeKeyEvent(device, *key, False, CurrentTime);
+}
+
+std::string keyName(unsigned long keysym, unsigned modifiers)
+{
+    std::string name;
+    if (modifiers & ControlMask) name += "Ctrl+";
+    if (modifiers & Mod1Mask) name += "Alt+";
+    if (modifiers & ShiftMask) name += "Shift+";
+    const char* symbol = XKeysymToString(KeySym(keysym));
+    return name + (symbol ? symbol : "key symbol " + std::to_string(keysym));
 }
 
 unsigned long keysymOfCharacter(char character)

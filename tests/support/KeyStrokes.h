@@ -13,6 +13,9 @@ namespace Korvel::Test {
 // has no key for the symbol.
 void strikeKey(_XDisplay* device, unsigned long keysym, unsigned modifiers);
 
+// The key for messages, its modifiers (a state mask) before it: "Ctrl+Return".
+std::string keyName(unsigned long keysym, unsigned modifiers);
+
 // The key symbol that types the character; fails the test and gives 0 for
 // anything but printable ASCII, whose symbols are the characters' own codes.
 unsigned long keysymOfCharacter(char character);

@@ -1,9 +1,12 @@
 #include "support/ModalDriver.h"
 
+#include "support/TestApplication.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace Korvel::Test {
 
@@ -19,6 +22,14 @@ const unsigned driverTickMs = 10;
 // Beyond the in-loop watchdog: time for the event loop to notice before the
 // process is ended.
 const int stuckGraceMs = 5000;
+
+// The window the innermost modal loop runs for, also from inside a step's
+// own wait there, where the toolkit names none.
+FX::FXWindow* waitingModalWindow(FX::FXApp* app)
+{
+    if (auto* tests = dynamic_cast<TestApplication*>(app)) return tests->waitingModalWindow();
+    return app->getModalWindow();
+}
 
 } // namespace
 
@@ -68,7 +79,7 @@ long ModalDriver::onTick(FX::FXObject*, FX::FXSelector, void*)
     FX::FXWindow* modal = m_app->getModalWindow();
     // The loop of the window a step left open has ended some other way.
     if (m_handled && modal != m_handled) m_handled = nullptr;
-    if (m_steps.empty() && !m_handled) return 1;
+    if (m_steps.empty() && !m_handled && m_running == 0) return 1;
     if (std::chrono::steady_clock::now() >= m_deadline) {
         expire();
         return 1;
@@ -91,13 +102,17 @@ bool ModalDriver::runStep(FX::FXWindow* modal)
     if (top && next.onWindow) {
         Step step = std::move(next.onWindow);
         m_steps.pop_front();
+        ++m_running;
         step(*top);
+        --m_running;
         return true;
     }
     if (popup && next.onPopup) {
         PopupStep step = std::move(next.onPopup);
         m_steps.pop_front();
+        ++m_running;
         step(*popup);
+        --m_running;
         return true;
     }
     return false;
@@ -105,10 +120,12 @@ bool ModalDriver::runStep(FX::FXWindow* modal)
 
 void ModalDriver::expire()
 {
+    FX::FXWindow* modal = waitingModalWindow(m_app);
     ADD_FAILURE() << "modal driver watchdog: after " << m_watchdogMs << " ms " << m_steps.size()
-                  << " step(s) had not run" << (m_handled ? " and a step left its modal window open" : "");
+                  << " step(s) had not run" << (m_running ? ", a step still ran" : "")
+                  << (m_handled ? " and a step left its modal window open" : "")
+                  << (modal ? ", over " + TestApplication::describe(modal) : std::string());
     m_steps.clear();
-    FX::FXWindow* modal = m_app->getModalWindow();
     if (FX::FXTopWindow* top = dynamic_cast<FX::FXTopWindow*>(modal)) close(*top);
     if (FX::FXPopup* popup = dynamic_cast<FX::FXPopup*>(modal)) dismiss(*popup);
     m_handled = nullptr;

@@ -31,8 +31,8 @@ namespace Korvel::Test {
 // dialog); the next step then runs inside that inner loop.
 //
 // A watchdog fails the test instead of letting it hang: when the steps are not
-// all done in time it fails the test and breaks the modal loop; if even the
-// event loop is stuck, it ends the process with a message.
+// all done in time, or one still runs, it fails the test and breaks the modal
+// loop; if even the event loop is stuck, it ends the process with a message.
 class ModalDriver : public FX::FXObject
 {
     FXDECLARE(ModalDriver)
@@ -89,6 +89,8 @@ private:
 
     std::deque<Pending> m_steps;
     FX::FXWindow* m_handled = nullptr;
+    // Steps at work: one that opened a modal loop the next runs in, and that one.
+    int m_running = 0;
     std::chrono::steady_clock::time_point m_deadline;
     int m_watchdogMs = 0;
 

@@ -2,6 +2,7 @@
 
 #include "support/GuiApplication.h"
 #include "support/KeyStrokes.h"
+#include "support/TestApplication.h"
 
 #include "support/GTestBesideX11.h"
 
@@ -12,6 +13,7 @@
 #include <poll.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace Korvel::Test {
@@ -51,6 +53,16 @@ void settlePointer()
         application()->runWhileEvents();
     } while (XEventsQueued(display, QueuedAlready) > 0 || poll(&socket, 1, 20) > 0);
     processPendingEvents();
+}
+
+// Where the keyboard's focus was, for messages.
+std::string focusDescription(unsigned long focus)
+{
+    if (focus == None) return "no window";
+    if (focus == PointerRoot) return "the window under the pointer";
+    if (FX::FXWindow* window = application()->findWindowWithId(FX::FXID(focus)))
+        return TestApplication::describe(window);
+    return "window " + std::to_string(focus) + " of another program";
 }
 
 void press(unsigned button, bool down)
@@ -168,11 +180,24 @@ void quickClicks(const std::vector<FX::FXWindow*>& widgets)
     settlePointer();
 }
 
+// A key the modal window waits for that comes to none of the program's
+// windows (the focus left on the desktop or another program's window) fails
+// the test here; one that comes to another window of the program fails it
+// as it comes (TestApplication).
 void pressKey(unsigned long keysym, unsigned modifiers)
 {
     ASSERT_NE(device(), nullptr) << "the X server has no test extension";
+    auto* program = static_cast<TestApplication*>(application());
+    FX::FXWindow* modal = program->waitingModalWindow();
+    const std::string waiting = modal ? TestApplication::describe(modal) : std::string();
+    const unsigned key = XKeysymToKeycode(device(), KeySym(keysym));
+    const unsigned long pressesBefore = program->pressesOf(key);
+    const unsigned long focus = inputFocus();
     strikeKey(device(), keysym, modifiers);
     settlePointer();
+    if (modal && program->pressesOf(key) == pressesBefore)
+        ADD_FAILURE() << "the key " << keyName(keysym, modifiers) << " came to no window of the program while "
+                      << waiting << " waited for the keys: the keyboard's focus was on " << focusDescription(focus);
 }
 
 void typeText(const std::string& text)
