@@ -87,9 +87,9 @@ const FailingPages failingPages[] = {
     {"ConnectionRefused", [](const FixtureWebServer& server) { return server.refusedConnection(); }},
 };
 
-// Main holds KRV.AX and PNY.AX, Long Term BRM.AX and PNY.AX, each since a
-// day long enough back (firstDaysBack) for a booking after it to be dated
-// outside the reach of the price updater's recent history.
+// Main holds KRV.AX and PNY.AX, Long Term BRM.AX and PNY.AX, each bought
+// firstDaysBack days ago; Long Term's PNY.AX is sold pnySoldDaysBack days
+// ago, where that is set.
 class StandInDaysWindow : public SiteWindowFixture
 {
 protected:
@@ -109,8 +109,13 @@ protected:
         for (const auto& holding : holdings) {
             XMLSharePortfolio* portfolio = addPortfolio(portfolios, holding.first);
             addCash(portfolio, daysAgo(firstDaysBack + 10), 100000, 4, String(u"DEPOSIT"));
-            for (const std::string& code : holding.second)
-                addParcel(portfolio, String(code), daysAgo(firstDaysBack), 100, 0.5, 9.95);
+            for (const std::string& code : holding.second) {
+                const Date bought = daysAgo(firstDaysBack);
+                if (holding.first == longTerm && code == failingCode && pnySoldDaysBack > 0)
+                    addSale(portfolio, String(code), bought, daysAgo(pnySoldDaysBack), 100, 0.5, 0.5);
+                else
+                    addParcel(portfolio, String(code), bought, 100, 0.5, 9.95);
+            }
         }
         return encoded(portfolios);
     }
@@ -173,7 +178,7 @@ protected:
             const std::string shown = day.toString(6).toUTF8();
             if (!days.hasDayCapFor(day)) return shown + " has no record";
             const XMLDayCap* dayCap = days.dayCapFor(day);
-            if (dayCap->shareValCount() != 2) return shown + " lacks a share";
+            if (dayCap->shareValCount() == 0) return shown + " lacks its shares";
             for (unsigned i = 0; i < dayCap->shareValCount(); ++i) {
                 const XMLShareVal* shareVal = dayCap->shareVal(i);
                 const std::string code = shareVal->code()->valueUTF8();
@@ -247,6 +252,7 @@ protected:
     }
 
     int firstDaysBack = 40;
+    int pnySoldDaysBack = 0;
 };
 
 class StandInDaysOffline : public OnDesktop<StandInDaysWindow>
@@ -254,20 +260,31 @@ class StandInDaysOffline : public OnDesktop<StandInDaysWindow>
 };
 
 // The days held long enough for a booking to be dated beyond the reach of
-// the page of recent history that the price updater fetches by itself.
-class StandInDaysLongAgo : public OnDesktop<StandInDaysWindow>
+// the price updater's page of recent history.
+template <int heldDays, int bookedDaysBack, int pnySoldDaysBackInLongTerm = 0>
+class StandInDaysBookedBack : public OnDesktop<StandInDaysWindow>
 {
 protected:
     void SetUp() override
     {
-        firstDaysBack = 200;
+        firstDaysBack = heldDays;
+        pnySoldDaysBack = pnySoldDaysBackInLongTerm;
         OnDesktop<StandInDaysWindow>::SetUp();
     }
 
-    const Date booked = daysAgo(150);
+    const Date booked = daysAgo(bookedDaysBack);
 };
 
-class StandInDaysAtRestart : public StandInDaysLongAgo, public ::testing::WithParamInterface<FailingPages>
+class StandInDaysAtRestart : public StandInDaysBookedBack<200, 150>, public ::testing::WithParamInterface<FailingPages>
+{
+};
+
+// Long Term's days standing in end where it sold PNY.AX, long before the
+// reach of what the window asks for by itself: PNY.AX's recent history (Main
+// holds it still) and the weeks of the watchlists' indicators. A close that
+// comes for a later day has the days built again from it, and the build
+// asks for the day before each, back through the days standing in.
+class StandInDaysLongAgo : public StandInDaysBookedBack<450, 400, 300>
 {
 };
 
@@ -315,7 +332,7 @@ TEST_F(StandInDaysOffline, RefreshPricesChangesNoDayAndGoingOnlineBuildsThemAgai
     EXPECT_TRUE(boxes.shown().empty());
 }
 
-// Days beyond the reach of the recent history's page come again when Refresh
+// Days no page the window asks for by itself reaches come again when Refresh
 // Prices asks for them.
 TEST_F(StandInDaysLongAgo, RefreshPricesBuildsThemAgainOnceTheSiteAnswers)
 {
