@@ -343,9 +343,15 @@ private:
     // closes, up to today from the prices held, as work nobody asked for,
     // and refreshes the tree's items when a day was built: whether one was.
     bool buildDaysFromHeldPrices(bool awaitedOnly);
-    // The user's Refresh Prices: the closes whose requests failed are asked
-    // for again, and the days valued without them built again as they come.
+    // The user's Refresh Prices, and going online: the closes whose requests
+    // failed are asked for again, and the days valued without them built
+    // again as they come. Called online only.
     void askFailedClosesAgain();
+    // At a start, on going online and at Refresh Prices: the days of the
+    // daily records that stand in for closes, in this run or an earlier one,
+    // are built again where the closes are held now, and the closes not held
+    // are asked of the price updater, whose answers have their days built.
+    void askStandInClosesAgain();
 
     void startWorkers();
     // Stops the advertisement and program-update threads and waits for them

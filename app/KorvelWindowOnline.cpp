@@ -67,32 +67,41 @@ long KorvelWindow::onChangeStatus(FX::FXObject*, FX::FXSelector, void*)
         }
         m_statusButton->setText("");
         showOnlineState(online);
+        // What could not be had while the connection was down, or failing
+        // before the user went offline, is asked for again, as the user's
+        // Refresh Prices asks for it.
+        if (online) askFailedClosesAgain();
     });
 }
 
 // The user's own request: its failure asks as the user's requests do, and
-// the closes whose requests failed are asked for again.
+// the closes whose requests failed are asked for again. Offline nothing can
+// be asked: the days valued without their closes stay as they are, to be
+// built again once the program is online.
 long KorvelWindow::onRefreshPrices(FX::FXObject*, FX::FXSelector, void*)
 {
     return runHandler("KorvelWindow", "onRefreshPrices", this, [&] {
+        if (KorvelInternet::hasInstance() && !KorvelInternet::Instance()->isOnline()) return;
         askFailedClosesAgain();
         if (Thread* updater = priceUpdater()) updater->wakeUpForUser();
     });
 }
 
-// The days valued without the closes whose requests failed are built again
-// from the prices held, as after a booking: their closes go to the price
-// updater, and the days wait for them.
 void KorvelWindow::askFailedClosesAgain()
 {
     if (!KorvelInternet::hasInstance()) return;
     KorvelInternet::Instance()->askFailedWindowsAgain();
-    bool erased = false;
-    for (const auto& entry : m_portfolioUsers) erased = entry.second->capitalRecord().askFailedClosesAgain() || erased;
-    if (!erased) return;
-    for (const auto& entry : m_portfolioUsers) entry.second->refreshCapitalRecords();
-    if (m_portfolioTree && !getApp()->getModalWindow()) m_portfolioTree->refreshItems();
-    pricesUpdated();
+    askStandInClosesAgain();
+}
+
+// From the prices held, as after a booking: the GUI thread never waits on
+// the site for them, and a code the site refuses costs a request a window.
+void KorvelWindow::askStandInClosesAgain()
+{
+    bool buildsAgain = false;
+    for (const auto& entry : m_portfolioUsers)
+        buildsAgain = entry.second->capitalRecord().askFailedClosesAgain() || buildsAgain;
+    if (buildsAgain) buildAwaitedDays();
 }
 
 // The updater's thread holds the main mutex; the question is put on the GUI thread.

@@ -79,7 +79,13 @@ void KorvelWindow::create()
     }
     // The views have added their codes now: the updater's next pass asks for
     // every one, also where a cycle ran while the start-up waited for the site.
-    if (!m_shutdownDeferred && KorvelInternet::hasInstance()) KorvelInternet::Instance()->updater.askForCycle();
+    // The days an earlier run valued without their closes are built again
+    // once the closes can be had, after the start-up's wait, which is not
+    // theirs: a code the site refuses for ever would hold every start.
+    if (!m_shutdownDeferred && KorvelInternet::hasInstance()) {
+        KorvelInternet::Instance()->updater.askForCycle();
+        askStandInClosesAgain();
+    }
     // A request to end that came while the start-up ran is served now, from
     // the event loop, so that its end of the loop is not lost.
     if (m_shutdownDeferred)

@@ -234,12 +234,14 @@ public:
     // the service does not know (PriceNotKnownException).
     double sharePriceFor(const String& code, const Date& date, bool upTo) const;
     // A price as sharePriceFor gives it, and whether the portfolio's own
-    // trade stands in for a close whose request failed today: a close that
-    // may come later, when the user's refresh asks again or another page
-    // brings it. atTrade: whether the price is the portfolio's own trade at
-    // all, standing in for a market price the price service could not give
-    // (that failed close, offline, a delisted code): no measure of the
-    // market's move.
+    // trade stands in for a close whose request failed today, or that could
+    // not be asked for offline: a close that may come later, when it is asked
+    // for again or another page brings it, and no measure of the market's
+    // move meanwhile. A delisted code's trade stands in for nothing.
+    // atTrade: whether the price is the portfolio's own trade at all,
+    // standing in for a market price the price service could not give (that
+    // failed close, offline, a delisted code): no measure of the market's
+    // move either.
     struct DayPrice
     {
         double price;
@@ -303,7 +305,7 @@ public:
 private:
     // A valuation price and whether it came from the portfolio's own
     // transactions rather than from the market, standing in for a close
-    // whose request failed today.
+    // that may come later (DayPrice).
     struct ValuationPrice
     {
         double price;
@@ -311,7 +313,7 @@ private:
         bool forFailedClose;
     };
     ValuationPrice valuationPrice(const String& code, const Date& date, bool upTo) const;
-    bool closeFailedToday(const String& code, const Date& date, bool upTo) const;
+    bool closeMayComeLater(const String& code, const Date& date, bool upTo) const;
     double marketPrice(const String& code, const Date& date, bool upTo) const;
     double tradePrice(const String& code, const Date& date) const;
     // The parcels a split of the code on the day concerns, each list in recorded order.

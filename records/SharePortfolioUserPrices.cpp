@@ -20,17 +20,27 @@ bool isNoPrice(double price)
     return !(std::fabs(price) >= 0.00005);
 }
 
-// Asked while the service's failure is passed on: a service that cannot say
-// (offline, shut down) has no request that failed.
-bool historyFailedToday(const String& code, const Date& date, bool upTo)
+// Whether the close could be had another time, though not now: its request
+// failed today, or the program is offline. A delisted code's trade is its
+// price for good. Asked while the service's failure is passed on: a service
+// that has gone cannot say.
+bool closeToComeLater(const String& code, const Date& date, bool upTo)
 {
     if (!KorvelInternet::hasInstance()) return false;
     try {
         KorvelInternet* service = KorvelInternet::Instance();
-        return service->isOnline() && service->historyFailedToday(code, date, upTo);
+        if (service->isBad(code)) return false;
+        return !service->isOnline() || service->historyFailedToday(code, date, upTo);
     } catch (const Exception&) {
         return false;
     }
+}
+
+// Today's price is the updater's latest, which asks the price history for
+// the days up to today when it has none.
+bool isCurrentDay(const Date& date)
+{
+    return date == Date() && !Date::isViewDateSet();
 }
 
 } // namespace
@@ -65,16 +75,18 @@ SharePortfolioUser::ValuationPrice SharePortfolioUser::valuationPrice(const Stri
     if (isNoPrice(price))
         throw Exception(String(u"SharePortfolioUser::sharePriceFor - could not get price for ") + code + u" at " +
                         date.toString(6));
-    return {price, true, closeFailedToday(code, date, upTo)};
+    return {price, true, closeMayComeLater(code, date, upTo)};
 }
 
-// A close from history whose request failed today, as this build or the
-// service remembers it. Today's close is asked for when the updater has no
-// current price yet.
-bool SharePortfolioUser::closeFailedToday(const String& code, const Date& date, bool upTo) const
+// A close from history whose request failed today, or that could not be
+// asked for offline, as this build or the service remembers it. Today's
+// close is asked for, up to today, when the updater has no current price
+// yet; the build remembers only the windows of the price history.
+bool SharePortfolioUser::closeMayComeLater(const String& code, const Date& date, bool upTo) const
 {
+    if (isCurrentDay(date)) return closeToComeLater(code, date, true);
     if (m_valuationMemory) return m_valuationMemory->asked(code, date) == ValuationMemory::Asked::Failed;
-    return historyFailedToday(code, date, upTo);
+    return closeToComeLater(code, date, upTo);
 }
 
 // The price service's price: for today, when no view date is set, the
@@ -84,7 +96,7 @@ bool SharePortfolioUser::closeFailedToday(const String& code, const Date& date, 
 double SharePortfolioUser::marketPrice(const String& code, const Date& date, bool upTo) const
 {
     KorvelInternet* service = KorvelInternet::Instance();
-    if (date == Date() && !Date::isViewDateSet()) return service->updater.getLatestPrice(code);
+    if (isCurrentDay(date)) return service->updater.getLatestPrice(code);
     using Asked = ValuationMemory::Asked;
     const Asked asked = m_valuationMemory ? m_valuationMemory->asked(code, date) : Asked::Not;
     if (asked != Asked::Not) {
@@ -102,7 +114,7 @@ double SharePortfolioUser::marketPrice(const String& code, const Date& date, boo
     } catch (const Exception&) {
         if (m_valuationMemory)
             m_valuationMemory->rememberAsked(code, date, upTo,
-                                             historyFailedToday(code, date, upTo) ? Asked::Failed : Asked::InVain);
+                                             closeToComeLater(code, date, upTo) ? Asked::Failed : Asked::InVain);
         throw;
     }
 }

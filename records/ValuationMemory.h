@@ -21,8 +21,9 @@ class XMLSoldShare;
 //     vain (offline, a code it does not know, a page with no rows, or a
 //     request that failed today): the site is not asked for the days of that
 //     window again in the same build; the cache still answers them, and
-//     without it the portfolio's own trades. A window that failed today is
-//     told apart: its closes may come once the user's refresh asks again;
+//     without it the portfolio's own trades. A window that failed today,
+//     or that could not be asked for offline, is told apart: its closes may
+//     come later, when they are asked for again;
 //   - or the window of a close on its way: a day of it the cache lacks is
 //     not known either.
 class ValuationMemory

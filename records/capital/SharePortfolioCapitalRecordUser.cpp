@@ -51,7 +51,7 @@ void SharePortfolioCapitalRecordUser::load()
     m_dayCaps.clear();
     m_record.reset();
     m_firstEventKnown = false;
-    m_failedCloseDays.clear();
+    m_standInDays.clear();
     m_buildAgainFrom.reset();
     narrowToRecordsBits();
     // Through a link, as before; a named pipe or a device would be opened in a
@@ -73,9 +73,10 @@ void SharePortfolioCapitalRecordUser::load()
     m_dirty = false;
 }
 
-// The index of the days. A day that is no date, or days out of order or
-// repeated, make the file unusable: the index and the list could no longer
-// agree, and an erase would leave stale days behind.
+// The index of the days, and of the days standing in as the file marks
+// them. A day that is no date, or days out of order or repeated, make the
+// file unusable: the index and the list could no longer agree, and an erase
+// would leave stale days behind.
 void SharePortfolioCapitalRecordUser::indexDayCaps()
 {
     const unsigned count = m_record.dayCapCount();
@@ -86,6 +87,10 @@ void SharePortfolioCapitalRecordUser::indexDayCaps()
             throw Exception(String(u"SharePortfolioCapitalRecordUser::load - day out of order: ") +
                             dayCap->date()->value());
         m_dayCaps.emplace_hint(m_dayCaps.end(), day, dayCap);
+        for (unsigned j = 0; j < dayCap->shareValCount(); ++j) {
+            const XMLShareVal* shareVal = dayCap->shareVal(j);
+            if (shareVal->standsIn()) m_standInDays[shareVal->code()->value()].insert(day);
+        }
     }
 }
 
@@ -133,6 +138,7 @@ void SharePortfolioCapitalRecordUser::clearDayCaps()
 {
     const String name = m_record.name()->value();
     m_dayCaps.clear();
+    m_standInDays.clear();
     m_record.reset();
     m_record.name()->setValue(name);
 }
@@ -140,7 +146,7 @@ void SharePortfolioCapitalRecordUser::clearDayCaps()
 void SharePortfolioCapitalRecordUser::removeDayCapsFrom(const Date& date)
 {
     if (!m_firstEvent || !(*m_firstEvent < date)) m_firstEventKnown = false;
-    forgetFailedClosesFrom(date);
+    forgetStandInsFrom(date);
     if (m_dayCaps.empty()) return;
     m_dirty = true;
     const auto from = m_dayCaps.lower_bound(date);
@@ -157,14 +163,22 @@ void SharePortfolioCapitalRecordUser::removeDayCapsFrom(const Date& date)
 }
 
 // The days erased are valued afresh by the build that makes them again.
-void SharePortfolioCapitalRecordUser::forgetFailedClosesFrom(const Date& date)
+void SharePortfolioCapitalRecordUser::forgetStandInsFrom(const Date& date)
 {
-    for (auto code = m_failedCloseDays.begin(); code != m_failedCloseDays.end();) {
+    for (auto code = m_standInDays.begin(); code != m_standInDays.end();) {
         std::set<Date>& days = code->second;
         days.erase(days.lower_bound(date), days.end());
-        code = days.empty() ? m_failedCloseDays.erase(code) : std::next(code);
+        code = days.empty() ? m_standInDays.erase(code) : std::next(code);
     }
     if (m_buildAgainFrom && !(*m_buildAgainFrom < date)) m_buildAgainFrom.reset();
+}
+
+void SharePortfolioCapitalRecordUser::forgetStandIn(const String& code, const Date& date)
+{
+    const auto days = m_standInDays.find(code);
+    if (days == m_standInDays.end()) return;
+    days->second.erase(date);
+    if (days->second.empty()) m_standInDays.erase(days);
 }
 
 void SharePortfolioCapitalRecordUser::removeDayCapsFromBetweenDays(const Date& date)
@@ -237,6 +251,9 @@ void SharePortfolioCapitalRecordUser::removeDayCap(const Date& date)
 {
     const auto found = m_dayCaps.find(date);
     if (found == m_dayCaps.end()) return;
+    const XMLDayCap* dayCap = found->second;
+    for (unsigned i = 0; i < dayCap->shareValCount(); ++i)
+        if (dayCap->shareVal(i)->standsIn()) forgetStandIn(dayCap->shareVal(i)->code()->value(), date);
     m_record.removeDayCap(found->second);
     m_dayCaps.erase(found);
 }

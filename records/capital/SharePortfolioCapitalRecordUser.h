@@ -97,24 +97,29 @@ public:
     // closes (awaitsCloseOf), and every build until one has gone past that
     // day reads held prices only, whoever calls it: the closes come from the
     // updater's thread, whose answers (PricesObserver::historyArrived) tell
-    // when to build again. A close whose request failed today cannot be had:
-    // the day is valued at the portfolio's own trade, as a build that may ask
-    // the site values it, and written; the record remembers the day for this
-    // run, and builds it again once its close comes (historyArrived) or the
-    // user's Refresh Prices asks for it again (askFailedClosesAgain).
+    // when to build again. A close whose request failed today, or that
+    // cannot be asked for offline, cannot be had now: the day is valued at
+    // the portfolio's own trade, as a build that may ask the site values it,
+    // and written, its share value marked as standing in
+    // (XMLShareVal::standsIn). The mark is kept in the file, so that in this
+    // run or a later one the day is built again once its close comes
+    // (historyArrived) or is asked for again (askFailedClosesAgain).
     void updateDayCaps(SharePortfolioUser* portfolio);
     // A page of the code's history came (PricesObserver, on the updater's
     // thread; the main window asks too, before it looks whether the record
-    // awaits closes): when the cache now holds the close of a day valued
-    // without it, the record awaits a build, which builds the days from that
-    // one on again. Looks only at the days of the code valued so.
+    // awaits closes): when the cache now holds the close of a day standing
+    // in for it, or the code is delisted now, the record awaits a build,
+    // which builds the days from that one on again. Looks only at the days
+    // standing in for the code.
     void historyArrived(const String& code) override;
     // Whether the next build starts again at a day whose close has come.
     bool buildsDaysAgain() const { return m_buildAgainFrom.has_value(); }
-    // The user's Refresh Prices: the days valued without a close whose
-    // request failed are erased, so that the next build asks for their
-    // closes again (the days wait for them, as for any close on its way).
-    // False when there were none.
+    // At a start, on going online and at the user's Refresh Prices: the days
+    // standing in whose closes the cache holds now are built again by the
+    // next build, from the first of them; the closes it lacks are asked of
+    // the price updater, without waiting, while the program is online, and
+    // historyArrived has their days built when they come. The days keep
+    // their values meanwhile. True when the next build starts again at a day.
     bool askFailedClosesAgain();
     // Whether the last build stopped at a day for a close of the code (any
     // code) that the price updater was asked for.
@@ -139,7 +144,8 @@ public:
     // when the day holds the code. A current price belongs to the system's
     // today, so it is written only while no view date is set; a price of 0
     // is no price and is ignored. A price the day holds already, whatever
-    // the form of its text, leaves the record unchanged.
+    // the form of its text, leaves the record unchanged, unless the day's
+    // price stood in for it: the market's price takes the trade's place.
     void currentPriceChanged(const String& code, double price) override;
     void historicalPriceChanged(const String& code, const Date& date, double price) override;
 
@@ -155,13 +161,19 @@ private:
     void removeDaysAfterToday();
     void removeDaysBeforeFirstEvent(const SharePortfolioUser& portfolio);
     void removeDaysWhoseClosesCame();
-    void forgetFailedClosesFrom(const Date& date);
+    void forgetStandInsFrom(const Date& date);
+    void forgetStandIn(const String& code, const Date& date);
+    // The code's days standing in, built again from the first whose close
+    // has come; with askUpdater the closes of the days before it are asked for.
+    void buildStandInsAgain(const String& code, const std::set<Date>& days, bool askUpdater);
     void buildDayCaps(SharePortfolioUser* portfolio, ProgressReporter* progress);
     // Carries out an erase asked for while a day was built; false when none was.
     bool removeDayCapsAskedFor();
     // False, the day's record left incomplete, when a close of the day is on its way.
     bool buildDayCap(const Date& date, CapitalDaySources& sources, ProgressReporter* progress);
-    static void appendShareVal(XMLDayCap* dayCap, const String& code, const Decimal& number, double price);
+    // standsIn: the price is a trade standing in for a close not had.
+    void appendShareVal(const Date& date, XMLDayCap* dayCap, const String& code, const Decimal& number,
+                        double price, bool standsIn);
     void setPriceOn(const Date& date, const String& code, double price);
     // Registers with the price updater when a service lives and has not got
     // the record yet (one made after the record, or again after a reset).
@@ -190,10 +202,11 @@ private:
     // the day it stopped at, the first it left unwritten.
     std::set<String> m_closesAwaited;
     std::optional<Date> m_firstDayAwaited;
-    // The days of each code that the builds of this run valued at a trade
-    // standing in for a close whose request failed; and the first of them
-    // whose close has come since, from which the next build starts again.
-    std::map<String, std::set<Date>> m_failedCloseDays;
+    // The days whose share value of each code is marked as standing in, as
+    // the day records say: read at the load, and kept as days are built,
+    // erased or given the market's price. And the first of them whose close
+    // has come since, from which the next build starts again.
+    std::map<String, std::set<Date>> m_standInDays;
     std::optional<Date> m_buildAgainFrom;
     // The main window's title names the product folder; taken once, so that a
     // save late in shutdown does not need the window any more.

@@ -136,26 +136,40 @@ void SharePortfolioCapitalRecordUser::removeDaysWhoseClosesCame()
 
 void SharePortfolioCapitalRecordUser::historyArrived(const String& code)
 {
-    const auto days = m_failedCloseDays.find(code);
-    if (days == m_failedCloseDays.end()) return;
-    KorvelInternet* service = KorvelInternet::Instance();
-    for (const Date& day : days->second) {
-        if (m_buildAgainFrom && !(day < *m_buildAgainFrom)) return;
-        if (!service->isCached(code, day)) continue;
-        m_buildAgainFrom = day;
-        m_closesAwaited.insert(code);
-        return;
-    }
+    const auto days = m_standInDays.find(code);
+    if (days != m_standInDays.end()) buildStandInsAgain(code, days->second, false);
 }
 
 bool SharePortfolioCapitalRecordUser::askFailedClosesAgain()
 {
-    std::optional<Date> first;
-    for (const auto& code : m_failedCloseDays)
-        if (!code.second.empty() && (!first || *code.second.begin() < *first)) first = *code.second.begin();
-    if (!first) return false;
-    removeDayCapsFromBetweenDays(*first);
-    return true;
+    if (!KorvelInternet::hasInstance()) return false;
+    for (const auto& days : m_standInDays) buildStandInsAgain(days.first, days.second, true);
+    return buildsDaysAgain();
+}
+
+// Days after the first one built again are built again with it, and a close
+// they lack then goes to the price updater as any close a build lacks: only
+// the days before it are asked for here, one day of each history window, so
+// that a code the site refuses costs one request a window. A delisted
+// code's days are valued at its trades for good, which no longer stand in.
+void SharePortfolioCapitalRecordUser::buildStandInsAgain(const String& code, const std::set<Date>& days,
+                                                         bool askUpdater)
+{
+    KorvelInternet* service = KorvelInternet::Instance();
+    const bool delisted = service->isBad(code);
+    const bool ask = askUpdater && service->canFetchHistory(code);
+    std::optional<KorvelInternet::HistoryWindow> asked;
+    for (const Date& day : days) {
+        if (m_buildAgainFrom && !(day < *m_buildAgainFrom)) return;
+        if (delisted || service->isCached(code, day)) {
+            m_buildAgainFrom = day;
+            m_closesAwaited.insert(code);
+            return;
+        }
+        if (!ask || (asked && !(asked->end < day))) continue;
+        service->updater.fetchHistoryLater(code, day, false);
+        asked = service->historyWindow(day, false);
+    }
 }
 
 bool SharePortfolioCapitalRecordUser::awaitsDay(const Date& date) const
@@ -232,9 +246,9 @@ void SharePortfolioCapitalRecordUser::buildDayCaps(SharePortfolioUser* portfolio
 // Where prices are held only, a close not held yet goes to the price
 // updater; every code of the day is asked before the day is given up, so
 // that all the closes it lacks are on their way at once. A close whose
-// request failed today cannot be had: the portfolio's trade stands in for
-// it, as in a build that may ask the site, and the day is remembered until
-// the close comes.
+// request failed today, or that cannot be asked for offline, cannot be had
+// now: the portfolio's trade stands in for it, as in a build that may ask
+// the site, and the day says so until it is built again with the close.
 bool SharePortfolioCapitalRecordUser::buildDayCap(const Date& date, CapitalDaySources& sources,
                                                   ProgressReporter* progress)
 {
@@ -247,7 +261,7 @@ bool SharePortfolioCapitalRecordUser::buildDayCap(const Date& date, CapitalDaySo
     struct CodeOfTheDay
     {
         unsigned codeIndex;
-        double price;
+        SharePortfolioUser::DayPrice price;
         Decimal number;
     };
     std::vector<CodeOfTheDay> held;
@@ -267,23 +281,26 @@ bool SharePortfolioCapitalRecordUser::buildDayCap(const Date& date, CapitalDaySo
             askDayBefore(*portfolio, code, date);
             continue;
         }
-        if (price.forFailedClose) m_failedCloseDays[code].insert(date);
         const bool answered = portfolio->splitAnswersRecorded() != answersBefore;
-        held.push_back({codeIndex, price.price, sources.numberHeld(codeIndex, date, answered)});
+        held.push_back({codeIndex, price, sources.numberHeld(codeIndex, date, answered)});
     }
     if (pending) return false;
     for (const CodeOfTheDay& code : held)
-        appendShareVal(dayCap, sources.codes()[code.codeIndex], code.number, code.price);
+        appendShareVal(date, dayCap, sources.codes()[code.codeIndex], code.number, code.price.price,
+                       code.price.forFailedClose);
     return true;
 }
 
-void SharePortfolioCapitalRecordUser::appendShareVal(XMLDayCap* dayCap, const String& code, const Decimal& number,
-                                                     double price)
+void SharePortfolioCapitalRecordUser::appendShareVal(const Date& date, XMLDayCap* dayCap, const String& code,
+                                                     const Decimal& number, double price, bool standsIn)
 {
     XMLShareVal* shareVal = dayCap->addShareVal();
     shareVal->code()->setValue(code);
     writeNumber(shareVal->number(), number, NumberDecimals);
     shareVal->price()->setValue(String::fromDouble(price, PriceDecimals));
+    if (!standsIn) return;
+    shareVal->setStandsIn(true);
+    m_standInDays[code].insert(date);
 }
 
 } // namespace Korvel

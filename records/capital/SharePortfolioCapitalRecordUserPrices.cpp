@@ -60,7 +60,9 @@ void SharePortfolioCapitalRecordUser::historicalPriceChanged(const String& code,
 
 // The updater announces every price of each pass, changed or not: only a
 // price the day does not hold already changes the record, so that a save
-// writes the file again only when a value in it changed.
+// writes the file again only when a value in it changed. A price announced
+// is the market's: a trade that stood in for it does no longer, even where
+// the two are the same.
 void SharePortfolioCapitalRecordUser::setPriceOn(const Date& date, const String& code, double price)
 {
     const auto found = m_dayCaps.find(date);
@@ -70,7 +72,13 @@ void SharePortfolioCapitalRecordUser::setPriceOn(const Date& date, const String&
     XMLDayCap* dayCap = found->second;
     for (unsigned i = 0; i < dayCap->shareValCount(); ++i) {
         XMLShareVal* shareVal = dayCap->shareVal(i);
-        if (shareVal->code()->value() != code || holdsPrice(shareVal->price(), *announced)) continue;
+        if (shareVal->code()->value() != code) continue;
+        if (shareVal->standsIn()) {
+            shareVal->setStandsIn(false);
+            forgetStandIn(code, date);
+        } else if (holdsPrice(shareVal->price(), *announced)) {
+            continue;
+        }
         shareVal->price()->setValue(announced->text());
         m_dirty = true;
     }

@@ -24,6 +24,7 @@ std::string dayLine(const XMLDayCap* dayCap)
         const XMLShareVal* shareVal = dayCap->shareVal(i);
         line += " " + shareVal->code()->valueUTF8() + " " + shareVal->number()->valueUTF8() + "@" +
                 shareVal->price()->valueUTF8();
+        if (shareVal->standsIn()) line += " (stand-in)";
     }
     return line;
 }

@@ -26,7 +26,8 @@ public:
     void startPortfolio(const Date& today);
     SharePortfolioCapitalRecordUser& record() { return user->capitalRecord(); }
     unsigned dayCount() const { return user->capitalRecord().record().dayCapCount(); }
-    // One day record as a line: "D/M/Y CashTotal [in CashInjected] [Code Number@Price ...]";
+    // One day record as a line: "D/M/Y CashTotal [in CashInjected] [Code Number@Price ...]",
+    // a price that is a trade standing in for a close followed by "(stand-in)";
     // "none" when the day has no record.
     std::string dayText(const Date& day) const;
     // Every day record in list order, one line each.

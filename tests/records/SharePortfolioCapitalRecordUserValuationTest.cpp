@@ -138,7 +138,8 @@ TEST_F(PricedDailyRecords, ProgressLogNamesTheCodesWhosePricesMustBeFetched)
     startPortfolio(march(31));
     closes(u"ABC", daysAfter(march(1), -1), march(31), 1.0);
     addParcel(portfolio, u"ABC", march(1), 100, 1.0, 0);
-    addParcel(portfolio, u"DEF", march(30), 100, 2.0, 0); // not in the cache: valued at its own trade
+    // Not in the cache: valued at its own trade, which stands in for the close offline.
+    addParcel(portfolio, u"DEF", march(30), 100, 2.0, 0);
     {
         // As the start-up builds, which may ask the site.
         const SiteAskingScope asAtStartUp;
@@ -151,5 +152,5 @@ TEST_F(PricedDailyRecords, ProgressLogNamesTheCodesWhosePricesMustBeFetched)
     EXPECT_EQ(log, (std::vector<std::string>{"Retrieving historical prices for DEF",
                                              "Retrieving historical prices for DEF",
                                              "updating capital record for month April,2006"}));
-    EXPECT_EQ(dayText(march(31)), "31/3/2006 0.00 ABC 100.00@1.0000 DEF 100.00@2.0000");
+    EXPECT_EQ(dayText(march(31)), "31/3/2006 0.00 ABC 100.00@1.0000 DEF 100.00@2.0000 (stand-in)");
 }

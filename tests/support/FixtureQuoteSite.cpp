@@ -182,6 +182,18 @@ void FixtureQuoteSite::holdHistoryOf(const std::string& held, std::shared_ptr<Ga
     });
 }
 
+void FixtureQuoteSite::answerCodeBy(const std::string& code, FixtureHandler answer)
+{
+    const auto answered = [code, answer](FixtureResponse (FixtureQuoteSite::*asSite)(const FixtureRequest&) const,
+                                         const FixtureQuoteSite* site) {
+        return [code, answer, asSite, site](const FixtureRequest& request) {
+            return queryValue(request.query, "s") == code ? answer(request) : (site->*asSite)(request);
+        };
+    };
+    m_server.handle(QuotePath, answered(&FixtureQuoteSite::answerQuote, this));
+    m_server.handle(HistoryPath, answered(&FixtureQuoteSite::answerHistory, this));
+}
+
 void FixtureQuoteSite::holdEveryAnswer(std::shared_ptr<Gate> gate)
 {
     const auto held = [gate](FixtureHandler answer) {

@@ -63,6 +63,11 @@ public:
     // Holds the answer to every history page of the code until the gate
     // opens; every other page is answered at once.
     void holdHistoryOf(const std::string& code, std::shared_ptr<Gate> gate);
+    // Answers the quote and every history page of the code by the handler,
+    // on the server's thread; every other page as the site does. The site
+    // failing one code: an error status, its "no such code" page, a refused
+    // connection (FixtureWebServer::refusedConnection).
+    void answerCodeBy(const std::string& code, FixtureHandler answer);
     // Answers each search request as the site does once the step has run,
     // on the server's thread: a step that waits holds the search page.
     void serveSearchesAfter(std::function<void()> step);

@@ -33,6 +33,8 @@ set(korvel_long_tests
   "^ProgramEnding[.]" 12
   "ChangeAfterANo[.]" 35
   "^HoldingsShownDuringPass[.]" 30
+  "StandInDaysAtRestart[.]" 25
+  "^StandInDays(Offline|LongAgo)[.]" 20
   "^IdleWindow[.]" 15
   "^SideFileRepairTest[.]" 12
   "^ProgramEntry[.]" 10
