@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -381,4 +382,26 @@ TEST_F(StandInDays, ADayRemovedNoLongerWaitsForItsClose)
     service().setCachedPrice(u"IBM", removed, 33.0);
     record().historyArrived(u"IBM");
     EXPECT_FALSE(record().buildsDaysAgain());
+}
+
+// The days built with IBM's trade standing in, then today's quote comes: the
+// portfolio's change of the day is BHP.AX's move alone, IBM's shares of
+// yesterday counted at today's quote, whatever the trade was.
+TEST_F(StandInDays, TheChangeOfTheDayTakesNoMoveFromTheDaysBuiltStandingIn)
+{
+    Date::resetViewDate();
+    closeNotHad(closesNotHad().front());
+    buildAsTheWindowDoes();
+    const double quote = 105.2;
+    service().updater.addCode(u"IBM");
+    service().updater.setCurrentPrice(u"IBM", quote);
+    record().currentPriceChanged(u"IBM", quote);
+
+    const Date yesterday = daysAfter(today, -1);
+    const double recorded = user->totalCapitalOn(yesterday);
+    const double measuredFrom = recorded - 10 * 80.0 + 10 * quote; // IBM: 10 shares, trade 80.00
+    const double capital = user->totalCapitalOn(today);
+    EXPECT_NEAR(user->portfolioDayChange(), (capital - measuredFrom) / measuredFrom * 100.0, 1e-9);
+    EXPECT_GT(std::abs(user->portfolioDayChange() - (capital - recorded) / recorded * 100.0), 1.0)
+        << "the quote's distance from the trade was measured as a move";
 }
