@@ -109,7 +109,10 @@ double KorvelInternet::historicalPrice(const String& code, const Date& date, boo
         // close that cannot be had until the user's refresh asks again.
         if (askedToday(code, window)) throw noCachedPrice(code, date);
         throwIfGivenUp(code, "KorvelInternet::historicalPrice");
-        if (!siteMayBeAsked()) {
+        // Outside a wait the user sees, and for a code whose close is on its
+        // way already (a view or a build before handed it over), the updater
+        // brings it: nobody asks the site for it a second time, and waits.
+        if (!siteMayBeAsked() || updater.awaitsHistoryOf(code)) {
             updater.fetchHistoryLater(code, date, upTo);
             throw PricePendingException(String(u"KorvelInternet::historicalPrice - price being fetched for ") + code +
                                         u" at " + date.toString(6));

@@ -112,7 +112,7 @@ void PriceUpdater::stopAndWait()
         join();
     }
     m_nextCycle = {};
-    m_wantedInWork = false;
+    m_wantedCodeInWork.reset();
 }
 
 bool PriceUpdater::hasCode(const String& code) const
@@ -434,7 +434,14 @@ void PriceUpdater::fetchHistoryLater(const String& code, const Date& date, bool 
 bool PriceUpdater::awaitsHistory() const
 {
     requireMainMutex("PriceUpdater::awaitsHistory");
-    return !m_wantedDays.empty() || m_wantedInWork;
+    return !m_wantedDays.empty() || m_wantedCodeInWork;
+}
+
+bool PriceUpdater::awaitsHistoryOf(const String& code) const
+{
+    requireMainMutex("PriceUpdater::awaitsHistoryOf");
+    if (m_wantedCodeInWork == code) return true;
+    return std::any_of(m_wantedDays.begin(), m_wantedDays.end(), [&](const WantedDay& wanted) { return wanted.code == code; });
 }
 
 bool PriceUpdater::takeWantedDay(WantedDay& wanted)
@@ -444,7 +451,7 @@ bool PriceUpdater::takeWantedDay(WantedDay& wanted)
     wanted = m_wantedDays.front();
     m_wantedDays.pop_front();
     m_wantedSet.erase(wanted);
-    m_wantedInWork = true;
+    m_wantedCodeInWork = wanted.code;
     return true;
 }
 
@@ -469,7 +476,7 @@ PriceUpdater::DayServed PriceUpdater::serveNextWantedDay()
     bool served = false;
     const auto workDone = [&] {
         MainMutex::Lock lock(mainMutex());
-        m_wantedInWork = false;
+        m_wantedCodeInWork.reset();
         // A day the stop interrupted waits for the next start, in its place.
         if (!served && isStopRequested()) keepWantedDay(wanted);
     };

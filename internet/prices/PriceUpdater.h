@@ -120,6 +120,10 @@ public:
     void fetchWantedHistoryNow() { serveWantedHistory(false); }
     // Whether a day asked for so is still to be fetched or announced. Main mutex held.
     bool awaitsHistory() const;
+    // Whether a day of the code asked for so is still to be fetched or
+    // announced: its close is on its way, and nobody asks the site for the
+    // code meanwhile. Main mutex held.
+    bool awaitsHistoryOf(const String& code) const;
 
     // Makes the next cycle refresh recent history, whatever time is left
     // until the refresh falls due.
@@ -277,8 +281,8 @@ private:
     std::set<WantedDay> m_wantedSet;
     // Set by wakeUp, which asks for a cycle at once, until a pass takes it.
     std::atomic<bool> m_wokenUp{false};
-    // Whether the thread works on a day taken from the list; guarded by the main mutex.
-    bool m_wantedInWork = false;
+    // The code of the day the thread works on, taken from the list; guarded by the main mutex.
+    std::optional<String> m_wantedCodeInWork;
     // When the next cycle of current prices falls due; the thread's own, and
     // reset by a stop so that the next start begins with a cycle.
     std::chrono::steady_clock::time_point m_nextCycle{};

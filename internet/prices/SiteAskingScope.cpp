@@ -17,6 +17,6 @@ bool siteMayBeAsked()
     return siteAskingFlag().isSet();
 }
 
-SiteAskingScope::SiteAskingScope(Asking asking) : ThreadFlag::Scope(siteAskingFlag(), asking == Opens) {}
+SiteAskingScope::SiteAskingScope() : ThreadFlag::Scope(siteAskingFlag(), true) {}
 
 } // namespace Korvel

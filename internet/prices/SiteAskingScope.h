@@ -25,14 +25,11 @@ namespace Korvel {
 // another thread ask, nor the other way round.
 bool siteMayBeAsked();
 
-// Opens the scope for its lifetime, or closes it within an open one (the
-// daily records' build for closes already on their way to the updater), and
-// puts back what it found.
+// Opens the scope for its lifetime, and puts back what it found.
 class SiteAskingScope : private ThreadFlag::Scope
 {
 public:
-    enum Asking { Opens, Closes };
-    explicit SiteAskingScope(Asking asking = Opens);
+    SiteAskingScope();
 };
 
 } // namespace Korvel

@@ -94,10 +94,11 @@ public:
     // the quote site: at the first day a close is not held for, the closes the day
     // lacks go to the price updater, the day is not written and the build
     // ends there, the days before it kept. The record then awaits those
-    // closes (awaitsCloseOf), and every build until one has gone past that
-    // day reads held prices only, whoever calls it: the closes come from the
-    // updater's thread, whose answers (PricesObserver::historyArrived) tell
-    // when to build again. A close whose request failed today, or that
+    // closes (awaitsCloseOf); the price service asks the site for no close
+    // of a code on its way to the updater, whoever reads it, and a build
+    // before they come shows no progress: they come from the updater's
+    // thread, whose answers (PricesObserver::historyArrived) tell when to
+    // build again. A close whose request failed today, or that
     // cannot be asked for offline, cannot be had now: the day is valued at
     // the portfolio's own trade, as a build that may ask the site values it,
     // and written, its share value marked as standing in

@@ -71,11 +71,9 @@ void SharePortfolioCapitalRecordUser::updateDayCaps(SharePortfolioUser* portfoli
     // Marks a run of updateDayCaps for its lifetime.
     const ScopedFlag mark(m_updating);
     // Only a build within the start-up's or a command's own wait may ask the
-    // site (SiteAskingScope), and not for the closes an earlier build handed
-    // to the price updater: they come from its thread, and no later build
-    // asks the site for them a second time, and waits.
-    std::optional<SiteAskingScope> heldOnly;
-    if (!m_closesAwaited.empty()) heldOnly.emplace(SiteAskingScope::Closes);
+    // site (SiteAskingScope), and the price service asks it for no close
+    // already on its way to the price updater.
+    const bool waitsOnSite = siteMayBeAsked() && m_closesAwaited.empty();
     m_closesAwaited.clear();
     m_firstDayAwaited.reset();
     watchPrices();
@@ -91,7 +89,7 @@ void SharePortfolioCapitalRecordUser::updateDayCaps(SharePortfolioUser* portfoli
     // held is quick (a year of fifty codes in some 30 ms), and one that stops
     // at once at a day whose closes are on their way would flash a dialog at
     // every refresh of the views and at every close that comes.
-    if (days <= daysBuiltWithoutProgress || !siteMayBeAsked()) {
+    if (days <= daysBuiltWithoutProgress || !waitsOnSite) {
         buildDayCaps(portfolio, nullptr);
     } else {
         UserInteraction::current().runWithProgress(

@@ -19,6 +19,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <thread>
 
 using namespace Korvel;
@@ -77,9 +78,11 @@ protected:
 
     size_t quoteRequests() const { return requestsFor(FixtureQuoteSite::QuotePath); }
 
+    // The tests read as a command whose wait the user sees reads, until one ends the wait.
+    void endTheWait() { m_askingSite.reset(); }
+
 private:
-    // The tests read as a command whose wait the user sees reads.
-    const SiteAskingScope m_askingSite;
+    std::optional<SiteAskingScope> m_askingSite{std::in_place};
 };
 
 } // namespace
@@ -274,7 +277,7 @@ TEST_F(PriceService, TheUpdatersPriceSavesTheRequest)
     EXPECT_TRUE(ui.shown().empty());
 }
 
-// Outside a wait the user sees (here closed within the tests' own) no read
+// Outside a wait the user sees (here the tests' own ended) no read
 // asks the site: it answers from the prices held, hands a close it lacks to
 // the updater, or fails where nothing is held.
 TEST_F(PriceService, OutsideAWaitTheUserSeesNoReadAsksTheSite)
@@ -283,7 +286,7 @@ TEST_F(PriceService, OutsideAWaitTheUserSeesNoReadAsksTheSite)
     const String watched(u"TST.AX");
     service().updater.addCode(watched);
     service().updater.setCurrentPrice(watched, 0.46);
-    const SiteAskingScope outside(SiteAskingScope::Closes);
+    endTheWait();
     const Date monthAgo(Date::systemToday().julianDay() - 30);
     struct Case
     {
@@ -311,6 +314,27 @@ TEST_F(PriceService, OutsideAWaitTheUserSeesNoReadAsksTheSite)
         EXPECT_EQ(server.requests().size(), before) << "a read asked the site";
     }
     EXPECT_TRUE(service().updater.awaitsHistory()) << "the close not held was not handed to the updater";
+    EXPECT_TRUE(ui.shown().empty());
+}
+
+// Within a wait the user sees, a close of a code whose days are on their way
+// to the updater already (a build before handed them over) is not asked a
+// second time: it joins them. Another code's close is asked.
+TEST_F(PriceService, AWaitAsksNotForACodeWhoseClosesAreOnTheirWay)
+{
+    service().updater.stopAndWait(); // what is handed to it stays in its list
+    const Date monthAgo(Date::systemToday().julianDay() - 30);
+    const Date weekAgo(Date::systemToday().julianDay() - 7);
+    service().updater.fetchHistoryLater(bhp, monthAgo, true);
+    const size_t before = requestsFor(FixtureQuoteSite::HistoryPath);
+    EXPECT_THROW(service().historicalPrice(bhp, weekAgo, true), PricePendingException);
+    EXPECT_EQ(requestsFor(FixtureQuoteSite::HistoryPath), before) << "a close on its way was asked again";
+    try {
+        service().historicalPrice(u"TST.AX", weekAgo, true);
+    } catch (const Exception&) {
+        // The fixture site's answer for the code does not matter; the request does.
+    }
+    EXPECT_GT(requestsFor(FixtureQuoteSite::HistoryPath), before) << "another code's close was not asked";
     EXPECT_TRUE(ui.shown().empty());
 }
 
