@@ -14,7 +14,6 @@
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
 #include "support/GuiApplication.h"
-#include "support/ModalDriver.h"
 #include "support/OnDesktop.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +21,6 @@
 #include <algorithm>
 #include <string>
 #include <vector>
-
-// After the test library: X's macros (None, Bool) would break its headers.
-#include "support/RealInput.h"
-
-#include <X11/X.h>
-#include <X11/keysym.h>
 
 using namespace Korvel;
 using namespace Korvel::Test;
@@ -72,24 +65,6 @@ protected:
     {
         MainMutex::Lock lock(mainMutex());
         return KorvelInternet::Instance()->updater.awaitsHistory();
-    }
-
-    // Ctrl+I, then 12.5 and Return in the interest's form, dated today.
-    void bookInterestByKeys()
-    {
-        ModalDriver driver(app, 30000);
-        driver.then([](FX::FXTopWindow& form) {
-            EXPECT_EQ(std::string(form.getTitle().text()), "Receive interest");
-            if (!awaitInputFocus(form.id())) ADD_FAILURE() << "the form never got the keyboard";
-            typeText("12.5");
-            pressKey(XK_Return);
-            if (!processEventsUntil([&form] { return !form.shown(); }, 5000)) {
-                ADD_FAILURE() << "Return did not book the interest";
-                ModalDriver::close(form);
-            }
-        });
-        pressKey(XK_i, ControlMask);
-        processEventsUntil([&driver] { return driver.remainingSteps() == 0; }, 30000);
     }
 };
 

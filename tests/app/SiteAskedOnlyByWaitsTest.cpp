@@ -160,22 +160,8 @@ public:
         window->pricesUpdated();
     }
 
-    // Ctrl+I, then 12.5 and Return in the interest's form, dated today.
-    void bookInterestByKeys()
-    {
-        ModalDriver driver(app, 30000);
-        driver.then([](FX::FXTopWindow& form) {
-            if (!awaitInputFocus(form.id())) ADD_FAILURE() << "the form never got the keyboard";
-            typeText("12.5");
-            pressKey(XK_Return);
-            if (!processEventsUntil([&form] { return !form.shown(); }, 5000)) {
-                ADD_FAILURE() << "Return did not book the interest";
-                ModalDriver::close(form);
-            }
-        });
-        pressKey(XK_i, ControlMask);
-        processEventsUntil([&driver] { return driver.remainingSteps() == 0; }, 30000);
-    }
+    // The booking the fixture types.
+    using SiteWindowFixture::bookInterestByKeys;
 
     void reportLastMonth()
     {

@@ -7,6 +7,7 @@
 #include "records/elements/XMLPortfolios.h"
 #include "records/elements/XMLSharePortfolio.h"
 #include "support/GuiApplication.h"
+#include "support/ModalDriver.h"
 #include "support/RecordsBuilders.h"
 #include "support/TestEnvironment.h"
 
@@ -14,6 +15,9 @@
 
 // After the test library: X's macros (None, Bool) would break its headers.
 #include "support/RealInput.h"
+
+#include <X11/X.h>
+#include <X11/keysym.h>
 
 namespace Korvel::Test {
 
@@ -83,6 +87,23 @@ std::size_t SiteWindowFixture::historyRequests() const
     for (const FixtureRequest& request : server.requests())
         if (request.path == FixtureQuoteSite::HistoryPath) ++count;
     return count;
+}
+
+void SiteWindowFixture::bookInterestByKeys()
+{
+    ModalDriver driver(app, 30000);
+    driver.then([](FX::FXTopWindow& form) {
+        EXPECT_EQ(std::string(form.getTitle().text()), "Receive interest");
+        if (!awaitInputFocus(form.id())) ADD_FAILURE() << "the form never got the keyboard";
+        typeText("12.5");
+        pressKey(XK_Return);
+        if (!processEventsUntil([&form] { return !form.shown(); }, 5000)) {
+            ADD_FAILURE() << "Return did not book the interest";
+            ModalDriver::close(form);
+        }
+    });
+    pressKey(XK_i, ControlMask);
+    processEventsUntil([&driver] { return driver.remainingSteps() == 0; }, 30000);
 }
 
 std::string SiteWindowFixture::trayToolTip() const

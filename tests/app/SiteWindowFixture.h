@@ -78,6 +78,8 @@ protected:
     // The site quotes the code at today's close, so that no day's close looks like a split.
     void quoteAtTodaysClose(const std::string& code);
     std::size_t historyRequests() const;
+    // Ctrl+I, then 12.5 and Return in the interest's form, dated today.
+    void bookInterestByKeys();
     // The tray's tool tip as the window last built it.
     std::string trayToolTip() const;
     // The index's change today from its closes, as every price held gives it.
