@@ -196,8 +196,10 @@ bool PriceUpdater::attempt(bool requested, const std::function<bool()>& step)
     try {
         return step();
     } catch (const HTTPException& e) {
+        // Only a site that cannot be reached comes this far: a page the site
+        // answered fails its own code within the pass.
         if (isStopRequested()) return false;
-        reportFailure(threadFailurePrefix + e.describe(), !e.siteAnswered, requested);
+        reportFailure(threadFailurePrefix + e.describe(), true, requested);
     } catch (const Exception& e) {
         if (isStopRequested()) return false;
         reportFailure(threadFailurePrefix + e.describe(), false, requested);
