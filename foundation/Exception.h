@@ -27,22 +27,27 @@ public:
 };
 
 // Failures of the HTTP client; code is the HTTP status, 0 when the failure was
-// not one. siteAnswered tells a failure of the page the site gave (a status,
-// a page refused for its size) from one of the way to the site (no
-// connection, a time-out, a broken transfer): only the latter fails every
-// page of the site alike.
+// not one. reach tells how far the request came: not to the site at all (no
+// connection, a name not found, a broken transfer), to a site that took it and
+// gave no whole answer in time, or to the site's answer about this request (an
+// error status, a redirect that led nowhere, a page refused for its size).
+// Only the first fails every page of the site alike; what a failure means for
+// the code asked about is read from it in one place (RequestFailure).
 class HTTPException : public Exception
 {
 public:
-    HTTPException(const String& text, int status) : HTTPException(text, status, status != 0) {}
-    HTTPException(const String& text, int status, bool answered)
-        : Exception(text), code(status), siteAnswered(answered)
+    enum class Reach { NotReached, TimedOut, Answered };
+
+    // A failure with a status is the site's answer; one without, a site not reached.
+    HTTPException(const String& text, int status)
+        : HTTPException(text, status, status != 0 ? Reach::Answered : Reach::NotReached)
     {
     }
+    HTTPException(const String& text, int status, Reach reached) : Exception(text), code(status), reach(reached) {}
     String typeName() const override { return String(u"HTTPException"); }
 
     int code;
-    bool siteAnswered;
+    Reach reach;
 };
 
 // A page that could not be parsed or did not yield what its locator describes.

@@ -34,12 +34,14 @@ CURLcode initialiseCurlOnce()
     return result;
 }
 
-// answered: the site gave its page, which failed of itself (one over the size limit).
-HTTPException failure(const char* prefix, int number, const std::string& detail, bool answered = false)
+// reached: how far the request came (HTTPException::Reach); by default not
+// to the site at all.
+HTTPException failure(const char* prefix, int number, const std::string& detail,
+                      HTTPException::Reach reached = HTTPException::Reach::NotReached)
 {
     std::string text = std::to_string(number);
     if (!detail.empty()) text += " (" + detail + ")";
-    return HTTPException(String(prefix) + String(text), 0, answered);
+    return HTTPException(String(prefix) + String(text), 0, reached);
 }
 
 std::string curlDetail(int result, const char* errorBuffer)
@@ -106,11 +108,33 @@ struct CurlHTTPClient::Transfer
     bool overTime = false;
     bool tooLarge = false;
     bool cancelled = false;
+    // The latest request went out on a connection made (or kept): the site
+    // took it. A redirect's answer leaves the next request not yet sent.
+    bool requestSent = false;
     char errorBuffer[CURL_ERROR_SIZE] = {0};
 
     ~Transfer() { curl_slist_free_all(headers); }
 
     void noteActivity() { lastActivity = Clock::now(); }
+
+    // How far a failed transfer came. A time-out of a request the site took
+    // says nothing of the site's other pages; a redirect the site answered
+    // with that leads nowhere (round in a loop, to another protocol, to no
+    // address) is its answer about this request. A connection that could not
+    // be made, to the site or to where it sent the request, or a transfer
+    // broken off, fails every page alike.
+    HTTPException::Reach reach(int result) const
+    {
+        using Reach = HTTPException::Reach;
+        if (cancelled) return Reach::NotReached;
+        if (tooLarge) return Reach::Answered;
+        if (inactive || overTime || result == CURLE_OPERATION_TIMEDOUT)
+            return requestSent ? Reach::TimedOut : Reach::NotReached;
+        const bool redirected = status >= 300 && status < 400;
+        const bool leadsNowhere = result == CURLE_TOO_MANY_REDIRECTS || result == CURLE_UNSUPPORTED_PROTOCOL ||
+                                  result == CURLE_URL_MALFORMAT;
+        return redirected && leadsNowhere ? Reach::Answered : Reach::NotReached;
+    }
 
     std::string failureDetail(int result) const
     {
@@ -133,8 +157,16 @@ struct CurlHTTPClient::Transfer
         reason.clear();
         if (codeStart == std::string::npos) return;
         status = std::strtol(text.c_str() + codeStart + 1, nullptr, 10);
+        if (status >= 300 && status < 400) requestSent = false;
         size_t reasonStart = text.find(' ', codeStart + 1);
         if (reasonStart != std::string::npos) reason = text.substr(reasonStart + 1);
+    }
+
+    // Called with the connection made, just before the request goes out.
+    static int onRequestReady(void* self, char*, char*, int, int)
+    {
+        static_cast<Transfer*>(self)->requestSent = true;
+        return CURL_PREREQFUNC_OK;
     }
 
     static size_t onHeader(char* data, size_t size, size_t count, void* self)
@@ -396,6 +428,8 @@ void CurlHTTPClient::openRequest(Connection& connection, const URL& url, Transfe
     set(curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer));
     set(curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress));
     set(curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer));
+    set(curl_easy_setopt(handle, CURLOPT_PREREQFUNCTION, &Transfer::onRequestReady));
+    set(curl_easy_setopt(handle, CURLOPT_PREREQDATA, &transfer));
     if (result != CURLE_OK)
         throw failure("Win32HTTPClient::getPage - HttpOpenRequest failed ", result, curl_easy_strerror(result));
 }
@@ -430,10 +464,11 @@ void CurlHTTPClient::getResponse(const Transfer& transfer, int result)
     }
     if (result == CURLE_OK) return;
     const std::string detail = transfer.failureDetail(result);
-    // Before a 200 status line the request itself failed; after it, the body did.
+    // Before a 200 status line the request itself failed (a redirect that
+    // led nowhere among them, which the site answered); after it, the body did.
     if (transfer.status == 200)
-        throw failure("Win32HTTPClient::getResponse - InternetReadFile failed ", result, detail, transfer.tooLarge);
-    throw failure("Win32HTTPClient::sendHTTPRequest - HttpSendRequestEx ", result, detail);
+        throw failure("Win32HTTPClient::getResponse - InternetReadFile failed ", result, detail, transfer.reach(result));
+    throw failure("Win32HTTPClient::sendHTTPRequest - HttpSendRequestEx ", result, detail, transfer.reach(result));
 }
 
 std::string CurlHTTPClient::curlAddress(const URL& url)

@@ -10,8 +10,10 @@ namespace Korvel {
 
 // Reads web pages with GET requests. Every failure is an HTTPException whose code
 // is the HTTP status when a server answered with anything but 200, and 0
-// otherwise; it counts as the site's answer (siteAnswered) also for a page
-// refused for its size. A client never retries and never asks the user anything.
+// otherwise; its reach tells whether the site answered about the request (a
+// status, a redirect that led nowhere, a page refused for its size), took it
+// and gave no whole answer in time, or was not reached. A client never
+// retries and never asks the user anything.
 class HTTPClient
 {
 public:

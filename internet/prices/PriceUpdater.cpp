@@ -7,6 +7,7 @@
 #include "foundation/UserInteraction.h"
 #include "internet/http/RequestCancellation.h"
 #include "internet/prices/KorvelInternet.h"
+#include "internet/prices/RequestFailure.h"
 #include "internet/prices/SiteAskingScope.h"
 
 #include <algorithm>
@@ -70,7 +71,7 @@ String fetchUpdaterQuote(KorvelInternet& service, const String& code, double& pr
         const SiteAskingScope askingSite;
         price = service.currentPrice(code, false, true);
     } catch (const HTTPException& e) {
-        if (!e.siteAnswered) throw;
+        if (!isCodesOwn(requestFailureOf(e))) throw;
         return failure(e);
     } catch (const Exception& e) {
         return failure(e);

@@ -293,8 +293,15 @@ const std::vector<QuoteAnswer>& quoteAnswers()
          }},
         {"random bytes", true, [](const FixtureWebServer&) { return randomBytes(); }},
         {"a page over the size limit", true, [](const FixtureWebServer&) { return pageOverTheSizeLimit(); }},
+        {"a redirect round in a loop", true,
+         [](const FixtureWebServer&) {
+             FixtureResponse response = statusAnswer(302, "Found");
+             response.headers = {{"Location", "/q?s=IBM"}};
+             return response;
+         }},
         {"a refused connection", false, [](const FixtureWebServer& server) { return server.refusedConnection(); }},
-        {"no answer within the receive time-out", false,
+        // One page held past the time-out, the site answering the others.
+        {"no answer within the receive time-out", true,
          [](const FixtureWebServer&) {
              FixtureResponse response;
              response.kind = FixtureResponse::Kind::Stall;
