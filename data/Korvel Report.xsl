@@ -5,7 +5,7 @@
      inline SVG. The page needs no other file, script or address. A figure the
      report leaves out shows as "n/a". The "id" of this element is the file's
      version; the update service offers newer ones. -->
-<xsl:stylesheet version="1.0" id="2" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:stylesheet version="1.0" id="3" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
   <xsl:output method="html" encoding="UTF-8" indent="yes" doctype-system="about:legacy-compat"/>
 
   <xsl:template match="/Report">
@@ -50,6 +50,7 @@
   <xsl:template match="PortfolioReport">
     <div class="portfolio">
       <h2><xsl:value-of select="@name"/></h2>
+      <xsl:apply-templates select="NotValued"/>
       <xsl:apply-templates select="PerformanceReport"/>
       <xsl:apply-templates select="DailyCapital"/>
       <xsl:apply-templates select="SharesHeldAt"/>
@@ -272,8 +273,30 @@
        amounts and dates, and the comparison index, where the report has its
        closes, scaled to start at the capital of its first day. Each day sits
        at its place in the period, so a portfolio begun within it starts late. -->
+  <!-- What the report could not value is said before any figure. -->
+  <xsl:template match="NotValued">
+    <div class="notValued">
+      <p>Some figures of this report are not the market's:</p>
+      <ul>
+        <xsl:for-each select="StandIn">
+          <li><xsl:value-of select="concat(@code, ': no close could be had on ', @days,
+                                           ' days from ', @from, ' to ', @to,
+                                           '; valued at the portfolio trade price.')"/></li>
+        </xsl:for-each>
+        <xsl:for-each select="DaysNotRecorded">
+          <li><xsl:value-of select="concat('No daily record of ', @days, ' days from ', @from, ' to ', @to,
+                                           ': not valued.')"/></li>
+        </xsl:for-each>
+      </ul>
+    </div>
+  </xsl:template>
+
   <xsl:template match="DailyCapital">
     <h3>Daily capital</h3>
+    <xsl:if test="@indexUnknownFrom">
+      <p class="none"><xsl:value-of select="concat('The close of ', @index, ' could not be had from ',
+                                                   @indexUnknownFrom, ' on.')"/></p>
+    </xsl:if>
     <xsl:choose>
       <xsl:when test="DayCapital">
         <xsl:call-template name="capitalChart"/>

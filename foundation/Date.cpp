@@ -123,12 +123,51 @@ Date::Fields Date::separatedFields(const String& text, int format)
     throw Exception(u"Date::fromString - bad format: " + text);
 }
 
+namespace {
+
+// The white space the number reader skips around a number (String::toLong).
+bool isSpaceAround(char16_t unit)
+{
+    if (unit > u' ' && unit < 0x85) return false;
+    return unit == u' ' || (unit >= u'\t' && unit <= u'\r') || unit == 0x85 || unit == 0xA0 || unit == 0x1680 ||
+           (unit >= 0x2000 && unit <= 0x200A) || unit == 0x2028 || unit == 0x2029 || unit == 0x202F ||
+           unit == 0x205F || unit == 0x3000;
+}
+
+// Whether text[begin, end) is a number the reader takes whole: plain digits,
+// with nothing but white space around them. String::toLong would read "1.5"
+// or "26x" as the number they start with.
+bool isPlainNumber(const String& text, size_t begin, size_t end)
+{
+    while (begin < end && isSpaceAround(text[begin])) ++begin;
+    while (end > begin && isSpaceAround(text[end - 1])) --end;
+    if (end <= begin || end - begin > 9) return false;
+    for (size_t i = begin; i < end; ++i)
+        if (text[i] < u'0' || text[i] > u'9') return false;
+    return true;
+}
+
+// Whether the numbers between the separators of a text that separatedFields
+// reads are written exactly: the month of format 5 is its name, checked there.
+bool hasPlainNumbers(const String& text, int format)
+{
+    const char16_t separator = format == middleDateFormat ? u'-' : u'/';
+    const size_t first = text.find(separator);
+    const size_t second = first == String::npos ? String::npos : text.find(separator, first + 1);
+    if (second == String::npos || text.find(separator, second + 1) != String::npos) return false;
+    return isPlainNumber(text, 0, first) && isPlainNumber(text, second + 1, text.size()) &&
+           (format == middleDateFormat || isPlainNumber(text, first + 1, second));
+}
+
+} // namespace
+
 bool Date::namesCalendarDay(const String& text, int format)
 {
     if (format == localShortDateFormat) {
         Date read;
         return Platform::Instance()->parseShortDate(text, read);
     }
+    if (!hasPlainNumbers(text, format)) return false;
     try {
         const Fields fields = separatedFields(text, format);
         return fields.year >= 1 && fields.year <= 9999 && fields.month >= 1 && fields.month <= 12 &&

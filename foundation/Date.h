@@ -37,8 +37,9 @@ public:
     // After a failure the value of this date is unspecified.
     void fromString(const String& text, int format);
     static String todayString(int format);
-    // Whether fromString reads the text as the very day it names: no field out
-    // of its range, to be carried into the next, and a year from 1 to 9999.
+    // Whether fromString reads the text as the very day it names: each number
+    // plain digits with nothing but white space around them, no field out of
+    // its range, to be carried into the next, and a year from 1 to 9999.
     static bool namesCalendarDay(const String& text, int format);
 
     bool operator==(const Date& other) const { return julianDay() == other.julianDay(); }

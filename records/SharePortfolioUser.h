@@ -234,10 +234,10 @@ public:
     // the service does not know (PriceNotKnownException).
     double sharePriceFor(const String& code, const Date& date, bool upTo) const;
     // A price as sharePriceFor gives it, and whether the portfolio's own
-    // trade stands in for a close whose request failed today, or that could
-    // not be asked for offline: a close that may come later, when it is asked
-    // for again or another page brings it, and no measure of the market's
-    // move meanwhile. A delisted code's trade stands in for nothing.
+    // trade stands in for a close not had that may come later (not
+    // tradeIsPriceForGood), when it is asked for again or another page brings
+    // it, and no measure of the market's move meanwhile. A delisted code's
+    // trade stands in for nothing.
     // atTrade: whether the price is the portfolio's own trade at all,
     // standing in for a market price the price service could not give (that
     // failed close, offline, a delisted code): no measure of the market's
@@ -249,6 +249,16 @@ public:
         bool atTrade = false;
     };
     DayPrice dayPriceFor(const String& code, const Date& date, bool upTo) const;
+    // The one decision between the two kinds of trade a day is valued at
+    // when the market's close is not had: true when the trade is the code's
+    // price on the day for good (the code is delisted, or the site's page of
+    // the day's window was read today and lists other days of it, not this
+    // one); false when the trade stands in for a close that may come later,
+    // however it was not had (its own request failed, the site or the code
+    // given up earlier in the same work, a page without usable rows, offline,
+    // the price service gone). The valuation, its memory, the daily records'
+    // marks and their build again all read this.
+    static bool tradeIsPriceForGood(const String& code, const Date& date);
     // The price of the portfolio's own transaction in the code nearest to the
     // day, in the terms of that day (the code's recorded splits between the
     // two days applied); of equally near ones the first met (held parcels,
@@ -313,7 +323,7 @@ private:
         bool forFailedClose;
     };
     ValuationPrice valuationPrice(const String& code, const Date& date, bool upTo) const;
-    bool closeMayComeLater(const String& code, const Date& date, bool upTo) const;
+    bool closeMayComeLater(const String& code, const Date& date) const;
     double marketPrice(const String& code, const Date& date, bool upTo) const;
     double tradePrice(const String& code, const Date& date) const;
     // The parcels a split of the code on the day concerns, each list in recorded order.

@@ -1,6 +1,7 @@
 // Valuation prices of SharePortfolioUser: the market's price of a code on a
-// day, or, when the price service has none, the portfolio's own nearest trade;
-// never that trade for a close on its way.
+// day, or, when the price service has none, the portfolio's own nearest trade,
+// standing in for a close that may come later or the price for good; never
+// that trade for a close on its way.
 #include "records/SharePortfolioUser.h"
 
 #include "foundation/Exception.h"
@@ -18,22 +19,6 @@ namespace {
 bool isNoPrice(double price)
 {
     return !(std::fabs(price) >= 0.00005);
-}
-
-// Whether the close could be had another time, though not now: its request
-// failed today, or the program is offline. A delisted code's trade is its
-// price for good. Asked while the service's failure is passed on: a service
-// that has gone cannot say.
-bool closeToComeLater(const String& code, const Date& date, bool upTo)
-{
-    if (!KorvelInternet::hasInstance()) return false;
-    try {
-        KorvelInternet* service = KorvelInternet::Instance();
-        if (service->isBad(code)) return false;
-        return !service->isOnline() || service->historyFailedToday(code, date, upTo);
-    } catch (const Exception&) {
-        return false;
-    }
 }
 
 // Today's price is the updater's latest, which asks the price history for
@@ -75,18 +60,36 @@ SharePortfolioUser::ValuationPrice SharePortfolioUser::valuationPrice(const Stri
     if (isNoPrice(price))
         throw Exception(String(u"SharePortfolioUser::sharePriceFor - could not get price for ") + code + u" at " +
                         date.toString(6));
-    return {price, true, closeMayComeLater(code, date, upTo)};
+    return {price, true, closeMayComeLater(code, date)};
 }
 
-// A close from history whose request failed today, or that could not be
-// asked for offline, as this build or the service remembers it. Today's
-// close is asked for, up to today, when the updater has no current price
-// yet; the build remembers only the windows of the price history.
-bool SharePortfolioUser::closeMayComeLater(const String& code, const Date& date, bool upTo) const
+// The safe answer is the default: a trade that stands in for a close the
+// market may still give is marked and built again, where one taken for good
+// would stay for ever. So only what the service knows for certain makes it
+// the price for good: a delisted code, or a page of the day's window that
+// the site answered, listing other days but not this one. A service that
+// has gone, or that fails to say, says nothing for certain.
+bool SharePortfolioUser::tradeIsPriceForGood(const String& code, const Date& date)
 {
-    if (isCurrentDay(date)) return closeToComeLater(code, date, true);
-    if (m_valuationMemory) return m_valuationMemory->asked(code, date) == ValuationMemory::Asked::Failed;
-    return closeToComeLater(code, date, upTo);
+    if (!KorvelInternet::hasInstance()) return false;
+    try {
+        KorvelInternet* service = KorvelInternet::Instance();
+        return service->isBad(code) || service->listedWithoutTheDay(code, date);
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+// The build remembers how each window of the price history was answered
+// (ValuationMemory), through this same decision; today's price, the
+// updater's, is decided afresh.
+bool SharePortfolioUser::closeMayComeLater(const String& code, const Date& date) const
+{
+    if (m_valuationMemory && !isCurrentDay(date)) {
+        const ValuationMemory::Asked asked = m_valuationMemory->asked(code, date);
+        if (asked != ValuationMemory::Asked::Not) return asked == ValuationMemory::Asked::Failed;
+    }
+    return !tradeIsPriceForGood(code, date);
 }
 
 // The price service's price: for today, when no view date is set, the
@@ -114,7 +117,7 @@ double SharePortfolioUser::marketPrice(const String& code, const Date& date, boo
     } catch (const Exception&) {
         if (m_valuationMemory)
             m_valuationMemory->rememberAsked(code, date, upTo,
-                                             closeToComeLater(code, date, upTo) ? Asked::Failed : Asked::InVain);
+                                             tradeIsPriceForGood(code, date) ? Asked::InVain : Asked::Failed);
         throw;
     }
 }

@@ -18,12 +18,14 @@ class XMLSoldShare;
 //   - each code's trades, read once (TradePrices), until a split answer
 //     changes them;
 //   - each code's last window of days the price service was asked for in
-//     vain (offline, a code it does not know, a page with no rows, or a
-//     request that failed today): the site is not asked for the days of that
-//     window again in the same build; the cache still answers them, and
-//     without it the portfolio's own trades. A window that failed today,
-//     or that could not be asked for offline, is told apart: its closes may
-//     come later, when they are asked for again;
+//     vain (offline, a code it does not know, a page with no usable rows, a
+//     request that failed, the site given up earlier in the same work, a page
+//     that lists other days of the window but not the one asked for): the
+//     site is not asked for the days of that window again in the same build;
+//     the cache still answers them, and without it the portfolio's own
+//     trades. Whether those trades stand in for closes that may come later
+//     (Failed) or are the price for good (InVain) is what
+//     SharePortfolioUser::tradeIsPriceForGood decided when it was asked;
 //   - or the window of a close on its way: a day of it the cache lacks is
 //     not known either.
 class ValuationMemory

@@ -165,10 +165,12 @@ public:
     // "13-Dec-06"), stored under its day in out. Only the rows of the days from
     // start to end are kept, and of those only the rows older than every row
     // listed before them (the page lists the newest first); a close that is
-    // not a plain decimal number leaves its day out. A page whose rows are not
-    // newest first throws HTMLException, as one of another layout does: read
-    // as the site's, it would give one close for the whole window. Throws
-    // HTTPException, and Exception for a date that does not read.
+    // not a plain decimal number leaves its day out, and a row whose date
+    // names no day of the calendar, written exactly, is no row. A page whose
+    // rows are not newest first throws HTMLException, as one of another layout
+    // does: read as the site's, it would give one close for the whole window;
+    // so does a page left with no usable row of the window. Throws
+    // HTTPException as the request fails.
     static void fetchHistoricalPrices(const String& code, const Date& start, const Date& end,
                                       const XMLHistoricalPrices* locator, HTTPClient* client, PriceRecords& out);
     // The hits of every page of the code search, appended to out in page and
@@ -196,12 +198,20 @@ public:
     // Stores the fetched days in the code's entry and carries each close
     // forward over the days without a row, from the page's earliest row (in
     // the week before the date asked for, where the site has one) up to the
-    // window's end. A window without rows is remembered for the day, in the
-    // code's file too.
+    // window's end. Nothing fetched is a failed window (noteHistoryInVain).
     void mergeHistory(const String& code, const PriceRecords& fetched, const HistoryWindow& window);
-    // Remembers for the day, in memory only, a window that failed or did not
-    // give the day a view waited for, so that its refill does not ask again.
+    // Remembers for the day, in memory only, a window whose request failed,
+    // so that its refill does not ask again: its closes may come later.
     void noteHistoryInVain(const String& code, const HistoryWindow& window);
+    // Remembers for the day, in memory only, a window whose page was read and
+    // listed other days of it but not the day asked for, which is not asked
+    // for again today.
+    void noteListedWithoutTheDay(const String& code, const HistoryWindow& window);
+    // Whether the cache lacks the day and a page read today for a window
+    // holding it listed other days of that window: the site does not list the
+    // day (one before the code's first listing), and a trade is its price for
+    // good. Any other close not had may come later.
+    bool listedWithoutTheDay(const String& code, const Date& date);
     // The user's own refresh: the windows whose requests failed are asked
     // again when a view or a build next needs them, and the next cycle
     // refreshes recent history, whose closes correct the days valued

@@ -93,7 +93,8 @@ void KorvelInternet::readCacheFile(const String& path, CacheEntry& entry) const
     entry.records = std::move(days);
     entry.dirty = false;
     entry.isBad = root.isBad();
-    entry.unanswered.readText(root.unansweredWindows());
+    // The windows asked in vain are the run's own: an older file's record of
+    // pages without rows is not read, and those windows are asked again.
     // Older files marked a delisted code with one record whose close is 0; the
     // next save writes the mark instead.
     if (readable && entry.records.size() == 1 && entry.records.begin()->second.close == 0) {
@@ -108,7 +109,6 @@ void KorvelInternet::writeCacheFile(const String& code, const CacheEntry& entry)
     XMLShareValues root;
     root.code()->setValue(code);
     root.setBad(entry.isBad);
-    root.setUnansweredWindows(entry.unanswered.text(Date::systemToday()));
     for (const auto& [day, record] : entry.records) root.addValue()->setRecord(day, record);
     SafeFileWriter::write(cacheFilePath(code), [&root](std::ostream& out) { root.encode(shareCacheDtdName, out); });
 }

@@ -30,6 +30,8 @@ constexpr int shortestRecentWindowDays = 14;
 constexpr int leadInDays = 7;
 // An "up to" window for a date fewer days back than this ends today.
 constexpr int recentDays = 5;
+// The site writes the days of its rows "13-Dec-06".
+constexpr int historyDateFormat = 5;
 // A row this much newer than the one before it is an older row whose
 // two-digit year was read a century late, not a page in another order.
 constexpr long wrappedCenturyDays = 50 * 365;
@@ -106,16 +108,23 @@ double KorvelInternet::historicalPrice(const String& code, const Date& date, boo
         const bool quiet = quietMode();
         const HistoryWindow window = historyWindow(date, upTo);
         // Asked today in vain, however the site answered or failed to: a
-        // close that cannot be had until the user's refresh asks again.
-        if (askedToday(code, window)) throw noCachedPrice(code, date);
+        // close that cannot be had until the user's refresh asks again, or
+        // one a page read today does not list.
+        if (askedToday(code, window) || listedWithoutTheDay(code, date)) throw noCachedPrice(code, date);
         throwIfGivenUp(code, "KorvelInternet::historicalPrice");
-        // Outside a wait the user sees, and for a code whose close is on its
-        // way already (a view or a build before handed it over), the updater
-        // brings it: nobody asks the site for it a second time, and waits.
-        if (!siteMayBeAsked() || updater.awaitsHistoryOf(code)) {
+        // Outside a wait the user sees, the updater brings the close.
+        if (!siteMayBeAsked()) {
             updater.fetchHistoryLater(code, date, upTo);
             throw PricePendingException(String(u"KorvelInternet::historicalPrice - price being fetched for ") + code +
                                         u" at " + date.toString(6));
+        }
+        // A wait needs every close it reads: one whose page the updater is
+        // fetching now is waited for, never asked a second time, then read as
+        // the page left it. A page only queued is asked here; the updater
+        // finds its day held then, and announces it to the views that wait.
+        if (updater.awaitsHistoryPage(code, window.start, window.end)) {
+            updater.awaitHistoryPage(code, window.start, window.end);
+            continue;
         }
         PriceRecords fetched;
         std::optional<BusyCursor> busy;
@@ -141,6 +150,10 @@ double KorvelInternet::historicalPrice(const String& code, const Date& date, boo
             continue;
         }
         mergeHistory(code, fetched, window);
+        if (!isCached(code, date)) {
+            noteListedWithoutTheDay(code, window);
+            throw noCachedPrice(code, date);
+        }
         return getCachedPrice(code, date, 0);
     }
 }
@@ -194,6 +207,19 @@ bool KorvelInternet::historyFailedToday(const String& code, const Date& date, bo
     return loadCache(code).unanswered.failed({window.start, window.end}, Date::systemToday());
 }
 
+bool KorvelInternet::listedWithoutTheDay(const String& code, const Date& date)
+{
+    requireMainMutex("KorvelInternet::listedWithoutTheDay");
+    CacheEntry& entry = loadCache(code);
+    return !entry.records.contains(date) && entry.unanswered.listedWithout(date, Date::systemToday());
+}
+
+void KorvelInternet::noteListedWithoutTheDay(const String& code, const HistoryWindow& window)
+{
+    requireMainMutex("KorvelInternet::noteListedWithoutTheDay");
+    loadCache(code).unanswered.addListedWithoutTheDay({window.start, window.end}, Date::systemToday());
+}
+
 // A request ended by the program's end says nothing about the site: the
 // window is asked again at the next start.
 void KorvelInternet::noteFailedWindow(const String& code, const HistoryWindow& window)
@@ -229,9 +255,11 @@ void KorvelInternet::mergeHistory(const String& code, const PriceRecords& fetche
 {
     requireMainMutex("KorvelInternet::mergeHistory");
     CacheEntry& entry = loadCache(code);
+    // A page without a usable row of the window is a failed page, which
+    // fetchHistoricalPrices does not hand on: none is taken for a window the
+    // site lists no day of.
     if (fetched.empty()) {
-        entry.unanswered.addListedNoRows({window.start, window.end}, Date::systemToday());
-        entry.dirty = true;
+        noteFailedWindow(code, window);
         return;
     }
     const Date& end = window.end;
@@ -273,13 +301,19 @@ void KorvelInternet::fetchHistoricalPrices(const String& code, const Date& start
     // century forward ("15-Dec-26" of 1926 read as this year's): the first
     // row of a day stands. A row newer than the one before it by less than
     // that is a page in another order, which cannot be read as the site's.
+    // A row whose date names no day of the calendar ("31-Nov-26", "N/A",
+    // "1-Dec-26x") is no row: read as the numbers it starts with, it would
+    // be another day's close. The rest of the page is read; a page left with
+    // no usable row of the window is one that could not be read.
     std::optional<Date> oldestRead;
+    bool anyKept = false;
     for (unsigned row = 0; row < table.numRows(); ++row) {
         const String dateText = table.cellValue(row, dateColumn);
         const String closeText = table.cellValue(row, closeColumn);
         // Dividend rows and the header and footer rows have no close.
         if (dateText.empty() || closeText.empty()) continue;
-        const Date day(dateText, 5);
+        if (!Date::namesCalendarDay(dateText, historyDateFormat)) continue;
+        const Date day(dateText, historyDateFormat);
         if (oldestRead && day > *oldestRead && day.daysSince(*oldestRead) < wrappedCenturyDays)
             throw HTMLException(String(u"KorvelInternet::fetchHistoricalPrices - rows not newest first for ") + code);
         if (oldestRead && day >= *oldestRead) continue;
@@ -291,7 +325,11 @@ void KorvelInternet::fetchHistoricalPrices(const String& code, const Date& start
                                  table.cellValue(row, lowColumn).toDouble(),
                                  std::int32_t(table.cellValue(row, volumeColumn).toLong()));
         out.insert_or_assign(day, record);
+        anyKept = true;
     }
+    if (!anyKept)
+        throw HTMLException(String(u"KorvelInternet::fetchHistoricalPrices - no usable row between ") +
+                            start.toString(0) + u" and " + end.toString(0) + u" for " + code);
 }
 
 } // namespace Korvel

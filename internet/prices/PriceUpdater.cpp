@@ -113,7 +113,7 @@ void PriceUpdater::stopAndWait()
         join();
     }
     m_nextCycle = {};
-    m_wantedCodeInWork.reset();
+    endPageInWork();
 }
 
 bool PriceUpdater::hasCode(const String& code) const
@@ -437,14 +437,43 @@ void PriceUpdater::fetchHistoryLater(const String& code, const Date& date, bool 
 bool PriceUpdater::awaitsHistory() const
 {
     requireMainMutex("PriceUpdater::awaitsHistory");
-    return !m_wantedDays.empty() || m_wantedCodeInWork;
+    return !m_wantedDays.empty() || m_pageInWork;
 }
 
-bool PriceUpdater::awaitsHistoryOf(const String& code) const
+bool PriceUpdater::awaitsHistoryPage(const String& code, const Date& start, const Date& end) const
 {
-    requireMainMutex("PriceUpdater::awaitsHistoryOf");
-    if (m_wantedCodeInWork == code) return true;
-    return std::any_of(m_wantedDays.begin(), m_wantedDays.end(), [&](const WantedDay& wanted) { return wanted.code == code; });
+    requireMainMutex("PriceUpdater::awaitsHistoryPage");
+    if (!m_pageInWork || m_pageInWork->worker == std::this_thread::get_id() || m_pageInWork->day.code != code)
+        return false;
+    const KorvelInternet::HistoryWindow window = m_service->historyWindow(m_pageInWork->day.date, m_pageInWork->day.upTo);
+    return window.start == start && window.end == end;
+}
+
+void PriceUpdater::awaitHistoryPage(const String& code, const Date& start, const Date& end)
+{
+    requireMainMutex("PriceUpdater::awaitHistoryPage");
+    while (awaitsHistoryPage(code, start, end)) {
+        std::uint64_t done = 0;
+        {
+            const std::lock_guard<std::mutex> guard(m_pageDoneLock);
+            done = m_pagesDone;
+        }
+        // The page is ended under the main mutex, which this thread held
+        // until now: no end of it is missed between the look and the wait.
+        const MainMutex::FullRelease released(mainMutex());
+        std::unique_lock<std::mutex> lock(m_pageDoneLock);
+        m_pageDone.wait(lock, [&] { return m_pagesDone != done; });
+    }
+}
+
+void PriceUpdater::endPageInWork()
+{
+    m_pageInWork.reset();
+    {
+        const std::lock_guard<std::mutex> guard(m_pageDoneLock);
+        ++m_pagesDone;
+    }
+    m_pageDone.notify_all();
 }
 
 bool PriceUpdater::takeWantedDay(WantedDay& wanted)
@@ -454,7 +483,7 @@ bool PriceUpdater::takeWantedDay(WantedDay& wanted)
     wanted = m_wantedDays.front();
     m_wantedDays.pop_front();
     m_wantedSet.erase(wanted);
-    m_wantedCodeInWork = wanted.code;
+    m_pageInWork = PageInWork{wanted, std::this_thread::get_id()};
     return true;
 }
 
@@ -479,7 +508,7 @@ PriceUpdater::DayServed PriceUpdater::serveNextWantedDay()
     bool served = false;
     const auto workDone = [&] {
         MainMutex::Lock lock(mainMutex());
-        m_wantedCodeInWork.reset();
+        endPageInWork();
         // A day the stop interrupted waits for the next start, in its place.
         if (!served && isStopRequested()) keepWantedDay(wanted);
     };
@@ -519,7 +548,7 @@ bool PriceUpdater::serveWantedDay(const WantedDay& wanted)
             noteUpdaterFailedPage(*m_service, code, window, failure);
         } else {
             m_service->mergeHistory(code, fetched, window);
-            if (!m_service->isCached(code, wanted.date)) m_service->noteHistoryInVain(code, window);
+            if (!m_service->isCached(code, wanted.date)) m_service->noteListedWithoutTheDay(code, window);
         }
     }
     return notify([&](PricesObserver& observer) { observer.historyArrived(code); });

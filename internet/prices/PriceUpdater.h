@@ -6,11 +6,15 @@
 
 #include <array>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 
 namespace Korvel {
 
@@ -120,10 +124,18 @@ public:
     void fetchWantedHistoryNow() { serveWantedHistory(false); }
     // Whether a day asked for so is still to be fetched or announced. Main mutex held.
     bool awaitsHistory() const;
-    // Whether a day of the code asked for so is still to be fetched or
-    // announced: its close is on its way, and nobody asks the site for the
-    // code meanwhile. Main mutex held.
-    bool awaitsHistoryOf(const String& code) const;
+    // Whether another thread than the caller's is fetching that page of the
+    // code's history (start to end), for a day asked for so, now: a wait of
+    // the user's that needs a close of the page waits for it
+    // (awaitHistoryPage) rather than ask the site for it a second time. A
+    // page merely queued is not on its way yet: the wait asks for it itself,
+    // and the thread, finding the day held then, only announces it. Another
+    // page of the same code is asked as any other. Main mutex held.
+    bool awaitsHistoryPage(const String& code, const Date& start, const Date& end) const;
+    // Waits, the main mutex released completely, until no other thread
+    // fetches that page any more (awaitsHistoryPage): the request is bounded
+    // in time, and a stop ends it. Main mutex held.
+    void awaitHistoryPage(const String& code, const Date& start, const Date& end);
 
     // Makes the next cycle refresh recent history, whatever time is left
     // until the refresh falls due.
@@ -281,8 +293,20 @@ private:
     std::set<WantedDay> m_wantedSet;
     // Set by wakeUp, which asks for a cycle at once, until a pass takes it.
     std::atomic<bool> m_wokenUp{false};
-    // The code of the day the thread works on, taken from the list; guarded by the main mutex.
-    std::optional<String> m_wantedCodeInWork;
+    // The page of the day the thread works on, taken from the list, and the
+    // thread that works on it; guarded by the main mutex. Each page done
+    // counts in m_pagesDone, which awaitHistoryPage waits on.
+    struct PageInWork
+    {
+        WantedDay day;
+        std::thread::id worker;
+    };
+    std::optional<PageInWork> m_pageInWork;
+    std::mutex m_pageDoneLock;
+    std::condition_variable m_pageDone;
+    std::uint64_t m_pagesDone = 0; // guarded by m_pageDoneLock
+    // The page in work is done: the waits for it go on.
+    void endPageInWork();
     // When the next cycle of current prices falls due; the thread's own, and
     // reset by a stop so that the next start begins with a cycle.
     std::chrono::steady_clock::time_point m_nextCycle{};

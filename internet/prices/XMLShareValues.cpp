@@ -11,7 +11,6 @@ namespace {
 const ElementName valuesRef(u"Values");
 const String isBadAttribute(u"IsBad");
 const String isBadValue(u"true");
-const String unansweredAttribute(u"NoRowsAsked");
 
 } // namespace
 
@@ -87,19 +86,6 @@ void XMLShareValues::handOverDays()
         m_days->pop_back();
         day->release();
     }
-}
-
-String XMLShareValues::unansweredWindows() const
-{
-    return hasAttribute(unansweredAttribute) ? attribute(unansweredAttribute) : String();
-}
-
-void XMLShareValues::setUnansweredWindows(const String& text)
-{
-    if (text.empty())
-        removeAttribute(unansweredAttribute);
-    else
-        setAttribute(unansweredAttribute, text);
 }
 
 void XMLShareValues::setBad(bool bad)

@@ -28,10 +28,6 @@ public:
 
     bool isBad() const;
     void setBad(bool bad);
-    // The history windows asked for today that listed no rows (UnansweredWindows'
-    // text); "" when none.
-    String unansweredWindows() const;
-    void setUnansweredWindows(const String& text);
 
     // Reads a cache file, handing each day to dayRead as soon as it has been
     // read and then giving it back to the pool, so that the days of a file never

@@ -98,18 +98,18 @@ public:
     // of a code on its way to the updater, whoever reads it, and a build
     // before they come shows no progress: they come from the updater's
     // thread, whose answers (PricesObserver::historyArrived) tell when to
-    // build again. A close whose request failed today, or that
-    // cannot be asked for offline, cannot be had now: the day is valued at
-    // the portfolio's own trade, as a build that may ask the site values it,
-    // and written, its share value marked as standing in
-    // (XMLShareVal::standsIn). The mark is kept in the file, so that in this
+    // build again. A close that cannot be had now, however it was not had,
+    // is valued at the portfolio's own trade, as a build that may ask the
+    // site values it, and the day written; unless that trade is the price
+    // for good (SharePortfolioUser::tradeIsPriceForGood), its share value is
+    // marked as standing in (XMLShareVal::standsIn). The mark is kept in the file, so that in this
     // run or a later one the day is built again once its close comes
     // (historyArrived) or is asked for again (askFailedClosesAgain).
     void updateDayCaps(SharePortfolioUser* portfolio);
     // A page of the code's history came (PricesObserver, on the updater's
     // thread; the main window asks too, before it looks whether the record
     // awaits closes): when the cache now holds the close of a day standing
-    // in for it, or the code is delisted now, the record awaits a build,
+    // in for it, or its trade is now the price for good, the record awaits a build,
     // which builds the days from that one on again. Looks only at the days
     // standing in for the code.
     void historyArrived(const String& code) override;

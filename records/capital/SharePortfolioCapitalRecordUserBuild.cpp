@@ -148,18 +148,18 @@ bool SharePortfolioCapitalRecordUser::askFailedClosesAgain()
 // Days after the first one built again are built again with it, and a close
 // they lack then goes to the price updater as any close a build lacks: only
 // the days before it are asked for here, one day of each history window, so
-// that a code the site refuses costs one request a window. A delisted
-// code's days are valued at its trades for good, which no longer stand in.
+// that a code the site refuses costs one request a window. A day whose
+// trade is now the price for good (a delisted code, a page that lists the
+// window without the day) is built again too: it no longer stands in.
 void SharePortfolioCapitalRecordUser::buildStandInsAgain(const String& code, const std::set<Date>& days,
                                                          bool askUpdater)
 {
     KorvelInternet* service = KorvelInternet::Instance();
-    const bool delisted = service->isBad(code);
     const bool ask = askUpdater && service->canFetchHistory(code);
     std::optional<KorvelInternet::HistoryWindow> asked;
     for (const Date& day : days) {
         if (m_buildAgainFrom && !(day < *m_buildAgainFrom)) return;
-        if (delisted || service->isCached(code, day)) {
+        if (service->isCached(code, day) || SharePortfolioUser::tradeIsPriceForGood(code, day)) {
             m_buildAgainFrom = day;
             m_closesAwaited.insert(code);
             return;
@@ -243,10 +243,11 @@ void SharePortfolioCapitalRecordUser::buildDayCaps(SharePortfolioUser* portfolio
 // split answer on the code's parcels, which the day's numbers then count.
 // Where prices are held only, a close not held yet goes to the price
 // updater; every code of the day is asked before the day is given up, so
-// that all the closes it lacks are on their way at once. A close whose
-// request failed today, or that cannot be asked for offline, cannot be had
-// now: the portfolio's trade stands in for it, as in a build that may ask
-// the site, and the day says so until it is built again with the close.
+// that all the closes it lacks are on their way at once. A close that
+// cannot be had now, however it was not had, is valued at the portfolio's
+// trade, as in a build that may ask the site; unless that trade is the
+// price for good (SharePortfolioUser::tradeIsPriceForGood), the day says it
+// stands in until it is built again with the close.
 bool SharePortfolioCapitalRecordUser::buildDayCap(const Date& date, CapitalDaySources& sources,
                                                   ProgressReporter* progress)
 {

@@ -11,6 +11,8 @@
 #include "records/capital/XMLShareVal.h"
 #include "records/elements/XMLSharePortfolio.h"
 
+#include <map>
+
 namespace Korvel {
 
 using namespace PortfolioRules;
@@ -18,6 +20,9 @@ using namespace PortfolioRules;
 namespace {
 
 const int PercentDecimals = 2;
+const String notValuedTag(u"NotValued");
+const String standInCodeTag(u"StandIn");
+const String daysNotRecordedTag(u"DaysNotRecorded");
 
 // The capital of a day with a record: cash, and shares at that day's prices.
 struct DayCapital
@@ -68,6 +73,7 @@ void PortfolioReport::addPortfolio(const SharePortfolioUser& portfolio)
     addCash(report, portfolio);
     addCapitalHistory(report, portfolio);
     addDailyCapital(report, portfolio);
+    addNotValued(report, portfolio);
 }
 
 String PortfolioReport::fileName() const
@@ -171,8 +177,53 @@ void PortfolioReport::addDailyCapital(XMLReportElement& report, const SharePortf
             entry.set(u"index", KorvelInternet::Instance()->historicalPrice(indexCode, day, true), PriceDecimals);
         } catch (const Exception&) {
             indexKnown = false;
+            daily.set(u"indexUnknownFrom", day);
         }
     }
+}
+
+// What the report could not value, so that nothing is left out without a
+// word: each code whose price on days of the period is the portfolio's trade
+// standing in for a close that could not be had, and the days of the period
+// (up to today, from the portfolio's first record) without a daily record.
+void PortfolioReport::addNotValued(XMLReportElement& report, const SharePortfolioUser& portfolio) const
+{
+    const SharePortfolioCapitalRecordUser& record = portfolio.capitalRecord();
+    struct Days
+    {
+        Date first;
+        Date last;
+        long count = 0;
+        void add(const Date& day)
+        {
+            if (count++ == 0) first = day;
+            last = day;
+        }
+    };
+    std::map<String, Days> standIns;
+    Days missing;
+    const Date firstRecord = record.firstDayCapDate();
+    const Date today;
+    for (Date day = m_period.dayBefore(); day <= m_period.to && day <= today; day.addDays(1)) {
+        if (!record.hasDayCapFor(day)) {
+            if (record.hasDayCapFor(firstRecord) && day > firstRecord) missing.add(day);
+            continue;
+        }
+        const XMLDayCap* dayCap = record.dayCapFor(day);
+        for (unsigned i = 0; i < dayCap->shareValCount(); ++i) {
+            const XMLShareVal* shareVal = dayCap->shareVal(i);
+            if (shareVal->standsIn()) standIns[shareVal->code()->value()].add(day);
+        }
+    }
+    if (standIns.empty() && missing.count == 0) return;
+    XMLReportElement& notValued = report.addChild(notValuedTag);
+    const auto setDays = [](XMLReportElement& element, const Days& days) {
+        element.set(u"from", days.first);
+        element.set(u"to", days.last);
+        element.set(u"days", String::fromLong(days.count));
+    };
+    for (const auto& [code, days] : standIns) setDays(notValued.addChild(standInCodeTag).set(u"code", code), days);
+    if (missing.count != 0) setDays(notValued.addChild(daysNotRecordedTag), missing);
 }
 
 } // namespace Korvel

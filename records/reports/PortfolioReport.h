@@ -30,7 +30,13 @@ class SharePortfolioUser;
 //   DailyCapital        the total capital of every day of the period with a
 //                       daily record, and the comparison index's close of the
 //                       day where the portfolio has an index: what the style
-//                       sheet draws its chart from
+//                       sheet draws its chart from; where the index's close
+//                       cannot be had, indexUnknownFrom names the first day
+//   NotValued           what the report could not value, present only then:
+//                       each code whose price on days of the period is a
+//                       trade standing in for a close not had (StandIn: code,
+//                       from, to, days), and the days of the period without a
+//                       daily record (DaysNotRecorded: from, to, days)
 // Money is reckoned exactly from the values the records hold (Decimal).
 // Figures that need a daily capital record the portfolio does not have are
 // left out of the element; the style sheet shows them as unknown.
@@ -64,6 +70,7 @@ private:
     void addCash(XMLReportElement& report, const SharePortfolioUser& portfolio) const;
     void addCapitalHistory(XMLReportElement& report, const SharePortfolioUser& portfolio) const;
     void addDailyCapital(XMLReportElement& report, const SharePortfolioUser& portfolio) const;
+    void addNotValued(XMLReportElement& report, const SharePortfolioUser& portfolio) const;
 
     bool inPeriod(const Date& day) const { return day >= m_period.from && day <= m_period.to; }
 

@@ -178,6 +178,24 @@ TEST(Date, OutOfRangeNumbersCarryOverWithoutFailing)
     EXPECT_NO_THROW(Date(0xFFFFFFFFu).toString(0));
 }
 
+// A text names a day only as it is written: a field out of range, or a
+// number with anything but white space around it, names none, though
+// fromString reads it.
+TEST(Date, NamesACalendarDayOnlyWhenWrittenExactly)
+{
+    const struct { const char* text; int format; bool names; } cases[] = {
+        {"30-Nov-26", 5, true},     {"1-Dec-26", 5, true},     {"01-dec-2026", 5, true},
+        {"31-Nov-26", 5, false},    {"0-Dec-26", 5, false},    {"45-Nov-26", 5, false},
+        {"1.5-Dec-26", 5, false},   {"1-Dec-26x", 5, false},   {"N/A", 5, false},
+        {"1-Dec-26-1", 5, false},   {" 1-Dec-26 ", 5, true},   {"+1-Dec-26", 5, false},
+        {"1-Dex-26", 5, false},     {"-Dec-26", 5, false},     {"29-Feb-24", 5, true},
+        {"29-Feb-25", 5, false},    {"1/12/2026", 0, true},    {"31/11/2026", 0, false},
+        {"1/1.5/2026", 0, false},   {"1/12/2026 ", 0, true},  {"12/31/2026", 2, true},
+        {"2026/2/30", 3, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Date::namesCalendarDay(str(c.text), c.format), c.names) << c.text;
+}
+
 TEST(Date, MonthLengthsCountLeapYears)
 {
     const struct { int year, month, days; } cases[] = {

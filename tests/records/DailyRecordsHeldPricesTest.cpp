@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -200,13 +202,21 @@ TEST_F(DailyRecordsHeldPrices, ACloseTheSiteRefusesIsValuedAtTheTradeAndTheDaysA
              return html(FixtureQuoteSite::historyPage({"IBM", "IBM", "US", "1.00"}, range.first, range.second, 66,
                                                        [](std::vector<std::string>& days) { days.clear(); }));
          }},
-        {"a page that cannot be read",
+        {"a page that cannot be read, its rows oldest first",
+         [html](const FixtureRequest& request) {
+             const auto range = FixtureQuoteSite::historyRange(request);
+             return html(FixtureQuoteSite::historyPage(
+                 {"IBM", "IBM", "US", "1.00"}, range.first, range.second, 66,
+                 [](std::vector<std::string>& days) { std::reverse(days.begin(), days.end()); }));
+         }},
+        {"a page whose every row's date names no day",
          [html](const FixtureRequest& request) {
              const auto range = FixtureQuoteSite::historyRange(request);
              return html(FixtureQuoteSite::historyPage(
                  {"IBM", "IBM", "US", "1.00"}, range.first, range.second, 66, [](std::vector<std::string>& days) {
-                     days.insert(days.begin(), "<tr><td>Total</td><td>1</td><td>1</td><td>1</td><td>1</td>"
-                                               "<td>1</td><td>1</td></tr>\n");
+                     for (std::string& rows : days)
+                         for (size_t at = rows.find("<tr><td>"); at != std::string::npos; at = rows.find("<tr><td>", at + 1))
+                             rows.replace(at + 8, rows.find("</td>", at) - at - 8, "Total");
                  }));
          }},
         // Sent on to a port the server holds and never listens on: the site is not reached at all.

@@ -10,6 +10,7 @@
 #include "foundation/MainMutex.h"
 #include "foundation/Platform.h"
 #include "foundation/QuietMode.h"
+#include "foundation/UnrequestedWork.h"
 #include "internet/prices/KorvelInternet.h"
 #include "internet/prices/SiteAskingScope.h"
 #include "support/FixtureQuoteSite.h"
@@ -21,7 +22,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,7 +41,7 @@ const std::string standInMark = "(stand-in)";
 struct CloseNotHad
 {
     const char* what;
-    std::optional<FixtureResponse> ibmPages;
+    FixtureHandler ibmPages;
 };
 
 FixtureResponse statusAnswer(int status, const char* reason)
@@ -55,6 +58,39 @@ FixtureResponse pageAnswer(const std::string& body)
     response.headers = {{"Content-Type", "text/html"}};
     response.body = body;
     return response;
+}
+
+FixtureHandler always(const FixtureResponse& answer)
+{
+    return [answer](const FixtureRequest&) { return answer; };
+}
+
+const FixtureQuote ibmQuote{"IBM", "International Business Machines", "United States", "N/A"};
+
+// The quote says the site does not know the code; each history page is its
+// table with the rows the site lists for the window, each changed by the
+// row's edit.
+FixtureHandler historyTableOf(std::function<void(std::string& row)> edit)
+{
+    return [edit](const FixtureRequest& request) {
+        if (request.path != FixtureQuoteSite::HistoryPath)
+            return pageAnswer(FixtureQuoteSite::noSuchCodePage("IBM"));
+        const auto range = FixtureQuoteSite::historyRange(request);
+        return pageAnswer(FixtureQuoteSite::historyPage(ibmQuote, range.first, range.second, 66,
+                                                        [&edit](std::vector<std::string>& days) {
+                                                            for (std::string& day : days) edit(day);
+                                                        }));
+    };
+}
+
+// The date cell of each of a day's rows, the first cell of the row, reads the text instead.
+void dateCellReads(std::string& rows, const std::string& text)
+{
+    const std::string open = "<tr><td>";
+    for (size_t start = rows.find(open); start != std::string::npos; start = rows.find(open, start + 1)) {
+        const size_t end = rows.find("</td>", start);
+        if (end != std::string::npos) rows.replace(start + open.size(), end - start - open.size(), text);
+    }
 }
 
 // A portfolio holding BHP.AX and IBM for twenty days, its prices from a
@@ -82,11 +118,15 @@ protected:
     std::vector<CloseNotHad> closesNotHad() const
     {
         return {
-            {"HTTP 404", statusAnswer(404, "Not Found")},
-            {"HTTP 500", statusAnswer(500, "Internal Server Error")},
-            {"the site's page for a code it does not know", pageAnswer(FixtureQuoteSite::noSuchCodePage("IBM"))},
-            {"a connection refused", server.refusedConnection()},
-            {"offline", std::nullopt},
+            {"HTTP 404", always(statusAnswer(404, "Not Found"))},
+            {"HTTP 500", always(statusAnswer(500, "Internal Server Error"))},
+            {"the site's page for a code it does not know", always(pageAnswer(FixtureQuoteSite::noSuchCodePage("IBM")))},
+            {"a history table without rows", historyTableOf([](std::string& row) { row.clear(); })},
+            {"a history table whose dates read N/A", historyTableOf([](std::string& row) { dateCellReads(row, "N/A"); })},
+            {"a history table whose dates name no day",
+             historyTableOf([](std::string& row) { dateCellReads(row, "31-Nov-26"); })},
+            {"a connection refused", always(server.refusedConnection())},
+            {"offline", FixtureHandler()},
         };
     }
 
@@ -114,8 +154,7 @@ protected:
             service().goOffline();
             return;
         }
-        const FixtureResponse answer = *how.ibmPages;
-        site.answerCodeBy("IBM", [answer](const FixtureRequest&) { return answer; });
+        site.answerCodeBy("IBM", how.ibmPages);
     }
 
     // The site answers every page again, and the program is online.
@@ -145,6 +184,14 @@ protected:
     {
         const SiteAskingScope asAtStartUp;
         user->refreshCapitalRecords();
+    }
+
+    // The same build as work nobody asked for, whose failures ask once and
+    // then give up, as the start-up's do.
+    void buildAsTheStartUpDoes()
+    {
+        const UnrequestedWorkGuard nobodyAsked;
+        buildAsAtStart();
     }
 
     // A new run: the daily records saved and loaded again, the price service
@@ -211,6 +258,23 @@ protected:
         EXPECT_EQ(dayTexts(), rebuiltDayTexts()) << "a build from nothing values or marks the days otherwise";
     }
 
+    // Every day valued at a trade of the portfolio's says that it stands in;
+    // answers how many there are.
+    std::size_t expectEveryTradeMarked(const std::vector<std::string>& trades)
+    {
+        std::size_t found = 0;
+        for (const std::string& day : dayTexts()) {
+            for (const std::string& trade : trades) {
+                const size_t at = day.find(trade);
+                if (at == std::string::npos) continue;
+                ++found;
+                EXPECT_EQ(day.compare(at + trade.size(), standInMark.size() + 1, " " + standInMark), 0)
+                    << "a trade without its mark: " << day;
+            }
+        }
+        return found;
+    }
+
     void expectNoneStandingIn()
     {
         EXPECT_EQ(standInCount(), 0u) << dayText(today);
@@ -239,6 +303,16 @@ protected:
     FixtureWebServer server;
     FixtureQuoteSite site{server};
     MainMutex::Lock lock{mainMutex()};
+};
+
+// The system's clock a day ahead while it lives: the next day of the same
+// run. The view date keeps the days built where they were.
+struct ClockADayAhead
+{
+    ClockADayAhead() { JulianDate::setClock([] { return std::time(nullptr) + std::time_t(24 * 3600); }); }
+    ~ClockADayAhead() { JulianDate::setClock(nullptr); }
+    ClockADayAhead(const ClockADayAhead&) = delete;
+    ClockADayAhead& operator=(const ClockADayAhead&) = delete;
 };
 
 struct WayTheCloseComes
@@ -293,9 +367,40 @@ TEST_F(StandInDays, AreBuiltAgainInALaterRunOnceTheirClosesCome)
     }
 }
 
+// In the start-up's wait IBM's history fails and the retry is declined:
+// whatever that gave up on, IBM's pages or the whole site, every day valued
+// at a trade says so, the days of TST.AX, bought after the failure and asked
+// for no more in that wait, included. The next run, against a site that
+// answers, builds them all again, equal to a build from nothing.
+TEST_F(StandInDays, AFailureInAWaitLeavesEveryTradeStandingInMarked)
+{
+    const CloseNotHad failures[] = {
+        {"HTTP 500", always(statusAnswer(500, "Internal Server Error"))},
+        {"a connection refused", always(server.refusedConnection())},
+    };
+    addParcel(portfolio, u"TST.AX", daysAfter(today, -10), 1000, 0.5, 9.95);
+    const std::vector<std::string> trades{"BHP.AX 100.00@11.5000", "IBM 10.00@80.0000", "TST.AX 1000.00@0.5000"};
+    for (const CloseNotHad& how : failures) {
+        SCOPED_TRACE(how.what);
+        closeNotHad(how);
+        ui.answer(false); // the start-up's one question: whether to retry
+        buildAsTheStartUpDoes();
+        ASSERT_EQ(dayCount(), 26u);
+        EXPECT_GE(expectEveryTradeMarked(trades), 21u) << "IBM's days at least";
+        restart();
+        siteAnswers();
+        buildAsAtStart();
+        askForTheClosesAgain();
+        expectNoneStandingIn();
+        startOver();
+        ui.clear();
+    }
+}
+
 // Against a site that goes on refusing, a start asks once for each window of
-// the days standing in, and a second start on the same day asks nothing: no
-// loop, and the days stay as a build from nothing values them.
+// the days standing in, and the same run asks nothing more that day: no loop,
+// and the days stay as a build from nothing values them. The next day asks
+// again, once.
 TEST_F(StandInDays, ACloseRefusedForEverIsAskedForOnceAWindowADay)
 {
     for (const CloseNotHad& how : closesNotHad()) {
@@ -311,6 +416,14 @@ TEST_F(StandInDays, ACloseRefusedForEverIsAskedForOnceAWindowADay)
         askForTheClosesAgain();
         EXPECT_EQ(ibmHistoryRequests(), requestsBefore + 1) << "a window refused today asked for again";
         expectIbmStandingIn();
+        {
+            const ClockADayAhead tomorrow;
+            askForTheClosesAgain();
+            EXPECT_EQ(ibmHistoryRequests(), requestsBefore + 2) << "the next day, the window asked for once again";
+            askForTheClosesAgain();
+            EXPECT_EQ(ibmHistoryRequests(), requestsBefore + 2) << "the next day, a window refused asked for twice";
+            EXPECT_NE(dayText(today).find("IBM 10.00@80.0000 " + standInMark), std::string::npos) << dayText(today);
+        }
         startOver();
     }
 }

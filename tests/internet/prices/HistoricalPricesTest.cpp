@@ -313,64 +313,160 @@ TEST_F(HistoricalPrices, ADayWithoutTradingThatStartsAWindowGetsTheNearestEarlie
     }
 }
 
-TEST_F(HistoricalPrices, APageWithoutRowsLeavesTheCodeChangedButUnfilled)
+// A row whose date names no day of the calendar, written exactly, is no row:
+// read as the numbers it starts with, it would give its close to another day
+// (the day named beside each text), and "N/A" would end the page's reading.
+// The rest of the page is read as the site's.
+TEST_F(HistoricalPrices, ARowWhoseDateNamesNoDayIsNoRow)
 {
-    server.handle(FixtureQuoteSite::HistoryPath, [](const FixtureRequest&) {
-        FixtureResponse response;
-        response.headers = {{"Content-Type", "text/html"}};
-        // A range that lists no day at all.
-        response.body =
-            FixtureQuoteSite::historyPage({"BHP.AX", "BHP", "Australia", "12.34"}, Date(2024, 1, 2), Date(2024, 1, 1), 66);
-        return response;
-    });
     const Date day(2024, 5, 13);
-    EXPECT_EQ(messageOf([&] { service().historicalPrice(bhp, day, true); }), noCachedPriceText(bhp, day));
-    service().saveCache();
-    EXPECT_TRUE(fs::exists(cacheFile("BHP.AX"))) << "the entry was changed by the fetch";
-    // No day, only the window that listed none, asked for on the system's today.
-    const std::string asked =
-        " NoRowsAsked=\"" + Date::systemToday().toString(0).toUTF8() + " 16/2/2024-15/5/2024\"";
-    EXPECT_EQ(readFile(cacheFile("BHP.AX")), cacheFileText("BHP.AX", "", asked));
+    struct Case
+    {
+        const char* date;
+        Date readAs; // the row is placed among the rows where this day's would be
+    };
+    const Case cases[] = {
+        {"31-Apr-24", Date(2024, 5, 1)},  {"0-May-24", Date(2024, 4, 30)},  {"45-Apr-24", Date(2024, 5, 15)},
+        {"1.5-May-24", Date(2024, 5, 1)}, {"1-May-24x", Date(2024, 5, 1)}, {"N/A", Date(2024, 5, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        const std::string badRow = std::string("<tr><td>") + c.date +
+                                   "</td><td>98.97</td><td>99.50</td><td>98.50</td><td>99.00</td><td>1,000</td>"
+                                   "<td>99.00</td></tr>\n";
+        server.handle(FixtureQuoteSite::HistoryPath, [&](const FixtureRequest& request) {
+            const auto range = FixtureQuoteSite::historyRange(request);
+            const auto withBadRow = [&](std::vector<std::string>& rows) {
+                const std::string cell = "<td>" + c.readAs.toString(5).toUTF8() + "</td>";
+                const auto at = std::find_if(rows.begin(), rows.end(),
+                                             [&](const std::string& row) { return row.find(cell) != std::string::npos; });
+                rows.insert(at, badRow);
+            };
+            FixtureResponse response;
+            response.headers = {{"Content-Type", "text/html"}};
+            response.body = FixtureQuoteSite::historyPage({"BHP.AX", "BHP", "Australia", "12.34"}, range.first,
+                                                          range.second, 66, withBadRow);
+            return response;
+        });
+        try {
+            EXPECT_DOUBLE_EQ(service().historicalPrice(bhp, day, true), FixtureQuoteSite::closeOn("BHP.AX", day));
+            EXPECT_DOUBLE_EQ(service().getCachedPrice(bhp, c.readAs, 0), FixtureQuoteSite::closeOn("BHP.AX", c.readAs));
+        } catch (const Exception& e) {
+            ADD_FAILURE() << e.message.toUTF8();
+        }
+        EXPECT_TRUE(ui.shown().empty());
+        restart();
+        fs::remove(cacheFile("BHP.AX"));
+    }
+}
+
+// A page left without a usable row of its window is a page that could not
+// be read, whatever the site meant by it: its window failed, a close that may
+// come later (historyFailedToday), asked for no more in this run but again at
+// the next start; nothing of it is kept in the code's file.
+TEST_F(HistoricalPrices, APageWithoutAUsableRowIsAFailedPage)
+{
+    const Date day(2024, 5, 13);
+    struct Case
+    {
+        const char* what;
+        FixtureQuoteSite::DayOrder rows;
+    };
+    const auto datedAs = [](const std::string& text) {
+        return [text](std::vector<std::string>& days) {
+            for (std::string& rows : days) {
+                for (size_t at = rows.find("<tr><td>"); at != std::string::npos; at = rows.find("<tr><td>", at + 1)) {
+                    const size_t end = rows.find("</td>", at);
+                    rows.replace(at + 8, end - at - 8, text);
+                }
+            }
+        };
+    };
+    const Case cases[] = {
+        {"the table's header and footer only", [](std::vector<std::string>& days) { days.clear(); }},
+        {"every date N/A", datedAs("N/A")},
+        {"every date no day", datedAs("31-Apr-24")},
+        {"rows of days outside the window only", datedAs("3-Jan-20")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.handle(FixtureQuoteSite::HistoryPath, [&c](const FixtureRequest& request) {
+            const auto range = FixtureQuoteSite::historyRange(request);
+            FixtureResponse response;
+            response.headers = {{"Content-Type", "text/html"}};
+            response.body = FixtureQuoteSite::historyPage({"BHP.AX", "BHP", "Australia", "12.34"}, range.first,
+                                                          range.second, 66, c.rows);
+            return response;
+        });
+        // The page read fails as one that could not be read; a window failed
+        // today fails without a request, as a close not had.
+        const auto asked = [&] {
+            const size_t before = historyRequests();
+            QuietModeGuard quiet;
+            try {
+                service().historicalPrice(bhp, day, true);
+                ADD_FAILURE() << "a close read from a page without a usable row";
+            } catch (const HTMLException&) {
+                EXPECT_EQ(historyRequests() - before, 1u);
+            } catch (const Exception& e) {
+                EXPECT_EQ(historyRequests() - before, 0u) << e.message.toUTF8();
+            }
+            return historyRequests() - before;
+        };
+        EXPECT_EQ(asked(), 1u);
+        EXPECT_TRUE(service().historyFailedToday(bhp, day, true)) << "the close may come later";
+        EXPECT_FALSE(service().listedWithoutTheDay(bhp, day));
+        EXPECT_EQ(asked(), 0u) << "the same run";
+        service().saveCache();
+        EXPECT_FALSE(fs::exists(cacheFile("BHP.AX"))) << "nothing of the page was kept";
+        restart();
+        EXPECT_EQ(asked(), 1u) << "the next start";
+        restart();
+        fs::remove(cacheFile("BHP.AX"));
+    }
     EXPECT_TRUE(ui.shown().empty());
 }
 
-// A window that gave nothing costs one request a day: a page without its rows
-// is remembered in the code's file, a failed request for the rest of the run.
-TEST_F(HistoricalPrices, AWindowThatGaveNothingIsAskedAgainOnlyTheNextDay)
+// A page that lists other days of its window, but not the day asked for (a
+// day before the code's first listing), is the site's answer that it has no
+// close of that day: the window is asked for no more that day, and the trade
+// is the day's price for good (listedWithoutTheDay). A cache file of an
+// older version that kept windows listed without rows is read, its days
+// kept and those windows asked again.
+TEST_F(HistoricalPrices, APageListingOtherDaysButNotTheDayIsAskedForOnceADay)
 {
-    const Date day(2024, 5, 13);
-    const std::string window = "16/2/2024-15/5/2024";
-    auto askedFor = [&] {
-        const size_t before = historyRequests();
-        QuietModeGuard quiet;
-        EXPECT_THROW(service().historicalPrice(bhp, day, true), Exception);
-        return historyRequests() - before;
-    };
-    server.handle(FixtureQuoteSite::HistoryPath, [](const FixtureRequest&) {
+    const Date firstListed(2024, 5, 6);
+    const Date day(2024, 5, 3);
+    server.handle(FixtureQuoteSite::HistoryPath, [&](const FixtureRequest& request) {
+        const auto range = FixtureQuoteSite::historyRange(request);
         FixtureResponse response;
-        response.body =
-            FixtureQuoteSite::historyPage({"BHP.AX", "BHP", "Australia", "12.34"}, Date(2024, 1, 2), Date(2024, 1, 1), 66);
+        response.headers = {{"Content-Type", "text/html"}};
+        response.body = FixtureQuoteSite::historyPage({"BHP.AX", "BHP", "Australia", "12.34"},
+                                                      std::max(range.first, firstListed), range.second, 66);
         return response;
     });
-    EXPECT_EQ(askedFor(), 1u);
-    EXPECT_EQ(askedFor(), 0u) << "the same run";
-    restart();
-    EXPECT_EQ(askedFor(), 0u) << "the next start of the same day";
+    const auto asked = [&] {
+        const size_t before = historyRequests();
+        QuietModeGuard quiet;
+        EXPECT_EQ(messageOf([&] { service().historicalPrice(bhp, day, false); }), noCachedPriceText(bhp, day));
+        return historyRequests() - before;
+    };
+    EXPECT_EQ(asked(), 1u);
+    EXPECT_TRUE(service().listedWithoutTheDay(bhp, day));
+    EXPECT_FALSE(service().listedWithoutTheDay(bhp, Date(2023, 5, 3))) << "a day of no window read";
+    EXPECT_FALSE(service().historyFailedToday(bhp, day, false));
+    EXPECT_EQ(asked(), 0u) << "the same day";
+    EXPECT_DOUBLE_EQ(service().historicalPrice(bhp, firstListed, true), FixtureQuoteSite::closeOn("BHP.AX", firstListed));
 
     restart();
-    Date yesterday = Date::systemToday();
-    yesterday.addDays(-1);
+    const KorvelInternet::HistoryWindow window = service().historyWindow(day, false);
     writeFile(cacheFile("BHP.AX"),
-              cacheFileText("BHP.AX", "", " NoRowsAsked=\"" + yesterday.toString(0).toUTF8() + " " + window + "\""));
-    EXPECT_EQ(askedFor(), 1u) << "asked yesterday: asked again today";
-
+              cacheFileText("BHP.AX", shareValue("6/5/2024", "1.23", "0", "0", "0"),
+                            " NoRowsAsked=\"" + Date::systemToday().toString(0).toUTF8() + " " +
+                                window.start.toString(0).toUTF8() + "-" + window.end.toString(0).toUTF8() + "\""));
     restart();
-    fs::remove(cacheFile("BHP.AX"));
-    failHistoryPage(1000, false);
-    EXPECT_EQ(askedFor(), 1u);
-    EXPECT_EQ(askedFor(), 0u) << "a failure is not asked again in the same run";
-    restart();
-    EXPECT_EQ(askedFor(), 1u) << "but at the next start";
+    EXPECT_DOUBLE_EQ(service().getCachedPrice(bhp, firstListed, 0), 1.23);
+    EXPECT_EQ(asked(), 1u) << "an older file's window listed without rows is asked again";
     EXPECT_TRUE(ui.shown().empty());
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/QuietMode.h"
 #include "internet/prices/SiteAskingScope.h"
 #include "support/FailureText.h"
+#include "support/Gate.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -317,24 +318,67 @@ TEST_F(PriceService, OutsideAWaitTheUserSeesNoReadAsksTheSite)
     EXPECT_TRUE(ui.shown().empty());
 }
 
-// Within a wait the user sees, a close of a code whose days are on their way
-// to the updater already (a build before handed them over) is not asked a
-// second time: it joins them. Another code's close is asked.
-TEST_F(PriceService, AWaitAsksNotForACodeWhoseClosesAreOnTheirWay)
+// Within a wait the user sees every close it needs is had: a day of a code
+// whose other days, or whose very page, are queued for the updater is asked
+// for by the wait itself, and the updater, finding the day held, asks no
+// more; a page the updater is fetching now is waited for, never asked twice.
+TEST_F(PriceService, AWaitAsksForEveryCloseItNeedsAndWaitsForAPageOnItsWay)
 {
     service().updater.stopAndWait(); // what is handed to it stays in its list
     const Date monthAgo(Date::systemToday().julianDay() - 30);
     const Date weekAgo(Date::systemToday().julianDay() - 7);
     service().updater.fetchHistoryLater(bhp, monthAgo, true);
-    const size_t before = requestsFor(FixtureQuoteSite::HistoryPath);
-    EXPECT_THROW(service().historicalPrice(bhp, weekAgo, true), PricePendingException);
-    EXPECT_EQ(requestsFor(FixtureQuoteSite::HistoryPath), before) << "a close on its way was asked again";
-    try {
-        service().historicalPrice(u"TST.AX", weekAgo, true);
-    } catch (const Exception&) {
-        // The fixture site's answer for the code does not matter; the request does.
+    size_t before = requestsFor(FixtureQuoteSite::HistoryPath);
+    for (const Date& day : {monthAgo, weekAgo}) {
+        SCOPED_TRACE(day.toString(3).toUTF8());
+        try {
+            EXPECT_DOUBLE_EQ(service().historicalPrice(bhp, day, true),
+                             FixtureQuoteSite::closeOn("BHP.AX", [day] {
+                                 Date traded(day);
+                                 while (traded.isWeekend()) traded.addDays(-1);
+                                 return traded;
+                             }()));
+        } catch (const Exception& e) {
+            ADD_FAILURE() << "the wait went without the close: " << e.message.toUTF8();
+        }
     }
-    EXPECT_GT(requestsFor(FixtureQuoteSite::HistoryPath), before) << "another code's close was not asked";
+    EXPECT_EQ(requestsFor(FixtureQuoteSite::HistoryPath), before + 2) << "one page each";
+    {
+        const MainMutex::FullRelease released(mainMutex());
+        service().updater.fetchWantedHistoryNow();
+    }
+    EXPECT_EQ(requestsFor(FixtureQuoteSite::HistoryPath), before + 2) << "the updater asked for a day held";
+
+    // The updater's thread holds the page of a day far before those pages at the site.
+    const Date longAgo(Date::systemToday().julianDay() - 200);
+    const auto gate = std::make_shared<Gate>();
+    site.holdHistoryOf("BHP.AX", gate);
+    service().updater.start();
+    before = requestsFor(FixtureQuoteSite::HistoryPath);
+    service().updater.fetchHistoryLater(bhp, longAgo, true);
+    while (requestsFor(FixtureQuoteSite::HistoryPath) == before && !gate->gaveWay()) {
+        const MainMutex::FullRelease released(mainMutex());
+        std::this_thread::yield();
+    }
+    // The gate opens once the read has let go of the main mutex, as its wait does.
+    std::thread opener([gate] {
+        const MainMutex::Lock lock(mainMutex());
+        gate->open();
+    });
+    std::optional<double> read;
+    try {
+        read = service().historicalPrice(bhp, longAgo, true);
+    } catch (const Exception& e) {
+        ADD_FAILURE() << "the wait went without the close on its way: " << e.message.toUTF8();
+    }
+    {
+        const MainMutex::FullRelease released(mainMutex());
+        gate->open();
+        opener.join();
+    }
+    EXPECT_TRUE(read.has_value());
+    EXPECT_EQ(requestsFor(FixtureQuoteSite::HistoryPath), before + 1) << "the page on its way was asked again";
+    EXPECT_FALSE(gate->gaveWay());
     EXPECT_TRUE(ui.shown().empty());
 }
 

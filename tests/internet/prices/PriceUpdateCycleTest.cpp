@@ -220,10 +220,12 @@ std::vector<std::string> heardUpToTheFirstEnd(const RecordingObserver& observer)
     return whole;
 }
 
-void addTotalRow(std::vector<std::string>& days)
+// Every row's date reads "Total": no row names a day, and the page has none to give.
+void dateEveryRowTotal(std::vector<std::string>& days)
 {
-    days.push_back("<tr><td>Total</td><td></td><td></td><td></td><td>1,234.50</td><td>98,765</td>"
-                   "<td>1,234.50</td></tr>\n");
+    for (std::string& rows : days)
+        for (size_t at = rows.find("<tr><td>"); at != std::string::npos; at = rows.find("<tr><td>", at + 1))
+            rows.replace(at + 8, rows.find("</td>", at) - at - 8, "Total");
 }
 
 FixtureResponse randomBytes()
@@ -262,7 +264,8 @@ struct UnreadableHistoryPage
 const std::vector<UnreadableHistoryPage>& unreadableHistoryPages()
 {
     static const std::vector<UnreadableHistoryPage> pages = {
-        {"a row dated Total", [](const FixtureRequest& request) { return sitesHistoryPage(request, addTotalRow); }},
+        {"every row dated Total",
+         [](const FixtureRequest& request) { return sitesHistoryPage(request, dateEveryRowTotal); }},
         {"random bytes", [](const FixtureRequest&) { return randomBytes(); }},
         {"HTTP 500", [](const FixtureRequest&) { return statusAnswer(500, "Internal Server Error"); }},
         {"a page over the size limit", [](const FixtureRequest&) { return pageOverTheSizeLimit(); }},

@@ -9,6 +9,7 @@
 #include "records/CashEventType.h"
 #include "records/SharePortfolioUser.h"
 #include "records/capital/XMLDayCap.h"
+#include "records/capital/XMLShareVal.h"
 #include "records/elements/XMLBuyEvent.h"
 #include "records/elements/XMLPortfolios.h"
 #include "records/elements/XMLSellEvent.h"
@@ -232,6 +233,34 @@ TEST_F(PortfolioReportTest, FiguresWithoutDailyRecordsShowAsUnknown)
     EXPECT_EQ(performance("endCapital"), "n/a");
     EXPECT_EQ(cell("//p[@class='none'][contains(., 'capital records')]"),
               "No daily capital records cover the period.");
+}
+
+// What the report could not value is said, never left out without a word: a
+// code whose price on days of the period is the portfolio's trade standing in
+// for a close not had, and the days without a daily record.
+TEST_F(PortfolioReportTest, WhatCouldNotBeValuedIsSaid)
+{
+    XMLDayCap* march15 = user->capitalRecord().dayCapFor(day2024(15, 3));
+    ASSERT_EQ(march15->shareVal(1)->code()->value(), String(u"CBA.AX"));
+    march15->shareVal(1)->setStandsIn(true);
+    PortfolioReport report(ReportPeriod::custom(day2024(1, 3), day2024(31, 3)), day2024(31, 3), false);
+    report.addPortfolio(*user);
+    render(report);
+    EXPECT_EQ(cell("//div[@class='notValued']/ul/li[1]"),
+              "CBA.AX: no close could be had on 1 days from 2024-03-15 to 2024-03-15; valued at the portfolio trade "
+              "price.");
+    // 29 Feb, the day before, has its record; of March only the 15th and the 31st.
+    EXPECT_EQ(cell("//div[@class='notValued']/ul/li[2]"),
+              "No daily record of 29 days from 2024-03-01 to 2024-03-30: not valued.");
+
+    march15->shareVal(1)->setStandsIn(false);
+    for (int day = 1; day <= 31; ++day)
+        if (day != 15) user->capitalRecord().dayCapForCreate(day2024(day, 3));
+    PortfolioReport valued(ReportPeriod::custom(day2024(1, 3), day2024(31, 3)), day2024(31, 3), false);
+    valued.addPortfolio(*user);
+    std::filesystem::remove_all(folder.path() + "/Korvel Report.xsl");
+    render(valued);
+    EXPECT_EQ(cell("count(//div[@class='notValued'])"), "0") << "everything valued";
 }
 
 TEST_F(PortfolioReportTest, NamesAndTextsFromTheRecordsStayText)

@@ -431,5 +431,5 @@ TEST_F(ReportPageTest, TheXMLBesideThePageKeepsItsFormAndHoldsTheHoldingsOfThePe
     EXPECT_EQ(query("string(/Report/@heldAt)", reportPath, false), "2006-06-30");
     EXPECT_EQ(query("string(//SharesHeldAt/@date)", reportPath, false), "2006-06-30");
     EXPECT_EQ(count("//DailyCapital/DayCapital"), std::to_string(to.daysSince(from) + 1));
-    EXPECT_EQ(StylesheetTransform(String(shippedStylesheet)).version().toUTF8(), "2");
+    EXPECT_EQ(StylesheetTransform(String(shippedStylesheet)).version().toUTF8(), "3");
 }
