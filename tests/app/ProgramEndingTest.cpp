@@ -131,6 +131,39 @@ protected:
         ASSERT_TRUE(waitForBox(program, mainWindow, 20s)) << "no box told of the failed save; "
                                                           << program.standardError();
     }
+    // After the close box behind a box: the program answers that box itself
+    // and runs the shutdown, whose progress display stays up while it saves
+    // and asks. Every box the shutdown puts is answered No (Escape), as a
+    // user who keeps the change would, until the shutdown is over: its
+    // display gone with no box up. However long a step of the shutdown takes
+    // (seconds on a busy machine), its boxes are waited for: a key pressed
+    // while the shutdown still asks reaches a box that nobody answers.
+    void answerTheShutdownWithNo(ProgramRun& program, const TopLevelWindow& mainWindow, int& boxesAnswered)
+    {
+        ASSERT_TRUE(program.waitForWindow("Korvel shutdown", 120s))
+            << "the close box began no shutdown; windows:" << windowList() << "; " << program.standardError();
+        const auto hangGuard = std::chrono::steady_clock::now() + 120s;
+        for (;;) {
+            const std::vector<TopLevelWindow> shown = mappedTopLevelWindows(display.name());
+            const auto box = std::find_if(shown.begin(), shown.end(), [&](const TopLevelWindow& window) {
+                return window.title == "Korvel" && window.id != mainWindow.id;
+            });
+            if (box != shown.end()) {
+                pressKey(display.name(), box->id, XK_Escape);
+                ASSERT_TRUE(program.waitWhileShown(box->id, 60s)) << "a box stayed after its Escape";
+                ++boxesAnswered;
+                ASSERT_LT(boxesAnswered, 10) << "the boxes keep coming";
+                continue;
+            }
+            const bool shuttingDown = std::any_of(shown.begin(), shown.end(), [](const TopLevelWindow& window) {
+                return window.title == "Korvel shutdown";
+            });
+            if (!shuttingDown || program.waitForExit(0ms)) return;
+            ASSERT_LT(std::chrono::steady_clock::now(), hangGuard)
+                << "the shutdown neither ended nor asked; windows:" << windowList();
+            std::this_thread::sleep_for(50ms);
+        }
+    }
     std::vector<std::string> recoveryFiles() const
     {
         std::vector<std::string> files;
@@ -297,17 +330,14 @@ TEST_F(ProgramEnding, TheCloseBoxBehindAFailedSaveAsksBeforeEndingWithoutTheChan
     ASSERT_NO_FATAL_FAILURE(makeAChangeTheDiskRefuses(program, mainWindow));
 
     ASSERT_TRUE(clickCloseBox(display.name(), mainWindow.id)) << "the window manager framed no window";
-    // Every box up is answered No (Escape), as a user who keeps the change would.
     int boxesAnswered = 0;
-    while (const std::optional<TopLevelWindow> box = waitForBox(program, mainWindow, 3s)) {
-        pressKey(display.name(), box->id, XK_Escape);
-        ASSERT_TRUE(program.waitWhileShown(box->id, 10s));
-        ++boxesAnswered;
-        ASSERT_LT(boxesAnswered, 10) << "the boxes keep coming";
-    }
-    ASSERT_FALSE(program.waitForExit(0ms)) << "the program ended at the close box without asking; "
-                                           << program.standardError();
+    ASSERT_NO_FATAL_FAILURE(answerTheShutdownWithNo(program, mainWindow, boxesAnswered));
     EXPECT_GE(boxesAnswered, 2) << "the failed save's box, then the question";
+    // The window takes commands again; a program ending opens no dialog.
+    const std::optional<TopLevelWindow> dialog = program.openNewPortfolioDialog(mainWindow.id, 20s);
+    ASSERT_TRUE(dialog) << "the program ended at the close box without asking; " << program.standardError();
+    pressKey(display.name(), dialog->id, XK_Escape);
+    ASSERT_TRUE(program.waitWhileShown(dialog->id, 60s)) << "the dialog stayed after its Escape";
 
     readOnly.makeWritable();
     pressKey(display.name(), mainWindow.id, XK_F4, Mod1Mask);
