@@ -12,7 +12,6 @@
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
-#include <xercesc/util/SecurityManager.hpp>
 
 namespace Korvel::Bench {
 
@@ -23,7 +22,7 @@ public:
     {
         m_reader->setContentHandler(&m_handler);
         m_reader->setErrorHandler(&m_handler);
-        configureSafeReader(*m_reader, m_security);
+        configureSafeReader(*m_reader, m_bounds);
     }
 
     void parse(const String& path)
@@ -33,9 +32,10 @@ public:
     }
 
 private:
-    std::unique_ptr<xercesc::SAX2XMLReader> m_reader;
+    // Made before the reader and gone after it, as the reader holds them.
+    SafeReaderBounds m_bounds;
     xercesc::DefaultHandler m_handler;
-    xercesc::SecurityManager m_security;
+    std::unique_ptr<xercesc::SAX2XMLReader> m_reader;
 };
 
 } // namespace Korvel::Bench

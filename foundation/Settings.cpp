@@ -177,18 +177,39 @@ Settings Settings::application()
     return Settings(app->reg());
 }
 
+// The toolkit keeps a line of the file without a key ("=1", written by hand)
+// as an entry whose key is empty, and ends the program when an entry of that
+// key is read, tested, written or deleted. Such a line is no entry: listing
+// skips it, and a setting without a key (a code or notice key that is empty)
+// reads as its fallback, never exists, is removed as nothing, and is refused
+// when written.
+bool Settings::isKey(const std::string& key)
+{
+    return !key.empty();
+}
+
+void Settings::refuseKeyless(const std::string& section, const std::string& key)
+{
+    if (!isKey(key))
+        throw Exception(String(u"Settings::write - a setting in ") + String(section) +
+                        u" needs a name, and it has none");
+}
+
 const char* Settings::rawValue(const std::string& section, const std::string& key) const
 {
+    if (!isKey(key)) return nullptr;
     return m_store->readStringEntry(section.c_str(), key.c_str(), nullptr);
 }
 
 unsigned Settings::read(const Setting<unsigned>& setting) const
 {
+    if (!isKey(setting.key)) return setting.fallback;
     return m_store->readUnsignedEntry(setting.section.c_str(), setting.key.c_str(), setting.fallback);
 }
 
 int Settings::read(const Setting<int>& setting) const
 {
+    if (!isKey(setting.key)) return setting.fallback;
     return m_store->readIntEntry(setting.section.c_str(), setting.key.c_str(), setting.fallback);
 }
 
@@ -226,18 +247,21 @@ void Settings::keepWholeSectionName(const std::string& section, const String& wh
 
 void Settings::write(const Setting<unsigned>& setting, unsigned value)
 {
+    refuseKeyless(setting.section, setting.key);
     keepWholeSectionName(setting.section, setting.wholeSectionName);
     m_store->writeUnsignedEntry(setting.section.c_str(), setting.key.c_str(), value);
 }
 
 void Settings::write(const Setting<int>& setting, int value)
 {
+    refuseKeyless(setting.section, setting.key);
     keepWholeSectionName(setting.section, setting.wholeSectionName);
     m_store->writeIntEntry(setting.section.c_str(), setting.key.c_str(), value);
 }
 
 void Settings::write(const Setting<double>& setting, double value)
 {
+    refuseKeyless(setting.section, setting.key);
     char text[64];
     const auto result = std::to_chars(text, text + sizeof(text) - 1, value);
     *result.ptr = '\0';
@@ -247,6 +271,7 @@ void Settings::write(const Setting<double>& setting, double value)
 
 void Settings::write(const Setting<String>& setting, const String& value)
 {
+    refuseKeyless(setting.section, setting.key);
     const std::string bytes = value.toUTF8();
     const size_t stored = storedValueBytes(bytes);
     if (stored > maxStoredValueBytes)
@@ -259,11 +284,13 @@ void Settings::write(const Setting<String>& setting, const String& value)
 
 bool Settings::existingEntry(const std::string& section, const std::string& key) const
 {
+    if (!isKey(key)) return false;
     return m_store->existingEntry(section.c_str(), key.c_str());
 }
 
 void Settings::deleteEntry(const std::string& section, const std::string& key)
 {
+    if (!isKey(key)) return;
     m_store->deleteEntry(section.c_str(), key.c_str());
 }
 
@@ -297,7 +324,7 @@ std::vector<String> Settings::watchlistCodes(const String& watchlist) const
     if (!entries) return codes;
     for (FX::FXint pos = entries->first(); pos < entries->size(); pos = entries->next(pos)) {
         const char* key = entries->key(pos);
-        if (key && std::strcmp(key, watchlistExistsKey) != 0 && std::strcmp(key, wholeNameKey) != 0)
+        if (key && isKey(key) && std::strcmp(key, watchlistExistsKey) != 0 && std::strcmp(key, wholeNameKey) != 0)
             codes.push_back(decodeName(key));
     }
     return codes;

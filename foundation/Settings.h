@@ -143,6 +143,8 @@ private:
     static std::string storedName(const std::string& prefix, const String& name);
     template <typename T>
     static Setting<T> inWatchlistSection(const String& watchlist, std::string key, T fallback);
+    static bool isKey(const std::string& key);
+    static void refuseKeyless(const std::string& section, const std::string& key);
     void keepWholeSectionName(const std::string& section, const String& wholeName);
     bool existingEntry(const std::string& section, const std::string& key) const;
     void deleteEntry(const std::string& section, const std::string& key);

@@ -49,15 +49,22 @@ DeclarationRefuser declarationRefuser;
 
 } // namespace
 
-void configureSafeReader(xercesc::SAX2XMLReader& reader, xercesc::SecurityManager& security)
+void configureSafeReader(xercesc::SAX2XMLReader& reader, SafeReaderBounds& bounds)
 {
-    security.setEntityExpansionLimit(entityExpansionLimit);
+    bounds.security.setEntityExpansionLimit(entityExpansionLimit);
     reader.setFeature(xercesc::XMLUni::fgSAX2CoreValidation, false);
     reader.setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
     reader.setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
     reader.setFeature(xercesc::XMLUni::fgXercesLoadSchema, false);
-    reader.setProperty(xercesc::XMLUni::fgXercesSecurityManager, &security);
+    reader.setProperty(xercesc::XMLUni::fgXercesSecurityManager, &bounds.security);
     reader.setDeclarationHandler(&declarationRefuser);
+    reader.installAdvDocHandler(&bounds.nesting);
+}
+
+void releaseSafeReader(xercesc::SAX2XMLReader& reader, SafeReaderBounds& bounds)
+{
+    reader.setProperty(xercesc::XMLUni::fgXercesSecurityManager, nullptr);
+    reader.removeAdvDocHandler(&bounds.nesting);
 }
 
 } // namespace Korvel

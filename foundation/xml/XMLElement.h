@@ -179,6 +179,7 @@ private:
     void releaseRegistrations();
     SlotArray<SubElementRego> copyRegistrations(const XMLElement& other);
 
+    void openOwnTag(const xercesc::Attributes& attrs);
     SubElementRego* matchChildSlot(std::u16string_view localname);
     void storeOwnAttributes(const xercesc::Attributes& attrs);
     void forgetBorrowedReaders();
@@ -212,8 +213,11 @@ private:
     // The reader whose events this element receives: its own while decode runs
     // on it, a borrowed one while it is a child being read.
     xercesc::SAX2XMLReader* m_reader = nullptr;
-    // 1 + the place of the slot the last child read went to; 0 before the first.
-    std::uint16_t m_cursor = 0;
+    // While the element's own tag is open in a read: 1 + the place of the
+    // slot the last child read went to, 0 before the first; closedCursor
+    // before its start tag and after its end tag.
+    static constexpr std::uint16_t closedCursor = 0xFFFF;
+    std::uint16_t m_cursor = closedCursor;
     bool m_contentSafe = true;
     bool m_decoding = false; // decode runs on this element: it stays the handler to the end
     // 0 until asked for; it fills the room left after the flags.

@@ -21,9 +21,7 @@
 #include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/BinFileInputStream.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
-#include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
-#include <xercesc/util/XMLUni.hpp>
 
 namespace Korvel {
 
@@ -88,12 +86,14 @@ void XMLElement::decodeBytes(const unsigned char* bytes, size_t length)
 }
 
 // After a read that stopped half-way, the elements on the path down to where it
-// stopped still hold the borrowed reader; they must not keep it.
+// stopped still hold the borrowed reader and their tags open; they must keep
+// neither, as a default child is read again in place by the next read.
 void XMLElement::forgetBorrowedReaders()
 {
     auto* current = static_cast<XMLElement*>(m_reader->getContentHandler());
     while (current && current != this) {
         current->m_reader = nullptr;
+        current->m_cursor = closedCursor;
         current = current->m_parent;
     }
 }
@@ -105,21 +105,22 @@ void XMLElement::decode(const xercesc::InputSource& source)
     if (!ownedReader) ownedReader.reset(xercesc::XMLReaderFactory::createXMLReader());
     m_reader = ownedReader.get();
     KorvelXMLErrorHandler errors;
-    xercesc::SecurityManager security;
+    SafeReaderBounds bounds;
     m_reader->setContentHandler(this);
     m_reader->setErrorHandler(&errors);
-    configureSafeReader(*m_reader, security);
+    configureSafeReader(*m_reader, bounds);
 
     struct DetachOnExit
     {
         XMLElement& element;
+        SafeReaderBounds& bounds;
         ~DetachOnExit()
         {
             element.forgetBorrowedReaders();
             xercesc::SAX2XMLReader& reader = *element.m_extras->ownedReader;
             reader.setErrorHandler(nullptr);
             reader.setContentHandler(nullptr);
-            reader.setProperty(xercesc::XMLUni::fgXercesSecurityManager, nullptr);
+            releaseSafeReader(reader, bounds);
             element.m_reader = nullptr;
             element.m_decoding = false;
         }
@@ -128,7 +129,8 @@ void XMLElement::decode(const xercesc::InputSource& source)
     String caught;
     {
         m_decoding = true;
-        DetachOnExit detach{*this};
+        m_cursor = closedCursor;
+        DetachOnExit detach{*this, bounds};
         try {
             m_reader->parse(source);
         } catch (const xercesc::OutOfMemoryException&) {
@@ -160,8 +162,7 @@ void XMLElement::startElement(const XMLCh* const uri, const XMLCh* const localna
     // name and then with the names of its slots.
     const std::u16string_view name(localname);
     if (sameText(m_name, name)) {
-        storeOwnAttributes(attrs);
-        m_cursor = 0;
+        openOwnTag(attrs);
         return;
     }
     SubElementRego* slot = matchChildSlot(name);
@@ -182,6 +183,21 @@ void XMLElement::startElement(const XMLCh* const uri, const XMLCh* const localna
     child->startElement(uri, localname, qname, attrs);
 }
 
+// No file of the system's holds an element of a name inside one of the same
+// name, so a start tag of the element's own name while its own is open is
+// refused rather than taken for the element again: taken, it would let a
+// document nest as deep as its size allows, and the parser's work on each tag
+// grows with the depth, so a few megabytes of one tag repeated would hold a
+// reader for minutes.
+void XMLElement::openOwnTag(const xercesc::Attributes& attrs)
+{
+    if (m_cursor != closedCursor)
+        throw XMLException(String(u"XMLElement::startElement - ") + m_name + u" inside " + m_name +
+                           u": no element holds one of its own name");
+    storeOwnAttributes(attrs);
+    m_cursor = 0;
+}
+
 // Children come in registration order: after the first, only the slot matched
 // last (again, when it is a list) and the slots after it can take the next one.
 SubElementRego* XMLElement::matchChildSlot(std::u16string_view localname)
@@ -189,7 +205,9 @@ SubElementRego* XMLElement::matchChildSlot(std::u16string_view localname)
     SubElementRego* const first = m_registeredSubElements.data();
     SubElementRego* const end = first + m_registeredSubElements.size();
     SubElementRego* slot = first;
-    if (m_cursor != 0) {
+    // A closed element meets a child's tag only as a document's root, which
+    // may be any of its children.
+    if (m_cursor != 0 && m_cursor != closedCursor) {
         slot = first + (m_cursor - 1);
         if (!slot->isList && slot->seen) ++slot;
     }
@@ -212,6 +230,7 @@ void XMLElement::characters(const XMLCh* const chars, const XMLSize_t length)
 
 void XMLElement::endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const)
 {
+    m_cursor = closedCursor;
     // The element decode was called on stays the handler to the end of the document.
     if (!m_parent || m_decoding) return;
     if (m_reader) m_reader->setContentHandler(m_parent);

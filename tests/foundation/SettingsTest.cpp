@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -153,6 +154,40 @@ TEST_F(SettingsStore, ANameCannotWriteASettingOfItsOwnChoosing)
     EXPECT_FALSE(settings.sectionExists(Settings::operationSection));
     EXPECT_EQ(sorted(settings.watchlistNames()), sorted({evil, String(u"Tech")}));
     EXPECT_EQ(settings.watchlistCodes(String(u"Tech")), std::vector<String>{evil});
+}
+
+// A line without a key, as a user editing the file may leave, is kept by the
+// toolkit under an empty key, whose every use ends the program.
+TEST_F(SettingsStore, ALineWithoutAKeyIsNoEntry)
+{
+    const std::string folder = std::string(std::getenv("HOME")) + "/.foxrc/Brindlemoor";
+    std::filesystem::create_directories(folder);
+    writeFile(folder + "/" + appKey(), "[Watchlist W]\nwatchlist exists=1\n=1\nBHP.AX=1\n = 2\n\n"
+                                       "[Warnings]\n=1\n\n[Visible Columns T]\n=0\n");
+    auto registry = open();
+    Settings settings(*registry);
+    ASSERT_EQ(settings.watchlistCodes(String(u"W")), std::vector<String>{String(u"BHP.AX")});
+    // What the watchlist's table does with each of its codes.
+    for (const String& code : settings.watchlistCodes(String(u"W"))) {
+        EXPECT_EQ(settings.read(Settings::watchlistCode(String(u"W"), code)), 1);
+        EXPECT_TRUE(settings.exists(Settings::watchlistCode(String(u"W"), code)));
+    }
+
+    // A setting whose name from outside is empty has no key: it is never there.
+    const String none;
+    EXPECT_EQ(settings.read(Settings::watchlistCode(String(u"W"), none)), 0);
+    EXPECT_FALSE(settings.exists(Settings::watchlistCode(String(u"W"), none)));
+    settings.remove(Settings::watchlistCode(String(u"W"), none));
+    EXPECT_EQ(settings.read(Settings::warning(none)), 0);
+    EXPECT_EQ(settings.read(Settings::visibleColumn(String(u"T"), none, true)), 1u);
+    EXPECT_THROW(settings.write(Settings::watchlistCode(String(u"W"), none), 1), Exception);
+    EXPECT_THROW(settings.write(Settings::visibleColumn(String(u"T"), none, true), 0u), Exception);
+    EXPECT_THROW(settings.write(Setting<double>{"Finance", "", 0.0}, 1.5), Exception);
+    EXPECT_THROW(settings.write(Setting<String>{"Finance", "", String()}, String(u"x")), Exception);
+
+    settings.remove(Settings::watchlistCode(String(u"W"), String(u"BHP.AX")));
+    EXPECT_TRUE(settings.watchlistCodes(String(u"W")).empty());
+    EXPECT_TRUE(settings.exists(Settings::watchlistExists(String(u"W"))));
 }
 
 TEST_F(SettingsStore, ValuesOfEveryTypeAreWrittenReadAndRemoved)

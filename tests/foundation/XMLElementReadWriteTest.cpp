@@ -7,8 +7,12 @@
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <xercesc/sax/InputSource.hpp>
+#include <xercesc/util/BinInputStream.hpp>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <thread>
@@ -431,6 +435,155 @@ TEST(XMLElementReading, PredefinedEntitiesCharacterReferencesAndPlainDeclaration
                           "</String></Portfolios>");
     EXPECT_EQ(declared.attribute(u"version"), String(u"1"));
     EXPECT_EQ(textOf(declared, u"Name"), String(u"a"));
+}
+
+// ---------------------------------------------------------------- nesting
+
+namespace {
+
+// A document read through a source that counts the bytes the parser takes
+// from it: how much of a document the parser read before it stopped bounds
+// the work it did. The source ends after readLimit bytes, so that a reader
+// that does not refuse stops there too, failing with another text.
+class CountingStream : public xercesc::BinInputStream
+{
+public:
+    CountingStream(const std::string& bytes, size_t readLimit, size_t& taken)
+        : m_bytes(bytes), m_end(std::min(bytes.size(), readLimit)), m_taken(taken)
+    {
+    }
+    XMLFilePos curPos() const override { return m_taken; }
+    XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override
+    {
+        const size_t count = std::min<size_t>(maxToRead, m_end - m_taken);
+        std::memcpy(toFill, m_bytes.data() + m_taken, count);
+        m_taken += count;
+        return count;
+    }
+    const XMLCh* getContentType() const override { return nullptr; }
+
+private:
+    const std::string& m_bytes;
+    const size_t m_end;
+    size_t& m_taken;
+};
+
+class CountingSource : public xercesc::InputSource
+{
+public:
+    CountingSource(const std::string& bytes, size_t readLimit)
+        : xercesc::InputSource("counted"), m_bytes(bytes), m_readLimit(readLimit)
+    {
+    }
+    xercesc::BinInputStream* makeStream() const override { return new CountingStream(m_bytes, m_readLimit, taken); }
+
+    mutable size_t taken = 0;
+
+private:
+    const std::string& m_bytes;
+    const size_t m_readLimit;
+};
+
+std::string nestedInItself(const std::string& tag)
+{
+    return "XMLElement::startElement - " + tag + " inside " + tag + ": no element holds one of its own name";
+}
+
+// Passes on only its own tag, as the reader of the report style sheet's
+// version does, so that every other element nests as deep as the document goes.
+class SkippingRecord : public SplitRecord
+{
+public:
+    void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
+                      const xercesc::Attributes& attrs) override
+    {
+        if (String(localname) == String(u"SplitAdjustment")) SplitRecord::startElement(uri, localname, qname, attrs);
+    }
+};
+
+} // namespace
+
+// The parser's work on each start tag grows with the elements open around it,
+// so a document nested as deep as its size allows costs minutes: the reader
+// refuses the second level of one element in itself, having read a sliver of
+// the document.
+TEST(XMLElementReading, AnElementNestedInItselfIsRefusedAtOnce)
+{
+    const size_t depth = 200000;
+    const size_t readLimit = 256 * 1024;
+    const struct
+    {
+        const char* where;
+        std::vector<std::string> around;
+        std::string tag;
+    } cases[] = {
+        {"the root", {}, "Portfolios"},
+        {"a child of a list", {"Portfolios"}, "SellEvent"},
+        {"a leaf", {"Portfolios"}, "String"},
+        {"a default child, filled in place", {"Portfolios", "SellEvent"}, "Date"},
+        {"a default child's leaf", {"Portfolios", "SellEvent", "SplitAdjustment"}, "Constant"},
+    };
+    for (const auto& c : cases) {
+        const std::string document = selfNestedDocument(c.around, c.tag, depth);
+        RecordsRoot root;
+        CountingSource source(document, readLimit);
+        std::string failure = "no exception";
+        try {
+            root.decode(source);
+        } catch (const XMLException& e) {
+            failure = e.message.toUTF8();
+        }
+        EXPECT_EQ(failure, nestedInItself(c.tag)) << c.where;
+        // The parser takes its input in blocks of at most 64 KB: it stopped in its first.
+        EXPECT_LE(source.taken, size_t(64 * 1024)) << c.where << ": of " << document.size() << " bytes";
+    }
+}
+
+TEST(XMLElementReading, AnElementRefusedInItselfReadsAgainInPlace)
+{
+    SaleRecord sale;
+    EXPECT_EQ(readFailure(sale, "<SellEvent><Date>1<Date>2</Date></Date></SellEvent>"), nestedInItself("Date"));
+    EXPECT_EQ(readFailure(sale, "<SellEvent><SellEvent/></SellEvent>"), nestedInItself("SellEvent"));
+    sale.reset();
+    // The default children and the sale itself took their tags afresh.
+    sale.decodeBuffer("<SellEvent><Date>3</Date><Date>4</Date></SellEvent>");
+    sale.decodeBuffer("<SellEvent><Date>5</Date></SellEvent>");
+    EXPECT_EQ(textOf(sale, u"BuyDate"), String(u"35"));
+    EXPECT_EQ(textOf(sale, u"SellDate"), String(u"4"));
+
+    // Ones of the same name side by side, and a root taken for a child, read as before.
+    RecordsRoot root;
+    root.decodeBuffer("<Portfolios><SellEvent><Date>6</Date></SellEvent><SellEvent/><SellEvent/></Portfolios>");
+    EXPECT_EQ(root.subElementCount(u"Sales"), 3u);
+    SplitsFile splits;
+    splits.decodeBuffer("<SplitAdjustment><Date>7</Date></SplitAdjustment>");
+    EXPECT_EQ(splits.subElementCount(u"Splits"), 1u);
+}
+
+// An element that skips what it does not know lets a document nest as deep as
+// it goes: every reader bounds the depth.
+TEST(XMLElementReading, NestingDeeperThanAnyFileOfTheSystemIsRefused)
+{
+    const std::string tooDeep = "XMLElement::decode, parse exception in SplitAdjustment : the document nests its "
+                                "elements more than 256 deep; documents that do are refused";
+    // The record and depth - 1 levels within it, the innermost holding what is given.
+    const auto skipped = [](size_t depth, const std::string& innermost) {
+        std::string document = "<SplitAdjustment>";
+        for (size_t i = 1; i < depth; ++i) document += "<div>";
+        document += innermost;
+        for (size_t i = 1; i < depth; ++i) document += "</div>";
+        return document + "</SplitAdjustment>";
+    };
+    SkippingRecord record;
+    ASSERT_EQ(readFailure(record, skipped(257, "")), tooDeep);
+    EXPECT_EQ(readFailure(record, skipped(256, "<p/>")), tooDeep);
+    EXPECT_EQ(readFailure(record, selfNestedDocument({"SplitAdjustment"}, "div", 200000)), tooDeep);
+    // The bound is on the depth, not on the elements: each document starts from none.
+    for (int time = 0; time < 2; ++time) {
+        std::string wide = skipped(256, "");
+        for (int i = 0; i < 1000; ++i) wide.insert(std::strlen("<SplitAdjustment>"), "<p><br/></p>");
+        EXPECT_EQ(readFailure(record, wide), "no exception");
+    }
 }
 
 // ---------------------------------------------------------------- everything written reads back

@@ -1,8 +1,10 @@
 #pragma once
 
-// Documents of the "Portfolios" form built to swell far beyond their own size
-// once read, for the tests and the benchmark of their refusal.
+// Documents built to swell far beyond their own size once read, or to cost the
+// parser far more than their size, for the tests and the benchmarks of their
+// refusal.
 #include <string>
+#include <vector>
 
 namespace Korvel::Test {
 
@@ -35,6 +37,19 @@ inline std::string largeAttributeDefaultDocument(size_t defaultBytes, int sales)
                            std::string(defaultBytes, 'x') + "\">]><Portfolios version=\"1\">";
     for (int i = 0; i < sales; ++i) document += "<SellEvent/>";
     return document + "</Portfolios>";
+}
+
+// One tag nested in itself, depth times, inside the tags around it (outermost
+// first), every tag closed: 200,000 levels of "SharePortfolio" are 6.6 MB.
+inline std::string selfNestedDocument(const std::vector<std::string>& around, const std::string& tag, size_t depth)
+{
+    std::string document;
+    document.reserve((tag.size() * 2 + 5) * depth + 64);
+    for (const std::string& outer : around) document += "<" + outer + ">";
+    for (size_t i = 0; i < depth; ++i) document += "<" + tag + ">";
+    for (size_t i = 0; i < depth; ++i) document += "</" + tag + ">";
+    for (auto outer = around.rbegin(); outer != around.rend(); ++outer) document += "</" + *outer + ">";
+    return document;
 }
 
 } // namespace Korvel::Test

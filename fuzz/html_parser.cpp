@@ -1,6 +1,6 @@
-// libFuzzer target for HTMLParser::Parse: any bytes, decoded as the HTTP client
+// The fuzz driver of HTMLParser::Parse: any bytes, decoded as the HTTP client
 // decodes a page, must parse or fail with an HTMLException, never crash, leak or
-// run away. Built by fuzz/run, not by the normal build.
+// run away.
 #include "foundation/Exception.h"
 #include "internet/html/HTMLParser.h"
 
