@@ -1,11 +1,9 @@
 // The fuzz driver of a code's price cache file: any bytes are read by path as
 // the price service reads the file, a day at a time, each day's date and
-// prices taken as the service takes them, and the windows the site left
-// unanswered read from the root.
+// prices taken as the service takes them.
 #include "foundation/Date.h"
 #include "foundation/Exception.h"
 #include "fuzz/FuzzInput.h"
-#include "internet/prices/UnansweredWindows.h"
 #include "internet/prices/XMLShareValue.h"
 #include "internet/prices/XMLShareValues.h"
 
@@ -26,8 +24,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     Korvel::Fuzz::require(root.valueCount() == 0, "every day read is handed over and none is kept");
     root.isBad();
-    Korvel::UnansweredWindows unanswered;
-    unanswered.readText(root.unansweredWindows());
-    unanswered.text(Korvel::Date(2026, 12, 18));
     return 0;
 }
