@@ -13,6 +13,7 @@
 #include "app/tray/TrayToolTip.h"
 
 #include <chrono>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -328,6 +329,8 @@ private:
     int minimumWidth() const;
     void buildStatusButton();
     void answerFailedRefresh(const String& code, const String& failure);
+    // Whether the user treats the code as delisted, one code at a time.
+    void askWhetherDelisted(const String& code);
     // What a task of the user's refresh asks of the price service, when it still lives.
     void askForUsersRefresh(const std::function<void(KorvelInternet&)>& ask);
     void buildToolBar();
@@ -407,6 +410,12 @@ private:
     bool m_shutdownAbandoned = false;
     bool m_destroying = false;
     bool m_changingStatus = false;
+    // The codes whose delisted question waits for the one up now.
+    std::deque<String> m_delistedQuestions;
+    // A delisted question waits for the user, with the main mutex free.
+    bool m_askingDelisted = false;
+    // The price service is to be made anew once that question is answered.
+    bool m_renewAfterQuestion = false;
 
 protected:
     // The shutdown ends the price service for the rest of the process and

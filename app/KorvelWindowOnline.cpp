@@ -3,6 +3,8 @@
 // of prices, and what the user is asked when it cannot reach the site.
 #include "app/KorvelWindow.h"
 
+#include "app/QuestionsWithoutMainMutex.h"
+
 #include "gui/Handler.h"
 #include "foundation/ScopedFlag.h"
 #include "gui/WaitCursor.h"
@@ -10,6 +12,7 @@
 #include "foundation/Thread.h"
 #include "foundation/Settings.h"
 #include "foundation/UnrequestedWork.h"
+#include "foundation/UserInteraction.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/SharePortfolioUser.h"
 #include "records/elements/XMLHeldShare.h"
@@ -18,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace Korvel {
 
@@ -128,8 +132,31 @@ void KorvelWindow::answerFailedRefresh(const String& code, const String& failure
 // thread, while the updater goes on with the other codes.
 void KorvelWindow::requestedRefreshCannotPrice(const String& code)
 {
-    postToGuiThread(
-        [this, code] { askForUsersRefresh([&code](KorvelInternet& service) { service.askTreatAsDelisted(code); }); });
+    postToGuiThread([this, code] { askWhetherDelisted(code); });
+}
+
+// The box waits for the user with the main mutex free, so that the updater
+// stores the other codes' prices meanwhile and the views, whose tasks its
+// modal loop runs, show them. One question at a time: a code heard while one
+// is up is asked after it; and the price service asked stays until the
+// answer, a renewal of it waiting for that.
+void KorvelWindow::askWhetherDelisted(const String& code)
+{
+    m_delistedQuestions.push_back(code);
+    if (m_askingDelisted) return;
+    {
+        const ScopedFlag asking(m_askingDelisted);
+        while (!m_delistedQuestions.empty()) {
+            const String next = m_delistedQuestions.front();
+            m_delistedQuestions.pop_front();
+            askForUsersRefresh([&next](KorvelInternet& service) {
+                QuestionsWithoutMainMutex mutexFree(UserInteraction::current());
+                const ScopedUserInteraction putFree(mutexFree);
+                service.askTreatAsDelisted(next);
+            });
+        }
+    }
+    if (std::exchange(m_renewAfterQuestion, false)) renewPriceService();
 }
 
 // Asked as the user's own request, also where the task runs inside work
@@ -178,6 +205,10 @@ std::chrono::milliseconds KorvelWindow::reconnectionFailureShown() const
 // the window hears of its prices as of the old one's.
 KorvelInternet* KorvelWindow::renewPriceService()
 {
+    if (m_askingDelisted) {
+        m_renewAfterQuestion = true;
+        return KorvelInternet::Instance();
+    }
     KorvelInternet::reset();
     KorvelInternet* service = KorvelInternet::Instance();
     service->updater.addObserver(this);

@@ -40,6 +40,11 @@ struct SharedDataHold
     QuietModeGuard quiet;
 };
 
+String historyPageFailure(const String& code, const Exception& e)
+{
+    return threadFailurePrefix + u"historical prices for " + code + u": " + e.describe();
+}
+
 // Fetches the window's page without the main mutex. A page that fails (the
 // site's failure, a page over the size bound, a page laid out otherwise, a
 // row that does not read) fails that page only, never the pass: the answer is
@@ -50,31 +55,7 @@ String fetchUpdaterHistoryPage(KorvelInternet& service, const String& code, cons
     try {
         service.fetchHistory(code, window, fetched);
     } catch (const Exception& e) {
-        return threadFailurePrefix + u"historical prices for " + code + u": " + e.describe();
-    }
-    return String();
-}
-
-// Fetches the code's quote without the main mutex. A page the site gave about
-// the code that fails (an error status, a page over the size bound, one
-// without the price or that does not read) fails that code only: the answer
-// is the failure as the status line tells it, empty when the page was read.
-// A site that cannot be reached fails every code alike, and its failure ends
-// the pass.
-String fetchUpdaterQuote(KorvelInternet& service, const String& code, double& price)
-{
-    const auto failure = [&code](const Exception& e) {
-        return threadFailurePrefix + u"current price for " + code + u": " + e.describe();
-    };
-    try {
-        // The updater's own request: asking the site is what the thread is for.
-        const SiteAskingScope askingSite;
-        price = service.currentPrice(code, false, true);
-    } catch (const HTTPException& e) {
-        if (!isCodesOwn(requestFailureOf(e))) throw;
-        return failure(e);
-    } catch (const Exception& e) {
-        return failure(e);
+        return historyPageFailure(code, e);
     }
     return String();
 }
@@ -178,6 +159,7 @@ bool PriceUpdater::hasObserver(const PricesObserver* observer) const
 // waiting, nor a long pass the views.
 void PriceUpdater::threadFunction()
 {
+    m_silence = SiteSilence();
     const bool requested = takeRefreshRequest();
     const bool cycle = cycleDue(requested);
     // A stop request also abandons a page request under way, so that going
@@ -197,8 +179,9 @@ bool PriceUpdater::attempt(bool requested, const std::function<bool()>& step)
     try {
         return step();
     } catch (const HTTPException& e) {
-        // Only a site that cannot be reached comes this far: a page the site
-        // answered fails its own code within the pass.
+        // Only the site's failure comes this far (not reached, or silent for
+        // time-outs in a row): a page the site answered, or one time-out,
+        // fails its own code within the pass.
         if (isStopRequested()) return false;
         reportFailure(threadFailurePrefix + e.describe(), true, requested);
     } catch (const Exception& e) {
@@ -286,11 +269,11 @@ void PriceUpdater::askForCycle()
 }
 
 // Every quote first, then the recent history: a site slow with its history
-// pages never holds a price back behind them. A code whose quote the site
-// answered without a price, in a pass the user asked for that priced others,
-// may be one the site no longer knows: the observers hear of it once its
-// quotes are in, so that the user is asked, on the GUI thread, whether to
-// treat it as delisted.
+// pages never holds a price back behind them. A code whose quote page the
+// site gave unread, in a pass the user asked for, may be one the site no
+// longer knows: the observers hear of it once its quotes are in, where it
+// stands out among prices (codesToAskAbout), so that the user is asked, on
+// the GUI thread, whether to treat it as delisted.
 bool PriceUpdater::runCycle(bool requested)
 {
     Prices prices;
@@ -302,38 +285,94 @@ bool PriceUpdater::runCycle(bool requested)
         dropUnwanted(prices, m_observers);
         dropDelisted(prices);
     }
-    bool priced = false;
-    std::vector<String> failed;
-    const bool quoted = eachCode(prices, requested, false, [&](const String& code) {
+    const std::vector<String> order = passOrder(prices);
+    // Until each code's page is in: a pass ended early leaves the rest to the next.
+    if (historyDue) m_historyLeft = std::set<String>(order.begin(), order.end());
+    QuotesAsked quotes;
+    const bool quoted = eachCode(order, requested, false, [&](const String& code) {
         const Quote quote = updateCode(code);
-        priced = priced || quote == Quote::Priced;
-        if (quote == Quote::Failed) failed.push_back(code);
+        quotes.emplace_back(code, quote);
         return quote != Quote::Stopped;
     });
     if (!quoted) return false;
-    if (requested && priced)
-        for (const String& code : failed)
+    if (requested)
+        for (const String& code : codesToAskAbout(quotes))
             if (!notify([&](PricesObserver& observer) { observer.requestedRefreshCannotPrice(code); })) return false;
-    if (historyDue &&
-        !eachCode(prices, requested, true, [this](const String& code) { return refreshRecentHistory(code); }))
-        return false;
+    if (!refreshRecentHistoryLeft(order, requested)) return false;
     if (isStopRequested()) return false;
     return notify([](PricesObserver& observer) { observer.pricesUpdated(); });
+}
+
+// A code whose last request timed out comes after the others: a site that
+// holds one page never keeps every code after it waiting, pass after pass.
+std::vector<String> PriceUpdater::passOrder(const Prices& prices) const
+{
+    std::vector<String> order;
+    std::vector<String> slow;
+    for (const auto& watched : prices) (m_slowCodes.count(watched.first) != 0 ? slow : order).push_back(watched.first);
+    order.insert(order.end(), slow.begin(), slow.end());
+    return order;
+}
+
+// One outage, or one change of the site's pages, fails many codes alike, and
+// every code from the point it came on: the question for each would mark live
+// codes delisted. So a page given unread counts as the code's own only where
+// the site priced at least two in three of the codes the pass asked about,
+// and priced a code after it (or it was the pass's last request, with the
+// one before it priced); otherwise nobody is asked, and the status line
+// tells the failures.
+std::vector<String> PriceUpdater::codesToAskAbout(const QuotesAsked& quotes)
+{
+    std::vector<String> codes;
+    const auto isPriced = [](const QuotesAsked::value_type& quote) { return quote.second == Quote::Priced; };
+    const size_t priced = size_t(std::count_if(quotes.begin(), quotes.end(), isPriced));
+    if (priced == 0 || priced * 3 < quotes.size() * 2) return codes;
+    const size_t lastPriced = size_t(std::find_if(quotes.rbegin(), quotes.rend(), isPriced).base() - quotes.begin()) - 1;
+    for (size_t i = 0; i < quotes.size(); ++i) {
+        const bool amongPrices = i < lastPriced || (i + 1 == quotes.size() && lastPriced + 2 == quotes.size());
+        if (quotes[i].second == Quote::Unread && amongPrices) codes.push_back(quotes[i].first);
+    }
+    return codes;
 }
 
 // One day a view waits for between two requests of the cycle: a long pass
 // over a slow site would otherwise keep it waiting to the end, and a long
 // queue would hold back every price.
-bool PriceUpdater::eachCode(const Prices& prices, bool requested, bool turnFirst,
+bool PriceUpdater::eachCode(const std::vector<String>& codes, bool requested, bool turnFirst,
                             const std::function<bool(const String&)>& step)
 {
     bool turn = turnFirst;
-    for (const auto& watched : prices) {
+    for (const String& code : codes) {
         if (turn && queueTakesTurn(requested) && serveNextWantedDay() == DayServed::Stopped) return false;
         turn = true;
-        if (!step(watched.first)) return false;
+        if (!step(code)) return false;
     }
     return true;
+}
+
+// The user's Refresh Prices takes its turn after the page in flight: the
+// codes left wait for the next cycle, which is the user's and comes at once,
+// and follow its quotes.
+bool PriceUpdater::refreshRecentHistoryLeft(const std::vector<String>& order, bool requested)
+{
+    std::vector<String> codes;
+    for (const String& code : order)
+        if (m_historyLeft.count(code) != 0) codes.push_back(code);
+    m_historyLeft = std::set<String>(codes.begin(), codes.end());
+    bool gaveWay = false;
+    const bool whole = eachCode(codes, requested, true, [&](const String& code) {
+        gaveWay = userAsksForPrices();
+        if (gaveWay || !refreshRecentHistory(code)) return false;
+        m_historyLeft.erase(code);
+        return true;
+    });
+    return whole || gaveWay;
+}
+
+bool PriceUpdater::userAsksForPrices() const
+{
+    MainMutex::Lock lock(mainMutex());
+    return m_refreshRequested;
 }
 
 // The user who asks for prices waits for them: a site that holds each history
@@ -365,17 +404,31 @@ void PriceUpdater::dropUnwanted(Prices& prices, const Observers& observers)
     }
 }
 
+// The quote is fetched without the main mutex. A failure of the code's own
+// (RequestFailure) fails that code only: the status line keeps it and the
+// pass goes on; the site's failure ends the pass.
 PriceUpdater::Quote PriceUpdater::updateCode(const String& code)
 {
     if (isStopRequested()) return Quote::Stopped;
     m_codeInWork = code;
     showStatus(String(u"updating current price for ") + code);
     double price = 0;
-    const String failure = fetchUpdaterQuote(*m_service, code, price);
+    std::optional<RequestFailure> failed;
+    String failure;
+    try {
+        // The updater's own request: asking the site is what the thread is for.
+        const SiteAskingScope askingSite;
+        price = m_service->currentPrice(code, false, true);
+        pageAnswered(code);
+    } catch (const Exception& e) {
+        failed = weighFailure(code, e);
+        if (!isCodesOwn(*failed)) throw;
+        failure = threadFailurePrefix + u"current price for " + code + u": " + e.describe();
+    }
     if (isStopRequested()) return Quote::Stopped;
-    if (!failure.empty()) {
+    if (failed) {
         showLastingStatus(failure);
-        return Quote::Failed;
+        return mayBeDelisted(*failed) ? Quote::Unread : Quote::Failed;
     }
     // A price text without digits ("N/A") is no price.
     if (price == 0) return Quote::WithoutPrice;
@@ -386,8 +439,9 @@ PriceUpdater::Quote PriceUpdater::updateCode(const String& code)
 
 // The page is fetched without the main mutex, as a current price is; reading
 // the closes before, merging and reading them after is one step under it, so
-// nothing else changes the cache in between. A page that fails is noted as a
-// queued day's is, and the cycle goes on with the next code. Either way the
+// nothing else changes the cache in between. A page that fails of the code's
+// own (RequestFailure) is noted as a queued day's is, and the cycle goes on
+// with the next code; the site's failure ends the pass. Either way the
 // code is announced once, after its days: a day built without its close, or
 // left waiting for it, is built again from what the page gave.
 bool PriceUpdater::refreshRecentHistory(const String& code)
@@ -402,8 +456,16 @@ bool PriceUpdater::refreshRecentHistory(const String& code)
         window = m_service->historyWindow(today, true);
         if (m_service->askedToday(code, window)) return true;
     }
+    m_codeInWork = code;
     PriceRecords fetched;
-    const String failure = fetchUpdaterHistoryPage(*m_service, code, window, fetched);
+    String failure;
+    try {
+        m_service->fetchHistory(code, window, fetched);
+        pageAnswered(code);
+    } catch (const Exception& e) {
+        if (!isCodesOwn(weighFailure(code, e))) throw;
+        failure = historyPageFailure(code, e);
+    }
     if (isStopRequested()) return false;
     RecentCloses before;
     RecentCloses after;
@@ -423,6 +485,22 @@ bool PriceUpdater::refreshRecentHistory(const String& code)
             return false;
     }
     return notify([&](PricesObserver& observer) { observer.historyArrived(code); });
+}
+
+// A time-out puts the code after the others in the next pass and counts
+// toward the site's silence, which the site's next answer breaks.
+RequestFailure PriceUpdater::weighFailure(const String& code, const Exception& failure)
+{
+    const RequestFailure kind = requestFailureOf(failure);
+    if (kind == RequestFailure::TimedOut) m_slowCodes.insert(code);
+    else if (kind != RequestFailure::SiteNotReached) m_slowCodes.erase(code);
+    return m_silence.weigh(kind);
+}
+
+void PriceUpdater::pageAnswered(const String& code)
+{
+    m_silence.answered();
+    m_slowCodes.erase(code);
 }
 
 void PriceUpdater::fetchHistoryLater(const String& code, const Date& date, bool upTo)

@@ -3,6 +3,7 @@
 #include "foundation/Date.h"
 #include "foundation/String.h"
 #include "foundation/Thread.h"
+#include "internet/prices/RequestFailure.h"
 
 #include <array>
 #include <chrono>
@@ -15,6 +16,8 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace Korvel {
 
@@ -51,10 +54,12 @@ public:
         // A cycle the user asked for (wakeUpForUser) could not reach the quote
         // site for the code; failure is the text the status line shows.
         virtual void requestedRefreshFailed(const String& code, const String& failure);
-        // A cycle the user asked for had the site's answer about the code but
-        // no price from it (an error status, a page without the price, one
-        // that cannot be read), while it priced other codes: a code the site
-        // may no longer know, which the user may treat as delisted.
+        // A cycle the user asked for had a quote page of the code's from the
+        // site that does not read (its "no such code" page, one without the
+        // price where the locator looks), while the site priced the codes
+        // around it (PriceUpdater::codesToAskAbout): a code the site may no
+        // longer know, which the user may treat as delisted. Never for an
+        // error status, a redirect, a time-out or a site not reached.
         virtual void requestedRefreshCannotPrice(const String& code);
         // The one sign that the code's price history changed: a page of it
         // was fetched, or failed, so the closes it covers are held now or
@@ -141,10 +146,11 @@ public:
     // until the refresh falls due.
     void makeHistoryDue();
     // Runs the next cycle now, as the user's request: when it cannot reach
-    // the quote site (requestedRefreshFailed), or meets a code the site
-    // answers for without a price (requestedRefreshCannotPrice), its
+    // the quote site (requestedRefreshFailed), or meets a code whose page the
+    // site gives unread among prices (requestedRefreshCannotPrice), its
     // observers hear of it, so that the user is asked, on the GUI thread,
-    // what to do. Main mutex held.
+    // what to do. A pass refreshing recent history gives way after the page
+    // in flight. Main mutex held.
     void wakeUpForUser() override;
     // Makes the next pass a cycle of every watched code, whatever time is
     // left until one falls due: for an owner that has just added its codes
@@ -170,13 +176,17 @@ protected:
     // the recent history of each code, fetched the same way; then
     // pricesUpdated. A stop request ends the cycle at the next step, and
     // cancels a page request under way. One code's failure stays with that
-    // code: a page the site answers about it that fails (a quote or a
-    // history page, queued or recent) is a failed page, the status line keeps
-    // its failure and the pass goes on. A site that cannot be reached, and
-    // any other failure, ends the cycle and stays in the status line until
-    // the user has seen it; in a cycle the user asked for, the unreachable
-    // site goes to the observers, and so does each code the site answered
-    // for without a price while it priced others. In a cycle nobody asked
+    // code (RequestFailure): a page the site answers about it that fails, or
+    // one time-out (a quote or a history page, queued or recent) is a failed
+    // page, the status line keeps its failure and the pass goes on; the code
+    // whose request timed out comes after the others in the next pass. A
+    // site that cannot be reached, or that times out twice in a row
+    // (SiteSilence, one for each pass), and any other failure, end the cycle
+    // and stay in the status line until the user has seen it; in a cycle the
+    // user asked for, the site's failure goes to the observers, and so does
+    // each code whose page the site gave unread among prices. Recent history
+    // left when a pass ends early, or gives way to the user's refresh, is
+    // refreshed in the next cycle, after its quotes. In a cycle nobody asked
     // for the days views wait for take turns with the requests, one between
     // two; the user's cycle, and one running when the user asks, asks every
     // quote first. The days left are served after the cycle until the next
@@ -223,21 +233,38 @@ private:
     bool attempt(bool requested, const std::function<bool()>& step);
     // Each answers false when a stop request ended the cycle.
     bool runCycle(bool requested);
-    // The step for each code of the copy in code order, with the queue's
-    // turns between them (and before the first, when turnFirst).
-    bool eachCode(const Prices& prices, bool requested, bool turnFirst,
+    // The step for each code in turn, with the queue's turns between them
+    // (and before the first, when turnFirst).
+    bool eachCode(const std::vector<String>& codes, bool requested, bool turnFirst,
                   const std::function<bool(const String&)>& step);
     bool refreshRecentHistory(const String& code);
     // How the fetch of a code's quote ended: a price, the site's page
-    // without one ("N/A"), a failure of the code's own, or a stop.
+    // without one ("N/A"), a page that does not read (the code may be one
+    // the site no longer knows), another failure of the code's own, or a stop.
     enum class Quote
     {
         Priced,
         WithoutPrice,
+        Unread,
         Failed,
         Stopped,
     };
     Quote updateCode(const String& code);
+    // The pass's quotes in the order asked.
+    using QuotesAsked = std::vector<std::pair<String, Quote>>;
+    // The codes of the pass the user asked for whose page the site gave
+    // unread where they stand out among prices.
+    static std::vector<String> codesToAskAbout(const QuotesAsked& quotes);
+    // The codes of the copy in the order the pass asks for them.
+    std::vector<String> passOrder(const Prices& prices) const;
+    // The recent history of the codes left of the refresh (m_historyLeft),
+    // in the pass's order. False when a stop request ended it.
+    bool refreshRecentHistoryLeft(const std::vector<String>& order, bool requested);
+    bool userAsksForPrices() const;
+    // A request of the pass failed: what it says of the code, the site's
+    // silence weighed in; or the site answered the code's request.
+    RequestFailure weighFailure(const String& code, const Exception& failure);
+    void pageAnswered(const String& code);
     // Whether a queued day takes its turn before the cycle's next code.
     bool queueTakesTurn(bool requested) const;
     // Serves the days views wait for, the oldest request first, until none
@@ -287,6 +314,12 @@ private:
     bool m_cycleAsked = false;
     // The code the cycle works on; the thread's own.
     String m_codeInWork;
+    // The time-outs in a row of this pass; the thread's own.
+    SiteSilence m_silence;
+    // The codes whose latest request timed out; the thread's own.
+    std::set<String> m_slowCodes;
+    // The codes whose recent history a refresh due has not yet fetched; the thread's own.
+    std::set<String> m_historyLeft;
     // The days views wait for, in the order asked and as a set against asking
     // twice. Guarded by the main mutex.
     std::deque<WantedDay> m_wantedDays;

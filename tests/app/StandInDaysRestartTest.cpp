@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <ostream>
@@ -339,5 +340,29 @@ TEST_F(StandInDaysLongAgo, RefreshPricesBuildsThemAgainOnceTheSiteAnswers)
     pressKey(XK_r, ControlMask);
     const bool built = processEventsUntil([&] { return daysOnTheSite(daysAgo(firstDaysBack)); }, 120000);
     EXPECT_TRUE(built) << "after Refresh Prices: " << firstDayOffTheSite(longTerm, booked);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// Going online with the status button asks the site for the closes of the
+// days marked as standing in, also those beyond the reach of the recent
+// history going online makes due, and builds those days again.
+TEST_F(StandInDaysLongAgo, GoingOnlineAsksForTheirClosesAndBuildsThemAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(bookWhileThePagesFail(failingPages[1], booked));
+    ASSERT_TRUE(pressStatusButton(false)) << "the status button left the program online";
+    site.serve();
+    const std::size_t requestsBefore = server.requests().size();
+    ASSERT_TRUE(pressStatusButton(true)) << "the status button did not reconnect";
+    const bool built = processEventsUntil([&] { return daysOnTheSite(daysAgo(firstDaysBack)); }, 120000);
+    EXPECT_TRUE(built) << "once online: " << firstDayOffTheSite(longTerm, booked);
+    const std::vector<FixtureRequest> requests = server.requests();
+    const bool askedForTheBookedDay = std::any_of(
+        requests.begin() + long(requestsBefore), requests.end(), [this](const FixtureRequest& request) {
+            if (request.path != FixtureQuoteSite::HistoryPath || queryValue(request.query, "s") != failingCode)
+                return false;
+            const auto range = FixtureQuoteSite::historyRange(request);
+            return range.first <= booked && booked <= range.second;
+        });
+    EXPECT_TRUE(askedForTheBookedDay) << "no page of PNY.AX's holding the booked day was asked for";
     EXPECT_TRUE(boxes.shown().empty());
 }

@@ -2,12 +2,17 @@
 // answers without a price (its "no such code" page, or a 404 for the quote)
 // among codes it prices: the other codes' new prices come, nobody is asked
 // whether to retry or go offline, and the user is asked once in the run
-// whether to treat the code as delisted. Yes stops every request about it
-// and lists it among Options' delisted codes, from which Forget takes it again.
+// whether to treat the code as delisted, with the price updater going on
+// while the question waits. Yes stops every request about it and lists it
+// among Options' delisted codes, from which Forget takes it again. An error
+// status or a redirect loop asks nothing.
 
 #include "SiteWindowFixture.h"
 
 #include "foundation/MainMutex.h"
+#include "foundation/Thread.h"
+#include "gui/MainWindow.h"
+#include "gui/MessageBoxSink.h"
 #include "gui/ListChoiceDialog.h"
 #include "internet/prices/KorvelInternet.h"
 #include "records/elements/XMLPortfolios.h"
@@ -168,26 +173,64 @@ TEST_F(UnpricedCodeWindow, RefreshPricesAsksOnceWhetherTheUnknownCodeIsDelistedA
     EXPECT_TRUE(delistedCodesInOptions(false).empty());
 }
 
-// A 404 for NOPE.AX's quote is the site's answer about that code, not a site
-// that cannot be reached: no question whether to retry or go offline, the
-// other prices come, and the delisted question, answered No, is not put again
-// in the run while NOPE.AX is still asked for.
-TEST_F(UnpricedCodeWindow, ANotFoundQuoteAsksNeitherRetryNorOfflineAndNoIsNotAskedAgain)
+// A 404 for NOPE.AX's quote, or a redirect round in a loop, is the site's
+// answer about that code, not a site that cannot be reached, and says
+// nothing of whether the site knows the code: nobody is asked anything, the
+// other prices come, and the next refresh asks the site about NOPE.AX again.
+TEST_F(UnpricedCodeWindow, AnErrorStatusOrARedirectLoopAsksNothing)
 {
     FixtureResponse notFound;
     notFound.status = 404;
     notFound.reason = "Not Found";
+    FixtureResponse loop;
+    loop.status = 302;
+    loop.reason = "Found";
+    loop.headers = {{"Location", "/q?s=NOPE.AX"}};
     const double moved = moveTheQuoteAndAnswerTheUnknownCode(notFound);
-    boxes.answer(false);
-    ASSERT_TRUE(refreshPricesByKeys()) << "the user's pass never ended";
-    EXPECT_DOUBLE_EQ(currentPrice(moving), moved) << "the pass stopped at NOPE.AX";
-    ASSERT_TRUE(processEventsUntil([&] { return !boxes.shown().empty(); })) << "nobody was asked";
-    EXPECT_EQ(boxes.lines(), std::vector<std::string>{delistedQuestion});
-    EXPECT_FALSE(treatedAsDelisted());
+    for (const FixtureResponse& answer : {notFound, loop}) {
+        SCOPED_TRACE(answer.status);
+        site.serveQuotesAfter([moved, answer](const std::string& code) -> std::optional<FixtureResponse> {
+            if (code == unknown.toUTF8()) return answer;
+            if (code != moving.toUTF8()) return std::nullopt;
+            FixtureResponse response;
+            response.headers = {{"Content-Type", "text/html"}};
+            response.body = FixtureQuoteSite::quotePage({code, "Holding", "ASX", String::fromDouble(moved, 2).toUTF8()});
+            return response;
+        });
+        const size_t asked = requestsAboutTheUnknownCode();
+        ASSERT_TRUE(refreshPricesByKeys()) << "the user's pass never ended";
+        EXPECT_DOUBLE_EQ(currentPrice(moving), moved) << "the pass stopped at NOPE.AX";
+        EXPECT_GT(requestsAboutTheUnknownCode(), asked);
+        EXPECT_EQ(boxes.lines(), std::vector<std::string>{}) << "the user was asked";
+        EXPECT_FALSE(treatedAsDelisted());
+    }
+}
 
-    const size_t asked = requestsAboutTheUnknownCode();
-    ASSERT_TRUE(refreshPricesByKeys()) << "the next pass never ended";
-    EXPECT_GT(requestsAboutTheUnknownCode(), asked) << "a code the user did not mark is still asked for";
-    EXPECT_EQ(boxes.lines().size(), 1u) << "asked again in the run";
-    EXPECT_TRUE(delistedCodesInOptions(false).empty());
+// While the delisted question waits for the user, the price updater goes on:
+// the box's modal loop runs with the main mutex free, so the updater's next
+// pass stores its prices and ends before the user answers.
+TEST_F(UnpricedCodeWindow, WhileTheDelistedQuestionWaitsTheOtherPricesGoOnComing)
+{
+    moveTheQuoteAndAnswerTheUnknownCode(std::nullopt);
+    ToolkitMessageBoxes toolkitBoxes;
+    MessageBoxSink* const recording = MainWindow::setMessageBoxSink(&toolkitBoxes);
+    Thread* const updater = window->priceUpdater();
+    std::string asked;
+    bool passEnded = false;
+    ModalDriver driver(app, 120000);
+    driver.then([&](FX::FXTopWindow& box) {
+        const std::string text = delistedQuestion.substr(std::string("question: ").size());
+        asked = ModalDriver::hasLabel(box, text.c_str()) ? "delisted" : "something else";
+        const int passes = passCounter.passes;
+        updater->wakeUp();
+        passEnded = processEventsUntil([&] { return passCounter.passes > passes; }, 60000);
+        ModalDriver::press(box, "No");
+    });
+    pressKey(XK_r, ControlMask);
+    EXPECT_TRUE(processEventsUntil([&] { return driver.remainingSteps() == 0; }, 120000)) << "nobody was asked";
+    processPendingAndPacedWork();
+    MainWindow::setMessageBoxSink(recording);
+    EXPECT_EQ(asked, "delisted");
+    EXPECT_TRUE(passEnded) << "the price updater stood still while the question waited";
+    EXPECT_FALSE(treatedAsDelisted());
 }

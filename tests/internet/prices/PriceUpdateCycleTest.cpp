@@ -14,10 +14,12 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
@@ -273,13 +275,29 @@ const std::vector<UnreadableHistoryPage>& unreadableHistoryPages()
     return pages;
 }
 
-// What the site gives for the quote of one code, and whether that is the
-// site's answer about the code or a site that cannot be reached.
+// The pages of recent history that fail their code alone: those that cannot
+// be read, and a redirect round in a loop (a request each time round).
+std::vector<UnreadableHistoryPage> failingRecentHistoryPages()
+{
+    std::vector<UnreadableHistoryPage> pages = unreadableHistoryPages();
+    pages.push_back({"a redirect round in a loop", [](const FixtureRequest& request) {
+                         FixtureResponse response = statusAnswer(302, "Found");
+                         response.headers = {{"Location", request.target}};
+                         return response;
+                     }});
+    return pages;
+}
+
+// What the site gives for the quote of one code, whether that is the site's
+// answer about the code or a site that cannot be reached, and whether it may
+// say that the site no longer knows the code (a page it gave that does not
+// read, never an error status, a redirect or a time-out).
 struct QuoteAnswer
 {
     const char* form;
     bool siteAnswers;
     std::function<FixtureResponse(const FixtureWebServer& server)> answer;
+    bool mayBeUnknown = false;
 };
 
 const std::vector<QuoteAnswer>& quoteAnswers()
@@ -293,8 +311,9 @@ const std::vector<QuoteAnswer>& quoteAnswers()
              response.headers = {{"Content-Type", "text/html"}};
              response.body = FixtureQuoteSite::noSuchCodePage("IBM");
              return response;
-         }},
-        {"random bytes", true, [](const FixtureWebServer&) { return randomBytes(); }},
+         },
+         true},
+        {"random bytes", true, [](const FixtureWebServer&) { return randomBytes(); }, true},
         {"a page over the size limit", true, [](const FixtureWebServer&) { return pageOverTheSizeLimit(); }},
         {"a redirect round in a loop", true,
          [](const FixtureWebServer&) {
@@ -357,7 +376,8 @@ TEST_F(UpdateCycle, WatchedCodesGetTheirPricesAndTheObserversHearOfEach)
 // nobody is asked about the site. Only a site that cannot be reached ends the
 // pass; the user's refresh then hands its failure to the observers, which ask
 // the user on the GUI thread, and the user's refresh alone tells them of a
-// code it could not price while it priced others. Whether a pass went on past
+// code whose page the site gave unread while it priced others (never of an
+// error status, a redirect or a time-out). Whether a pass went on past
 // the failing code shows once it has ended: the site then answers the code
 // again, and a cycle is asked for.
 TEST_F(UpdateCycle, AQuoteTheSiteAnswersFailsItsCodeOnlyASiteNotReachedEndsThePass)
@@ -411,8 +431,10 @@ TEST_F(UpdateCycle, AQuoteTheSiteAnswersFailsItsCodeOnlyASiteNotReachedEndsThePa
         if (row.siteAnswers) {
             EXPECT_EQ(failureShownSince(shown).rfind(prefix + "current price for IBM: ", 0), 0u)
                 << failureShownSince(shown);
-            EXPECT_EQ(heardUpToTheFirstEnd(observers[0]), joined(joined(before, after), {"cannot price IBM", "updated"}))
-                << "the user's refresh went on past the code and told of it after its quotes";
+            const std::vector<std::string> told = row.mayBeUnknown ? std::vector<std::string>{"cannot price IBM", "updated"}
+                                                                   : std::vector<std::string>{"updated"};
+            EXPECT_EQ(heardUpToTheFirstEnd(observers[0]), joined(joined(before, after), told))
+                << "the user's refresh went on past the code and told of an unread page alone, after its quotes";
             EXPECT_TRUE(observers[0].refreshFailures.empty());
         } else {
             EXPECT_EQ(heardUpToTheFirstEnd(observers[0]), joined(joined(before, {"refresh failed IBM"}), wholeCycle));
@@ -738,7 +760,8 @@ TEST_F(UpdateCycle, AQueuedPageThatCannotBeReadFailsItsDayAndTheQueueGoesOn)
     }
 }
 
-// A recent-history page the updater cannot read is a failed page, in a cycle
+// A recent-history page the updater cannot read, or one the site answers
+// with a redirect round in a loop, is a failed page, in a cycle
 // nobody asked for as in the user's Refresh Prices: its window is remembered
 // as asked in vain, the views hear of the code, the status line tells the
 // page's failure (nobody is asked about a current price), and the cycle goes
@@ -746,7 +769,7 @@ TEST_F(UpdateCycle, AQueuedPageThatCannotBeReadFailsItsDayAndTheQueueGoesOn)
 TEST_F(UpdateCycle, ARecentHistoryPageThatCannotBeReadFailsItsCodeAndTheCycleGoesOn)
 {
     const Date today;
-    for (const UnreadableHistoryPage& page : unreadableHistoryPages()) {
+    for (const UnreadableHistoryPage& page : failingRecentHistoryPages()) {
         for (const bool byTheUser : {false, true}) {
             SCOPED_TRACE(std::string(page.form) + (byTheUser ? ", Refresh Prices" : ", a cycle nobody asked for"));
             failHistoryOf("BHP.AX", page.answer); // BHP.AX comes first: a pass ended by it asks no other page
@@ -979,5 +1002,216 @@ TEST_F(UpdateCycle, ItsRequestsRefuseACallerWithoutTheMainMutex)
 #else
         EXPECT_DEATH(call.second(), std::string(call.first) + " called without the main mutex held");
 #endif
+    }
+}
+
+namespace {
+
+// A client that gives up on a page after two seconds without its answer, so
+// that a page the site holds for good times out within the test; every other
+// page the fixture site answers at once.
+class SlowSiteCycle : public UpdateCycle
+{
+protected:
+    void SetUp() override
+    {
+        setenv("KORVEL_HTTP_RECEIVE_TIMEOUT_MS", "2000", 1);
+        UpdateCycle::SetUp();
+    }
+    void TearDown() override
+    {
+        UpdateCycle::TearDown();
+        unsetenv("KORVEL_HTTP_RECEIVE_TIMEOUT_MS");
+    }
+
+    // The codes of the quote requests from the first request on, in the order asked.
+    std::vector<std::string> quotedCodes(size_t first) const
+    {
+        std::vector<std::string> codes;
+        const std::vector<FixtureRequest> requests = server.requests();
+        for (size_t i = first; i < requests.size(); ++i)
+            if (requests[i].path == FixtureQuoteSite::QuotePath) codes.push_back(queryValue(requests[i].query, "s"));
+        return codes;
+    }
+};
+
+FixtureResponse heldForGood()
+{
+    FixtureResponse response;
+    response.kind = FixtureResponse::Kind::Stall;
+    return response;
+}
+
+} // namespace
+
+// One code's quote held past the client's time-out fails that code alone,
+// and the next pass asks for it after every other code: a site that holds
+// one page never keeps the others waiting behind it, pass after pass. Once
+// the site answers it again it takes its place among the others again.
+TEST_F(SlowSiteCycle, AQuoteHeldPastTheTimeOutComesAfterEveryOtherCodeInTheNextPass)
+{
+    answerQuoteOf("IBM", heldForGood());
+    startUpdater({bhp, tst, u"IBM", u"DIV.AX", u"TSW.SW"});
+    ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); })) << "the first pass never ended";
+    const std::vector<std::string> others = {currentHeard("BHP.AX", 12.34), currentHeard("DIV.AX", 3.21),
+                                             currentHeard("TST.AX", 0.455), currentHeard("TSW.SW", 88.1), "updated"};
+    EXPECT_EQ(observers[0].heard, others);
+    const std::vector<std::string> heldLast = {"BHP.AX", "DIV.AX", "TST.AX", "TSW.SW", "IBM"};
+    const std::vector<std::string> inCodeOrder = {"BHP.AX", "DIV.AX", "IBM", "TST.AX", "TSW.SW"};
+    struct Pass
+    {
+        const char* site;
+        bool answers;
+        std::vector<std::string> asked;
+    };
+    const Pass passes[] = {
+        {"still holding IBM", false, heldLast},
+        {"answering IBM again", true, heldLast},
+        {"answering every code", true, inCodeOrder},
+    };
+    for (const Pass& pass : passes) {
+        SCOPED_TRACE(pass.site);
+        if (pass.answers) site.serve();
+        const size_t first = server.requests().size();
+        observers[0].heard.clear();
+        updater->wakeUp();
+        ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); })) << "the pass never ended";
+        EXPECT_EQ(quotedCodes(first), pass.asked);
+        if (!pass.answers) {
+            EXPECT_EQ(observers[0].heard, others) << "every other code priced";
+        }
+    }
+    EXPECT_DOUBLE_EQ(updater->getCurrentPrice(u"IBM"), 105.2);
+}
+
+// A site that lets every page time out ends the pass at the second time-out
+// in a row, quotes or pages of recent history alike, as a site not reached
+// does: a pass never waits out the time-out once for every code. The user's
+// refresh hands the failure to the observers; a pass nobody asked for leaves
+// it in the status line.
+TEST_F(SlowSiteCycle, ASiteThatTimesOutAgainAndAgainEndsThePassAtTheSecondTimeOut)
+{
+    struct Case
+    {
+        const char* pages;
+        const char* path;
+        const char* letters;
+    };
+    const Case cases[] = {
+        {"quotes", FixtureQuoteSite::QuotePath, "QQ"},
+        {"recent-history pages", FixtureQuoteSite::HistoryPath, "QQQQ" "HH"},
+    };
+    for (const Case& c : cases) {
+        for (const bool byTheUser : {false, true}) {
+            SCOPED_TRACE(std::string(c.pages) + (byTheUser ? ", Refresh Prices" : ", a pass nobody asked for"));
+            site.serve();
+            observers[0] = RecordingObserver();
+            startUpdater(fourCodes);
+            ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); })) << "the first pass never ended";
+            observers[0].heard.clear();
+            server.stall(c.path);
+            const size_t first = server.requests().size();
+            const size_t shown = ui.lastingStatusTexts.size();
+            updater->makeHistoryDue();
+            if (byTheUser) updater->wakeUpForUser();
+            else updater->wakeUp();
+            // The site's failure, as the status line keeps it (the page's own begins with its code).
+            const auto sitesFailureShown = [&] {
+                return std::any_of(ui.lastingStatusTexts.begin() + long(shown), ui.lastingStatusTexts.end(),
+                                   [](const String& text) {
+                                       return text.toUTF8().rfind("PriceUpdater::threadFunction failed: HTTPException",
+                                                                  0) == 0;
+                                   });
+            };
+            ASSERT_TRUE(waitUntil([&] {
+                return heardStarting(observers[0], "refresh failed") || observers[0].heardUpdated() ||
+                       sitesFailureShown();
+            })) << "the pass never ended";
+            EXPECT_EQ(requestLetters(first), c.letters);
+            EXPECT_FALSE(observers[0].heardUpdated()) << "the pass went on to its end";
+            EXPECT_EQ(byTheUser, heardStarting(observers[0], "refresh failed"));
+            EXPECT_EQ(!byTheUser, sitesFailureShown());
+            updater.reset();
+        }
+    }
+}
+
+// Refresh Prices pressed while a pass refreshes recent history takes its
+// turn after the page in flight: the user's quotes come next, and the recent
+// history left follows them; in a pass nobody asked for as in the user's own.
+TEST_F(UpdateCycle, RefreshPricesDuringRecentHistoryComesAfterThePageInFlight)
+{
+    for (const bool byTheUser : {false, true}) {
+        SCOPED_TRACE(byTheUser ? "during Refresh Prices" : "during a pass nobody asked for");
+        historyGate = std::make_shared<Gate>();
+        site.serve();
+        observers[0].heard.clear();
+        startUpdater(fourCodes);
+        ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); })) << "the first cycle never ended";
+        observers[0].heard.clear();
+        holdHistory();
+        const size_t first = server.requests().size();
+        updater->makeHistoryDue();
+        if (byTheUser) updater->wakeUpForUser();
+        else updater->wakeUp();
+        ASSERT_TRUE(waitUntil([&] { return requestLetters(first) == "QQQQH"; }))
+            << "no page of recent history was asked for: " << requestLetters(first);
+        updater->wakeUpForUser();
+        historyGate->open();
+        ASSERT_TRUE(waitUntil([&] {
+            return std::count(observers[0].heard.begin(), observers[0].heard.end(), "updated") == 2;
+        })) << "the passes never ended: " << ::testing::PrintToString(observers[0].heard);
+        EXPECT_EQ(requestLetters(first), "QQQQ" "H" "QQQQ" "HHH");
+        updater.reset();
+    }
+}
+
+// The user's refresh tells of a code whose page the site gave unread only
+// where that code stands out among prices: the site priced at least two in
+// three of the codes it was asked about, and priced one after it (or it was
+// the last code asked, alone). Pages that fail alike for many codes (the
+// site changed them, or fails from some point of the pass on) are the
+// site's, not the codes': it tells of none, and the status line alone shows
+// the failures.
+TEST_F(UpdateCycle, RefreshPricesTellsOfAnUnreadPageOnlyWhereItStandsOutAmongPrices)
+{
+    const std::vector<std::string> codes = {"KA1.AX", "KA2.AX", "KA3.AX", "KA4.AX", "KA5.AX", "KA6.AX"};
+    for (const std::string& code : codes) site.addQuote({code, "Holding", "ASX", "1.50"});
+    struct Case
+    {
+        const char* site;
+        std::set<std::string> unread;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"not knowing one code", {"KA3.AX"}, {"cannot price KA3.AX"}},
+        {"not knowing two codes", {"KA2.AX", "KA4.AX"}, {"cannot price KA2.AX", "cannot price KA4.AX"}},
+        {"not knowing the last code", {"KA6.AX"}, {"cannot price KA6.AX"}},
+        {"changing its pages after the second code", {"KA3.AX", "KA4.AX", "KA5.AX", "KA6.AX"}, {}},
+        {"changing every second code's page", {"KA2.AX", "KA4.AX", "KA6.AX"}, {}},
+        {"changing its pages for the last two codes", {"KA5.AX", "KA6.AX"}, {}},
+    };
+    std::vector<String> watched;
+    for (const std::string& code : codes) watched.push_back(String(code));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.site);
+        site.serveQuotesAfter([unread = c.unread](const std::string& code) -> std::optional<FixtureResponse> {
+            if (unread.count(code) == 0) return std::nullopt;
+            FixtureResponse response;
+            response.headers = {{"Content-Type", "text/html"}};
+            response.body = FixtureQuoteSite::noSuchCodePage(code);
+            return response;
+        });
+        observers[0].heard.clear();
+        startUpdater(watched);
+        ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); })) << "the first cycle never ended";
+        observers[0].heard.clear();
+        updater->wakeUpForUser();
+        ASSERT_TRUE(waitUntil([&] { return observers[0].heardUpdated(); })) << "the user's cycle never ended";
+        std::vector<std::string> told;
+        for (const std::string& what : observers[0].heard)
+            if (what.rfind("cannot price", 0) == 0) told.push_back(what);
+        EXPECT_EQ(told, c.told);
+        updater.reset();
     }
 }
