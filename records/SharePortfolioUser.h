@@ -17,6 +17,7 @@ class XMLCashEvent;
 class XMLDividendEvent;
 class XMLHeldShare;
 class XMLSellEvent;
+class XMLShareVal;
 class XMLSharePortfolio;
 class XMLSoldShare;
 class XMLSplitAdjustment;
@@ -78,14 +79,29 @@ public:
     double totalCapitalOn(const Date& date) const;
     // The change of the capital since the day before the current date, or since
     // the Friday of last week, the cash paid in or taken out in between left
-    // out; 0 when either day has no record or the earlier capital is 0. A
-    // code whose price on either day is the portfolio's trade standing in for
-    // a close (XMLShareVal::standsIn) moved by nothing the market did: its
-    // shares of the earlier day count at the current date's price (in the
-    // earlier day's terms where a split came in between), so only its
-    // purchases and sales in between, with their cash, change its part.
+    // out; 0 when either day has no record or the earlier capital is 0. The
+    // earlier capital is the one the change is measured from
+    // (capitalMeasuredFrom): a trade standing in moves nothing.
     double portfolioDayChange() const;
     double portfolioWeekChange() const;
+    // The capital of the earlier day as every change up to the later day is
+    // measured from it: its cash and shares at its prices, except that a
+    // code whose price on either day is the portfolio's trade standing in
+    // for a close (XMLShareVal::standsIn) moved by nothing the market did.
+    // Its shares of the earlier day count at what they are worth on the
+    // later day: those sold in between at their sale's price, the rest at
+    // the later day's price (in the earlier day's terms where a split came
+    // in between), so only its purchases and sales, with their cash, change
+    // its part; held, partly sold or sold out alike. Both days have records
+    // (throws as totalCapitalOn otherwise).
+    double capitalMeasuredFrom(const Date& earlier, const Date& later) const;
+    // A price of the code quoted on one day in the terms of another: each
+    // split the user confirmed for the code between the two days, as
+    // recorded with its parcels and sales, applied going forward in time and
+    // undone going back (priceInTermsOf). A move measured across a split is
+    // measured from the earlier price stated so: the split itself moves
+    // nothing. A split declined is no split.
+    double codePriceInTermsOf(const String& code, double price, const Date& quoted, const Date& wanted) const;
     // The change of the comparison index's price over the same days; 0 without
     // a comparison index, or without both prices; none while either price is
     // not known (PriceNotKnownException).
@@ -372,9 +388,11 @@ private:
     // The comparison index's code; false without one.
     bool comparisonIndex(String& code) const;
     double capitalChangeSince(const Date& earlier) const;
-    // The capital of the earlier day a change up to the current date is
-    // measured from (portfolioDayChange). Both days have records.
-    double capitalMeasuredFrom(const Date& earlier) const;
+    // What the earlier day's shares of a code standing in on either day are
+    // worth on the later day (capitalMeasuredFrom); heldLater is the code's
+    // entry of the later day, null when that day holds none.
+    double worthLater(const XMLShareVal& shareVal, const Date& earlier, const XMLShareVal* heldLater,
+                      const Date& later) const;
     std::optional<double> indexChangeSince(const Date& earlier);
     // The comparison index's closes on the days, in order; false when one cannot be had.
     bool indexCloses(const std::vector<Date>& days, std::vector<double>& closes);

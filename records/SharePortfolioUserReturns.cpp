@@ -10,7 +10,11 @@
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
 #include "records/elements/XMLHeldShare.h"
+#include "records/elements/XMLSellEvent.h"
 #include "records/elements/XMLSharePortfolio.h"
+#include "records/elements/XMLSoldShare.h"
+
+#include <algorithm>
 
 namespace Korvel {
 
@@ -61,7 +65,7 @@ double SharePortfolioUser::capitalChangeSince(const Date& earlier) const
 {
     const Date today;
     if (!m_capitalRecord.hasDayCapFor(earlier) || !m_capitalRecord.hasDayCapFor(today)) return 0.0;
-    const double before = capitalMeasuredFrom(earlier);
+    const double before = capitalMeasuredFrom(earlier, today);
     if (before == 0.0) return 0.0;
     const double injected = m_capitalRecord.cashInjectedBetween(earlier, today);
     return (totalCapitalOn(today) - before - injected) / before * 100.0;
@@ -69,28 +73,59 @@ double SharePortfolioUser::capitalChangeSince(const Date& earlier) const
 
 // A trade standing in for a close tells nothing of the market: the code's
 // move is none, and its purchases and sales in between, with the cash that
-// paid for them, are what changes its part of the capital. The current
-// date's price is taken in the terms of the earlier day's shares: a split in
-// between moves nothing either.
-double SharePortfolioUser::capitalMeasuredFrom(const Date& earlier) const
+// paid for them, are what changes its part of the capital.
+double SharePortfolioUser::capitalMeasuredFrom(const Date& earlier, const Date& later) const
 {
-    const Date today;
     const XMLDayCap* before = m_capitalRecord.dayCapFor(earlier);
-    const std::map<String, const XMLShareVal*> later = shareValsOn(*m_capitalRecord.dayCapFor(today));
+    const std::map<String, const XMLShareVal*> after = shareValsOn(*m_capitalRecord.dayCapFor(later));
     double total = before->cashTotal()->doubleValue();
     for (unsigned i = 0; i < before->shareValCount(); ++i) {
         const XMLShareVal* shareVal = before->shareVal(i);
-        const String& code = shareVal->code()->value();
-        double price = shareVal->price()->doubleValue();
-        const auto held = later.find(code);
-        if (held != later.end() && (shareVal->standsIn() || held->second->standsIn())) {
-            unsigned index = 0;
-            price = priceInTermsOf(held->second->price()->doubleValue(), today, earlier,
-                                   TradePrices::splitsOf(findHeldShare(code, index), findSoldShare(code, index)));
-        }
-        total += shareVal->number()->doubleValue() * price;
+        const auto held = after.find(shareVal->code()->value());
+        const XMLShareVal* heldLater = held == after.end() ? nullptr : held->second;
+        if (shareVal->standsIn() || (heldLater && heldLater->standsIn()))
+            total += worthLater(*shareVal, earlier, heldLater, later);
+        else
+            total += shareVal->number()->doubleValue() * shareVal->price()->doubleValue();
     }
     return total;
+}
+
+// The earlier day's shares are followed to the later day, in the records'
+// own terms: a sale takes the shares the earlier day's record counted of its
+// parcel (the number then, as the record was built) and brought its price;
+// the rest are still held, at the later day's price stated in the earlier
+// day's terms, so that a split in between moves nothing either. Where the
+// later day holds none of the code, the records tell nothing of a rest: it
+// stays at the earlier day's price.
+double SharePortfolioUser::worthLater(const XMLShareVal& shareVal, const Date& earlier,
+                                      const XMLShareVal* heldLater, const Date& later) const
+{
+    unsigned index = 0;
+    const XMLSoldShare* sales = findSoldShare(shareVal.code()->value(), index);
+    double rest = shareVal.number()->doubleValue();
+    double sold = 0.0;
+    for (unsigned i = 0; sales && i < sales->sellEventCount(); ++i) {
+        const XMLSellEvent* sale = sales->sellEvent(i);
+        const Date sellDate = sale->sellDate()->dateValue();
+        if (sale->buyDate()->dateValue() > earlier || sellDate <= earlier || sellDate > later) continue;
+        rest -= soldNumber(sale, earlier).toDouble();
+        sold += sale->numHeld()->doubleValue() * sale->sellPrice()->doubleValue();
+    }
+    // Records that sold more than the day counted hold no shares below none.
+    rest = std::max(rest, 0.0);
+    double price = shareVal.price()->doubleValue();
+    if (heldLater)
+        price = codePriceInTermsOf(shareVal.code()->value(), heldLater->price()->doubleValue(), later, earlier);
+    return rest * price + sold;
+}
+
+double SharePortfolioUser::codePriceInTermsOf(const String& code, double price, const Date& quoted,
+                                              const Date& wanted) const
+{
+    unsigned index = 0;
+    const XMLHeldShare* holding = findHeldShare(code, index);
+    return priceInTermsOf(price, quoted, wanted, TradePrices::splitsOf(holding, findSoldShare(code, index)));
 }
 
 std::optional<double> SharePortfolioUser::indexDayChange()

@@ -26,7 +26,7 @@ std::optional<double> PerformancePeriod::returnOverMonths(int months) const
     for (const SharePortfolioUser* portfolio : *portfolios) {
         if (!records->hasRecord(*portfolio, start) || !records->hasRecord(*portfolio, to)) continue;
         endCapital += records->capital(*portfolio, to);
-        startCapital += records->capital(*portfolio, start);
+        startCapital += records->capitalMeasuredFrom(*portfolio, start, to);
         flows = flows + records->flow(*portfolio, start, to);
     }
     if (isZeroAtFourDecimals(startCapital)) return std::nullopt;

@@ -18,7 +18,10 @@ class SharePortfolioUser;
 // they measure how the investments did, not how much was added:
 //   return = (E - S - F) / S x 100
 // with S the capital at the span's start, E at its end and F the flows of the
-// days after the start up to and including the end. A portfolio takes part in
+// days after the start up to and including the end. S is the capital a move
+// up to the end is measured from (SharePortfolioUser::capitalMeasuredFrom):
+// a code whose price at either end is the portfolio's trade standing in for
+// a close moves nothing, as in the gains of the day and of the week. A portfolio takes part in
 // a span only when its daily records hold both ends. While a portfolio's
 // record of a day the figure needs waits on closes, the figure is not known:
 // the other portfolios' never stand for the whole. Flows and brokerage

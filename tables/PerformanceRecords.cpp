@@ -49,6 +49,12 @@ double PerformanceRecords::capital(const SharePortfolioUser& portfolio, const Da
     return remembered(m_capitals, {&portfolio, day}, [&] { return portfolio.capitalRecord().totalCapitalOn(day); });
 }
 
+double PerformanceRecords::capitalMeasuredFrom(const SharePortfolioUser& portfolio, const Date& from, const Date& to)
+{
+    return remembered(m_capitalsMeasuredFrom, {&portfolio, from, to},
+                      [&] { return portfolio.capitalMeasuredFrom(from, to); });
+}
+
 Decimal PerformanceRecords::flow(const SharePortfolioUser& portfolio, const Date& from, const Date& to)
 {
     const RunningTotals& flows = flowsOf(portfolio);
@@ -90,6 +96,7 @@ void PerformanceRecords::forget()
 void PerformanceRecords::forgetPrices()
 {
     m_capitals.clear();
+    m_capitalsMeasuredFrom.clear();
     m_indexPrices.clear();
 }
 

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -14,9 +15,10 @@ class SharePortfolioUser;
 class XMLSharePortfolio;
 
 // What the periods of one performance table read from their portfolios'
-// records, each read once and kept until forget(): the capital of a day, the
-// cash injected up to a day, the brokerage of every purchase and sale, and
-// the comparison index's price of a day.
+// records, each read once and kept until forget(): the capital of a day and
+// the one a return to another day is measured from, the cash injected up to
+// a day, the brokerage of every purchase and sale, and the comparison
+// index's price of a day.
 // A table of ten years has 120 periods, each asking for the capital of the
 // same month ends and summing the brokerage of the same parcels; read once,
 // the whole table costs little more than its cells' arithmetic.
@@ -35,6 +37,10 @@ public:
     bool awaitsRecord(const SharePortfolioUser& portfolio, const Date& day) const;
     // The day's cash plus number x price of its shares; throws when the day has no record.
     double capital(const SharePortfolioUser& portfolio, const Date& day);
+    // The capital of from as a return up to to is measured from it
+    // (SharePortfolioUser::capitalMeasuredFrom): a trade standing in for a
+    // close at either end moves nothing. Both days have records.
+    double capitalMeasuredFrom(const SharePortfolioUser& portfolio, const Date& from, const Date& to);
     // The cash paid in less the cash taken out on the days after from, up to
     // and including to; from the first record when from has none.
     Decimal flow(const SharePortfolioUser& portfolio, const Date& from, const Date& to);
@@ -59,6 +65,7 @@ private:
     static RunningTotals brokerageDays(const XMLSharePortfolio& portfolio);
 
     std::map<std::pair<const SharePortfolioUser*, Date>, double> m_capitals;
+    std::map<std::tuple<const SharePortfolioUser*, Date, Date>, double> m_capitalsMeasuredFrom;
     std::map<std::pair<const SharePortfolioUser*, Date>, std::optional<double>> m_indexPrices;
     std::map<const SharePortfolioUser*, RunningTotals> m_flows;
     std::map<const SharePortfolioUser*, RunningTotals> m_brokerage;

@@ -32,7 +32,8 @@ class PortfolioCommands;
 //   Buy Price     sum of price x number / sum of numbers; empty when nothing is held
 //   Gain %        (P - Buy Price) / Buy Price x 100; empty at a buy price of 0
 //   Day/Week/Month moves against referencePrice of the day before, the Friday
-//                 of the week before and the last day of the month before
+//                 of the week before and the last day of the month before, in
+//                 the terms of Date()'s shares across a split the user confirmed
 //   Portfolio %   current value / (shares and cash of the day's capital record) x 100;
 //                 empty while that record waits on closes
 // A cell that cannot be computed (no price, a division by 0) shows empty or
@@ -140,7 +141,9 @@ public:
 
     // The price the moves of a row are measured against on the date: the buy
     // price of the holding's earliest purchase when that was made after the
-    // date, else the code's price on the date; 0 when no price can be had.
+    // date, else the code's price on the date; either in the terms of
+    // Date()'s shares, so that a split the user confirmed in between moves
+    // nothing; 0 when no price can be had.
     // Where the portfolio's trade stands in for Price Now or for the close on
     // the date, Price Now itself: no move. Passes on a price not known
     // (PriceNotKnownException).
@@ -189,7 +192,9 @@ protected:
     // while a view date is set, else the portfolio's price of the code. Asks
     // nobody; throws Exception when there is none.
     static double shownPrice(const HoldingRowData& data, const String& code, const Date& date);
-    // shownPrice as a move is measured from it, and whether it is the
+    // shownPrice as a move to Date() is measured from it, in the terms of
+    // Date()'s shares (the splits the user confirmed in between applied:
+    // SharePortfolioUser::codePriceInTermsOf), and whether it is the
     // portfolio's trade standing in for the close (atTrade), which measures
     // no move of the market; never while a view date is set, when only
     // closes are shown.

@@ -272,7 +272,8 @@ CellResult SharesHeldTable::cellDaysHeld(Row* row)
 }
 
 // A holding bought after the date is measured against what was paid for its
-// first parcel, in the terms of today's shares. The portfolio's trade
+// first parcel, and one held then against the close, both in the terms of
+// today's shares: a split the user confirmed moves nothing. The portfolio's trade
 // standing in for today's price or for the close tells nothing of the
 // market: the move is measured from Price Now itself, and is none. A price
 // not known is not none: it is passed on.

@@ -50,12 +50,20 @@ bool SharesHeldTable::standsInForClose(const HoldingRowData& data)
     }
 }
 
+// A close before a split the user confirmed is in the terms of the shares
+// then: stated in today's, the split moves nothing.
 SharePortfolioUser::DayPrice SharesHeldTable::referenceClose(const HoldingRowData& data, const String& code,
                                                              const Date& date)
 {
-    if (Date::isViewDateSet()) return {shownPrice(data, code, date), false, false};
-    const QuietModeGuard quiet;
-    return data.user->dayPriceFor(code, date, true);
+    SharePortfolioUser::DayPrice close{0.0, false, false};
+    if (Date::isViewDateSet()) {
+        close.price = shownPrice(data, code, date);
+    } else {
+        const QuietModeGuard quiet;
+        close = data.user->dayPriceFor(code, date, true);
+    }
+    close.price = data.user->codePriceInTermsOf(code, close.price, date, Date());
+    return close;
 }
 
 SharePortfolioUser::DayPrice SharesHeldTable::portfolioPrice(const HoldingRowData& data, const String& code,

@@ -3,6 +3,7 @@
 #include "records/SharePortfolioUser.h"
 #include "records/capital/XMLDayCap.h"
 #include "records/capital/XMLShareVal.h"
+#include "records/elements/XMLSellEvent.h"
 #include "support/RecordsBuilders.h"
 
 namespace Korvel::Test {
@@ -81,20 +82,53 @@ std::vector<StandInCase> standInCases()
          1000, {xyzBefore, {u"ABC", 100, 80.00, true}},
          1000, {xyzToday, {u"ABC", 200, 16.40, false}},
          20.70 / 11180 * 100, 2},
+        // all 100 sold today at 32.80, brokerage 20: cash 1000 + 3280 - 20
+        // (4260 + 6920.70 - 11180) / 11180, not (11180.70 - 15900) / 15900
+        {{"SoldOutOnTheDayAfterItStoodIn"},
+         1000, {xyzBefore, {u"ABC", 100, 80.00, true}},
+         4260, {xyzToday},
+         0.70 / 11180 * 100, 0, {{100, 32.80}}},
+        // 40 sold today at 30.00, below today's close, brokerage 20: cash
+        // 1000 + 1200 - 20; the 40 are worth their sale, the 60 today's close
+        // (2180 + 6920.70 + 60 x 32.80 - 11068) / (1000 + 6900 + 1200 + 1968)
+        {{"PartlySoldBelowTodaysClose"},
+         1000, {xyzBefore, {u"ABC", 100, 80.00, true}},
+         2180, {xyzToday, {u"ABC", 60, 32.80, false}},
+         0.70 / 11068 * 100, 0, {{40, 30.00}}},
+        // two for one today, and all 200 sold at 16.40: 3280 for the earlier 100
+        {{"SoldOutOnTheDayOfASplit"},
+         1000, {xyzBefore, {u"ABC", 100, 80.00, true}},
+         4260, {xyzToday},
+         0.70 / 11180 * 100, 2, {{200, 16.40}}},
+        // both prices the market's: the move from 33.00 to the sale at 32.80 is one
+        // (4260 + 6920.70 - 11200) / (1000 + 6900 + 3300)
+        {{"SoldOutFromACloseOfTheMarket"},
+         1000, {xyzBefore, {u"ABC", 100, 33.00, false}},
+         4260, {xyzToday},
+         -19.30 / 11200 * 100, 0, {{100, 32.80}}},
     };
 }
 
 void writeStandInDays(SharePortfolioUser& user, const StandInCase& row)
 {
-    if (row.splitToday != 0) {
-        XMLBuyEvent* parcel = addParcel(user.portfolio(), u"ABC", Date(2005, 12, 13), 100, 3.00, 0);
-        addSplit(parcel, standInToday(), row.splitToday);
+    writeStandInDays(user, row, {Date(standInToday().julianDay() - 1), Date(2006, 12, 8)});
+}
+
+void writeStandInDays(SharePortfolioUser& user, const StandInCase& row, const std::vector<Date>& earlierDays)
+{
+    const Date today = standInToday();
+    const Date yearBefore(2005, 12, 13);
+    if (row.splitToday != 0 && row.soldToday.empty()) {
+        XMLBuyEvent* parcel = addParcel(user.portfolio(), u"ABC", yearBefore, 100, 3.00, 0);
+        addSplit(parcel, today, row.splitToday);
+    }
+    for (const SaleToday& sale : row.soldToday) {
+        XMLSellEvent* sold = addSale(user.portfolio(), u"ABC", yearBefore, today, sale.number, 3.00, sale.price);
+        if (row.splitToday != 0) addSplit(sold, today, row.splitToday);
     }
     SharePortfolioCapitalRecordUser& record = user.capitalRecord();
     record.removeDayCapsFrom(Date(1));
-    const Date today = standInToday();
-    writeDay(record, Date(today.julianDay() - 1), row.earlierCash, row.earlier);
-    writeDay(record, Date(2006, 12, 8), row.earlierCash, row.earlier);
+    for (const Date& earlier : earlierDays) writeDay(record, earlier, row.earlierCash, row.earlier);
     writeDay(record, today, row.todayCash, row.today);
 }
 
