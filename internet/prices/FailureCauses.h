@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/String.h"
+#include "internet/prices/RequestFailure.h"
 
 #include <map>
 #include <tuple>
@@ -8,17 +9,21 @@
 namespace Korvel {
 
 // What made a request to the quote site fail: the site itself, which cannot
-// be reached and so fails every code alike, or one code's page, which cannot
-// be read.
+// be reached and so fails every code alike, or one code's own page, which the
+// site did not give (an error status, a redirect that led nowhere, a page
+// over the size bound, a time-out) or gave in a form that cannot be read.
 struct FailureCause
 {
-    enum class Kind { SiteUnreachable, PageUnreadable };
+    enum class Kind { SiteUnreachable, PageNotGiven, PageUnreadable };
 
     Kind kind;
     String code; // empty for the site
 
     static FailureCause site() { return {Kind::SiteUnreachable, String()}; }
+    static FailureCause pageNotGiven(const String& code) { return {Kind::PageNotGiven, code}; }
     static FailureCause unreadablePage(const String& code) { return {Kind::PageUnreadable, code}; }
+    // The cause of a failed request for the code's page, as RequestFailure reads it.
+    static FailureCause of(const String& code, RequestFailure failure);
 
     bool operator<(const FailureCause& other) const
     {
