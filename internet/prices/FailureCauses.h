@@ -34,8 +34,10 @@ struct FailureCause
 // What the user was asked and told about each cause of failed requests in
 // one run of the price service, and so what comes next. The rules:
 // - A request of the user's own asks whether to retry, unless the user has
-//   already declined to retry that cause in the run; after a No the
-//   follow-up (go offline, treat the code as delisted) is asked too.
+//   already declined to retry that cause in the run; after a No what
+//   follows from the cause is asked too: going offline for the site, the
+//   code's being delisted for its unreadable page, nothing for a page not
+//   given.
 // - Work nobody asked for (unrequestedWork) asks whether to retry only at
 //   the cause's first failure in such work in the run, and never about a
 //   cause the user declined; what would have been asked next is told in a
