@@ -448,7 +448,9 @@ TEST_F(PriceService, AQuotePageTheSiteRefusesAsksOnlyWhetherToRetryThatPage)
             EXPECT_EQ(e.code, c.code) << "the request's own failure, unchanged";
             EXPECT_EQ(requestFailureOf(e), RequestFailure::PageRefused);
         }
-        EXPECT_EQ(shownTexts(), (std::vector<String>{refused, refused}));
+        std::vector<std::string> shown;
+        for (const String& text : shownTexts()) shown.push_back(text.toUTF8());
+        EXPECT_EQ(shown, (std::vector<std::string>{refused.toUTF8(), refused.toUTF8()}));
         EXPECT_EQ(ui.unusedAnswers(), 0u);
         EXPECT_TRUE(service().isOnline());
         EXPECT_FALSE(service().isBad(bhp)) << "an error status says nothing of the code";
