@@ -6,6 +6,20 @@
 
 namespace Korvel {
 
+// A site that cannot be reached fails every code alike: one cause. Whatever
+// the site answered about one code, or failed to answer in time while it
+// answers others, is that code's own.
+FailureCause FailureCause::of(const String& code, RequestFailure failure)
+{
+    switch (failure) {
+    case RequestFailure::SiteNotReached: return site();
+    case RequestFailure::TimedOut:
+    case RequestFailure::PageRefused: return pageNotGiven(code);
+    case RequestFailure::PageUnreadable: break;
+    }
+    return unreadablePage(code);
+}
+
 bool FailureCauses::asksRetry(const FailureCause& cause, bool requested)
 {
     Record& record = m_records[cause];

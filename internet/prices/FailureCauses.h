@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/String.h"
+#include "internet/prices/RequestFailure.h"
 
 #include <map>
 #include <tuple>
@@ -8,17 +9,21 @@
 namespace Korvel {
 
 // What made a request to the quote site fail: the site itself, which cannot
-// be reached and so fails every code alike, or one code's page, which cannot
-// be read.
+// be reached and so fails every code alike, or one code's own page, which the
+// site did not give (an error status, a redirect that led nowhere, a page
+// over the size bound, a time-out) or gave in a form that cannot be read.
 struct FailureCause
 {
-    enum class Kind { SiteUnreachable, PageUnreadable };
+    enum class Kind { SiteUnreachable, PageNotGiven, PageUnreadable };
 
     Kind kind;
     String code; // empty for the site
 
     static FailureCause site() { return {Kind::SiteUnreachable, String()}; }
+    static FailureCause pageNotGiven(const String& code) { return {Kind::PageNotGiven, code}; }
     static FailureCause unreadablePage(const String& code) { return {Kind::PageUnreadable, code}; }
+    // The cause of a failed request for the code's page, as RequestFailure reads it.
+    static FailureCause of(const String& code, RequestFailure failure);
 
     bool operator<(const FailureCause& other) const
     {
@@ -29,8 +34,10 @@ struct FailureCause
 // What the user was asked and told about each cause of failed requests in
 // one run of the price service, and so what comes next. The rules:
 // - A request of the user's own asks whether to retry, unless the user has
-//   already declined to retry that cause in the run; after a No the
-//   follow-up (go offline, treat the code as delisted) is asked too.
+//   already declined to retry that cause in the run; after a No what
+//   follows from the cause is asked too: going offline for the site, the
+//   code's being delisted for its unreadable page, nothing for a page not
+//   given.
 // - Work nobody asked for (unrequestedWork) asks whether to retry only at
 //   the cause's first failure in such work in the run, and never about a
 //   cause the user declined; what would have been asked next is told in a

@@ -8,6 +8,7 @@
 #include "internet/prices/CacheEntry.h"
 #include "internet/prices/FailureCauses.h"
 #include "internet/prices/PriceUpdater.h"
+#include "internet/prices/RequestFailure.h"
 #include "internet/prices/StockSearchResult.h"
 
 #include <functional>
@@ -42,9 +43,14 @@ class XMLURLLocator;
 //
 // One instance, made by the first Instance() and destroyed by shutdown() for
 // good, or by reset() to read the locator files again. On a failure it asks the
-// user whether to retry and whether to go offline, unless told to be quiet;
-// FailureCauses holds what is asked once per cause and run, and what work the
-// user did not ask for (unrequestedWork) asks, tells and gives up on.
+// user whether to retry, unless told to be quiet, and what follows from the
+// failure as RequestFailure reads it: whether to go offline only for a site
+// that cannot be reached, whether to treat the code as delisted only for a
+// page that cannot be read, nothing more for a page the site did not give
+// about the code (an error status, a redirect that led nowhere, a time-out),
+// which fails that code only. FailureCauses holds what is asked once per
+// cause and run, and what work the user did not ask for (unrequestedWork)
+// asks, tells and gives up on.
 //
 // Locking: no lock of its own; callers hold the main mutex, also around
 // Instance(), shutdown() and reset(). The one exception
@@ -83,9 +89,11 @@ public:
 
     // The code's current price: the updater's when useUpdater allows it and it
     // is not 0, else fetched from the quote site. Offline it throws
-    // HTTPException at once. A failed request asks whether to retry, and then
-    // whether to go offline, unless quiet (or quietMode) is set; the request's
-    // exception then reaches the caller. Other failures pass through unasked.
+    // HTTPException at once. A failed request asks whether to retry, unless
+    // quiet (or quietMode) is set, and then whether to go offline where the
+    // site could not be reached; a page the site did not give names the
+    // code's page and asks nothing more. The request's exception then
+    // reaches the caller. Other failures pass through unasked.
     // Where the site may not be asked (siteMayBeAsked) the updater's price is
     // taken whatever useUpdater says, and without one the call throws
     // Exception, no request made.
@@ -122,9 +130,11 @@ public:
     // rows replace the cached days, and every calendar day from the earliest row
     // to the window's end without a record gets the close of the day before.
     // A delisted code answers only cached days (Exception otherwise); offline
-    // throws HTTPException at once. A failed request asks whether to retry, then
-    // whether to go offline (HTTPException) or to treat the code as delisted
-    // (HTMLException), unless quietMode is set; the failure then reaches the caller.
+    // throws HTTPException at once. A failed request asks whether to retry,
+    // then whether to go offline (a site not reached) or to treat the code as
+    // delisted (a page that cannot be read), unless quietMode is set; a page
+    // the site did not give fails the code alone and asks nothing more. The
+    // failure then reaches the caller.
     // The request is made with the main mutex released, so the updater's thread
     // goes on meanwhile. Where the site may not be asked (siteMayBeAsked) no
     // request is made: a day the cache lacks goes to the updater
@@ -155,8 +165,9 @@ public:
 
     // The codes matching the text, shares or indices, the US market or all, in
     // page and row order. Offline throws HTTPException at once. A failed request
-    // asks whether to retry, then whether to go offline, unless quietMode is
-    // set, and the failure reaches the caller; a page whose layout does not
+    // asks whether to retry, then, where the site could not be reached, whether
+    // to go offline, unless quietMode is set, and the failure reaches the
+    // caller; a page whose layout does not
     // match ends the search with the hits found before it. Where the site may
     // not be asked (siteMayBeAsked) it throws Exception, no request made.
     std::vector<StockSearchResult> stockSearch(const String& text, bool isShare, bool usOnly);
@@ -277,22 +288,39 @@ private:
     // throws the offline HTTPException.
     bool knownCurrentPrice(const String& code, bool useUpdater, double& price);
     // What the user is asked after declining to retry a failed request.
-    enum class FailureFollowUp { GoOffline, TreatAsDelisted };
+    enum class FailureFollowUp { Nothing, GoOffline, TreatAsDelisted };
+    static FailureFollowUp followUpOf(RequestFailure failure);
+    // The failure of a request in a wait the user sees, unless quiet: a
+    // time-out after another, no page between, is the site's silence
+    // (SiteSilence). Main mutex held when not quiet.
+    RequestFailure failureInWait(const Exception& failure, bool quiet);
+    // A page came in a wait the user sees, unless quiet: the site answers.
+    void pageCameInWait(bool quiet);
+    // The retry question for a page the site did not give: an error status,
+    // a redirect that led nowhere, a page over the size bound, a time-out.
+    // page names it ("the current price page of\nBHP.AX").
+    static String pageNotGivenQuestion(RequestFailure failure, const String& page);
     // After a failed search request: true when the user wants to retry;
-    // otherwise asks whether to go offline, and goes offline on Yes.
-    bool askRetryOrGoOffline(const String& question);
+    // otherwise, where the site could not be reached, asks whether to go
+    // offline, and goes offline on Yes.
+    bool retriesSearch(const String& text, RequestFailure failure);
     // Remembers for the day, in memory only, a window whose request failed
     // (the site not reached, or its page not read): a close that cannot be
     // had, which the user's refresh asks for again.
     void noteFailedWindow(const String& code, const HistoryWindow& window);
+    // CurrentPrice with the main mutex given up while the page is awaited.
+    double fetchCurrentPriceReleasingMutex(const String& code) const;
     // fetchHistory with the main mutex given up while the page is awaited.
     void fetchHistoryReleasingMutex(const String& code, const HistoryWindow& window, PriceRecords& out) const;
     // Whether to retry a failed request for the code: true after Yes to the
     // retry question. Nothing is asked when quiet; otherwise the failure's
-    // causes (see FailureCauses) tell whether the question is put and what
-    // follows a request that is not retried.
-    bool userRetries(const String& code, bool quiet, const String& retryQuestion, FailureFollowUp followUp);
-    static FailureCause causeOf(const String& code, FailureFollowUp followUp);
+    // cause (FailureCause::of, see FailureCauses) tells whether the question
+    // is put and whether what follows from the failure (followUpOf) is asked
+    // or told when the request is not retried.
+    bool userRetries(const String& code, bool quiet, RequestFailure failure, const String& retryQuestion);
+    // historicalPrice's: whether the user retries the window's failed
+    // request; otherwise the window is remembered failed for the day.
+    bool retriesWindow(const String& code, const HistoryWindow& window, const Exception& failure, bool quiet);
     // Throws, without a request, when work nobody asked for has given up on
     // the site, or on the code's page, in the stretch it is in now.
     void throwIfGivenUp(const String& code, const char* operation) const;
@@ -329,6 +357,9 @@ private:
     std::unique_ptr<HTTPClient> m_client;
     // What the user was asked and told about each cause of failure in this run.
     FailureCauses m_failureCauses;
+    // Time-outs one after another in the waits the user sees; any page the
+    // site gives, there or to the updater, ends the run of them.
+    SiteSilence m_waitSilence;
 
 public:
     // The watched codes and their latest prices; its observers hear of each

@@ -40,20 +40,36 @@ double KorvelInternet::currentPrice(const String& code, bool useUpdater, bool qu
         if (!mayAsk) throw Exception(String(u"KorvelInternet::currentPrice - no price held for ") + code);
         throwIfGivenUp(code, "KorvelInternet::currentPrice");
         try {
-            // The page reads only the locator and the client, which only the
-            // GUI thread replaces: a command's request leaves the updater free.
-            MainMutex::FullRelease released(mainMutex());
-            return CurrentPrice(code, m_activeCurrentPrice, m_client.get());
-        } catch (const HTTPException&) {
-            if (!userRetries(code, quiet, currentPriceRetryQuestion(code), FailureFollowUp::GoOffline)) throw;
+            price = fetchCurrentPriceReleasingMutex(code);
+        } catch (const HTTPException& e) {
+            // A page the site did not give is the code's own: its question
+            // names the page, not the internet.
+            const RequestFailure failure = failureInWait(e, quiet);
+            const String question = isCodesOwn(failure)
+                                        ? pageNotGivenQuestion(failure, String(u"the current price page of\n") + code)
+                                        : currentPriceRetryQuestion(code);
+            if (!userRetries(code, quiet, failure, question)) throw;
+            continue;
         }
+        pageCameInWait(quiet);
+        return price;
     }
 }
 
+// Only a site not reached comes here: the pass goes on past a page the site
+// did not give.
 bool KorvelInternet::retriesRequestedRefresh(const String& code)
 {
     requireMainMutex("KorvelInternet::retriesRequestedRefresh");
-    return userRetries(code, false, currentPriceRetryQuestion(code), FailureFollowUp::GoOffline);
+    return userRetries(code, false, RequestFailure::SiteNotReached, currentPriceRetryQuestion(code));
+}
+
+// The page reads only the locator and the client, which only the GUI thread
+// replaces: a command's request leaves the updater free.
+double KorvelInternet::fetchCurrentPriceReleasingMutex(const String& code) const
+{
+    MainMutex::FullRelease released(mainMutex());
+    return CurrentPrice(code, m_activeCurrentPrice, m_client.get());
 }
 
 // Under the main mutex: the updater calls currentPrice without it.
@@ -94,6 +110,9 @@ double KorvelInternet::CurrentPrice(const String& code, const XMLCurrentPrice* l
 void KorvelInternet::currentPriceChanged(const String& code, double price)
 {
     requireMainMutex("KorvelInternet::currentPriceChanged");
+    // The site answers the updater: a time-out in a wait before this price
+    // and one after it are no silence of the site.
+    m_waitSilence.answered();
     if (price == 0) return;
     CacheEntry& entry = loadCache(code);
     if (entry.isBad) return;

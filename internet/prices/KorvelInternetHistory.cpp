@@ -64,16 +64,21 @@ long weekdaysBetween(const Date& start, const Date& end)
     return weekdays;
 }
 
+// The window's page as the questions name it.
+String windowPage(const String& code, const KorvelInternet::HistoryWindow& window)
+{
+    return String(u"code\n") + code + u" between " + window.start.toString(6) + u" and " + window.end.toString(6);
+}
+
 String historyRetryQuestion(const String& code, const KorvelInternet::HistoryWindow& window)
 {
-    return String(u"There was a problem accessing the internet for code\n") + code + u" between " +
-           window.start.toString(6) + u" and " + window.end.toString(6) + u". \nDo you want to retry?";
+    return String(u"There was a problem accessing the internet for ") + windowPage(code, window) +
+           u". \nDo you want to retry?";
 }
 
 String historyParseQuestion(const String& code, const KorvelInternet::HistoryWindow& window)
 {
-    return String(u"There was a problem parsing the HTML data for code\n") + code + u" between " +
-           window.start.toString(6) + u" and " + window.end.toString(6) +
+    return String(u"There was a problem parsing the HTML data for ") + windowPage(code, window) +
            u".\nYou may need an update to support new internet data,\nDo you want to retry?";
 }
 
@@ -134,19 +139,14 @@ double KorvelInternet::historicalPrice(const String& code, const Date& date, boo
         }
         try {
             fetchHistoryReleasingMutex(code, window, fetched);
-        } catch (const HTTPException&) {
+            pageCameInWait(quiet);
+        } catch (const HTTPException& e) {
             busy.reset();
-            if (!userRetries(code, quiet, historyRetryQuestion(code, window), FailureFollowUp::GoOffline)) {
-                noteFailedWindow(code, window);
-                throw;
-            }
+            if (!retriesWindow(code, window, e, quiet)) throw;
             continue;
-        } catch (const HTMLException&) {
+        } catch (const HTMLException& e) {
             busy.reset();
-            if (!userRetries(code, quiet, historyParseQuestion(code, window), FailureFollowUp::TreatAsDelisted)) {
-                noteFailedWindow(code, window);
-                throw;
-            }
+            if (!retriesWindow(code, window, e, quiet)) throw;
             continue;
         }
         mergeHistory(code, fetched, window);
@@ -156,6 +156,26 @@ double KorvelInternet::historicalPrice(const String& code, const Date& date, boo
         }
         return getCachedPrice(code, date, 0);
     }
+}
+
+// A page the site did not give (an error status, a redirect that led
+// nowhere, a time-out) fails the code alone: its question names the page.
+bool KorvelInternet::retriesWindow(const String& code, const HistoryWindow& window, const Exception& failure,
+                                   bool quiet)
+{
+    const RequestFailure read = failureInWait(failure, quiet);
+    String question;
+    switch (read) {
+    case RequestFailure::SiteNotReached: question = historyRetryQuestion(code, window); break;
+    case RequestFailure::PageUnreadable: question = historyParseQuestion(code, window); break;
+    case RequestFailure::TimedOut:
+    case RequestFailure::PageRefused:
+        question = pageNotGivenQuestion(read, String(u"the page of ") + windowPage(code, window));
+        break;
+    }
+    if (userRetries(code, quiet, read, question)) return true;
+    noteFailedWindow(code, window);
+    return false;
 }
 
 KorvelInternet::HistoryWindow KorvelInternet::historyWindow(const Date& date, bool upTo) const

@@ -1,8 +1,9 @@
-// The questions after a failed request: whether to retry, and then whether to
-// go offline or to treat the code as delisted; in work the user did not ask
-// for, the first question only, and a notice for the rest. The user's own
-// refresh asks again for the windows that failed, and asks whether to treat
-// a code the site answers for without a price as delisted.
+// The questions after a failed request: whether to retry, and then, as the
+// failure reads (RequestFailure), whether to go offline or to treat the code
+// as delisted; in work the user did not ask for, the first question only, and
+// a notice for the rest. The user's own refresh asks again for the windows
+// that failed, and asks whether to treat a code the site answers for without
+// a price as delisted.
 #include "internet/prices/KorvelInternet.h"
 
 #include "foundation/Exception.h"
@@ -35,10 +36,11 @@ String delistedQuestion(const String& code)
 
 } // namespace
 
-bool KorvelInternet::userRetries(const String& code, bool quiet, const String& retryQuestion, FailureFollowUp followUp)
+bool KorvelInternet::userRetries(const String& code, bool quiet, RequestFailure failure, const String& retryQuestion)
 {
     if (quiet) return false;
-    const FailureCause cause = causeOf(code, followUp);
+    const FailureCause cause = FailureCause::of(code, failure);
+    const FailureFollowUp followUp = followUpOf(failure);
     const bool requested = !unrequestedWork();
     const bool asked = m_failureCauses.asksRetry(cause, requested);
     if (asked && UserInteraction::current().question(retryQuestion)) return true;
@@ -52,28 +54,56 @@ bool KorvelInternet::userRetries(const String& code, bool quiet, const String& r
     return false;
 }
 
-// A site that cannot be reached fails every code alike: one cause. A page
-// that cannot be read is the code's own.
-FailureCause KorvelInternet::causeOf(const String& code, FailureFollowUp followUp)
+// Going offline helps only where the site cannot be reached; the delisted
+// question only where the site gave a page that does not read, which may be
+// its page for a code it does not know. A page it did not give says nothing
+// of the code, nor of its other pages.
+KorvelInternet::FailureFollowUp KorvelInternet::followUpOf(RequestFailure failure)
 {
-    return followUp == FailureFollowUp::GoOffline ? FailureCause::site() : FailureCause::unreadablePage(code);
+    if (!isCodesOwn(failure)) return FailureFollowUp::GoOffline;
+    return mayBeDelisted(failure) ? FailureFollowUp::TreatAsDelisted : FailureFollowUp::Nothing;
 }
 
+RequestFailure KorvelInternet::failureInWait(const Exception& failure, bool quiet)
+{
+    const RequestFailure read = requestFailureOf(failure);
+    return quiet ? read : m_waitSilence.weigh(read);
+}
+
+void KorvelInternet::pageCameInWait(bool quiet)
+{
+    if (!quiet) m_waitSilence.answered();
+}
+
+String KorvelInternet::pageNotGivenQuestion(RequestFailure failure, const String& page)
+{
+    const char16_t* const how =
+        failure == RequestFailure::TimedOut ? u"The quote site gave no answer in time for " : u"The quote site refused ";
+    return String(how) + page + u". \nDo you want to retry?";
+}
+
+// Thrown as the failure given up on reads, so that whoever reads it
+// (requestFailureOf) takes it for what it was.
 void KorvelInternet::throwIfGivenUp(const String& code, const char* operation) const
 {
     if (m_failureCauses.givenUpNow(FailureCause::site()))
         throw HTTPException(String(operation) + u" - the quote site failed earlier in this work.", 0);
+    if (m_failureCauses.givenUpNow(FailureCause::pageNotGiven(code)))
+        throw HTTPException(String(operation) + u" - the site did not give the page of " + code +
+                                u" earlier in this work.",
+                            0, HTTPException::Reach::Answered);
     if (m_failureCauses.givenUpNow(FailureCause::unreadablePage(code)))
         throw HTMLException(String(operation) + u" - the page of " + code + u" could not be read earlier in this work.");
 }
 
 void KorvelInternet::askFollowUp(const String& code, FailureFollowUp followUp)
 {
-    UserInteraction& ui = UserInteraction::current();
-    if (followUp == FailureFollowUp::GoOffline) {
-        if (ui.question(String(offlineAdvice) + offlineQuestion)) goOffline();
-    } else {
-        askTreatAsDelisted(code);
+    switch (followUp) {
+    case FailureFollowUp::GoOffline:
+        if (UserInteraction::current().question(String(offlineAdvice) + offlineQuestion)) goOffline();
+        break;
+    case FailureFollowUp::TreatAsDelisted: askTreatAsDelisted(code); break;
+    case FailureFollowUp::Nothing: break;
     }
 }
 
@@ -87,18 +117,16 @@ void KorvelInternet::askTreatAsDelisted(const String& code)
 void KorvelInternet::tellFollowUp(const String& code, FailureFollowUp followUp)
 {
     UserInteraction& ui = UserInteraction::current();
-    if (followUp == FailureFollowUp::GoOffline)
+    switch (followUp) {
+    case FailureFollowUp::GoOffline:
         ui.showNoticeOnce(String(offlineAdvice), String(sharePricesNoticeTitle), String(offlineAdviceKey),
                           NoticeKind::Warning);
-    else
+        break;
+    case FailureFollowUp::TreatAsDelisted:
         ui.showNoticeOnce(noDataText(code), String(sharePricesNoticeTitle), code + noDataKeySuffix, NoticeKind::Warning);
-}
-
-bool KorvelInternet::askRetryOrGoOffline(const String& question)
-{
-    if (UserInteraction::current().question(question)) return true;
-    askFollowUp(String(), FailureFollowUp::GoOffline);
-    return false;
+        break;
+    case FailureFollowUp::Nothing: break;
+    }
 }
 
 // A failed window stays failed for the day so that the refills do not ask

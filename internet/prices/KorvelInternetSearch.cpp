@@ -87,15 +87,28 @@ std::vector<StockSearchResult> KorvelInternet::stockSearch(const String& text, b
             // Awaited with the main mutex given up, as every page the GUI thread asks for.
             MainMutex::FullRelease released(mainMutex());
             fetchStockSearch(text, isShare, usOnly, m_activeCodeSearch, m_client.get(), results);
-        } catch (const HTTPException&) {
+        } catch (const HTTPException& e) {
             busy.reset();
-            if (quiet || !askRetryOrGoOffline(searchRetryQuestion(text))) throw;
+            if (quiet || !retriesSearch(text, failureInWait(e, quiet))) throw;
             continue;
         } catch (const Exception&) {
             // A page whose layout does not match: the hits before it stand.
         }
+        pageCameInWait(quiet);
         return results;
     }
+}
+
+// Going offline helps only where the site cannot be reached: a search page
+// it did not give is that page's own failure.
+bool KorvelInternet::retriesSearch(const String& text, RequestFailure failure)
+{
+    const bool siteNotReached = !isCodesOwn(failure);
+    const String question = siteNotReached ? searchRetryQuestion(text)
+                                           : pageNotGivenQuestion(failure, String(u"the search page for\n") + text);
+    if (UserInteraction::current().question(question)) return true;
+    if (siteNotReached) askFollowUp(String(), FailureFollowUp::GoOffline);
+    return false;
 }
 
 void KorvelInternet::fetchStockSearch(const String& text, bool isShare, bool usOnly, const XMLCodeSearch* locator,

@@ -164,7 +164,7 @@ protected:
 // is a notice, which stays in the status line until the user clicks.
 TEST_F(QuoteSiteFailures, ANoticeWithNowhereElseToShowStaysInTheStatusLineUntilTheUserActs)
 {
-    server->status(FixtureQuoteSite::HistoryPath, 503, "Service Unavailable");
+    server->refuseConnection(FixtureQuoteSite::HistoryPath);
     boxes.answer(false);
     startWindow({bhp});
     ASSERT_EQ(boxes.lines().size(), 1u);
@@ -198,11 +198,11 @@ TEST_F(QuoteSiteFailures, AHistoryPageListedOldestFirstIsRefusedAsUnreadable)
     for (int age : {7, 20, 40}) EXPECT_FALSE(KorvelInternet::Instance()->isCached(bhp, failingSiteDaysAgo(age))) << age;
 }
 
-// Every history page is over the page bound: after the one question, the
-// start-up asks the site for no more pages that would fail alike.
+// No history page can be reached: after the one question, the start-up asks
+// the site for no more pages that would fail alike.
 TEST_F(QuoteSiteFailures, AStartUpAsksTheSiteNothingMoreOnceItGaveUpOnTheCause)
 {
-    server->flood(FixtureQuoteSite::HistoryPath, std::uint64_t(9) << 20);
+    server->refuseConnection(FixtureQuoteSite::HistoryPath);
     boxes.answer(false);
     startWindow({bhp, u"TST.AX", u"DIV.AX"});
     EXPECT_EQ(boxes.lines().size(), 1u);

@@ -49,8 +49,8 @@ protected:
         site.addQuote({code, name, market, price, true, false});
     }
 
-    // The page answers every request with 500 from now on: the site fails,
-    // with a status of its own that the dialogs' failures tell.
+    // The page answers every request with 500 from now on: the site's answer
+    // about the page, with a status of its own that the dialogs' failures tell.
     void failPage(const char* path)
     {
         server.handle(path, [](const FixtureRequest&) {
@@ -60,6 +60,9 @@ protected:
             return response;
         });
     }
+    // Every request for the page finds its connection refused from now on:
+    // the site cannot be reached.
+    void cutOffPage(const char* path) { server.refuseConnection(path); }
 
     size_t requestsFor(const std::string& path) const
     {

@@ -236,11 +236,15 @@ TEST_F(StockSearch, ASearchThatCannotBeMadeLeavesTheConstructor)
     const std::string offline = "question: If you are having problems with Internet access\n"
                                 "you should place Korvel into offline mode to speed operation.\n"
                                 "Put Korvel into offline mode now?";
+    // The site answers the search with a failure of its own: nothing to go offline for.
+    const std::string refused = "question: The quote site refused the search page for\nabc. \nDo you want to retry?";
     const Case cases[] = {
         {"offline", [] { service().goOffline(); }, {}, 0,
          "KorvelInternet::stockSearch - internet offline.", {}},
-        {"the site fails and the user gives up", [this] { failPage(FixtureQuoteSite::SearchPath); },
-         {false, false}, 500, "Win32HTTPClient::getResponse - HTTP GET failed \nwith code: 500", {retry, offline}},
+        {"the site cannot be reached and the user gives up", [this] { cutOffPage(FixtureQuoteSite::SearchPath); },
+         {false, false}, 0, "Win32HTTPClient::", {retry, offline}},
+        {"the site fails the search and the user gives up", [this] { failPage(FixtureQuoteSite::SearchPath); },
+         {false}, 500, "Win32HTTPClient::getResponse - HTTP GET failed \nwith code: 500", {refused}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -125,9 +125,9 @@ TEST_F(PricedPortfolioBook, AQuoteSiteThatCannotGiveThePricesIsAskedOnceForTheDa
     server.status(FixtureQuoteSite::HistoryPath, 500, "Internal Server Error");
     service(); // online
     // One request, for 1/6, reaching from a week before it, the day before it
-    // included, to today (30/6); the failure asks whether to retry and whether
-    // to go offline, and after that No the code's failures ask nothing more.
-    for (int question = 0; question < 2; ++question) ui.answer(false);
+    // included, to today (30/6); the failure, the code's own, asks whether to
+    // retry its page, and after that No the code's failures ask nothing more.
+    ui.answer(false);
 
     {
         // The rebuild the user asked for, which may ask the site.
@@ -139,7 +139,9 @@ TEST_F(PricedPortfolioBook, AQuoteSiteThatCannotGiveThePricesIsAskedOnceForTheDa
     for (const FixtureRequest& request : server.requests())
         if (request.path == FixtureQuoteSite::HistoryPath) ++historyRequests;
     EXPECT_EQ(historyRequests, 1u);
-    EXPECT_EQ(ui.shown().size(), 2u);
+    ASSERT_EQ(ui.shown().size(), 1u);
+    EXPECT_EQ(ui.shown()[0].text.toUTF8().rfind("The quote site refused the page of code\nBHP.AX", 0), 0u)
+        << ui.shown()[0].text.toUTF8();
     EXPECT_EQ(ui.unusedAnswers(), 0u);
     // Every day valued at the portfolio's own trade.
     EXPECT_EQ(user->capitalRecord().dayCapFor(day(30, 6))->shareVal(0)->price()->value(), String(u"1.2500"));

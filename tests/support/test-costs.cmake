@@ -11,6 +11,7 @@ set(korvel_long_tests
   "^DailyRecordsHeldPrices[.]ACloseTheSiteRefuses" 30
   "^UpdateCycle[.]AQuoteTheSiteAnswersFailsItsCodeOnly" 26
   "^HistoricalPrices[.]OnlyTheWindowsDaysAreKept" 17
+  "^HistoricalPrices[.]ACommandsWaitFailsOnlyTheCodeWhosePageFailed" 14
   "^ReportPageTest[.]TheBrowser" 11
   "^ReportPageTest[.]TheChart" 9
   "^HTTPClientTest[.]GivesUpOnAServerThatStalls" 10

@@ -26,6 +26,9 @@ const std::string searchRetry = "question: There was a problem accessing the int
                                 "Do you want to retry?";
 const std::string priceRetry = "question: There was a problem accessing the internet to get the current price for\n"
                                "BHP.AX. \nDo you want to retry?";
+// The site answers the price page of the code with a failure: nothing to go offline for.
+const std::string priceRefused = "question: The quote site refused the current price page of\nBHP.AX. \n"
+                                 "Do you want to retry?";
 const std::string offlineQuestion = "question: If you are having problems with Internet access\n"
                                     "you should place Korvel into offline mode to speed operation.\n"
                                     "Put Korvel into offline mode now?";
@@ -53,11 +56,21 @@ TEST_F(PurchaseSearch, WhatTheFormShowsAfterASearchOfTheQuoteSite)
         {"cancelled", "bhp", [] {}, {cancel}, {}, {"bhp", "", "7"}, {}, 0},
         {"nothing found", "zzz", [] {}, {confirm}, {}, {"", "", "7"}, {}, 0},
         {"offline", "bhp", [] { service().goOffline(); }, {}, {}, {"bhp", "", "7"}, {}, 0},
-        {"the search fails", "bhp", [this] { failPage(FixtureQuoteSite::SearchPath); }, {},
+        {"the search cannot reach the site", "bhp", [this] { cutOffPage(FixtureQuoteSite::SearchPath); }, {},
          {false, false}, {"bhp", "", "7"}, {searchRetry, offlineQuestion}, 0},
-        {"the price fails", "bhp", [this] { failPage(FixtureQuoteSite::QuotePath); },
+        {"the price cannot reach the site", "bhp", [this] { cutOffPage(FixtureQuoteSite::QuotePath); },
          {confirm}, {false, false}, {"BHP.AX", "BHP BILLITON LIMITED in Australia", "7"},
          {priceRetry, offlineQuestion}, 1},
+        {"the site's 404 for the code's price", "bhp",
+         [this] {
+             server.handle(FixtureQuoteSite::QuotePath, [](const FixtureRequest&) {
+                 FixtureResponse response;
+                 response.status = 404;
+                 response.reason = "Not Found";
+                 return response;
+             });
+         },
+         {confirm}, {false}, {"BHP.AX", "BHP BILLITON LIMITED in Australia", "7"}, {priceRefused}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

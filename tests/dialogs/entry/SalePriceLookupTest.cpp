@@ -59,9 +59,9 @@ protected:
     std::unique_ptr<TestPortfolio> portfolio;
 };
 
-// The beginnings of the two questions the price service asks when the site fails.
-const char* const siteRetry = "There was a problem accessing the internet for code";
-const char* const offlineFirstLine = "If you are having problems with Internet access";
+// The beginning of the question the price service asks when the site
+// refuses the code's page: the page's, not the internet's.
+const char* const pageRetry = "The quote site refused the page of code";
 
 // Each box's first line.
 std::vector<std::string> firstLines(const std::vector<std::string>& boxes)
@@ -81,16 +81,20 @@ std::vector<std::string> shownSale(SellSharesPanel& panel)
 
 } // namespace
 
-// The site fails when the share is chosen: the user declines to retry and to
-// go offline, and is told of the price; the site answers again, and the same
-// share chosen again from its list brings its price.
+// The site answers the code's pages 404 when the share is chosen: the user
+// declines to retry the page, is offered nothing else (the site answers), and
+// is told of the price; the site answers again, and the same share chosen
+// again from its list brings its price.
 TEST_F(SalePriceLookup, AFailedLookupIsTriedAgainWhenTheSameShareIsChosenAgain)
 {
     TimerAnsweredBoxes realBoxes(app);
     realBoxes.answer(false); // no retry
-    realBoxes.answer(false); // not offline
-    failPage(FixtureQuoteSite::HistoryPath);
-    failPage(FixtureQuoteSite::QuotePath);
+    site.answerCodeBy("DMG.AX", [](const FixtureRequest&) {
+        FixtureResponse response;
+        response.status = 404;
+        response.reason = "Not Found";
+        return response;
+    });
     SellSharesDialog dialog(window, portfolio->user.get(), String());
     SellSharesPanel& panel = *dialog.panel;
     std::vector<std::string> afterTheFailure, boxesAtTheFailure, afterChoosingAgain;
@@ -110,8 +114,7 @@ TEST_F(SalePriceLookup, AFailedLookupIsTriedAgainWhenTheSameShareIsChosenAgain)
     EXPECT_EQ(afterTheFailure, (std::vector<std::string>{"DMG.AX", "400", "0"})) << "the holding stands";
     const std::string noPrice = "error: Problem getting stock price Exception : SharePortfolioUser::sharePriceFor - "
                                 "could not get price for DMG.AX at " + Date::systemToday().toString(6).toUTF8();
-    EXPECT_EQ(boxesAtTheFailure, (std::vector<std::string>{"question: " + std::string(siteRetry),
-                                                           "question: " + std::string(offlineFirstLine), noPrice}));
+    EXPECT_EQ(boxesAtTheFailure, (std::vector<std::string>{"question: " + std::string(pageRetry), noPrice}));
     EXPECT_EQ(afterChoosingAgain, (std::vector<std::string>{"DMG.AX", "400", "1.75"}));
-    EXPECT_EQ(realBoxes.lines().size(), 3u) << "the price came without a box";
+    EXPECT_EQ(realBoxes.lines().size(), 2u) << "the price came without a box";
 }

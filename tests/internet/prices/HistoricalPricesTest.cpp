@@ -9,12 +9,14 @@
 #include "foundation/UnrequestedWork.h"
 #include "internet/prices/SiteAskingScope.h"
 #include "support/FailureText.h"
+#include "support/ScopedVariable.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -67,6 +69,13 @@ protected:
     }
 
     size_t historyRequests() const { return requestsFor(FixtureQuoteSite::HistoryPath); }
+    size_t historyRequestsOf(const std::string& code) const
+    {
+        const auto requests = server.requests();
+        return size_t(std::count_if(requests.begin(), requests.end(), [&code](const FixtureRequest& request) {
+            return request.path == FixtureQuoteSite::HistoryPath && queryValue(request.query, "s") == code;
+        }));
+    }
 
     // The days the latest history request asked for.
     std::pair<Date, Date> lastWindow() const
@@ -840,4 +849,211 @@ TEST_F(HistoricalPrices, UnrequestedWorkAsksTheSiteNoMoreOnceItGaveUpOnTheCause)
         fs::remove(cacheFile("BHP.AX"));
         fs::remove(cacheFile("RIO.AX"));
     }
+}
+
+namespace {
+
+// What the site gives for every page of one code while it answers the others
+// at once, and how the failure reads to the user.
+struct OwnPageFailure
+{
+    enum class Reads { Refused, TimedOut, Unreadable };
+
+    const char* form;
+    Reads reads;
+    FixtureHandler answer;
+};
+
+FixtureResponse statusAnswer(int status, const char* reason)
+{
+    FixtureResponse response;
+    response.status = status;
+    response.reason = reason;
+    return response;
+}
+
+// Texts as they read in a failure message.
+std::vector<std::string> readable(const std::vector<String>& texts)
+{
+    std::vector<std::string> lines;
+    for (const String& text : texts) lines.push_back(text.toUTF8());
+    return lines;
+}
+
+const std::vector<OwnPageFailure>& ownPageFailures()
+{
+    using Reads = OwnPageFailure::Reads;
+    static const std::vector<OwnPageFailure> failures = {
+        {"HTTP 500", Reads::Refused, [](const FixtureRequest&) { return statusAnswer(500, "Internal Server Error"); }},
+        {"HTTP 404", Reads::Refused, [](const FixtureRequest&) { return statusAnswer(404, "Not Found"); }},
+        {"a redirect round in a loop", Reads::Refused,
+         [](const FixtureRequest& request) {
+             FixtureResponse response = statusAnswer(302, "Found");
+             response.headers = {{"Location", request.target}};
+             return response;
+         }},
+        {"a page over the size bound", Reads::Refused,
+         [](const FixtureRequest&) {
+             FixtureResponse response;
+             response.kind = FixtureResponse::Kind::Flood;
+             response.body = "<td>0</td>";
+             response.floodBytes = std::uint64_t(9) << 20;
+             return response;
+         }},
+        {"no answer within the receive time-out", Reads::TimedOut,
+         [](const FixtureRequest&) {
+             FixtureResponse response;
+             response.kind = FixtureResponse::Kind::Stall;
+             return response;
+         }},
+        {"its no such code page", Reads::Unreadable,
+         [](const FixtureRequest&) {
+             FixtureResponse response;
+             response.headers = {{"Content-Type", "text/html"}};
+             response.body = FixtureQuoteSite::noSuchCodePage("BRM.AX");
+             return response;
+         }},
+    };
+    return failures;
+}
+
+} // namespace
+
+// The start-up's wait (work nobody asked for) and a rebuild's (the user's
+// own), with BRM.AX's pages failing of their own while the site answers
+// KRV.AX and PNY.AX: BRM.AX's question comes once and names its page, the
+// retry declined fails that code only, and the other codes' closes are still
+// asked. Only a page that cannot be read may mean a code delisted; nobody is
+// offered to go offline, since the site answers.
+TEST_F(HistoricalPrices, ACommandsWaitFailsOnlyTheCodeWhosePageFailed)
+{
+    const ScopedVariable receiveTimeOut("KORVEL_HTTP_RECEIVE_TIMEOUT_MS", "2000");
+    const String brm(u"BRM.AX");
+    const std::vector<String> answering = {u"KRV.AX", u"PNY.AX"};
+    for (const char* code : {"BRM.AX", "KRV.AX", "PNY.AX"}) site.addQuote({code, code, "Australia", "0.074"});
+    const Date day(2024, 5, 13);
+    const Date earlier(2023, 6, 1); // another window
+    // The window of the day: 2024-02-16 to today.
+    const String page = String(u"code\nBRM.AX between ") + Date(2024, 2, 16).toString(6) + u" and " +
+                        today.toString(6);
+    const String refused = String(u"The quote site refused the page of ") + page + u". \nDo you want to retry?";
+    const String timedOut =
+        String(u"The quote site gave no answer in time for the page of ") + page + u". \nDo you want to retry?";
+    const String parse = String(u"There was a problem parsing the HTML data for ") + page +
+                         u".\nYou may need an update to support new internet data,\nDo you want to retry?";
+    const String noData(u"Korvel cannot find any internet data for the code\nBRM.AX. It may be delisted.");
+    const String delisted = noData + u" \nDo you want to treat this share as delisted to avoid price queries?";
+    using Reads = OwnPageFailure::Reads;
+    for (const OwnPageFailure& failure : ownPageFailures()) {
+        for (bool unrequested : {true, false}) {
+            SCOPED_TRACE(std::string(failure.form) + (unrequested ? ", the start-up" : ", a rebuild"));
+            site.answerCodeBy("BRM.AX", failure.answer);
+            std::vector<String> expected;
+            if (failure.reads == Reads::Refused) expected = {refused};
+            if (failure.reads == Reads::TimedOut) expected = {timedOut};
+            if (failure.reads == Reads::Unreadable) expected = {parse, unrequested ? noData : delisted};
+            // No to each question; a notice asks nothing.
+            for (size_t i = 0; i < (unrequested ? 1 : expected.size()); ++i) ui.answer(false);
+            const size_t brmBefore = historyRequestsOf("BRM.AX");
+            const size_t othersBefore = historyRequests() - brmBefore;
+            {
+                std::optional<UnrequestedWorkGuard> startUp;
+                if (unrequested) startUp.emplace();
+                EXPECT_THROW(service().historicalPrice(brm, day, true), Exception);
+                for (const String& code : answering) {
+                    try {
+                        EXPECT_DOUBLE_EQ(service().historicalPrice(code, day, true),
+                                         FixtureQuoteSite::closeOn(code.toUTF8(), day));
+                    } catch (const Exception& e) {
+                        ADD_FAILURE() << code.toUTF8() << " not asked: " << e.message.toUTF8();
+                    }
+                }
+                const size_t brmAsked = historyRequestsOf("BRM.AX");
+                EXPECT_GT(brmAsked, brmBefore);
+                EXPECT_EQ(historyRequests() - brmAsked - othersBefore, answering.size()) << "one page each";
+                EXPECT_EQ(readable(shownTexts()), readable(expected));
+                EXPECT_EQ(ui.unusedAnswers(), 0u);
+                ui.clear();
+                // Another window of BRM.AX in the same wait: its question came once.
+                EXPECT_THROW(service().historicalPrice(brm, earlier, true), Exception);
+                EXPECT_EQ(readable(shownTexts()), std::vector<std::string>());
+                if (unrequested) {
+                    EXPECT_EQ(historyRequestsOf("BRM.AX"), brmAsked) << "the start-up gave up on BRM.AX alone";
+                }
+            }
+            EXPECT_TRUE(service().isOnline());
+            EXPECT_FALSE(service().isBad(brm));
+            ui.clear();
+            restart();
+            for (const char* code : {"BRM.AX", "KRV.AX", "PNY.AX"}) fs::remove(cacheFile(code));
+        }
+    }
+}
+
+// In a command's wait a time-out is its page's own, but one after another
+// with no page between is the site's silence: the second is asked about as a
+// site not reached, and work nobody asked for asks the site no more.
+TEST_F(HistoricalPrices, TimeOutsOneAfterAnotherInAWaitAreTheSitesSilence)
+{
+    const ScopedVariable receiveTimeOut("KORVEL_HTTP_RECEIVE_TIMEOUT_MS", "2000");
+    server.handle(FixtureQuoteSite::HistoryPath, [](const FixtureRequest&) {
+        FixtureResponse response;
+        response.kind = FixtureResponse::Kind::Stall;
+        return response;
+    });
+    const Date day(2024, 5, 13);
+    const String between = String(u" between ") + Date(2024, 2, 16).toString(6) + u" and " + today.toString(6);
+    const std::vector<String> expected = {
+        String(u"The quote site gave no answer in time for the page of code\nBHP.AX") + between +
+            u". \nDo you want to retry?",
+        String(u"There was a problem accessing the internet for code\nTST.AX") + between + u". \nDo you want to retry?",
+        String(u"If you are having problems with Internet access\n"
+               u"you should place Korvel into offline mode to speed operation."),
+    };
+    ui.answer(false);
+    ui.answer(false);
+    const UnrequestedWorkGuard startUp;
+    for (const char16_t* code : {u"BHP.AX", u"TST.AX", u"DIV.AX"})
+        EXPECT_THROW(service().historicalPrice(String(code), day, true), Exception);
+    EXPECT_EQ(historyRequests(), 2u) << "DIV.AX asked of a silent site";
+    EXPECT_EQ(readable(shownTexts()), readable(expected));
+    EXPECT_EQ(ui.unusedAnswers(), 0u);
+}
+
+// The delisted question is put once in the run for each code, whether a
+// request of the user's own met the code's unreadable page or the user's
+// refresh found the code without a price.
+TEST_F(HistoricalPrices, TheDelistedQuestionComesOnceARunForEachCode)
+{
+    for (const char* code : {"BRM.AX", "PNY.AX"}) {
+        site.answerCodeBy(code, [code](const FixtureRequest&) {
+            FixtureResponse response;
+            response.headers = {{"Content-Type", "text/html"}};
+            response.body = FixtureQuoteSite::noSuchCodePage(code);
+            return response;
+        });
+    }
+    const auto parse = [this](const char* code) {
+        return String(u"There was a problem parsing the HTML data for code\n") + String(code) + u" between " +
+               Date(2024, 2, 16).toString(6) + u" and " + today.toString(6) +
+               u".\nYou may need an update to support new internet data,\nDo you want to retry?";
+    };
+    const auto delisted = [](const char* code) {
+        return String(u"Korvel cannot find any internet data for the code\n") + String(code) +
+               u". It may be delisted. \nDo you want to treat this share as delisted to avoid price queries?";
+    };
+    const String brm(u"BRM.AX");
+    const String pny(u"PNY.AX");
+    const Date day(2024, 5, 13);
+    for (int i = 0; i < 4; ++i) ui.answer(false);
+    EXPECT_THROW(service().historicalPrice(brm, day, true), HTMLException);
+    service().askTreatAsDelisted(brm);
+    service().askTreatAsDelisted(pny);
+    service().askTreatAsDelisted(pny);
+    EXPECT_THROW(service().historicalPrice(pny, day, true), HTMLException);
+    const std::vector<String> expected = {parse("BRM.AX"), delisted("BRM.AX"), delisted("PNY.AX"), parse("PNY.AX")};
+    EXPECT_EQ(readable(shownTexts()), readable(expected));
+    EXPECT_EQ(ui.unusedAnswers(), 0u);
+    EXPECT_FALSE(service().isBad(brm));
+    EXPECT_FALSE(service().isBad(pny));
 }

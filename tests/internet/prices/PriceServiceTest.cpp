@@ -6,6 +6,7 @@
 #include "foundation/Constants.h"
 #include "foundation/Exception.h"
 #include "foundation/QuietMode.h"
+#include "internet/prices/RequestFailure.h"
 #include "internet/prices/SiteAskingScope.h"
 #include "support/FailureText.h"
 #include "support/Gate.h"
@@ -54,18 +55,16 @@ std::string replaced(std::string text, const std::string& from, const std::strin
 class PriceService : public PriceServiceFixture
 {
 protected:
-    // The quote page of BHP.AX answers 500 to the first failures requests: a
-    // status of the site's own, which the failure must carry unchanged.
-    void failQuotePage(int failures)
+    // The quote page of BHP.AX answers the first failures requests by the
+    // failing answer (a refused connection: the site not reached), then
+    // gives the page.
+    void failQuotePage(int failures, std::optional<FixtureResponse> failing = std::nullopt)
     {
         auto answered = std::make_shared<std::atomic<int>>(0);
-        server.handle(FixtureQuoteSite::QuotePath, [answered, failures](const FixtureRequest&) {
+        const FixtureResponse failure = failing.value_or(server.refusedConnection());
+        server.handle(FixtureQuoteSite::QuotePath, [answered, failures, failure](const FixtureRequest&) {
             FixtureResponse response;
-            if (answered->fetch_add(1) < failures) {
-                response.status = 500;
-                response.reason = "Internal Server Error";
-                return response;
-            }
+            if (answered->fetch_add(1) < failures) return failure;
             response.headers = {{"Content-Type", "text/html"}};
             response.body = FixtureQuoteSite::quotePage({"BHP.AX", "BHP BILLITON LIMITED", "Australia", "12.34"});
             return response;
@@ -435,7 +434,8 @@ TEST_F(PriceService, AFailedRequestAsksWhetherToRetryAndWhetherToGoOffline)
                 service().currentPrice(bhp, false, c.quiet);
                 ADD_FAILURE() << "no failure";
             } catch (const HTTPException& e) {
-                EXPECT_EQ(e.code, 500) << "the request's own failure, unchanged";
+                EXPECT_EQ(e.code, 0) << "the request's own failure, unchanged";
+                EXPECT_EQ(requestFailureOf(e), RequestFailure::SiteNotReached);
             }
         } else {
             EXPECT_DOUBLE_EQ(service().currentPrice(bhp, false, c.quiet), 12.34);
@@ -449,6 +449,55 @@ TEST_F(PriceService, AFailedRequestAsksWhetherToRetryAndWhetherToGoOffline)
         EXPECT_EQ(quoteRequests(), before + c.requests);
         EXPECT_EQ(service().isOnline(), c.onlineAfter);
         EXPECT_EQ(ui.unusedAnswers(), 0u);
+        ui.clear();
+        restart();
+    }
+}
+
+// A quote page the site refuses for the code (the purchase form's price
+// lookup) is the code's own failure while the site answers: the question
+// names the code's page, not the internet, and nobody is offered to go
+// offline. Yes asks the page again.
+TEST_F(PriceService, AQuotePageTheSiteRefusesAsksOnlyWhetherToRetryThatPage)
+{
+    const String refused(u"The quote site refused the current price page of\nBHP.AX. \nDo you want to retry?");
+    const auto status = [](int code, const char* reason) {
+        FixtureResponse response;
+        response.status = code;
+        response.reason = reason;
+        return response;
+    };
+    FixtureResponse loop = status(302, "Found");
+    loop.headers = {{"Location", "/q?s=BHP.AX"}};
+    struct Case
+    {
+        const char* what;
+        FixtureResponse answer;
+        int code; // of the failure passed on
+    };
+    const Case cases[] = {
+        {"HTTP 404", status(404, "Not Found"), 404},
+        {"HTTP 500", status(500, "Internal Server Error"), 500},
+        {"a redirect round in a loop", loop, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        failQuotePage(1000, c.answer);
+        ui.answer(true);
+        ui.answer(false);
+        try {
+            service().currentPrice(bhp, false, false);
+            ADD_FAILURE() << "no failure";
+        } catch (const HTTPException& e) {
+            EXPECT_EQ(e.code, c.code) << "the request's own failure, unchanged";
+            EXPECT_EQ(requestFailureOf(e), RequestFailure::PageRefused);
+        }
+        std::vector<std::string> shown;
+        for (const String& text : shownTexts()) shown.push_back(text.toUTF8());
+        EXPECT_EQ(shown, (std::vector<std::string>{refused.toUTF8(), refused.toUTF8()}));
+        EXPECT_EQ(ui.unusedAnswers(), 0u);
+        EXPECT_TRUE(service().isOnline());
+        EXPECT_FALSE(service().isBad(bhp)) << "an error status says nothing of the code";
         ui.clear();
         restart();
     }

@@ -44,18 +44,25 @@ protected:
 
     // The search page answers 500 to the first failures requests: a status
     // of the site's own, which the failure must carry unchanged.
-    void failSearchPage(int failures)
+    // The first failures searches fail: by a refused connection (the site
+    // not reached), or, where the site answers, by its 500; then the page
+    // lists one hit.
+    void failSearchPage(int failures, bool siteAnswers = false)
     {
         auto answered = std::make_shared<std::atomic<int>>(0);
         const std::vector<FixtureQuote> quotes = site.quotes();
-        server.handle(FixtureQuoteSite::SearchPath, [answered, failures, quotes](const FixtureRequest&) {
+        const FixtureResponse refused = server.refusedConnection();
+        server.handle(FixtureQuoteSite::SearchPath, [answered, failures, quotes, siteAnswers,
+                                                     refused](const FixtureRequest&) {
             FixtureResponse response;
             response.headers = {{"Content-Type", "text/html"}};
-            if (answered->fetch_add(1) < failures) {
+            if (answered->fetch_add(1) >= failures) {
+                response.body = FixtureQuoteSite::searchPage({quotes.at(0)});
+            } else if (!siteAnswers) {
+                response = refused;
+            } else {
                 response.status = 500;
                 response.reason = "Internal Server Error";
-            } else {
-                response.body = FixtureQuoteSite::searchPage({quotes.at(0)});
             }
             return response;
         });
@@ -171,11 +178,14 @@ TEST_F(StockSearch, AFailedRequestAsksWhetherToRetryAndWhetherToGoOffline)
     const String offline(u"If you are having problems with Internet access\n"
                          u"you should place Korvel into offline mode to speed operation.\n"
                          u"Put Korvel into offline mode now?");
+    // The site answers the search with a failure of its own: nothing to go offline for.
+    const String refused(u"The quote site refused the search page for\nbhp. \nDo you want to retry?");
     const int always = 1000;
     struct Case
     {
         const char* what;
         int failures;
+        bool siteAnswers;
         bool quiet;
         std::vector<bool> answers;
         std::vector<String> questions;
@@ -183,14 +193,16 @@ TEST_F(StockSearch, AFailedRequestAsksWhetherToRetryAndWhetherToGoOffline)
         bool onlineAfter;
     };
     const Case cases[] = {
-        {"quiet: the failure passes unasked", always, true, {}, {}, 0, true},
-        {"No, then No", always, false, {false, false}, {retry, offline}, 0, true},
-        {"No, then Yes: offline", always, false, {false, true}, {retry, offline}, 0, false},
-        {"Yes, and the next attempt finds the code", 1, false, {true}, {retry}, 1, true},
+        {"quiet: the failure passes unasked", always, false, true, {}, {}, 0, true},
+        {"No, then No", always, false, false, {false, false}, {retry, offline}, 0, true},
+        {"No, then Yes: offline", always, false, false, {false, true}, {retry, offline}, 0, false},
+        {"Yes, and the next attempt finds the code", 1, false, false, {true}, {retry}, 1, true},
+        {"the site's 500: No", always, true, false, {false}, {refused}, 0, true},
+        {"the site's 500: Yes, and the next attempt finds the code", 1, true, false, {true}, {refused}, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        failSearchPage(c.failures);
+        failSearchPage(c.failures, c.siteAnswers);
         for (bool answer : c.answers) ui.answer(answer);
         std::unique_ptr<QuietModeGuard> quiet(c.quiet ? new QuietModeGuard : nullptr);
         if (c.failures == always) {
@@ -198,7 +210,7 @@ TEST_F(StockSearch, AFailedRequestAsksWhetherToRetryAndWhetherToGoOffline)
                 service().stockSearch(u"bhp", true, false);
                 ADD_FAILURE() << "no failure";
             } catch (const HTTPException& e) {
-                EXPECT_EQ(e.code, 500) << "the request's own failure, unchanged";
+                EXPECT_EQ(e.code, c.siteAnswers ? 500 : 0) << "the request's own failure, unchanged";
             }
         } else {
             EXPECT_EQ(service().stockSearch(u"bhp", true, false).size(), c.hits);
