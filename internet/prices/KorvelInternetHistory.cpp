@@ -165,10 +165,12 @@ KorvelInternet::HistoryWindow KorvelInternet::historyWindow(const Date& date, bo
     const Date today;
     HistoryWindow window{shifted(date, -spanDays), date};
     if (upTo) {
-        if (today.daysSince(date) < recentDays) {
-            window.start = shifted(date, recentDays - spanDays);
-            window.end = today;
-        }
+        // The start stays span days before the date even where the end moves
+        // on to today: a reader that asks next for the day before a window's
+        // start, or for a day a few months back, gets a window that meets this
+        // one, so the cache holds no gap between them. The page's own size is
+        // kept below, by the days that come off the start.
+        if (today.daysSince(date) < recentDays) window.end = today;
     } else {
         window = {date, shifted(date, spanDays)};
         if (window.end > today) {
