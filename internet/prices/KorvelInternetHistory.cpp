@@ -165,12 +165,13 @@ KorvelInternet::HistoryWindow KorvelInternet::historyWindow(const Date& date, bo
     const Date today;
     HistoryWindow window{shifted(date, -spanDays), date};
     if (upTo) {
-        // The start stays span days before the date even where the end moves
-        // on to today: a reader that asks next for the day before a window's
-        // start, or for a day a few months back, gets a window that meets this
-        // one, so the cache holds no gap between them. The page's own size is
-        // kept below, by the days that come off the start.
-        if (today.daysSince(date) < recentDays) window.end = today;
+        // A day of the last few asks for today's window, the one the updater's
+        // recent history asks for too, whole: a window reaching today that
+        // started later than span days before its end would leave days
+        // between it and the window a reader asks for next (the day before
+        // its start, or a day a few months back) that no page ever lists.
+        // The page's own size is kept below, by the days off the start.
+        if (today.daysSince(date) < recentDays) window = {shifted(today, -spanDays), today};
     } else {
         window = {date, shifted(date, spanDays)};
         if (window.end > today) {

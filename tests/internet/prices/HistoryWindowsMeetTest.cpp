@@ -59,26 +59,28 @@ TEST_F(HistoryWindowsMeet, TheWindowsOfAWatchedCodesDaysLeaveNoDayUnasked)
     }
 }
 
-// An "up to" window for a day of the last few ends today, and still reaches
-// back the span before its date, as every other "up to" window does, unless
-// a page cannot list that many weekdays: a window that starts later than it
-// must leaves a gap before it that the window asked next does not close.
-TEST_F(HistoryWindowsMeet, AnUpToWindowNearTodayReachesBackAsFarAsAPageHolds)
+// An "up to" window for a day of the last few is today's window, and that
+// reaches back the span before today, as every other "up to" window does
+// before its date, unless a page cannot list that many weekdays: a window
+// that starts later than it must leaves a gap before it that the window
+// asked next does not close.
+TEST_F(HistoryWindowsMeet, AnUpToWindowNearTodayIsTodaysAndReachesBackAsFarAsAPageHolds)
 {
     const long maxEntries = 66;
     const int spanDays = 92; // 66 x 7 / 5
     for (Date today(2026, 12, 14); today <= Date(2026, 12, 20); today.addDays(1)) {
         Date::setViewDate(today);
-        for (int back = 0; back < 5; ++back) {
-            const Date date = shifted(today, -back);
-            SCOPED_TRACE(date.toString(6).toUTF8() + " on " + today.toString(6).toUTF8());
-            const KorvelInternet::HistoryWindow window = service().historyWindow(date, true);
-            EXPECT_EQ(window.end, today);
-            EXPECT_LE(weekdaysIn(window), maxEntries);
-            if (window.start != shifted(date, -spanDays)) {
-                EXPECT_EQ(weekdaysIn(window), maxEntries)
-                    << "starts " << window.start.toString(6).toUTF8() << " with room on the page before it";
-            }
+        SCOPED_TRACE(today.toString(6).toUTF8());
+        const KorvelInternet::HistoryWindow todays = service().historyWindow(today, true);
+        EXPECT_EQ(todays.end, today);
+        EXPECT_LE(weekdaysIn(todays), maxEntries);
+        if (todays.start != shifted(today, -spanDays)) {
+            EXPECT_EQ(weekdaysIn(todays), maxEntries)
+                << "starts " << todays.start.toString(6).toUTF8() << " with room on the page before it";
+        }
+        for (int back = 1; back < 5; ++back) {
+            const KorvelInternet::HistoryWindow window = service().historyWindow(shifted(today, -back), true);
+            EXPECT_TRUE(window.start == todays.start && window.end == todays.end) << back << " days back";
         }
     }
 }
