@@ -23,7 +23,8 @@ namespace {
 // stretch is read whole or not at all: its latest missing weekday is asked
 // for as any cell asks for a close (on its way to the updater, whose answer
 // refills the row), and until every day has come the history is not known.
-// Days the site lists none of are no hole: the history begins after them.
+// A day the site does not list (before the code's first) is no hole: the
+// history begins after it.
 class CachedPriceHistory : public PriceHistorySource
 {
 public:
@@ -52,25 +53,36 @@ private:
     {
         Had,        // fetched now, in a wait that lets the site be asked
         NotKnown,   // on its way, failed, offline or delisted: it may come later
-        NoneListed, // the site lists no day of its window
+        NoneListed, // the site lists other days, but not this one
     };
 
+    // The window up to the day first, which meets the days held after it;
+    // where that gave nothing today, the window from the day, which reaches
+    // those days, tells whether the site lists the day at all.
     static Asked askFor(KorvelInternet& service, const String& code, const Date& day)
+    {
+        if (const std::optional<Asked> upTo = ask(service, code, day, true)) return *upTo;
+        if (const std::optional<Asked> from = ask(service, code, day, false)) return *from;
+        return Asked::NotKnown;
+    }
+
+    // None when the window was asked for today in vain (failed, or read
+    // without the day), so that another window may tell more.
+    static std::optional<Asked> ask(KorvelInternet& service, const String& code, const Date& day, bool upTo)
     {
         try {
             const QuietModeGuard quiet;
-            service.historicalPrice(code, day, true);
+            service.historicalPrice(code, day, upTo);
             return service.isCached(code, day) ? Asked::Had : Asked::NotKnown;
         } catch (const PriceNotKnownException&) {
             return Asked::NotKnown;
         } catch (const Exception&) {
-            // Only a window the site answered without a row says that the
-            // code has no earlier days; a failed request is asked again at
-            // the user's refresh, and a code offline or delisted may have them.
-            if (service.isBad(code)) return Asked::NotKnown;
-            const bool listedEmpty = service.askedToday(code, service.historyWindow(day, true)) &&
-                                     !service.historyFailedToday(code, day, true);
-            return listedEmpty ? Asked::NoneListed : Asked::NotKnown;
+            // Only a page that listed other days of a window holding the day
+            // says the site has no close of it; a code offline or delisted
+            // may have it once it can be asked again.
+            if (service.listedWithoutTheDay(code, day)) return Asked::NoneListed;
+            if (service.isBad(code) || !service.isOnline()) return Asked::NotKnown;
+            return std::nullopt;
         }
     }
 

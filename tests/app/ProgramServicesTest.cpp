@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+
 using namespace Korvel;
 using namespace Korvel::Test;
 
@@ -73,6 +76,18 @@ protected:
     void awaitTheUpdater()
     {
         ASSERT_TRUE(processEventsUntil([this] { return !updaterAwaitsHistory(); }, 120000));
+    }
+    // The history read again each time the updater has brought what the
+    // reading before asked for, until a reading asks for nothing more.
+    PriceHistory indicatorHistoryOnceServed(const String& code)
+    {
+        for (int reading = 0; reading < 10; ++reading) {
+            awaitTheUpdater();
+            const PriceHistory read = indicatorHistory(code);
+            if (!updaterAwaitsHistory()) return read;
+        }
+        ADD_FAILURE() << "the history is still asking for days";
+        return {};
     }
     // The site's weekdays of the code from the day on, up to the view date.
     static PriceHistory siteDays(const std::string& code, Date day)
@@ -169,12 +184,11 @@ TEST_F(ProgramServices, ThePriceHistoryWithAHoleIsNotKnownUntilTheMissingDaysCom
 
     EXPECT_TRUE(indicatorHistory(code).empty()) << "read across the weeks the cache lacks";
     EXPECT_TRUE(updaterAwaitsHistory()) << "the missing days were not asked for";
-    awaitTheUpdater();
 
     Date first;
     first.addDays(-Indicators::historyDays);
     const PriceHistory site = siteDays("BHP.AX", first);
-    const PriceHistory read = indicatorHistory(code);
+    const PriceHistory read = indicatorHistoryOnceServed(code);
     expectSameDays(read, site);
     EXPECT_DOUBLE_EQ(*Indicators::lrValue(Indicators::weeklyBars(read)),
                      *Indicators::lrValue(Indicators::weeklyBars(site)));
@@ -182,7 +196,8 @@ TEST_F(ProgramServices, ThePriceHistoryWithAHoleIsNotKnownUntilTheMissingDaysCom
 
 // The days before the ones held, asked for and not had: a site that lists
 // none of them (the code came to the market in October) leaves the history
-// beginning after them; a site that failed to answer leaves it not known.
+// beginning after them; a site that fails every page after today's leaves
+// it not known.
 TEST_F(ProgramServices, ThePriceHistoryBeginsWhereTheSitesDoesAndIsNotKnownWhereTheSiteFailed)
 {
     const Date listed(2026, 10, 1);
@@ -191,15 +206,17 @@ TEST_F(ProgramServices, ThePriceHistoryBeginsWhereTheSitesDoesAndIsNotKnownWhere
     for (const bool siteFails : {false, true}) {
         SCOPED_TRACE(siteFails ? "the site fails the days before October" : "the site lists none before October");
         // Today's window reaches back into September and lists October's days.
-        site.answerCodeBy(newcomer.code, [newcomer, listed, siteFails](const FixtureRequest& request) {
+        auto pages = std::make_shared<std::atomic<int>>(0);
+        site.answerCodeBy(newcomer.code, [newcomer, listed, siteFails, pages](const FixtureRequest& request) {
             FixtureResponse response;
             response.headers = {{"Content-Type", "text/html"}};
             if (request.path != FixtureQuoteSite::HistoryPath) {
                 response.body = FixtureQuoteSite::quotePage(newcomer);
-            } else if (const auto range = FixtureQuoteSite::historyRange(request); siteFails && range.second < listed) {
+            } else if (pages->fetch_add(1) > 0 && siteFails) {
                 response.status = 500;
                 response.reason = "Internal Server Error";
             } else {
+                const auto range = FixtureQuoteSite::historyRange(request);
                 response.body = FixtureQuoteSite::historyPage(newcomer, std::max(range.first, listed), range.second, 66);
             }
             return response;
@@ -211,8 +228,7 @@ TEST_F(ProgramServices, ThePriceHistoryBeginsWhereTheSitesDoesAndIsNotKnownWhere
         fetchedOn(Date(2026, 12, 18), code);
 
         EXPECT_TRUE(indicatorHistory(code).empty()) << "the days before October not asked for yet";
-        awaitTheUpdater();
-        const PriceHistory read = indicatorHistory(code);
+        const PriceHistory read = indicatorHistoryOnceServed(code);
         if (siteFails) EXPECT_TRUE(read.empty()) << "read across days the site failed to give";
         else expectSameDays(read, siteDays("NEW.AX", listed));
     }

@@ -128,8 +128,8 @@ TEST_F(HistoricalPrices, EachRequestAsksForOneWindowOfDays)
     // week before its date at the latest, so that a day without trading finds
     // the close it carries on the same page.
     const WindowCase cases[] = {
-        // Fewer than 5 days back: the window ends today and reaches back to date - 92,
-        // less the days before the 66 weekdays a page lists.
+        // Fewer than 5 days back: today's window, today - 92 to today, less the days
+        // before the 66 weekdays a page lists.
         {"up to today-2", daysBefore(today, 2), true, Date(2024, 2, 14), Date(2024, 5, 15)},
         // date - 92 to date: 93 days holding 66 weekdays.
         {"up to today-30", daysBefore(today, 30), true, Date(2024, 1, 14), Date(2024, 4, 15)},
