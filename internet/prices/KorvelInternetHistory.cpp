@@ -185,10 +185,13 @@ KorvelInternet::HistoryWindow KorvelInternet::historyWindow(const Date& date, bo
     const Date today;
     HistoryWindow window{shifted(date, -spanDays), date};
     if (upTo) {
-        if (today.daysSince(date) < recentDays) {
-            window.start = shifted(date, recentDays - spanDays);
-            window.end = today;
-        }
+        // A day of the last few asks for today's window, the one the updater's
+        // recent history asks for too, whole: a window reaching today that
+        // started later than span days before its end would leave days
+        // between it and the window a reader asks for next (the day before
+        // its start, or a day a few months back) that no page ever lists.
+        // The page's own size is kept below, by the days off the start.
+        if (today.daysSince(date) < recentDays) window = {shifted(today, -spanDays), today};
     } else {
         window = {date, shifted(date, spanDays)};
         if (window.end > today) {

@@ -2,9 +2,15 @@
 // back its own flag's bit only, whatever the others do meanwhile.
 #include "foundation/ThreadFlag.h"
 
+#include "foundation/QuietMode.h"
+#include "foundation/UnrequestedWork.h"
+
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace Korvel;
 
@@ -30,4 +36,33 @@ TEST(ThreadFlag, EachScopeSetsAndRestoresItsOwnFlagOnly)
     }
     EXPECT_FALSE(first.isSet());
     EXPECT_FALSE(second.isSet());
+}
+
+// Flags beyond the first two: a bit handed out again once a few are taken
+// shows only when a third flag or more sets another's. The program's own
+// flags are among them, each of its own too.
+TEST(ThreadFlag, EveryFlagMadeHasABitNoOtherShares)
+{
+    static const ThreadFlag made[5];
+    const auto flagsSet = [] {
+        std::vector<std::string> set;
+        for (size_t i = 0; i < std::size(made); ++i)
+            if (made[i].isSet()) set.push_back("flag " + std::to_string(i));
+        if (quietMode()) set.push_back("quiet mode");
+        if (unrequestedWork()) set.push_back("unrequested work");
+        return set;
+    };
+    for (size_t i = 0; i < std::size(made); ++i) {
+        const ThreadFlag::Scope set(made[i], true);
+        EXPECT_EQ(flagsSet(), std::vector<std::string>{"flag " + std::to_string(i)});
+    }
+    {
+        const QuietModeGuard quiet;
+        EXPECT_EQ(flagsSet(), std::vector<std::string>{"quiet mode"});
+    }
+    {
+        const UnrequestedWorkGuard unrequested;
+        EXPECT_EQ(flagsSet(), std::vector<std::string>{"unrequested work"});
+    }
+    EXPECT_TRUE(flagsSet().empty());
 }

@@ -60,7 +60,7 @@ TEST_F(PriceNotKnown, AClosePendingIsNotKnownAndOneTheSiteFailedForIsValuedAtThe
     EXPECT_EQ(viewedPrice(bhp, shown), closeText("BHP.AX", shown));
 
     failEveryHistoryPage(); // the site is down
-    const Date weekBefore(2006, 3, 31); // a Friday, a quarter before the day shown
+    const Date weekBefore(2006, 3, 24); // a Friday a quarter back, before the shown day's window
     EXPECT_EQ(viewedPrice(bhp, weekBefore), "PricePendingException");
     serveWhatViewsWaitFor();
     EXPECT_EQ(viewedPrice(bhp, weekBefore), "21.5800") << "a close that cannot be had is valued at the trade";

@@ -116,15 +116,16 @@ TEST_F(HoldingPriceNotKnown, AfterAnOutageTheUsersRefreshAsksForTheFailedClosesA
     EXPECT_TRUE(rowHasBaseColours(table->getRow(String(u"BHP.AX"))->index));
 
     // The next cycle's price comes while the history pages still fail: the
-    // close the day's move is measured from is on its way, then fails too.
+    // close the day's move is measured from lies in today's window, which
+    // failed, so it cannot be had either, and is not asked for again.
     setCurrentPrice("BHP.AX", 40.25);
     refill(table);
     const Strings dayCells{"Price Now", "Day Move", "Day Gain", "Day %"};
-    EXPECT_EQ(shown("BHP.AX", dayCells), (Strings{"40.25", "", "", ""})) << "a close on its way is not known";
-    priceService->fetchWhatViewsWaitFor();
-    refill(table);
     EXPECT_EQ(shown("BHP.AX", dayCells), (Strings{"40.25", "0.00", "0.00", "0.00%"}))
         << "no move measured from the trade";
+    priceService->fetchWhatViewsWaitFor();
+    refill(table);
+    EXPECT_EQ(shown("BHP.AX", dayCells), (Strings{"40.25", "0.00", "0.00", "0.00%"}));
 
     // The site is back; the closes stay failed for the day until the user's refresh.
     priceService->site.serve();

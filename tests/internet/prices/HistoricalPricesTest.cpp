@@ -137,8 +137,9 @@ TEST_F(HistoricalPrices, EachRequestAsksForOneWindowOfDays)
     // week before its date at the latest, so that a day without trading finds
     // the close it carries on the same page.
     const WindowCase cases[] = {
-        // Fewer than 5 days back: start = date - 92 + 5, and the window ends today.
-        {"up to today-2", daysBefore(today, 2), true, Date(2024, 2, 16), Date(2024, 5, 15)},
+        // Fewer than 5 days back: today's window, today - 92 to today, less the days
+        // before the 66 weekdays a page lists.
+        {"up to today-2", daysBefore(today, 2), true, Date(2024, 2, 14), Date(2024, 5, 15)},
         // date - 92 to date: 93 days holding 66 weekdays.
         {"up to today-30", daysBefore(today, 30), true, Date(2024, 1, 14), Date(2024, 4, 15)},
         // date + 92 lies after today: the window ends today, and starts a week before the date.
@@ -572,7 +573,7 @@ TEST_F(HistoricalPrices, AFailedRequestAsksWhetherToRetryGoOfflineOrTreatTheCode
 {
     const Date day(2024, 5, 13);
     // The window of the day: 2024-02-16 to today.
-    const String between = String(u"BHP.AX between ") + Date(2024, 2, 16).toString(6) + u" and " + today.toString(6);
+    const String between = String(u"BHP.AX between ") + Date(2024, 2, 14).toString(6) + u" and " + today.toString(6);
     const String retry = String(u"There was a problem accessing the internet for code\n") + between +
                          u". \nDo you want to retry?";
     const String parse = String(u"There was a problem parsing the HTML data for code\n") + between +
@@ -639,9 +640,9 @@ TEST_F(HistoricalPrices, UnrequestedWorkAsksOnlyTheFirstQuestionOncePerCauseAndT
     const Date day(2024, 5, 13);
     const Date earlier(2023, 6, 1); // another window
     const String retry = String(u"There was a problem accessing the internet for code\nBHP.AX between ") +
-                         Date(2024, 2, 16).toString(6) + u" and " + today.toString(6) + u". \nDo you want to retry?";
+                         Date(2024, 2, 14).toString(6) + u" and " + today.toString(6) + u". \nDo you want to retry?";
     const String parse = String(u"There was a problem parsing the HTML data for code\nBHP.AX between ") +
-                         Date(2024, 2, 16).toString(6) + u" and " + today.toString(6) +
+                         Date(2024, 2, 14).toString(6) + u" and " + today.toString(6) +
                          u".\nYou may need an update to support new internet data,\nDo you want to retry?";
     const String offlineNotice(u"If you are having problems with Internet access\n"
                                u"you should place Korvel into offline mode to speed operation.");

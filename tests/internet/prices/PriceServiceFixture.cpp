@@ -31,6 +31,7 @@ void PriceServiceFixture::TearDown()
     } catch (const Exception&) {
         // A test that broke the Cache folder on purpose
     }
+    m_server.reset();
     EXPECT_EQ(ElementPool<XMLShareValue>::instance().inUseCount(), m_valuesInUse) << "every record element given back";
 }
 

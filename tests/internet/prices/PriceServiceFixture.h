@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace Korvel::Test {
@@ -21,7 +22,7 @@ const String bhp(u"BHP.AX");
 // folder point at a fixture quote site, the Cache folder starts empty, the
 // user's answers are scripted, and the test holds the main mutex as every
 // caller of the service does. The service is made by the first service() and
-// ended by reset() after the test, saving what changed.
+// ended by reset() after the test, saving what changed; then the server ends.
 class PriceServiceFixture : public testing::Test
 {
 protected:
@@ -44,7 +45,15 @@ protected:
     std::string configFolder;
     std::string cacheFolder; // with its trailing "/"
     RecordingUserInteraction ui;
-    FixtureWebServer server;
+
+private:
+    // The server's connection threads answer through the site and through
+    // what a test's handlers hold: the server ends, joining them, in
+    // TearDown, before any of those goes.
+    std::unique_ptr<FixtureWebServer> m_server = std::make_unique<FixtureWebServer>();
+
+protected:
+    FixtureWebServer& server = *m_server;
     FixtureQuoteSite site{server};
 
 private:

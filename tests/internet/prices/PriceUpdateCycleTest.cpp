@@ -556,7 +556,8 @@ TEST_F(UpdateCycle, TheRefreshOfRecentHistoryAnnouncesAddedAndChangedDays)
     EXPECT_TRUE(observers[0].alwaysHeldAndQuiet);
     ASSERT_EQ(historyRequests(), 1u);
     const auto window = FixtureQuoteSite::historyRange(server.requests().back());
-    EXPECT_EQ(window.first.toString(3), Date(2024, 2, 18).toString(3)) << "up to today: today - 92 + 5 to today";
+    EXPECT_EQ(window.first.toString(3), Date(2024, 2, 14).toString(3))
+        << "up to today: today - 92 to today, less the days a page of 66 weekdays cannot hold";
     EXPECT_EQ(window.second.toString(3), today.toString(3));
     EXPECT_EQ(ui.statusTexts.back(), u"updating recent historical prices for BHP.AX");
 
