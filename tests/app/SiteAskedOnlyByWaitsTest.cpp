@@ -179,6 +179,10 @@ public:
         driver.then([&price](FX::FXTopWindow& form) {
             auto* purchase = dynamic_cast<BuySharesDialog*>(&form);
             ASSERT_NE(purchase, nullptr) << "Ctrl+B did not open the purchase form";
+            // The window manager gives the new form the keyboard in its own
+            // time, on a busy machine after the click: the code typed before
+            // would go to the main window.
+            ASSERT_TRUE(awaitInputFocus(form.id())) << "the purchase form never got the keyboard";
             clickOn(purchase->panel->codeField);
             typeText("BHP.AX");
             clickOn(purchase->panel->searchButton);

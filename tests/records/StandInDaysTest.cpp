@@ -44,14 +44,6 @@ struct CloseNotHad
     FixtureHandler ibmPages;
 };
 
-FixtureResponse statusAnswer(int status, const char* reason)
-{
-    FixtureResponse response;
-    response.status = status;
-    response.reason = reason;
-    return response;
-}
-
 FixtureResponse pageAnswer(const std::string& body)
 {
     FixtureResponse response;

@@ -177,6 +177,14 @@ void FixtureWebServer::refuseConnection(const std::string& path)
     respond(path, refusedConnection());
 }
 
+FixtureResponse statusAnswer(int status, const char* reason)
+{
+    FixtureResponse response;
+    response.status = status;
+    response.reason = reason;
+    return response;
+}
+
 FixtureResponse FixtureWebServer::refusedConnection() const
 {
     FixtureResponse response;

@@ -54,6 +54,9 @@ struct FixtureResponse
     std::uint64_t floodBytes = 0;
 };
 
+// An answer of the status alone: an error page without a body.
+FixtureResponse statusAnswer(int status, const char* reason);
+
 // Makes the answer to one request from the request itself (its query, say).
 typedef std::function<FixtureResponse(const FixtureRequest&)> FixtureHandler;
 

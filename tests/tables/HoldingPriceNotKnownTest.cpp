@@ -55,11 +55,6 @@ protected:
         return prices().getCachedPrice(String(u"BHP.AX"), PriceRules::daysBack(1), 0);
     }
 
-    static std::string shownAs(double value, CellResultType type)
-    {
-        return displayText(CellResult(value, type)).toUTF8();
-    }
-
     // As a handler does: the table shown, a code's rows refilled, with the main mutex held.
     SharesHeldTable* showHeld()
     {

@@ -11,6 +11,7 @@
 #include "records/elements/XMLHeldShare.h"
 #include "tables/ShareHeldTable.h"
 #include "tables/SharesHeldTable.h"
+#include "gui/table/Column.h"
 #include "gui/table/TableItem.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,11 @@ void HoldingsTablesTest::TearDown()
     settings.removeSection(Settings::warningsSection);
     settings.removeSection(Settings::watchlistsSection);
     RecordTablesTest::TearDown();
+}
+
+std::string shownAs(double value, CellResultType type)
+{
+    return displayText(CellResult(value, type)).toUTF8();
 }
 
 Date HoldingsTablesTest::shownDay()

@@ -6,6 +6,7 @@
 // capital records, and the day shown fixed by a view date.
 #include "tables/RecordTablesTest.h"
 
+#include "gui/table/CellResult.h"
 #include "support/TestPriceService.h"
 
 #include <memory>
@@ -21,6 +22,9 @@ class XMLHeldShare;
 } // namespace Korvel
 
 namespace Korvel::Test {
+
+// The value as a cell of the type shows it.
+std::string shownAs(double value, CellResultType type);
 
 // Each test starts as a RecordTablesTest does, with the view date set to the
 // day shown, the option AutoMinMaxPrices off, no band settings and no

@@ -26,11 +26,6 @@ namespace {
 
 const Strings splitMoveCells{"Day Move", "Day Gain", "Day %", "Week %", "Month %"};
 
-std::string splitShownAs(double value, CellResultType type)
-{
-    return displayText(CellResult(value, type)).toUTF8();
-}
-
 struct SplitCase : NamedCase
 {
     // The user's answer: 3 new shares for one, or 1 for a split declined.
@@ -84,9 +79,9 @@ protected:
     {
         const double dayMove = 11.06 - splitClose(PriceRules::daysBack(1));
         auto percent = [&](const Date& day) {
-            return splitShownAs((11.06 - splitClose(day)) / splitClose(day) * 100, CellResultType::Percent);
+            return shownAs((11.06 - splitClose(day)) / splitClose(day) * 100, CellResultType::Percent);
         };
-        return {splitShownAs(dayMove, CellResultType::Price), splitShownAs(dayMove * number, CellResultType::Currency),
+        return {shownAs(dayMove, CellResultType::Price), shownAs(dayMove * number, CellResultType::Currency),
                 percent(PriceRules::daysBack(1)), percent(Date::previousWeekFriday()),
                 percent(PriceRules::lastDayOfMonthBefore())};
     }
@@ -112,7 +107,7 @@ TEST_P(SplitMoves, AMoveAcrossASplitIsMeasuredInTheSplitsTerms)
         MainMutex::Lock lock(mainMutex());
         return showHoldings();
     }();
-    EXPECT_EQ(cellText("SPL.AX", "Number"), splitShownAs(number, CellResultType::Number));
+    EXPECT_EQ(cellText("SPL.AX", "Number"), shownAs(number, CellResultType::Number));
     EXPECT_EQ(texts("SPL.AX"), expectedMoves(number));
     {
         MainMutex::Lock lock(mainMutex());

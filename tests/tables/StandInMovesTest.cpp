@@ -28,11 +28,6 @@ namespace {
 
 const Strings moveCells{"Day Move", "Day Gain", "Day %", "Week %", "Month %"};
 
-std::string shownAs(double value, CellResultType type)
-{
-    return displayText(CellResult(value, type)).toUTF8();
-}
-
 // The moves of a row that measures none.
 const Strings noMove{shownAs(0, CellResultType::Price), shownAs(0, CellResultType::Currency), "0.00%", "0.00%",
                      "0.00%"};

@@ -68,6 +68,20 @@ protected:
         Date::setViewDate(today);
     }
 
+    // Every history page of BHP.AX lists the window's days of the site, its
+    // rows changed by the test's hand.
+    void answerHistoryWithRows(const FixtureQuoteSite::DayOrder& change)
+    {
+        server.handle(FixtureQuoteSite::HistoryPath, [change](const FixtureRequest& request) {
+            const auto range = FixtureQuoteSite::historyRange(request);
+            FixtureResponse response;
+            response.headers = {{"Content-Type", "text/html"}};
+            response.body = FixtureQuoteSite::historyPage({"BHP.AX", "BHP", "Australia", "12.34"}, range.first,
+                                                          range.second, 66, change);
+            return response;
+        });
+    }
+
     size_t historyRequests() const { return requestsFor(FixtureQuoteSite::HistoryPath); }
     size_t historyRequestsOf(const std::string& code) const
     {
@@ -400,14 +414,7 @@ TEST_F(HistoricalPrices, APageWithoutAUsableRowIsAFailedPage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        server.handle(FixtureQuoteSite::HistoryPath, [&c](const FixtureRequest& request) {
-            const auto range = FixtureQuoteSite::historyRange(request);
-            FixtureResponse response;
-            response.headers = {{"Content-Type", "text/html"}};
-            response.body = FixtureQuoteSite::historyPage({"BHP.AX", "BHP", "Australia", "12.34"}, range.first,
-                                                          range.second, 66, c.rows);
-            return response;
-        });
+        answerHistoryWithRows(c.rows);
         // The page read fails as one that could not be read; a window failed
         // today fails without a request, as a close not had.
         const auto asked = [&] {
@@ -572,7 +579,7 @@ TEST_F(HistoricalPrices, TheStatusLineAndWaitCursorShowTheRequestUnlessQuiet)
 TEST_F(HistoricalPrices, AFailedRequestAsksWhetherToRetryGoOfflineOrTreatTheCodeAsDelisted)
 {
     const Date day(2024, 5, 13);
-    // The window of the day: 2024-02-16 to today.
+    // The window of the day: 2024-02-14 to today.
     const String between = String(u"BHP.AX between ") + Date(2024, 2, 14).toString(6) + u" and " + today.toString(6);
     const String retry = String(u"There was a problem accessing the internet for code\n") + between +
                          u". \nDo you want to retry?";
@@ -772,14 +779,7 @@ TEST_F(HistoricalPrices, APageWhoseRowsAreNotNewestFirstIsRefusedAsUnreadable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        server.handle(FixtureQuoteSite::HistoryPath, [&c](const FixtureRequest& request) {
-            const auto range = FixtureQuoteSite::historyRange(request);
-            FixtureResponse response;
-            response.headers = {{"Content-Type", "text/html"}};
-            response.body = FixtureQuoteSite::historyPage({"BHP.AX", "BHP", "Australia", "12.34"}, range.first,
-                                                          range.second, 66, c.reorder);
-            return response;
-        });
+        answerHistoryWithRows(c.reorder);
         QuietModeGuard quiet;
         if (c.refused) {
             EXPECT_THROW(service().historicalPrice(bhp, day, true), HTMLException);
@@ -865,14 +865,6 @@ struct OwnPageFailure
     FixtureHandler answer;
 };
 
-FixtureResponse statusAnswer(int status, const char* reason)
-{
-    FixtureResponse response;
-    response.status = status;
-    response.reason = reason;
-    return response;
-}
-
 // Texts as they read in a failure message.
 std::vector<std::string> readable(const std::vector<String>& texts)
 {
@@ -934,8 +926,8 @@ TEST_F(HistoricalPrices, ACommandsWaitFailsOnlyTheCodeWhosePageFailed)
     for (const char* code : {"BRM.AX", "KRV.AX", "PNY.AX"}) site.addQuote({code, code, "Australia", "0.074"});
     const Date day(2024, 5, 13);
     const Date earlier(2023, 6, 1); // another window
-    // The window of the day: 2024-02-16 to today.
-    const String page = String(u"code\nBRM.AX between ") + Date(2024, 2, 16).toString(6) + u" and " +
+    // The window of the day: 2024-02-14 to today.
+    const String page = String(u"code\nBRM.AX between ") + Date(2024, 2, 14).toString(6) + u" and " +
                         today.toString(6);
     const String refused = String(u"The quote site refused the page of ") + page + u". \nDo you want to retry?";
     const String timedOut =
@@ -1003,7 +995,7 @@ TEST_F(HistoricalPrices, TimeOutsOneAfterAnotherInAWaitAreTheSitesSilence)
         return response;
     });
     const Date day(2024, 5, 13);
-    const String between = String(u" between ") + Date(2024, 2, 16).toString(6) + u" and " + today.toString(6);
+    const String between = String(u" between ") + Date(2024, 2, 14).toString(6) + u" and " + today.toString(6);
     const std::vector<String> expected = {
         String(u"The quote site gave no answer in time for the page of code\nBHP.AX") + between +
             u". \nDo you want to retry?",
@@ -1036,7 +1028,7 @@ TEST_F(HistoricalPrices, TheDelistedQuestionComesOnceARunForEachCode)
     }
     const auto parse = [this](const char* code) {
         return String(u"There was a problem parsing the HTML data for code\n") + String(code) + u" between " +
-               Date(2024, 2, 16).toString(6) + u" and " + today.toString(6) +
+               Date(2024, 2, 14).toString(6) + u" and " + today.toString(6) +
                u".\nYou may need an update to support new internet data,\nDo you want to retry?";
     };
     const auto delisted = [](const char* code) {

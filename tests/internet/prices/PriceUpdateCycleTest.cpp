@@ -239,14 +239,6 @@ FixtureResponse randomBytes()
     return response;
 }
 
-FixtureResponse statusAnswer(int status, const char* reason)
-{
-    FixtureResponse response;
-    response.status = status;
-    response.reason = reason;
-    return response;
-}
-
 FixtureResponse pageOverTheSizeLimit()
 {
     FixtureResponse response;
