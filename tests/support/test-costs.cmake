@@ -12,6 +12,8 @@ set(korvel_long_tests
   "^UpdateCycle[.]AQuoteTheSiteAnswersFailsItsCodeOnly" 26
   "^HistoricalPrices[.]OnlyTheWindowsDaysAreKept" 17
   "^HistoricalPrices[.]ACommandsWaitFailsOnlyTheCodeWhosePageFailed" 14
+  "^SlowSiteCycle[.]" 14
+  "^StandInDays[.]" 9
   "^ReportPageTest[.]TheBrowser" 11
   "^ReportPageTest[.]TheChart" 9
   "^HTTPClientTest[.]GivesUpOnAServerThatStalls" 10
